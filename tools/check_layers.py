@@ -73,15 +73,23 @@ LIBRARIES = {
         "toolbox": {"base": None},
         "base": {},
     },
+    # front -> core -> the module folders -> base; the depth map reads the AI segmentation's
+    # records, so depthmap sits above aiseg.
     "modules/AF/src": {
         "front": {"core": ["af_core.h"], "base": None},
-        "core": {m: None for m in ("search", "stats", "scene", "lens", "hybrid", "face", "pointlight", "mf", "base")},
+        "core": {m: None for m in ("search", "stats", "scene", "table", "temperature", "sync", "zoom", "hybrid",
+                                   "face", "depthmap", "aiseg", "pointlight", "mf", "base")},
         "search": {"base": None},
         "stats": {"base": None},
         "scene": {"base": None},
-        "lens": {"base": None},
+        "table": {"base": None},
+        "temperature": {"base": None},
+        "sync": {"base": None},
+        "zoom": {"base": None},
         "hybrid": {"base": None},
         "face": {"base": None},
+        "depthmap": {"aiseg": None, "base": None},
+        "aiseg": {"base": None},
         "pointlight": {"base": None},
         "mf": {"base": None},
         "base": {},
@@ -395,6 +403,8 @@ PLANTINGS = [
     ("modules/AWB/src", "assists/face/face_internal.h", "core/awb_core_data.h"),
     ("modules/AWB/src", "base/awb_slot.h", "core/awb_core_data.h"),
     ("modules/AWB/src", "tuning/awb_tuning_records.h", "v7_0/awb_tuning.h"),
+    # The AI segmentation sits below the depth map that reads it.
+    ("modules/AF/src", "aiseg/af_aiseg.h", "depthmap/af_depthmap.h"),
 ]
 
 # Includes across apart subfolders planted in a copy: (library, file, header of another subfolder).
@@ -453,7 +463,8 @@ def planted_include(root):
 PLANTED_CALLS = [
     ("modules/AE/src", "smooth", "v7_0"),
     ("modules/AWB/src", "assists/pwb", "assists/face"),
-    ("modules/AF/src", "lens", "core"),
+    ("modules/AF/src", "table", "core"),
+    ("modules/AF/src", "aiseg", "depthmap"),
     ("modules/AF/src", "stats", "scene"),
 ]
 

@@ -13,7 +13,7 @@
 // The library's revision, as the version lines and the search interface report it.
 inline constexpr int32_t kAfRevision = 6076;
 
-// Initialises device `device` (its module buffers made by af_Init): refreshes the debug
+// Initialises the device `dev` (its module buffers made by af_Init): refreshes the debug
 // settings, chooses the parameter source (a given `nvram` block first replaces the kept one),
 // resets the Main state and initialises every module in order, installs the contrast search and
 // fills `out`. Returns 0; nothing is done without a Main buffer or an init record, and a null

@@ -2,9 +2,11 @@
 // several decimal fields, decoded with their built-in defaults.
 #include <string.h>
 
+#include "af_fdaf.h"
 #include "af_fdaf_parts.h"
 #include "af_log.h"
 #include "af_numeric.h"
+#include "af_slot.h"
 
 namespace {
 
@@ -185,3 +187,26 @@ int32_t FDAF_RoundDivide(int32_t a, int32_t b) {
     if (b == 0) return 0;
     return af_SatI32(static_cast<int64_t>(static_cast<double>(a) / b + 0.5));
 }
+
+// The FDAF module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][FDAF] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][FDAF] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_FDAF_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_FDAF(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_FDAF(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_FDAF_Data* AF_GetBuf_FDAF(uint32_t device) { return static_cast<af_FDAF_Data*>(af_slot_buf(g_slots, device)); }

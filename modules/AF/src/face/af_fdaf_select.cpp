@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "af_fdaf.h"
 #include "af_fdaf_parts.h"
 #include "af_log.h"
 #include "af_numeric.h"
@@ -248,4 +249,15 @@ void FDAF_Judgement(af_FDAF_Data* data) {
         af_log_print("failPos:%d faceSizePos:%d winMode:%d dev:%d\n", j.fail_pos, j.face_size_pos, p.win_mode,
                      p.dev_mode);
     }
+}
+
+// The face's lens-position hint the contrast search falls back to for a face ROI.
+namespace {
+constexpr int32_t kFdafFlagFailPos = 2;
+}  // namespace
+
+int32_t FDAF_GetFailPos(const af_FDAF_Data* data, int32_t* pos) {
+    if (!data || !pos || (data->param.fd_flags & kFdafFlagFailPos) == 0) return 0;
+    *pos = data->judge.face_size_pos;
+    return 1;
 }

@@ -1,6 +1,7 @@
 // The hybrid input stage's PD part ("DafIO"): the two PD result lists of the frame taken into the
 // reception block, per window kind the last result with its age and wait count, the choice
-// between list A and list B, and the frame's PD result for the ROI kind in use.
+// between list A and list B, and the frame's PD result for the ROI kind in use; the host's two
+// records, and the reception read per ROI kind for the debug information.
 #include <stdint.h>
 #include <string.h>
 
@@ -783,4 +784,43 @@ int32_t Hybrid_ChoosePdSource(af_Hybrid_Data* data, const af_PdSourceAsk* ask) {
     if (a && n == 1) return 1;
     if (b && n == 2) return 2;
     return 0;
+}
+
+// The two host records of the Hybrid module and the status read of them.
+void Hybrid_SetHostRecord(af_Hybrid_Data* data, int32_t index, const void* record, int32_t bytes) {
+    if (!data || !record || index < 0 || index > 1 || bytes <= 0) return;
+    const size_t n = static_cast<size_t>(bytes) < sizeof data->host_records[0] ? static_cast<size_t>(bytes)
+                                                                                : sizeof data->host_records[0];
+    memcpy(data->host_records[index], record, n);
+}
+
+int32_t Hybrid_ReadStatus(af_Hybrid_Data* data) {
+    if (!data) return 0;
+    int32_t first[2];
+    memcpy(&first[0], data->host_records[0], sizeof first[0]);
+    memcpy(&first[1], data->host_records[1], sizeof first[1]);
+    data->status_read = 1;
+    return first[0] != 0 && first[1] != 0 ? 1 : 0;
+}
+
+// The PD result groups the debug information and the Prepare states' log read: per ROI kind its
+// result, wait count and source choice.
+bool Hybrid_GetRoiDebug(const af_Hybrid_Data* data, int32_t roi_kind, af_Hybrid_RoiDebug* out) {
+    if (!out) return false;
+    *out = af_Hybrid_RoiDebug{};
+    if (!data) return false;
+    const af_PdReception& r = data->reception;
+    switch (roi_kind) {
+        case 1:
+            *out = {data->pd_active, r.ap.dac, r.ap.confidence, r.wait_ap, r.choice[kChoiceAp]};
+            return true;
+        case 3:
+            *out = {data->pd_active, r.face_result.dac, r.face_result.confidence, r.wait_fd, r.choice[kChoiceFd]};
+            return true;
+        case 4:
+            *out = {data->pd_active, r.cen_dac, r.cen_conf, r.wait_cen, r.choice[kChoiceCen]};
+            return true;
+        default:
+            return false;
+    }
 }

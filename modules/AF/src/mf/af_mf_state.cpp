@@ -5,6 +5,7 @@
 #include "af_mf.h"
 #include "af_mf_internal.h"
 #include "af_numeric.h"
+#include "af_slot.h"
 
 void mf_setState(af_MF_Data& d, int32_t state) {
     AF_LOG("[MF] set state %d -> %d\n", d.m_i4State, state);
@@ -73,3 +74,27 @@ int32_t MF_GetStepLevel(const af_MF_Data* data, int32_t a, int32_t b) {
 void MF_SetTargetPos(af_MF_Data* data, int32_t target) {
     if (data) data->m_i4TargetPos = target;
 }
+
+// The MF module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][MF] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][MF] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_MF_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_MF(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_MF(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_MF_Data* AF_GetBuf_MF(uint32_t device) { return static_cast<af_MF_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_MF(uint32_t device) { return af_slot_state(g_slots, device); }

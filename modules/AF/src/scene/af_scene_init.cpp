@@ -5,6 +5,7 @@
 #include "af_log.h"
 #include "af_scene.h"
 #include "af_scene_parts.h"
+#include "af_slot.h"
 
 int32_t Scene_Init(af_Scene_Data* d) {
     if (!d) {
@@ -57,3 +58,27 @@ int32_t scd_paramMissing(const af_Scene_Data* d, const char* where, int32_t line
            where, line);
     return 1;
 }
+
+// The Scene module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][Scene] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][Scene] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, kAfSceneDataSize, &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_Scene(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_Scene(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_Scene_Data* AF_GetBuf_Scene(uint32_t device) { return static_cast<af_Scene_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_Scene(uint32_t device) { return af_slot_state(g_slots, device); }

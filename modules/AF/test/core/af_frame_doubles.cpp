@@ -16,7 +16,7 @@ Modules& modules() {
 
 using af_frame_doubles::modules;
 
-// lens/af_table_core_pending.cpp
+// table/af_table_query.cpp
 void Table_GetShowTable(const af_Table_Data*, af_Table_Show* out) { *out = modules().show; }
 void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last, int32_t kind) {
     const int32_t* b = kind == 1 ? modules().hb_boundary : modules().boundary;
@@ -30,7 +30,7 @@ void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) { *out = modu
 void Table_SetLastPostComp(af_Table_Data*, int32_t) {}
 void AFShowItem_AFTable(af_Table_Data*, int32_t, int32_t, int32_t) {}
 
-// lens/af_table_frame_pending.cpp
+// table/af_table_words.cpp
 void Table_SetCommonWords(af_Table_Data*, int32_t inf_pos, int32_t posture_comp) {
     modules().table_common.push_back({inf_pos, posture_comp});
 }
@@ -102,7 +102,7 @@ void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_thres
 }
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
 
-// lens/af_syncaf_frame.cpp
+// sync/af_syncaf_frame.cpp
 void SyncAF_GetFrameWords(const af_SyncAF_Data*, af_SyncAF_FrameWords* out) { *out = modules().sync; }
 void SyncAF_SetSlaveCountdown(af_SyncAF_Data*, int32_t count) { modules().sync.slave_countdown = count; }
 void SyncAF_ClearFirstLaunch(af_SyncAF_Data*) { modules().sync.first_launch = 0; }
@@ -147,7 +147,7 @@ void runAFFullScan(af_MF_Data*, const af_MF_FullScanInput* in, af_MF_ScanResult*
     *out = modules().scan_result;
 }
 
-// face/af_fdaf_frame_pending.cpp
+// face/af_fdaf_frame.cpp
 void FDAF_GetSceneWords(const af_FDAF_Data*, int32_t face[32], int32_t* face_option1) {
     for (int32_t i = 0; i < 32; ++i) face[i] = modules().face_block[i];
     *face_option1 = modules().face_option1;

@@ -1,9 +1,11 @@
 // Zoom tracking's position rules: the direct step, the arrival point of smooth tracking and the
-// search for a zoom step the focus motor can follow.
+// search for a zoom step the focus motor can follow; and the module's device slots.
 #include <math.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
+#include "af_slot.h"
+#include "af_zoomtrack.h"
 #include "af_zoomtrack_parts.h"
 
 namespace {
@@ -170,3 +172,27 @@ void ozoomCalarrivalpos(af_ZoomTrack_Data* data) {
     d.expec_zoom_pos = next;
     d.expec_af_pos = zt_convert(d.zoom_cur_pos, d.af_cur_pos, next);
 }
+
+// The ZoomTrack module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][ZoomTrack] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][ZoomTrack] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_ZoomTrack_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_ZoomTrack(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_ZoomTrack(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_ZoomTrack_Data* AF_GetBuf_ZoomTrack(uint32_t device) { return static_cast<af_ZoomTrack_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_ZoomTrack(uint32_t device) { return af_slot_state(g_slots, device); }

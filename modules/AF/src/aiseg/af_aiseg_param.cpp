@@ -4,6 +4,7 @@
 #include "af_aiseg.h"
 #include "af_log.h"
 #include "af_numeric.h"
+#include "af_slot.h"
 
 namespace {
 
@@ -73,3 +74,27 @@ int32_t AISEG_SkyWeight(const af_AISEG_SkyRamp* ramp, int32_t lv) {
     const int32_t x0 = ramp->night[0][0];
     return lv > x0 ? af_Interpolate(lv, x0, night_lv, ramp->night[0][1], ramp->night[1][1]) : ramp->night[0][1];
 }
+
+// The AISEG module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][AISEG] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][AISEG] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_AISEG_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_AISEG(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_AISEG(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_AISEG_Data* AF_GetBuf_AISEG(uint32_t device) { return static_cast<af_AISEG_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_AISEG(uint32_t device) { return af_slot_state(g_slots, device); }

@@ -6,6 +6,7 @@
 #include "af_ltc.h"
 #include "af_numeric.h"
 #include "af_property.h"
+#include "af_slot.h"
 
 namespace {
 
@@ -163,3 +164,27 @@ void LTC_InitCurve(af_LTC_Data* data, int64_t seconds) {
     AF_LOG("%d %d\n", d.warm_flag, d.start_temp);
     d.last_init_time = t;
 }
+
+// The LTC module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][LTC] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][LTC] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_LTC_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_LTC(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_LTC(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_LTC_Data* AF_GetBuf_LTC(uint32_t device) { return static_cast<af_LTC_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_LTC(uint32_t device) { return af_slot_state(g_slots, device); }

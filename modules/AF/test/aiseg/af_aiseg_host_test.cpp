@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "af_fdaf_host_face.h"
+#include "face/af_fdaf_host_face.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_tuning.h"

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "af_numeric.h"
+#include "af_slot.h"
 #include "af_syncaf.h"
 
 void SyncAF_Init(af_SyncAF_Data* data, const af_InitInput* in, int32_t max_dac) {
@@ -75,3 +76,27 @@ int32_t AF_DbgHook_SyncAF(uint32_t device, int32_t id, int32_t value, uint32_t f
     if (!data || !data->debug_hook) return -1;
     return data->debug_hook(device, static_cast<uint32_t>(id), static_cast<uint32_t>(value), flag & 1u);
 }
+
+// The SyncAF module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][SyncAF] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][SyncAF] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_SyncAF_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_SyncAF(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_SyncAF(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_SyncAF_Data* AF_GetBuf_SyncAF(uint32_t device) { return static_cast<af_SyncAF_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_SyncAF(uint32_t device) { return af_slot_state(g_slots, device); }

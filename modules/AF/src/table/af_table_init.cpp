@@ -4,6 +4,7 @@
 
 #include "af_log.h"
 #include "af_numeric.h"
+#include "af_slot.h"
 #include "af_table.h"
 #include "af_table_parts.h"
 
@@ -154,3 +155,27 @@ void setOTPInfo(af_Table_Data* data, const int32_t values[6], int32_t version) {
     }
     AF_LOG("[setOTPInfo] end ver %d\n", version);
 }
+
+// The Table module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][Table] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][Table] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_Table_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_Table(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_Table(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_Table_Data* AF_GetBuf_Table(uint32_t device) { return static_cast<af_Table_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_Table(uint32_t device) { return af_slot_state(g_slots, device); }
