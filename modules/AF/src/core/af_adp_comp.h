@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 // The three exposure durations of the AF window, us.
 struct af_AdpSpans {
@@ -27,11 +28,11 @@ struct af_AdpTiming {
 
 // The durations of the frame into `spans`: 0, or 3 on an input error (durations 0, or the
 // still-moving set when the lens is held).
-int32_t AdpComp_InputCheck(uint32_t device, const af_AdpTiming& t, af_AdpSpans* spans);
+int32_t AdpComp_InputCheck(const af_Device& dev, const af_AdpTiming& t, af_AdpSpans* spans);
 
 // The equivalent lens position of an exposure between PSample (before the move) and CSample
 // (after it); `code` gets 0, or 2..4 for the input errors.
-int32_t AdpComp(uint32_t device, int32_t p_sample, int32_t c_sample, const af_AdpSpans& s, int32_t lens_move_us,
+int32_t AdpComp(const af_Device& dev, int32_t p_sample, int32_t c_sample, const af_AdpSpans& s, int32_t lens_move_us,
                 bool lens_held, int32_t* code);
 
 // The step-size alarm: an equivalent step more than half again the commanded one.

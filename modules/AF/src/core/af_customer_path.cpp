@@ -2,6 +2,7 @@
 // statistics parsed into a plain block grid, and the built-in contrast scan of
 // AF_CUSTOMER_HANDLE.
 #include <string.h>
+#include "af_device.h"
 
 #include "af_core.h"
 #include "af_init.h"
@@ -64,11 +65,11 @@ struct ScanRange {
     int32_t start, end, num;
 };
 
-ScanRange scan_range(uint32_t device) {
+ScanRange scan_range(const af_Device& dev) {
     ScanRange r;
-    r.start = af_GetProperty(device, AF_PROP_CUST_START, 0);
-    r.end = af_GetProperty(device, AF_PROP_CUST_END, 0);
-    r.num = af_GetProperty(device, AF_PROP_CUST_NUM, 0);
+    r.start = af_GetProperty(dev.id, AF_PROP_CUST_START, 0);
+    r.end = af_GetProperty(dev.id, AF_PROP_CUST_END, 0);
+    r.num = af_GetProperty(dev.id, AF_PROP_CUST_NUM, 0);
     if (r.start <= 0) r.start = kDefaultStart;
     if (r.end <= 0) r.end = kDefaultEnd;
     if (r.num < 1 || r.num > kAfCusScanMax) r.num = kAfCusScanMax;
@@ -96,7 +97,7 @@ bool may_restart(const af_CusContext& x, int32_t frame) {
 
 }  // namespace
 
-void afc_GetCustHwConfig(uint32_t device, af_CusHwConfig* c, af_CusContext* x) {
+void afc_GetCustHwConfig(const af_Device& dev, af_CusHwConfig* c, af_CusContext* x) {
     if (!c || !x) return;
     c->region[0] = x->area.x;
     c->region[1] = x->area.y;
@@ -107,35 +108,35 @@ void afc_GetCustHwConfig(uint32_t device, af_CusHwConfig* c, af_CusContext* x) {
     c->update = x->lock;
     c->iso = x->iso;
     c->sat_r = c->sat_g = c->sat_b = kSatThreshold;
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_Stats_Data* stats = dev.stats;
     c->th_h0 = Stats_GetHwThreshold(stats, x->iso, kThresholdH);
     c->th_v = Stats_GetHwThreshold(stats, x->iso, kThresholdV);
     x->lock = 0;
     AF_LOG("[%s%d] AREA %d %d %d %d, iso %d , hw config %d, H %d, V %d \n", "afc_GetCustHwConfig",
-           static_cast<int>(device), static_cast<int>(c->region[0]), static_cast<int>(c->region[1]),
+           static_cast<int>(dev.id), static_cast<int>(c->region[0]), static_cast<int>(c->region[1]),
            static_cast<int>(c->region[2]), static_cast<int>(c->region[3]), static_cast<int>(c->iso),
            static_cast<int>(c->update), static_cast<int>(c->th_h0), static_cast<int>(c->th_v));
 }
 
-void cus_initCustomerHWConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out) {
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+void cus_initCustomerHWConfig(const af_Device& dev, const af_V1HwConfigIn* in, af_V1HwConfigOut* out) {
+    af_Stats_Data* stats = dev.stats;
     if (!stats || !in || !out) return;
     Stats_InitHwConfig(stats, in, out);
     Stats_InitCustomerHwConfig(stats, in, out);
     AF_LOG("[cus_initCustomerHWConfig] ver. %d\n", static_cast<int>(kAfRevision));
 }
 
-void cus_parseCustomerHWStats(uint32_t device, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size) {
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+void cus_parseCustomerHWStats(const af_Device& dev, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size) {
+    af_Stats_Data* stats = dev.stats;
     if (stats && in && out) ParseCustomerAFO(stats, in, out, afo_size);
 }
 
-int32_t cus_transferCustomerHWConfig(uint32_t device, const af_CusHwConfig* c, af_CusHwConfigOut* o) {
+int32_t cus_transferCustomerHWConfig(const af_Device& dev, const af_CusHwConfig* c, af_CusHwConfigOut* o) {
     if (!c || !o) {
         AF_LOG("hw input is null pointer");
         return 7;
     }
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_Stats_Data* stats = dev.stats;
     if (!stats) return 0;
     Stats_SetFrameNumber(stats, c->config_frame);
     // The statistics functions work on the whole first-generation record.
@@ -144,7 +145,7 @@ int32_t cus_transferCustomerHWConfig(uint32_t device, const af_CusHwConfig* c, a
     rec.body.request.coord_w = 0;  // the output's first word; the module's scaling replaces it on update
     if (c->update == 1) {
         Stats_SetFilter(stats, kFilterPreview);
-        const af_Main_Data* main = AF_GetBuf_Main(device);
+        const af_Main_Data* main = dev.main;
         updateHwConfig_Customer(stats, c->iso, c->region, main ? main->slots.hw_set_sgg : 0, &rec, nullptr);
         updateCustomerHwConfig(stats, c, &rec);
         Stats_ApplyHwConfig(stats, &rec);
@@ -155,7 +156,7 @@ int32_t cus_transferCustomerHWConfig(uint32_t device, const af_CusHwConfig* c, a
     return 0;
 }
 
-int32_t handleCusAF(uint32_t device, const af_CusHandleInput* in, af_V1FrameOutput* out, af_CusContext* x) {
+int32_t handleCusAF(const af_Device& dev, const af_CusHandleInput* in, af_V1FrameOutput* out, af_CusContext* x) {
     if (!in || !out || !x) return 0;
     const af_CusHandleInput& i = *in;
     x->iso = i.iso;
@@ -163,7 +164,7 @@ int32_t handleCusAF(uint32_t device, const af_CusHandleInput* in, af_V1FrameOutp
     x->area = i.area;
     x->area_word = i.area_type;
     const Sums s = sum_blocks(i);
-    const ScanRange range = scan_range(device);
+    const ScanRange range = scan_range(dev);
     AF_LOG("[handleCusAFin] fram %d pos %d, fvh %ld fvv %ld, cmv %d, iso %d, shutter %d stable %d ",
            static_cast<int>(i.frame_number), static_cast<int>(i.pos), static_cast<long>(s.fvh), static_cast<long>(s.fvv),
            static_cast<int>(i.cmv), static_cast<int>(i.iso), static_cast<int>(i.exposure), static_cast<int>(i.ae_stable));

@@ -30,17 +30,17 @@ int32_t afc_getDBHandle(int32_t skip, uint32_t device, af_db_DBHandle** out, con
     return result;
 }
 
-int32_t af_core_AttachDatabase(uint32_t device, const af_CreateInfo* info) {
+int32_t af_core_AttachDatabase(const af_Device& dev, const af_CreateInfo* info) {
     const dbHandleConfig config = {info ? info->map_db_path : nullptr, info ? info->param_db_path : nullptr, kLoadFlags};
     af_db_DBHandle* handle = nullptr;
-    const int32_t result = afc_getDBHandle(0, device, &handle, &config);
-    if (af_Main_Data* main = AF_GetBuf_Main(device)) {
+    const int32_t result = afc_getDBHandle(0, dev.id, &handle, &config);
+    if (af_Main_Data* main = dev.main) {
         main->db.handle = handle;
         main->db.row = handle ? af_db_getParamMapOrgPtr(handle) : nullptr;
     }
     return result;
 }
 
-void af_core_DetachDatabase(uint32_t device) {
-    if (af_Main_Data* main = AF_GetBuf_Main(device)) main->db.handle = nullptr;
+void af_core_DetachDatabase(const af_Device& dev) {
+    if (af_Main_Data* main = dev.main) main->db.handle = nullptr;
 }

@@ -1,5 +1,6 @@
 // The core's camera-debug commands and the per-frame reader of the slot properties.
 #include "af_debug_callbacks.h"
+#include "af_device.h"
 
 #include "af_db_DBHandle.h"
 #include "af_init.h"
@@ -143,7 +144,7 @@ int32_t afc_reloadDBParam(void* context, const cam_debug_msg* request, cam_debug
     result = af_db_loadDataFromParamID(main->db.handle, af_db_getParamMapOrgPtr(main->db.handle), &main->db.group);
     if (result != Success) return result;
     main->db.row = af_db_getParamMapOrgPtr(main->db.handle);
-    afc_updateParameter(static_cast<uint32_t>(main->device), nullptr);
+    afc_updateParameter(af_Device(static_cast<uint32_t>(main->device)), nullptr);
     answer(reply, request, 3, a, b);
     return Success;
 }
@@ -162,7 +163,7 @@ int32_t afc_assignDBParamID(void* context, const cam_debug_msg* request, cam_deb
     const int32_t result = af_db_loadDataFromParamID(main->db.handle, &row, &main->db.group);
     if (result != Success) return result;
     main->db.row = af_db_getParamMapOrgPtr(main->db.handle);
-    afc_updateParameter(static_cast<uint32_t>(main->device), nullptr);
+    afc_updateParameter(af_Device(static_cast<uint32_t>(main->device)), nullptr);
     answer(reply, request, 2, request->values[1]);
     return Success;
 }
@@ -217,12 +218,12 @@ void afc_fillSearchCallbacks(af_search_CallbackPair pairs[af_search_kCallbackCou
     for (int32_t i = 0; i < af_search_kCallbackCount; ++i) pairs[i] = {kCallbacks[i], context};
 }
 
-void afc_readDebugProperties(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_readDebugProperties(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
-    main->locks.init.autotest = af_GetProperty(device, AF_PROP_AUTOTESTTOOL_ENABLE, 0);
-    if (af_GetProperty(device, AF_PROP_DEBUG_ENABLE, 0) == 0) return;
+    main->locks.init.autotest = af_GetProperty(dev.id, AF_PROP_AUTOTESTTOOL_ENABLE, 0);
+    if (af_GetProperty(dev.id, AF_PROP_DEBUG_ENABLE, 0) == 0) return;
     for (const SlotProperty& p : kSlotProperties) {
-        af_TuningSlotValues(&main->slots, p.slot)[p.value] = af_GetPropertyByName(device, p.name, p.default_value);
+        af_TuningSlotValues(&main->slots, p.slot)[p.value] = af_GetPropertyByName(dev.id, p.name, p.default_value);
     }
 }

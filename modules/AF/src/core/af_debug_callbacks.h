@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_search_Function.h"
 #include "cam_debug_channel.h"
@@ -53,4 +54,4 @@ void afc_fillSearchCallbacks(af_search_CallbackPair pairs[af_search_kCallbackCou
 // The per-frame property reader: takes "vendor.autotesttool.enable" into the Main buffer and,
 // while "vendor.debug.af.enable" is non-zero, every slot property by name into its slot, so that
 // a channel write holds only while it is 0. Nothing without a Main buffer.
-void afc_readDebugProperties(uint32_t device);
+void afc_readDebugProperties(const af_Device& dev);

@@ -1,4 +1,5 @@
 #include "af_debug_frame.h"
+#include "af_device.h"
 
 #include <string.h>
 
@@ -125,8 +126,8 @@ af_DebugStatChoice af_debugFvWindowStat(int32_t kind, int32_t point_light_scene,
     return {9, 0};
 }
 
-void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFrame* frame) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_fillDebugFrame(const af_Device& dev, const afc_FrameContext* ctx, af_DebugFrame* frame) {
+    const af_Main_Data* main = dev.main;
     if (!main || !ctx || !frame) return;
     const af_DebugItem& item = main->debug.items[kAfDbgFrame];
     af_DebugFrame f{};
@@ -135,7 +136,7 @@ void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFr
     const af_MainFlow& flow = main->flow;
     const int32_t roi_sel = main->results.output.roi_sel;
 
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     auto win_stat = [stats](int32_t item_no, int32_t index) -> int64_t {
         return stats ? static_cast<int64_t>(Stats_GetWinStat(stats, item_no, index)) : 0;
     };
@@ -145,7 +146,7 @@ void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFr
     const af_DebugStatChoice choice = af_debugFvWindowStat(flow.fv_win_kind, w.point_light_scene, ctx->state, flow.sub_win_index);
     f.fv_window_stat = i16(win_stat(choice.item, choice.index));
 
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     af_Hybrid_RoiDebug group{};
     const bool has_group = hybrid && Hybrid_GetRoiDebug(hybrid, roi_sel, &group);
     af_debugFrameHybrid(roi_sel, has_group ? &group : nullptr, flow.latest_target[2], &f);
@@ -166,7 +167,7 @@ void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFr
     af_debugFramePd(ctx->list_a, flow.sub_win_index, &f);
 
     af_Scene_DebugWords scene{};
-    if (const af_Scene_Data* s = AF_GetBuf_Scene(device)) Scene_GetDebugWords(s, &scene);
+    if (const af_Scene_Data* s = dev.scene) Scene_GetDebugWords(s, &scene);
     f.hist_diff = i16(scene.hist_diff);
     for (int32_t i = 0; i < 3; ++i) f.accel[i] = i8(scene.acce[i] / kAcceScale);
     f.hb_change_word = i16(scene.hb_change_word);
@@ -199,19 +200,19 @@ void hybrid_list(const af_WinStatBuf& from, afc_HybridList* to) {
 
 }  // namespace
 
-void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_debugFrameEnd(const af_Device& dev, const afc_FrameContext* ctx) {
+    af_Main_Data* main = dev.main;
     if (!main || !ctx) return;
     af_DebugFrame frame{};
     const bool auto_mode = ctx->af_mode >= kFirstAutoMode && ctx->af_mode <= kLastAutoMode;
     if (auto_mode) {
-        afc_fillDebugFrame(device, ctx, &frame);
-        const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+        afc_fillDebugFrame(dev, ctx, &frame);
+        const af_Hybrid_Data* hybrid = dev.hybrid;
         afc_FrameSources sources{};
         sources.hybrid_pd = hybrid && Hybrid_IsEnabled(hybrid) && ctx->list_a ? 1 : 0;
         sources.host_item = ctx->list_a ? 1 : 0;
-        sources.scene = AF_GetBuf_Scene(device) ? 1 : 0;
-        afc_recordDebugFrame(device, &frame, &sources);
+        sources.scene = dev.scene ? 1 : 0;
+        afc_recordDebugFrame(dev, &frame, &sources);
         // The hybrid lists: both PD result lists of the frame, per window its kind, target
         // position and confidence.
         const bool lists = sources.hybrid_pd && ctx->list_b;
@@ -220,7 +221,7 @@ void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx) {
             hybrid_list(*ctx->list_a, &first);
             hybrid_list(*ctx->list_b, &second);
         }
-        afc_recordHybridLists(device, lists ? &first : nullptr, lists ? &second : nullptr);
+        afc_recordHybridLists(dev, lists ? &first : nullptr, lists ? &second : nullptr);
     }
 
     afc_AfInfoFrame summary{};
@@ -228,12 +229,12 @@ void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx) {
     summary.frame_word_25 = main->results.output.roi_sel;
     summary.af_mode = ctx->af_mode;
     summary.frame_word_27 = ctx->input ? ctx->input->ae_stable : 0;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     summary.win_stat = static_cast<int32_t>(stats ? Stats_GetWinStat(stats, 0, 0) : 0);
     summary.frame_word_32 = ctx->input ? ctx->input->lv : 0;
     summary.output_words[0] = ctx->output ? ctx->output->focus_pos : 0;
     summary.output_words[1] = ctx->output ? ctx->output->best_pos : 0;
-    afc_recordAfInfoFrame(device, &summary);
+    afc_recordAfInfoFrame(dev, &summary);
 
     if (g_af_log.dyn_history > 0) {
         af_DebugDynHistory& h = main->debug.dyn_history;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_debug_history.h"
 #include "af_frame_items.h"
@@ -93,10 +94,10 @@ af_DebugStatChoice af_debugFvWindowStat(int32_t kind, int32_t point_light_scene,
 // Fills `frame` for the current frame from the modules, the core's state words and `ctx`;
 // the fields it does not write (the other bits of +51, and +69) keep the device's item 13.
 // Nothing without a Main buffer.
-void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFrame* frame);
+void afc_fillDebugFrame(const af_Device& dev, const afc_FrameContext* ctx, af_DebugFrame* frame);
 
 // The end of a frame: in AF modes 1 to 4 the frame record is filled and recorded (search frame,
 // monitor frame, histories without a source emptied); in every mode the summary's per-frame
 // words are written; and with the AF-dynamics gate on the history line is logged and its record
 // cleared.
-void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx);
+void afc_debugFrameEnd(const af_Device& dev, const afc_FrameContext* ctx);

@@ -1,4 +1,5 @@
 #include "af_debug_recorders.h"
+#include "af_device.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -83,34 +84,34 @@ void log_af_info(const af_DebugAfInfo& a) {
                  a.step_tail8[1], a.step_tail8[2], a.step_tail8[3]);
 }
 
-void record_af_info(af_Main_Data& main, uint32_t device, const afc_SearchEnd& end) {
+void record_af_info(af_Main_Data& main, const af_Device& dev, const afc_SearchEnd& end) {
     af_DebugItem& item = main.debug.items[kAfDbgAfInfo];
     af_DebugAfInfo info = read_af_info(item);
     info.zoom_crop_w = static_cast<int16_t>(end.zoom_crop_w);
     info.zoom_crop_h = static_cast<int16_t>(end.zoom_crop_h);
     info.revision = static_cast<int32_t>(kLibraryRevision);
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    const af_Table_Data* table = dev.table;
     info.inf_pos = table ? Table_GetInfPos(table) : 0;
     info.macro_pos = table ? Table_GetMacroPos(table) : 0;
     info.hyperfocal = main.results.output.hyperfocal_pos;
     af_PointLight_DebugValues pl{};
-    if (const af_PointLight_Data* p = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(p, &pl);
+    if (const af_PointLight_Data* p = dev.pointlight) PointLight_GetDebugValues(p, &pl);
     info.pl_step = static_cast<uint8_t>(pl.step);
     info.pl_nonsat_mean = static_cast<uint8_t>(pl.nonsat_mean);
     info.pl_value16 = static_cast<int16_t>(pl.value16);
     info.pl_value64 = pl.value64;
-    info.device = static_cast<int32_t>(device);
+    info.device = static_cast<int32_t>(dev.id);
     set_item(item, &info, sizeof info);
     if (g_af_log.dyn_history > 0 && end.state_frame == end.frame_number) log_af_info(info);
 }
 
 // Id 91: the focus table's posture offset; a negative offset v is written as 10000 - v, and
 // 99999 says there is no table.
-uint32_t posture_word(uint32_t device) {
+uint32_t posture_word(const af_Device& dev) {
     constexpr int32_t kNoTable = 99999;
     constexpr int32_t kNegativeBase = 10000;
     int32_t v = 0;
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    const af_Table_Data* table = dev.table;
     if (!table || !Table_GetPostureOffset(table, &v)) return static_cast<uint32_t>(kNoTable);
     return v < 0 ? static_cast<uint32_t>(kNegativeBase) - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
 }
@@ -134,8 +135,8 @@ bool af_debugParseDate(const char* text, uint8_t out[8]) {
     return true;
 }
 
-void afc_recordVersion(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordVersion(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_DebugInfo* list = &main->debug.list;
     af_debugAppend(list, 0, kExifVersion, 0);
@@ -148,8 +149,8 @@ void afc_recordVersion(uint32_t device) {
     af_debugAppend(list, 28, revs, 0);
 }
 
-void afc_recordStep(uint32_t device, const afc_StepValues* in) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordStep(const af_Device& dev, const afc_StepValues* in) {
+    af_Main_Data* main = dev.main;
     if (!main || !in) return;
     af_DebugInfo* list = &main->debug.list;
     auto put = [list](uint32_t id, int32_t value) { af_debugAppend(list, id, static_cast<uint32_t>(value), 0); };
@@ -180,7 +181,7 @@ void afc_recordStep(uint32_t device, const afc_StepValues* in) {
     af_DebugItem& info_item = main->debug.items[kAfDbgAfInfo];
     af_DebugAfInfo info = read_af_info(info_item);
     af_PointLight_StepDebug pl{};
-    if (const af_PointLight_Data* p = AF_GetBuf_PointLight(device)) PointLight_GetStepDebug(p, &pl);
+    if (const af_PointLight_Data* p = dev.pointlight) PointLight_GetStepDebug(p, &pl);
     for (int32_t i = 0; i < 8; ++i) info.step16[i] = static_cast<int16_t>(pl.values16[i]);
     info.step32 = pl.value32;
     info.step64 = pl.value64;
@@ -188,7 +189,7 @@ void afc_recordStep(uint32_t device, const afc_StepValues* in) {
         info.step_tail16[i] = static_cast<int16_t>(pl.tail16[i]);
         info.step_tail8[i] = static_cast<int8_t>(pl.tail8[i]);
     }
-    info.device = static_cast<int32_t>(device);
+    info.device = static_cast<int32_t>(dev.id);
     set_item(info_item, &info, sizeof info);
     if (g_af_log.level > 0 && in->table_positions) {
         for (int32_t i = 0; i < in->table_count; ++i) af_log_print("%d ", static_cast<int>(in->table_positions[i]));
@@ -196,8 +197,8 @@ void afc_recordStep(uint32_t device, const afc_StepValues* in) {
     }
 }
 
-void afc_recordSearch(uint32_t device, const afc_SearchEnd* end) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordSearch(const af_Device& dev, const afc_SearchEnd* end) {
+    af_Main_Data* main = dev.main;
     if (!main || !end) return;
     af_MainDebug& debug = main->debug;
     af_DebugItem* items = debug.items;
@@ -215,28 +216,28 @@ void afc_recordSearch(uint32_t device, const afc_SearchEnd* end) {
         }
     }
 
-    record_af_info(*main, device, *end);
+    record_af_info(*main, dev, *end);
 
     af_DebugInfo* list = &debug.list;
     if (end->end_flag) {
         af_debugAppend(list, end->end_second == 1 ? 128 : 129, 1, 0);
         af_debugAppend(list, 127, static_cast<uint32_t>(end->best_position), 0);
     }
-    af_debugAppend(list, 91, posture_word(device), 0);
+    af_debugAppend(list, 91, posture_word(dev), 0);
     af_PointLight_DebugValues pl{};
-    if (const af_PointLight_Data* p = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(p, &pl);
+    if (const af_PointLight_Data* p = dev.pointlight) PointLight_GetDebugValues(p, &pl);
     constexpr uint32_t kMeanScale = 1000;
     const uint32_t id203 = static_cast<uint32_t>(pl.search[1]) +
                            (pl.active ? kMeanScale * static_cast<uint32_t>(pl.nonsat_mean) : 0u);
     af_debugAppend(list, 202, static_cast<uint32_t>(pl.search[0]), 0);
     af_debugAppend(list, 203, id203, 0);
     af_debugAppend(list, 204, static_cast<uint32_t>(pl.search[2]), 0);
-    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    const af_ZoomEffect_Data* ze = dev.zoom_effect;
     af_debugAppend(list, 107, ze ? static_cast<uint32_t>(ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) : 0u, 0);
 }
 
-void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperature_offset, int32_t hyperfocal) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordPosition(const af_Device& dev, int32_t best_position, int32_t temperature_offset, int32_t hyperfocal) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_DebugInfo* list = &main->debug.list;
     af_debugAppend(list, 20, static_cast<uint32_t>(best_position), 0);
@@ -245,20 +246,20 @@ void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperat
     af_debugAppend(list, 223, static_cast<uint32_t>(hyperfocal), 0);
 }
 
-void afc_recordStatistics(uint32_t device, int32_t point_light_scene) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordStatistics(const af_Device& dev, int32_t point_light_scene) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_DebugInfo* list = &main->debug.list;
     int32_t words[4] = {};
-    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetDebugWords(stats, words);
+    if (const af_Stats_Data* stats = dev.stats) Stats_GetDebugWords(stats, words);
     for (uint32_t i = 0; i < 4; ++i) af_debugAppend(list, 116 + i, static_cast<uint32_t>(words[i]), 0);
-    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const af_PointLight_Data* pl = dev.pointlight;
     const bool max_scene = pl && PointLight_GetMaxFlag(pl) && point_light_scene;
     af_debugAppend(list, 24, max_scene ? 1u : 0u, 0);
 }
 
-void afc_recordHybridWindow(uint32_t device, const afc_HybridWindows* in) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordHybridWindow(const af_Device& dev, const afc_HybridWindows* in) {
+    af_Main_Data* main = dev.main;
     if (!main || !in) return;
     af_DebugInfo* list = &main->debug.list;
     auto four = [list](uint32_t first_id, const int32_t* values) {
@@ -284,8 +285,8 @@ int8_t af_debugListKindCode(int32_t kind) {
     }
 }
 
-void afc_recordDebugFrame(uint32_t device, const af_DebugFrame* frame, const afc_FrameSources* sources) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordDebugFrame(const af_Device& dev, const af_DebugFrame* frame, const afc_FrameSources* sources) {
+    af_Main_Data* main = dev.main;
     if (!main || !frame || !sources) return;
     af_MainDebug& debug = main->debug;
     set_item(debug.items[kAfDbgFrame], frame, sizeof *frame);
@@ -302,35 +303,35 @@ void afc_recordDebugFrame(uint32_t device, const af_DebugFrame* frame, const afc
     if (!sources->scene) af_debugEmptyHistories(debug.items, kAfDebugHistScene);
 }
 
-void afc_setDebugSearchCountdown(uint32_t device, int32_t frames) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_setDebugSearchCountdown(const af_Device& dev, int32_t frames) {
+    af_Main_Data* main = dev.main;
     if (main) main->debug.search_countdown = frames;
 }
 
-void afc_clearSearchFrames(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_clearSearchFrames(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     AF_LOG("Clear search frame info. EXIF.\n");
     main->debug.search_frames.count = 0;
 }
 
-void afc_clearMonitorFrames(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_clearMonitorFrames(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     AF_LOG("Clear monitor frame info. EXIF.\n");
     main->debug.monitor.count = 0;
     main->debug.monitor.full = 0;
 }
 
-void afc_snapshotMonitorFrames(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_snapshotMonitorFrames(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     AF_LOG("Snapshot monitor frame info. EXIF %d.\n", static_cast<int>(main->debug.monitor.count));
     af_debugSnapshotMonitor(main->debug.items, &main->debug.monitor);
 }
 
-void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const afc_HybridList* second) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordHybridLists(const af_Device& dev, const afc_HybridList* first, const afc_HybridList* second) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_DebugItem* items = main->debug.items;
     for (int32_t i = 98; i <= 102; ++i) set_item(items[i], nullptr, 0);
@@ -346,8 +347,8 @@ void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const a
     set_item(items[102], first->second8, n1);
 }
 
-void afc_recordRoi(uint32_t device, int32_t roi_sel, const afc_RoiWindows* windows) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordRoi(const af_Device& dev, int32_t roi_sel, const afc_RoiWindows* windows) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_DebugItem* items = main->debug.items;
     for (int32_t i = 117; i <= 122; ++i) set_item(items[i], nullptr, 0);
@@ -366,13 +367,13 @@ void afc_recordRoi(uint32_t device, int32_t roi_sel, const afc_RoiWindows* windo
     }
 }
 
-void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordHybridStep(const af_Device& dev, int32_t step, const af_DebugStep* values) {
+    af_Main_Data* main = dev.main;
     if (main) af_debugRecordStep(main->debug.items, step, values);
 }
 
-void afc_recordAfInfoFrame(uint32_t device, const afc_AfInfoFrame* frame) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_recordAfInfoFrame(const af_Device& dev, const afc_AfInfoFrame* frame) {
+    af_Main_Data* main = dev.main;
     if (!main || !frame) return;
     af_AfInfoSummary& s = main->debug.summary;
     s.dac_curr = static_cast<int16_t>(frame->dac_curr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include "af_device.h"
 #include <stdint.h>
 
 #include "af_debug_history.h"
@@ -12,7 +13,7 @@ struct af_search_Handle;
 
 // The version record: ids 0, 1, 3, 4, 5 (the version words) and 28 (the first word of the
 // revisions tuning block in use, 0 without one).
-void afc_recordVersion(uint32_t device);
+void afc_recordVersion(const af_Device& dev);
 
 // What the step record copies, gathered by the caller when video AF prepares.
 struct afc_StepValues {
@@ -41,7 +42,7 @@ struct afc_StepValues {
 // 95 (0), 83, 115, 101, 97 .. 100, 86 .. 89, 122, 123, 120 and 121 (0). Logs its tag line and the
 // focus table's positions. Writes the point-light module's step part and the device id into the
 // AF information record (item 10), keeping the rest of it.
-void afc_recordStep(uint32_t device, const afc_StepValues* in);
+void afc_recordStep(const af_Device& dev, const afc_StepValues* in);
 
 // The AF information record (item 10, 80 bytes): written by the search record, except the step
 // record's point-light part, which the step record writes.
@@ -92,15 +93,15 @@ struct afc_SearchEnd {
 // posture offset v, as 10000 - v when negative; 99999 without a table), 202 .. 204 (the point-light
 // module's search values; 203 adds 1000 x the non-saturated mean while point light is active)
 // and 107 (the zoom-effect compensation's enable for the ROI selection).
-void afc_recordSearch(uint32_t device, const afc_SearchEnd* end);
+void afc_recordSearch(const af_Device& dev, const afc_SearchEnd* end);
 
 // The position record: ids 20 and 127 (the best position), 287 (the best position less the
 // temperature compensation), 223 (the hyperfocal position).
-void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperature_offset, int32_t hyperfocal);
+void afc_recordPosition(const af_Device& dev, int32_t best_position, int32_t temperature_offset, int32_t hyperfocal);
 
 // The statistics record: ids 116 .. 119 (the statistics module's four words, 0 without its
 // buffer) and 24 (1 when the point-light max enable is set in a point-light scene, else 0).
-void afc_recordStatistics(uint32_t device, int32_t point_light_scene);
+void afc_recordStatistics(const af_Device& dev, int32_t point_light_scene);
 
 // What the hybrid window record copies, gathered by the caller from the hybrid and face modules.
 struct afc_HybridWindows {
@@ -116,7 +117,7 @@ struct afc_HybridWindows {
 // The hybrid window record: with hybrid AF enabled and ROI selection 1, ids 116 .. 119 and
 // 180 .. 183 from the hybrid's two groups; with ROI selection 3, 180 .. 183 from the first valid
 // face window (none without one); then 116 .. 119 the AF area.
-void afc_recordHybridWindow(uint32_t device, const afc_HybridWindows* in);
+void afc_recordHybridWindow(const af_Device& dev, const afc_HybridWindows* in);
 
 // The database's modification date "YYYY-MM-DD hh:mm:ss" as item 125 holds it: int16 year, then
 // month, day, hour, minute, second as int8. False (and `out` untouched) for a null text or one of
@@ -140,17 +141,17 @@ struct afc_FrameSources {
 // the AF state is neither 0 nor 7, or while the search countdown is positive (which it then
 // decrements); it always goes into the monitor ring; then the histories without a source this
 // frame are emptied.
-void afc_recordDebugFrame(uint32_t device, const af_DebugFrame* frame, const afc_FrameSources* sources);
+void afc_recordDebugFrame(const af_Device& dev, const af_DebugFrame* frame, const afc_FrameSources* sources);
 
 // Sets the search countdown (the frames after a search still recorded as search frames).
-void afc_setDebugSearchCountdown(uint32_t device, int32_t frames);
+void afc_setDebugSearchCountdown(const af_Device& dev, int32_t frames);
 
 // Restarts the search ring ("Clear search frame info. EXIF.").
-void afc_clearSearchFrames(uint32_t device);
+void afc_clearSearchFrames(const af_Device& dev);
 // Restarts the monitor ring ("Clear monitor frame info. EXIF.").
-void afc_clearMonitorFrames(uint32_t device);
+void afc_clearMonitorFrames(const af_Device& dev);
 // Copies the monitor ring into its items ("Snapshot monitor frame info. EXIF %d." with the count).
-void afc_snapshotMonitorFrames(uint32_t device);
+void afc_snapshotMonitorFrames(const af_Device& dev);
 
 // The AF information summary's per-frame words, written at the end of every frame (narrowed to
 // the summary's widths: positions wrap as int16).
@@ -163,7 +164,7 @@ struct afc_AfInfoFrame {
     int32_t frame_word_32;   // from the host's frame input
     int32_t output_words[2]; // from the frame's output record
 };
-void afc_recordAfInfoFrame(uint32_t device, const afc_AfInfoFrame* frame);
+void afc_recordAfInfoFrame(const af_Device& dev, const afc_AfInfoFrame* frame);
 
 // A phase-detection window list as the hybrid lists keep it: per entry one int8, one int16 and a
 // second int8.
@@ -178,7 +179,7 @@ struct afc_HybridList {
 // The hybrid lists: with hybrid AF on and PD data (both lists given), items 98, 100 and 102 from
 // the first list and 99 and 101 from the second, one element per entry; otherwise all five
 // absent.
-void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const afc_HybridList* second);
+void afc_recordHybridLists(const af_Device& dev, const afc_HybridList* first, const afc_HybridList* second);
 
 // The face windows as the ROI record keeps them.
 inline constexpr int32_t kAfDebugFaceWindowMax = 12;
@@ -194,7 +195,7 @@ struct afc_RoiWindows {
 // The ROI record. Items 117 .. 122: with ROI selection 3 (face) the windows, one element per
 // window, and the summary; for any other selection all six absent. With ROI selection 3 and the
 // face module in state 2 also the pairs 326 (code 3, 5, 6, 8) and 325 (its value).
-void afc_recordRoi(uint32_t device, int32_t roi_sel, const afc_RoiWindows* windows);
+void afc_recordRoi(const af_Device& dev, int32_t roi_sel, const afc_RoiWindows* windows);
 
 // One hybrid search step into the step history (see af_debugRecordStep).
-void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values);
+void afc_recordHybridStep(const af_Device& dev, int32_t step, const af_DebugStep* values);

@@ -3,6 +3,7 @@
 // and the names are made of fixed text and integers only, so nothing the host gives reaches a
 // path.
 #include <stdio.h>
+#include "af_device.h"
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -78,10 +79,10 @@ void append(af_DumpRecorder* rec) {
 
 }  // namespace
 
-af_DumpRecorder* if_dump_create(uint32_t device) {
+af_DumpRecorder* if_dump_create(const af_Device& dev) {
     af_DumpRecorder* rec = static_cast<af_DumpRecorder*>(calloc(1, sizeof(af_DumpRecorder)));
     if (!rec) return nullptr;
-    rec->device = static_cast<int32_t>(device);
+    rec->device = static_cast<int32_t>(dev.id);
     rec->work = static_cast<char*>(calloc(1, kWorkText));
     rec->folder = static_cast<char*>(calloc(1, kFolderText));
     rec->line = static_cast<char*>(calloc(1, kLineText));
@@ -178,8 +179,8 @@ const void* if_dump_custHwConfig(const af_DumpRecorder* rec) { return rec ? rec-
 
 const char* if_dump_line(const af_DumpRecorder* rec) { return rec ? rec->line : ""; }
 
-int32_t af_core_StatsBufferSize(uint32_t device) {
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+int32_t af_core_StatsBufferSize(const af_Device& dev) {
+    const af_Stats_Data* stats = dev.stats;
     if (!stats) return 0;
     const af_AfoConfig& c = stats->geo.config;
     const int64_t columns = stats->afo_version == kAfoVersion3 ? c.blk_num_x : kAfoBankColumns;
@@ -189,6 +190,6 @@ int32_t af_core_StatsBufferSize(uint32_t device) {
     return size < 0 || size > INT32_MAX ? 0 : static_cast<int32_t>(size);
 }
 
-void af_core_SetParamPreset(uint32_t device, int32_t preset) {
-    if (af_Main_Data* main = AF_GetBuf_Main(device)) main->tuning_words.preset = preset;
+void af_core_SetParamPreset(const af_Device& dev, int32_t preset) {
+    if (af_Main_Data* main = dev.main) main->tuning_words.preset = preset;
 }

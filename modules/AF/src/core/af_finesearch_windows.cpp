@@ -1,6 +1,7 @@
 // The fine search's windows: the centre sub-windows and their widening, the dynamic sub-window
 // test, the direction, and the lens and zoom travel words the searches hand the adapter.
 #include "af_state_finesearch.h"
+#include "af_device.h"
 
 #include "af_log.h"
 #include "af_main.h"
@@ -45,8 +46,8 @@ void AF_ExtendWindow(af_Rect* window, int32_t dx, int32_t dy, const af_Rect* bou
     }
 }
 
-void UpdateCenFvSubWin(uint32_t device, const af_Rect* area) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void UpdateCenFvSubWin(const af_Device& dev, const af_Rect* area) {
+    af_Main_Data* main = dev.main;
     if (!main || !area) return;
     af_MainFineSearch& fs = main->search.fine;
     const int32_t cols = main->flow.hybrid_grid[0], rows = main->flow.hybrid_grid[1];
@@ -72,8 +73,8 @@ void UpdateCenFvSubWin(uint32_t device, const af_Rect* area) {
     }
 }
 
-int32_t AF_CheckFsDynamicSubWin(uint32_t device, int32_t roi_sel, int32_t iso, int32_t threshold) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_CheckFsDynamicSubWin(const af_Device& dev, int32_t roi_sel, int32_t iso, int32_t threshold) {
+    const af_Main_Data* main = dev.main;
     if (!main || roi_sel != kRoiCentre) return 0;
     const af_MainFlow& f = main->flow;
     const int32_t type = main->search.fine.win_type;
@@ -95,15 +96,15 @@ int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last) {
     return p < last ? 1 : -1;
 }
 
-int32_t AF_FsDirection(uint32_t device, int32_t position, int32_t weighted_target, int32_t* direction) {
+int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_target, int32_t* direction) {
     int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 1);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 1);
     if (direction) *direction = AF_FsDirectionOf(position, weighted_target, last);
     return 100;
 }
 
-int32_t AF_GetLensTravelPerFrame(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetLensTravelPerFrame(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     const af_opticalzoom_View* oz = motor_limits(*main);
     if (!oz) return 0;
@@ -111,15 +112,15 @@ int32_t AF_GetLensTravelPerFrame(uint32_t device) {
     return af_SatI32(int64_t{oz->focus_speed_max} * ms / 1000);
 }
 
-int32_t AF_GetZoomTravel(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetZoomTravel(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     const af_opticalzoom_View* oz = main ? motor_limits(*main) : nullptr;
     return oz ? oz->zoom_travel : 0;
 }
 
-int32_t AF_GetZoomFactor100(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+int32_t AF_GetZoomFactor100(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    const af_Table_Data* table = dev.table;
     if (!main || !table) return 100;
     const float z = (Table_GetZoomFactor(table, main->flow.zoom_pos) + 0.005f) * 100.0f;
     return z >= 2147483520.0f ? INT32_MAX : (z <= -2147483520.0f ? INT32_MIN : static_cast<int32_t>(z));

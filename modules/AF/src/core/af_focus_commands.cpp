@@ -1,6 +1,7 @@
 // The host's focus commands: trigger, cancel, lock, unlock and the AF mode. Each only sets words
 // and the state; the next AF_HANDLE_V2 acts on them.
 #include "af_core.h"
+#include "af_device.h"
 #include "af_debug_info.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
@@ -31,8 +32,8 @@ void end_command(af_Main_Data* main) {
     f.search_type = 0;
 }
 
-void set_mf_state(uint32_t device, int32_t state) {
-    af_MF_Data* mf = AF_GetBuf_MF(device);
+void set_mf_state(const af_Device& dev, int32_t state) {
+    af_MF_Data* mf = dev.mf;
     if (!mf) return;
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
@@ -41,64 +42,64 @@ void set_mf_state(uint32_t device, int32_t state) {
 }
 
 // A sync slave that another camera's focus run drives keeps out of the host's trigger.
-bool running_sync_slave(uint32_t device) {
-    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+bool running_sync_slave(const af_Device& dev) {
+    const af_SyncAF_Data* sync = dev.sync;
     return sync && SyncAF_GetSyncPhase(sync) != 0 && SyncAF_GetSyncMode(sync) == 1;
 }
 
 }  // namespace
 
-void Cmd_triggerAF(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void Cmd_triggerAF(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
     af_MainFrameControl& c = main->control;
     af_HandleOutput& out = main->results.output;
-    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    af_Scene_Data* scene = dev.scene;
     c.af_request = 1;
     c.trigger_request = 1;
     if (manual_or_scan(mode)) {
-        if (!running_sync_slave(device)) {
-            set_mf_state(device, 1);
-            afc_clearDebugInfo(device);
+        if (!running_sync_slave(dev)) {
+            set_mf_state(dev, 1);
+            afc_clearDebugInfo(dev);
         } else {
             AF_LOG("[GetSync]Current bokeh AF sync is doing, dont Trig slave cam\n");
         }
     } else if (continuous(mode)) {
         out.roi_sel = 0;
-        AF_state(device, AF_STATE_MONITOR);
+        AF_state(dev, AF_STATE_MONITOR);
         if (scene) Scene_SetMTrig(scene);
         main->tuning_words.trigger_flag = 0;
     } else {
         out.roi_sel = 1;
-        AF_state(device, AF_STATE_MONITOR);
+        AF_state(dev, AF_STATE_MONITOR);
         if (scene) {
             Scene_ClearMTrig(scene);
             Scene_ResetOnCommand(scene);
             scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(device);
+            AF_ServeSceneHistRequest(dev);
         }
-        if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_ResetOnTrigger(hybrid);
+        if (af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_ResetOnTrigger(hybrid);
         main->flow.trigger_type = 1;
         main->tuning_words.trigger_flag = mode == kAfModeSingle ? 1 : 0;
         if (mode == kAfModeCalibration) c.cali_start = 1;
     }
     out.is_search_done = 0;
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_ClearOptActive(stats);
+    if (af_Stats_Data* stats = dev.stats) Stats_ClearOptActive(stats);
     AF_LOG("[Cmd_triggerAF][Mode]%d isafstrig %d \n", mode, main->tuning_words.trigger_flag);
     end_command(main);
 }
 
-void Cmd_cancelAF(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void Cmd_cancelAF(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
     if (continuous(mode)) {
-        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) scd_resetSceneRef(scene);
-        AF_ServeSceneHistRequest(device);
-        AF_state(device, AF_STATE_MONITOR);
+        if (af_Scene_Data* scene = dev.scene) scd_resetSceneRef(scene);
+        AF_ServeSceneHistRequest(dev);
+        AF_state(dev, AF_STATE_MONITOR);
     } else {
-        AF_state(device, AF_STATE_IDLE);
+        AF_state(dev, AF_STATE_IDLE);
     }
     main->control.af_request = 0;
     AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type,
@@ -107,15 +108,15 @@ void Cmd_cancelAF(uint32_t device) {
     end_command(main);
 }
 
-void Cmd_lockAF(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void Cmd_lockAF(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
     if (!continuous(mode)) {
-        AF_state(device, AF_STATE_IDLE);
+        AF_state(dev, AF_STATE_IDLE);
         AF_LOG("[Cmd_lockAF] To keep idle.\n");
-    } else if (AF_GetCurState(device) == AF_STATE_MONITOR) {
-        AF_state(device, AF_STATE_IDLE);
+    } else if (AF_GetCurState(dev) == AF_STATE_MONITOR) {
+        AF_state(dev, AF_STATE_IDLE);
         AF_LOG("[Cmd_lockAF] To idle.\n");
     } else {
         AF_LOG("[Cmd_lockAF] To keep status.\n");
@@ -126,21 +127,21 @@ void Cmd_lockAF(uint32_t device) {
     end_command(main);
 }
 
-void Cmd_unlockAF(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void Cmd_unlockAF(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
     if (!continuous(mode)) {
-        AF_state(device, AF_STATE_IDLE);
+        AF_state(dev, AF_STATE_IDLE);
         AF_LOG("[Cmd_unlockAF] To keep idle.\n");
-    } else if (AF_GetCurState(device) == AF_STATE_IDLE) {
-        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+    } else if (AF_GetCurState(dev) == AF_STATE_IDLE) {
+        if (af_Scene_Data* scene = dev.scene) {
             scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(device);
+            AF_ServeSceneHistRequest(dev);
             scd_resetFaceRef(scene);
             scd_resetObjectRef(scene);
         }
-        AF_state(device, AF_STATE_MONITOR);
+        AF_state(dev, AF_STATE_MONITOR);
         AF_LOG("[Cmd_unlockAF] To monitor.\n");
     } else {
         AF_LOG("[Cmd_unlockAF] To keep status.\n");
@@ -151,8 +152,8 @@ void Cmd_unlockAF(uint32_t device) {
     end_command(main);
 }
 
-void Cmd_setAFMode(uint32_t device, uint32_t requested) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void Cmd_setAFMode(const af_Device& dev, uint32_t requested) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainMode& m = main->mode;
     // Mode words beyond int32 are no mode: they behave as mode 12.
@@ -165,20 +166,20 @@ void Cmd_setAFMode(uint32_t device, uint32_t requested) {
         m.mode = kAfModeFullScan;
         AF_LOG("[Cmd_setAFMode][chg Mode for fullscan]%d \n", m.mode);
     } else if (mode == kAfModeSingle || mode == kAfModeAuto || mode == kAfModeManualInf || mode == kAfModeMF) {
-        AF_state(device, AF_STATE_IDLE);
-        set_mf_state(device, 0);
-        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+        AF_state(dev, AF_STATE_IDLE);
+        set_mf_state(dev, 0);
+        if (af_Scene_Data* scene = dev.scene) {
             scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(device);
+            AF_ServeSceneHistRequest(dev);
             Scene_ResetOnCommand(scene);
         }
         if (mode == kAfModeManualInf) {
-            af_MF_Data* mf = AF_GetBuf_MF(device);
-            const af_Table_Data* table = AF_GetBuf_Table(device);
+            af_MF_Data* mf = dev.mf;
+            const af_Table_Data* table = dev.table;
             if (mf && table) MF_SetTargetPos(mf, Table_GetInitInf(table));
         }
     } else if (continuous(mode) || mode == kAfModeCafAlias) {
-        AF_state(device, AF_STATE_MONITOR);
+        AF_state(dev, AF_STATE_MONITOR);
         main->tuning_words.trigger_flag = 0;
         if (mode != old) main->control.af_request = 0;
         if (mode == kAfModeCafAlias) {

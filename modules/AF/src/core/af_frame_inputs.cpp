@@ -1,6 +1,7 @@
 // The frame's inputs: the common tuning applied, the focus area kept, the frame interval, the AE
 // inputs with the soft-AE-stable rule and the zoom change check.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_frame_steps.h"
 #include "af_log.h"
@@ -20,10 +21,10 @@ namespace {
 // The zoom-ROI check's ISO limit when the d-zoom check word gives none.
 constexpr int32_t kZoomRoiIsoLimit = 256000;
 
-void apply_common(uint32_t device, af_Main_Data* main, const af_common_View& c) {
+void apply_common(const af_Device& dev, af_Main_Data* main, const af_common_View& c) {
     af_MainTuningWords& t = main->tuning_words;
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_SetStatGain(stats, c.stat_gain);
-    af_Table_Data* table = AF_GetBuf_Table(device);
+    if (af_Stats_Data* stats = dev.stats) Stats_SetStatGain(stats, c.stat_gain);
+    af_Table_Data* table = dev.table;
     if (table) Table_SetCommonWords(table, c.inf_pos, c.posture_comp);
     t.af_done_delay = c.frame_delays & 0xFF;
     t.fsc_frame_delay = (c.frame_delays >> 8) & 0xFF;
@@ -31,18 +32,18 @@ void apply_common(uint32_t device, af_Main_Data* main, const af_common_View& c) 
     t.hw_config_latency = c.hw_config_latency;
     const int32_t group[6] = {0, c.mf_step[0], c.mf_step[1], c.mf_step[2], c.mf_step[3], c.lens_group_20};
     for (int32_t i = 0; i < 6; ++i) t.lens_group[i] = group[i];
-    if (af_MF_Data* mf = AF_GetBuf_MF(device)) MF_SetLensGroup(mf, group, c.mf_step[3]);
-    t.fv_opt = af_GetProperty(device, AF_PROP_FV_OPT, c.fv_opt);
+    if (af_MF_Data* mf = dev.mf) MF_SetLensGroup(mf, group, c.mf_step[3]);
+    t.fv_opt = af_GetProperty(dev.id, AF_PROP_FV_OPT, c.fv_opt);
     t.common_word_44 = c.main_word_44;
     t.spot_roi_w = c.spot_roi_w != 0 ? c.spot_roi_w : 18;
     t.spot_roi_h = c.spot_roi_h != 0 ? c.spot_roi_h : 24;
     t.user_load_opt = c.user_load_opt;
-    if (af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_SetTempError(ltc, c.temp_error);
+    if (af_LTC_Data* ltc = dev.ltc) LTC_SetTempError(ltc, c.temp_error);
     t.adp_comp_enable = c.adp_comp_enable;
     t.lens_moving_time_us = c.lens_moving_time_us;
-    t.soft_ev_diff_thr = af_GetProperty(device, AF_PROP_SOFT_EV_DIFF_THR, c.soft_ev_diff_thr != 0 ? c.soft_ev_diff_thr : 10);
-    t.lock_ev_range = af_GetProperty(device, AF_PROP_LOCK_EV_RNG, c.lock_ev_range != 0 ? c.lock_ev_range : 100);
-    const int32_t area = af_GetProperty(device, AF_PROP_STAT_AREA, 0);
+    t.soft_ev_diff_thr = af_GetProperty(dev.id, AF_PROP_SOFT_EV_DIFF_THR, c.soft_ev_diff_thr != 0 ? c.soft_ev_diff_thr : 10);
+    t.lock_ev_range = af_GetProperty(dev.id, AF_PROP_LOCK_EV_RNG, c.lock_ev_range != 0 ? c.lock_ev_range : 100);
+    const int32_t area = af_GetProperty(dev.id, AF_PROP_STAT_AREA, 0);
     t.full_frame_w = area != 0 ? area : c.full_frame_w;
     t.full_frame_h = area != 0 ? area : c.full_frame_h;
     t.full_frame_mode = static_cast<int64_t>(t.full_frame_w) * t.full_frame_h >= 2 ? 3 : 0;
@@ -61,10 +62,10 @@ void apply_coefs(af_Main_Data* main, const af_coefs_View& k) {
 
 }  // namespace
 
-void afc_applyCommonParam(uint32_t device, af_common_View* common, const af_coefs_View* coefs) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_applyCommonParam(const af_Device& dev, af_common_View* common, const af_coefs_View* coefs) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
-    if (common) apply_common(device, main, *common);
+    if (common) apply_common(dev, main, *common);
     // Written back into the device's working copy: the word the scene tuning reads as 12 when unset.
     if (common && common->word_176 == 0) common->word_176 = 12;
     if (coefs) apply_coefs(main, *coefs);
@@ -91,23 +92,23 @@ void afc_applyCommonParam(uint32_t device, af_common_View* common, const af_coef
     af_log_print("[AFParam][Full frame AF][Param]Width %d Height %d \n", t.full_frame_w, t.full_frame_h);
 }
 
-void SetFocusAreas(uint32_t device, const af_Rect* area, int32_t type) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void SetFocusAreas(const af_Device& dev, const af_Rect* area, int32_t type) {
+    af_Main_Data* main = dev.main;
     if (!main || !area) return;
     af_Rect& kept = main->flow.af_area;
     if (area->x == kept.x && area->y == kept.y && area->w == kept.w && area->h == kept.h) return;
     AF_LOG("SetFocusAreas in %d %d %d %d\n", area->x, area->y, area->w, area->h);
     int32_t image_w = 0, image_h = 0;
-    if (const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_GetImageSize(ze, &image_w, &image_h);
+    if (const af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_GetImageSize(ze, &image_w, &image_h);
     AF_LOG_CAT("[CAT][AF]sensor_index:%d image_width:%d image_height:%d ROI_x_start:%d ROI_y_start:%d ROI_width:%d "
                "ROI_height:%d\n",
-               static_cast<int>(device), image_w, image_h, area->x, area->y, area->w, area->h);
+               static_cast<int>(dev.id), image_w, image_h, area->x, area->y, area->w, area->h);
     kept = *area;
     main->flow.af_area_type = type;
 }
 
-void AF_UpdateFrameInterval(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_UpdateFrameInterval(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFrameControl& fc = main->control;
     const af_TuningSlots& s = main->slots;
@@ -130,8 +131,8 @@ void AF_UpdateFrameInterval(uint32_t device) {
     }
 }
 
-void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_UpdateAeInputs(const af_Device& dev, const af_HandleInput* in) {
+    af_Main_Data* main = dev.main;
     if (!main || !in) return;
     af_MainAeInputs& ae = main->control.ae;
     const int32_t thr = main->tuning_words.soft_ev_diff_thr;
@@ -176,8 +177,8 @@ void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in) {
     }
 }
 
-void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_CheckZoomChange(const af_Device& dev, const af_HandleInput* in, int32_t iso) {
+    af_Main_Data* main = dev.main;
     if (!main || !in) return;
     af_MainZoomConfig& z = main->zoom;
     const af_Rect& crop = in->zoom_crop;
@@ -201,8 +202,8 @@ void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso) 
     AF_LOG("\n");
 }
 
-void AF_UpdateZoomWords(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_UpdateZoomWords(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     int32_t* w = main->flow.zoom_words;
     const bool optical = main->tuning.opticalzoom && main->tuning.opticalzoom->enable != 0;
@@ -214,5 +215,5 @@ void AF_UpdateZoomWords(uint32_t device) {
     w[0] = digital ? 2 : (optical ? 1 : 0);
     w[1] = optical ? 1 : 0;
     w[2] = ratio;
-    w[3] = AF_GetZoomTravel(device);
+    w[3] = AF_GetZoomTravel(dev);
 }

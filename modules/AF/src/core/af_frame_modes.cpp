@@ -1,5 +1,6 @@
 // The mode forcing by the debug slots and the full-scan step of AF modes 7 and 8.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_debug_info.h"
 #include "af_frame_steps.h"
@@ -25,9 +26,9 @@ constexpr int32_t kModeLocalFullScan = 11;
 
 }  // namespace
 
-void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_MF_Data* mf = AF_GetBuf_MF(device);
+void AF_ApplyModeForcing(const af_Device& dev, int32_t full_scan_step) {
+    af_Main_Data* main = dev.main;
+    af_MF_Data* mf = dev.mf;
     if (!main || !mf) return;
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
@@ -37,7 +38,7 @@ void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
     const int32_t fmax = focus.range_max;
     sc.scan_step = af_ClampI32(full_scan_step, 1, fmax < 1 ? 1 : fmax);
     int32_t& mode = main->mode.mode;
-    if (af_GetProperty(device, AF_PROP_DUMPDATA, 0) == 1 && main->tuning_words.trigger_flag != 0) {
+    if (af_GetProperty(dev.id, AF_PROP_DUMPDATA, 0) == 1 && main->tuning_words.trigger_flag != 0) {
         sc.dump_flag = 1;
         mode = kModeFullScan;
     }
@@ -52,7 +53,7 @@ void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
             mode = kModeFullScan;
             if (s.full_scan_param[3] == 1 && sc.state == 0) {
                 sc.state = 1;
-                afc_clearDebugInfo(device);
+                afc_clearDebugInfo(dev);
             }
             break;
         case 2:
@@ -67,7 +68,7 @@ void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
                 sc.local_range = af_ClampI32(s.local_scan_range, 5, fmax < 5 ? 5 : fmax);
                 mode = kModeLocalFullScan;
                 sc.state = 1;
-                afc_clearDebugInfo(device);
+                afc_clearDebugInfo(dev);
             }
             break;
         default: break;
@@ -76,10 +77,10 @@ void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
     MF_SetScanControl(mf, &sc);
 }
 
-void AF_RunFullScanStep(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_MF_Data* mf = AF_GetBuf_MF(device);
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+void AF_RunFullScanStep(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_MF_Data* mf = dev.mf;
+    af_Stats_Data* stats = dev.stats;
     if (!main || !mf || !stats) return;
     af_MF_FullScanInput in{};
     in.mode = main->mode.mode;
@@ -114,7 +115,7 @@ void AF_RunFullScanStep(uint32_t device) {
     in.scan[0] = main->flow.lens_pos;
     in.scan[1] = main->focus.range_max;
     in.scan[2] = main->focus.range_min;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         in.inf_pos = Table_GetInfPos(table);
         in.macro_pos = Table_GetMacroPos(table);
     }
@@ -122,7 +123,7 @@ void AF_RunFullScanStep(uint32_t device) {
     runAFFullScan(mf, &in, &r);
     // A frame without a new target leaves the lens heading for the last one: a lens still on
     // its way must not be stopped where it happens to report.
-    if (r.target >= 0) AF_SetFocusPos(device, r.target);
+    if (r.target >= 0) AF_SetFocusPos(dev, r.target);
     if (r.status == 1) main->flow.search_success = 1;
     else if (r.status == 2) main->flow.search_success = 0;
 }

@@ -1,6 +1,7 @@
 // The frame's outputs: the multi-camera sync step, the CAF EV-difference words, the lens control
 // with its update flags, and the history queries the flow asks.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_debug_info.h"
 #include "af_frame_steps.h"
@@ -33,15 +34,15 @@ bool idle_or_monitor(int32_t s) { return s == AF_STATE_IDLE || s == AF_STATE_MON
 bool zoom_enabled(const af_Main_Data& main) { return main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0; }
 
 // The previous frame's state as the sync step and the CAF outputs read it: the odd fallback.
-int32_t prev_frame_state(uint32_t device) { return AF_GetPrevFrameState(device, 1); }
+int32_t prev_frame_state(const af_Device& dev) { return AF_GetPrevFrameState(dev, 1); }
 
 // The update flag of a mode word: 1 for a non-zero word, 0 for 0; the word 2 means "while a
 // search runs".
-void set_update_flag(uint32_t device, int32_t word, int32_t* flag) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+void set_update_flag(const af_Device& dev, int32_t word, int32_t* flag) {
+    const af_Main_Data* main = dev.main;
     if (!main || !zoom_enabled(*main)) return;
     if (word == 2) {
-        *flag = idle_or_monitor(AF_GetCurState(device)) ? 0 : 1;
+        *flag = idle_or_monitor(AF_GetCurState(dev)) ? 0 : 1;
     } else {
         *flag = word != 0 ? 1 : 0;
     }
@@ -49,20 +50,20 @@ void set_update_flag(uint32_t device, int32_t word, int32_t* flag) {
 
 }  // namespace
 
-void GetSync(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+void GetSync(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_SyncAF_Data* sync = dev.sync;
     if (!main || !sync) return;
     af_SyncAF_FrameWords w{};
     SyncAF_GetFrameWords(sync, &w);
     if (w.sync_phase == 2) {
-        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_SetOptActive(stats);
+        if (af_Stats_Data* stats = dev.stats) Stats_SetOptActive(stats);
         if (w.slave_countdown > 0) {
             SyncAF_SetSlaveCountdown(sync, w.slave_countdown - 1);
             AF_LOG("[GetSync]AF sync Trig Slave act not done\n");
-            AF_SetSearchType(device, 4);
+            AF_SetSearchType(dev, 4);
         } else {
-            AF_SetSearchType(device, 0);
+            AF_SetSearchType(dev, 0);
         }
     }
     af_MainFrameControl& fc = main->control;
@@ -77,8 +78,8 @@ void GetSync(uint32_t device) {
             fc.sync_wait = 0;
             SyncAF_ClearFirstLaunch(sync);
         } else {
-            const int32_t s = AF_GetCurState(device);
-            const int32_t p = prev_frame_state(device);
+            const int32_t s = AF_GetCurState(dev);
+            const int32_t p = prev_frame_state(dev);
             if (!idle_or_monitor(s) && idle_or_monitor(p)) fc.sync_wait = 3;       // a search has started
             else if (idle_or_monitor(s) && !idle_or_monitor(p)) fc.sync_wait = 0;  // the search has ended
         }
@@ -86,15 +87,15 @@ void GetSync(uint32_t device) {
     if (w.sync_phase == 0) SyncAF_SetMasterFdStatus(sync, main->results.output.fd_status);
 }
 
-void AF_UpdateCafEvOutputs(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_UpdateCafEvOutputs(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const af_MainAeInputs& ae = main->control.ae;
     const af_MainTuningWords& t = main->tuning_words;
     main->control.soft_stable_search = ae.soft_ae_stable != 0 && t.soft_ev_diff_thr >= 11 && ae.ae_stable == 0 ? 1 : 0;
-    const int32_t s = AF_GetCurState(device);
+    const int32_t s = AF_GetCurState(dev);
     const bool running = s == AF_STATE_SEARCH || s == AF_STATE_CAF_PREPARE || s == AF_STATE_HYBRID_FINE_SEARCH ||
-                         s == AF_STATE_ZOOM_TRACK || (s == AF_STATE_SEARCH_END && prev_frame_state(device) != 10);
+                         s == AF_STATE_ZOOM_TRACK || (s == AF_STATE_SEARCH_END && prev_frame_state(dev) != 10);
     af_HandleOutput& out = main->results.output;
     if (!running) {
         out.caf_searching = 0;
@@ -114,8 +115,8 @@ void AF_UpdateCafEvOutputs(uint32_t device) {
     }
 }
 
-void af_lens_control(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void af_lens_control(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const af_TuningSlots& s = main->slots;
     af_MainFrameControl& fc = main->control;
@@ -123,7 +124,7 @@ void af_lens_control(uint32_t device) {
     // 1. Multi-camera control, else the global disable.
     if (s.multi_cam_ctrl[0] != 0) {
         af_SyncAF_FrameWords w{};
-        if (const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(sync, &w);
+        if (const af_SyncAF_Data* sync = dev.sync) SyncAF_GetFrameWords(sync, &w);
         const int32_t bits = s.multi_cam_ctrl[0];
         if (w.sync_phase == 0 && (bits & 1)) target = s.multi_cam_ctrl[1] < 0 ? -1 : s.multi_cam_ctrl[1];
         if (w.sync_phase != 0 && (bits & 2)) target = s.multi_cam_ctrl[2] < 0 ? -1 : s.multi_cam_ctrl[2];
@@ -135,7 +136,7 @@ void af_lens_control(uint32_t device) {
     // 3. Zoom-effect calibration at a table end, outside a triggered run.
     if (main->tuning_words.trigger_flag == 0 && (s.zec_cali == 1 || s.zec_cali == 2)) {
         int32_t first = 0, last = 0;
-        if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+        if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
         const int32_t lo = main->focus.range_min, hi = main->focus.range_max;
         target = af_ClampI32(s.zec_cali == 1 ? first : last, lo, hi < lo ? lo : hi);
         if (s.zec_cali == 1) AF_LOG("LZEff calib 1 %d\n", target);
@@ -153,9 +154,9 @@ void af_lens_control(uint32_t device) {
     // 5. The target, when there is one.
     if (target >= 0) {
         fc.last_target = target;
-        AF_SetFocusPos(device, target);
+        AF_SetFocusPos(dev, target);
         if (target != fc.last_written_target) {
-            afc_addDebugInfo(device, kDebugIdLensControl, static_cast<uint32_t>(target), 0);
+            afc_addDebugInfo(dev, kDebugIdLensControl, static_cast<uint32_t>(target), 0);
             fc.last_written_target = target;
         }
         AF_LOG("af_lens_control Set %d\n", target);
@@ -164,31 +165,31 @@ void af_lens_control(uint32_t device) {
     const af_opticalzoom_View oz = main->tuning.opticalzoom ? *main->tuning.opticalzoom : af_opticalzoom_View{};
     const int32_t manual_af = s.zoom_track_dac_info[1], manual_zoom = s.zoom_track_dac_info[0];
     if (manual_af > 0) {
-        AF_SetFocusPos(device, manual_af);
-        AF_SetFocusSpeed(device, oz.focus_speed_max > kManualMinSpeed ? oz.focus_speed_max : kManualMinSpeed);
+        AF_SetFocusPos(dev, manual_af);
+        AF_SetFocusSpeed(dev, oz.focus_speed_max > kManualMinSpeed ? oz.focus_speed_max : kManualMinSpeed);
         if (zoom_enabled(*main)) main->results.output.focus_update = 1;
-        if (AF_GetCurState(device) != AF_STATE_IDLE) AF_state(device, AF_STATE_IDLE);
+        if (AF_GetCurState(dev) != AF_STATE_IDLE) AF_state(dev, AF_STATE_IDLE);
     }
     if (manual_zoom > 0) {
-        AF_SetZoomPos(device, manual_zoom);
-        AF_SetZoomSpeed(device, oz.zoom_speed_max > kManualMinSpeed ? oz.zoom_speed_max : kManualMinSpeed);
+        AF_SetZoomPos(dev, manual_zoom);
+        AF_SetZoomSpeed(dev, oz.zoom_speed_max > kManualMinSpeed ? oz.zoom_speed_max : kManualMinSpeed);
         if (zoom_enabled(*main)) main->results.output.zoom_update = 1;
-        if (AF_GetCurState(device) != AF_STATE_IDLE) AF_state(device, AF_STATE_IDLE);
+        if (AF_GetCurState(dev) != AF_STATE_IDLE) AF_state(dev, AF_STATE_IDLE);
     }
 }
 
-void AF_SetZoomUpdateFlag(uint32_t device, int32_t word) {
-    if (af_Main_Data* main = AF_GetBuf_Main(device)) set_update_flag(device, word, &main->results.output.zoom_update);
+void AF_SetZoomUpdateFlag(const af_Device& dev, int32_t word) {
+    if (af_Main_Data* main = dev.main) set_update_flag(dev, word, &main->results.output.zoom_update);
 }
 
-void AF_SetFocusUpdateFlag(uint32_t device, int32_t word) {
-    if (af_Main_Data* main = AF_GetBuf_Main(device)) set_update_flag(device, word, &main->results.output.focus_update);
+void AF_SetFocusUpdateFlag(const af_Device& dev, int32_t word) {
+    if (af_Main_Data* main = dev.main) set_update_flag(dev, word, &main->results.output.focus_update);
 }
 
 int32_t AF_PrevFrameNumber(int32_t frame) { return frame < 2 ? kAfLastFrameNumber : frame - 1; }
 
-int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_IsStateEnteredInFrame(const af_Device& dev, int32_t state, int32_t frame) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     const af_MainStateHistory& h = main->history;
     for (int32_t k = 0; k < kHistoryQueryEntries; ++k) {
@@ -199,8 +200,8 @@ int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame) 
     return 0;
 }
 
-void handleAF_log(uint32_t device, const af_HandleInput* in) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
+    af_Main_Data* main = dev.main;
     if (!main || g_af_log.alg_level <= 0) return;
     const af_HandleInput none{};
     const af_HandleInput& h = in ? *in : none;
@@ -210,20 +211,20 @@ void handleAF_log(uint32_t device, const af_HandleInput* in) {
     const af_MainTuningWords& t = main->tuning_words;
     const af_HandleOutput& out = main->results.output;
     af_MF_ScanControl sc{};
-    if (const af_MF_Data* mf = AF_GetBuf_MF(device)) MF_GetScanControl(mf, &sc);
+    if (const af_MF_Data* mf = dev.mf) MF_GetScanControl(mf, &sc);
     const int32_t mf_state = sc.state;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     const int32_t cfg_num = stats ? Stats_GetConfigNumber(stats) : 0;
     af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
     af_PointLight_DebugValues plv{};
-    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(pl, &plv);
+    if (const af_PointLight_Data* pl = dev.pointlight) PointLight_GetDebugValues(pl, &plv);
     af_Scene_DebugWords sd{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetDebugWords(scene, &sd);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetDebugWords(scene, &sd);
     const int32_t flt_type = stats ? Stats_GetFilterType(stats) : 0;
     const af_DebugStateWords& w = main->debug.state_words;
     const af_HybridFrameWords& hw = main->flow.hybrid_words;
-    const int32_t hybrid_on = AF_HybridIsOn(device) ? 1 : 0;
+    const int32_t hybrid_on = AF_HybridIsOn(dev) ? 1 : 0;
     // The 0 values below are words no part of the library keeps: the second isSelROI and
     // focusRoi words, updateHwConfig, pdVaild, canFs, the face windows [0] [2] [3] and fdext,
     // otStat, isMultiCnt, the depth map's mdPos .. isPdJudge, gyro, gsum, aer, FDchg, FDstb, trk,
@@ -240,8 +241,8 @@ void handleAF_log(uint32_t device, const af_HandleInput* in) {
         "gmv:%d gmv_conf:%d gyro:%d acce:%d gsum:%d hist:%d aer:%d chg:0x%x stb:0x%x FDchg:%d FDstb:%d "
         "trk:%d brk:%d st:%d AFreq:%d reTrig:%d plEnable:%d plType:%d plScnt:%d plWarea:%d plGsum:%d "
         "plGpixel:%d ",
-        f.image_w, static_cast<int>(device), f.frame_number, h.frame_number, main->mode.mode,
-        AF_GetCurState(device), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
+        f.image_w, static_cast<int>(dev.id), f.frame_number, h.frame_number, main->mode.mode,
+        AF_GetCurState(dev), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
         out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, main->locks.init.roi_select,
         f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, 0, flt_type, f.iso, h.exposure,
         f.frame_time, c.lv, ae.ae_stable, ae.soft_ae_stable, ae.bv, out.caf_ev_diff_req, 0, f.zoom_pos, out.zoom_pos,

@@ -1,5 +1,6 @@
 // The flat-sky test the hybrid and tracking inputs use, and the debug laser input.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_frame_steps.h"
 #include "af_log.h"
@@ -36,17 +37,17 @@ int32_t reference_index(int32_t count) { return af_ClampI32(count, 0, kPdWindows
 
 }  // namespace
 
-int32_t flatSky(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t flatSky(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     const af_coefs_View k = main->tuning.coefs ? *main->tuning.coefs : af_coefs_View{};
     af_Scene_FrameWords w{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &w);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &w);
     const int32_t lv = main->control.lv;
     const bool sky = k.sky_scene_lv >= 1 && k.sky_scene_lv <= lv - 1 && w.sky != 0;
     const bool night = k.night_scene_lv != 0 && lv < k.night_scene_lv && w.night != 0;
     af_Table_Show show{};
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &show);
+    if (const af_Table_Data* table = dev.table) Table_GetShowTable(table, &show);
     const int32_t i = af_ClampI32(main->tuning_words.flat_fv_active_idx, 0, kFlatSkyMaxIndex);
     const bool position = show.pos[i] >= main->flow.lens_pos;
     const int32_t angle_word = main->control.tilt;

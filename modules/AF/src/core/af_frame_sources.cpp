@@ -2,6 +2,7 @@
 // the face FV, the object tracking with the depth map; the local full scan; and the scene summary
 // of the debug information.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_aiseg.h"
 #include "af_depthmap.h"
@@ -45,10 +46,10 @@ void split_fv(int64_t fv, int32_t* value, int32_t* shift) {
 
 }  // namespace
 
-void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_AisegInfo* info, const void* map,
+void afc_setAisegInput(const af_Device& dev, const af_HandleInput* in, const af_AisegInfo* info, const void* map,
                        int32_t map_size) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device);
+    af_Main_Data* main = dev.main;
+    af_AISEG_Data* aiseg = dev.aiseg;
     if (!main || !aiseg) return;
     af_AISEG_Input ai{};
     ai.frame = in;
@@ -59,29 +60,29 @@ void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_Aiseg
     ai.roi_sel = main->results.output.roi_sel;
     // The centre ROI follows the zoomed spot window once the zoom passed the ROI's own ratio.
     if (ai.roi_sel == kRoiCentre && main->zoom.roi_check != 0) {
-        if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetSpotWindow(stats, &ai.area);
+        if (const af_Stats_Data* stats = dev.stats) Stats_GetSpotWindow(stats, &ai.area);
     }
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) ai.face_records = FDAF_GetFaceRecords(fdaf);
+    if (const af_FDAF_Data* fdaf = dev.fdaf) ai.face_records = FDAF_GetFaceRecords(fdaf);
     ai.slot_value = main->slots.ai_seg;
     ai.map = map;
     ai.map_size = map_size;
     AISEG_Process(aiseg, &ai);
 }
 
-bool AF_SyncInput(uint32_t device, const af_HandleInput* in) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+bool AF_SyncInput(const af_Device& dev, const af_HandleInput* in) {
+    af_Main_Data* main = dev.main;
+    af_SyncAF_Data* sync = dev.sync;
     if (!main || !sync) return false;
     int32_t dac = 0, peer_ref = 0;
     bool placed = false;
     if (SyncAF_TakeNewResult(sync, &dac, &peer_ref) != 0) {
-        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+        if (af_Scene_Data* scene = dev.scene) {
             scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(device);
+            AF_ServeSceneHistRequest(dev);
             scd_resetFaceRef(scene);
             Scene_SetMTrig(scene);
         }
-        AF_SetFocusPos(device, dac);
+        AF_SetFocusPos(dev, dac);
         // Refused out of the focus range or with the lens not ready: the frame's default stands.
         placed = main->results.output.focus_pos == dac;
         const int32_t first_launch = peer_ref == 0 ? 1 : 0;
@@ -96,7 +97,7 @@ bool AF_SyncInput(uint32_t device, const af_HandleInput* in) {
         if (w.sync_phase != 0) {
             if (w.sync_mode == 1) {
                 main->mode.mode = kSyncModeManual;
-                if (af_MF_Data* mf = AF_GetBuf_MF(device)) MF_SetTargetPos(mf, out.focus_pos);
+                if (af_MF_Data* mf = dev.mf) MF_SetTargetPos(mf, out.focus_pos);
             }
             if (in && in->lens_min <= out.focus_pos && out.focus_pos <= in->lens_max) main->flow.lens_pos = out.focus_pos;
             main->control.ae.soft_ae_stable = SyncAF_GetMasterSoftAeStable(sync);
@@ -106,14 +107,14 @@ bool AF_SyncInput(uint32_t device, const af_HandleInput* in) {
         }
     }
     int32_t offset = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPostureOffset(table, &offset);
+    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &offset);
     SyncAF_RefreshReferences(sync, offset, main->flow.lens_pos);
     return placed;
 }
 
-int32_t AF_SelectFaceFv(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+int32_t AF_SelectFaceFv(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_FDAF_Data* fdaf = dev.fdaf;
     if (!main || !fdaf) {
         AF_LOG("FD algo is null pointer");
         return 7;
@@ -128,7 +129,7 @@ int32_t AF_SelectFaceFv(uint32_t device) {
         fv = fvs[0];
     } else {
         if (w.hold_force == 0) {
-            force = AF_GetCurState(device) == AF_STATE_SEARCH && (w.hist_word < thr_h || w.hist_word < thr_v) ? 1 : 0;
+            force = AF_GetCurState(dev) == AF_STATE_SEARCH && (w.hist_word < thr_h || w.hist_word < thr_v) ? 1 : 0;
         }
         if (w.lm_valid != 0) {
             fv = w.extendable != 0 ? (force != 0 ? fvs[3] : fvs[3] + fvs[2]) : fvs[2];
@@ -168,9 +169,9 @@ int32_t AF_RoiCallback(int32_t device, const int32_t* roi, void* map, void* out1
     return status;
 }
 
-void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list,
+void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, const af_WinStatBuf* list,
                                const af_AfoFrameRecord* md_values) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Main_Data* main = dev.main;
     if (!main || !in) return;
     af_MainFrameControl& fc = main->control;
     af_md_Input& r = fc.md_input;
@@ -200,18 +201,18 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.input_type = in->ext_track_source;
     r.stability = in->ext_track_words[0];
     af_FDAF_FvWords face_words{};
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) FDAF_GetFvWords(fdaf, &face_words);
+    if (const af_FDAF_Data* fdaf = dev.fdaf) FDAF_GetFvWords(fdaf, &face_words);
     r.face_count = face_words.face_count;
     r.cur_pos = in->cur_pos;
     r.iso = main->flow.iso;
     r.lv = fc.lv;
     int32_t table_end = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, nullptr, &table_end, 0);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, nullptr, &table_end, 0);
     r.table_end = table_end;
     r.hyperfocal = main->tuning_words.hyperfocal_pos;
     r.track_pos = in->ext_track_words[1];
     r.track_conf = in->ext_track_words[2];
-    const bool hybrid_on = AF_GetBuf_Hybrid(device) && AF_HybridIsOn(device);
+    const bool hybrid_on = dev.hybrid && AF_HybridIsOn(dev);
     for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = hybrid_on ? main->flow.hybrid_words.conf_limits[k] : 0;
     r.last_decision = main->results.output.roi_sel == kRoiObject ? 1 : 0;
     r.reset = fc.af_request;
@@ -220,14 +221,14 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.frame_w = main->flow.image_w;
     r.frame_h = main->flow.image_h;
     AF_FillMdSlots(&r, md_values);
-    r.flat_sky = flatSky(device) != 0 ? 1 : 0;
+    r.flat_sky = flatSky(dev) != 0 ? 1 : 0;
     af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
     r.scene_words[0] = sw.refocus_roi;
     r.scene_words[1] = sw.masked_change;
     r.scene_words[2] = sw.masked_stable;
     r.scene_words[3] = sw.refocus_target;
-    const af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device);
+    const af_AISEG_Data* aiseg = dev.aiseg;
     r.ai_frame = aiseg ? AISEG_GetFrameRecord(aiseg) : nullptr;
     af_md_processOt(&fc.md_context, &r, &fc.md_output);
     // The object block the scene judges read: an external tracker's object as the tracking
@@ -274,10 +275,10 @@ void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values) {
     }
 }
 
-void AF_RunLocalFullScanStep(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_MF_Data* mf = AF_GetBuf_MF(device);
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+void AF_RunLocalFullScanStep(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_MF_Data* mf = dev.mf;
+    af_Stats_Data* stats = dev.stats;
     if (!main || !mf || !stats) return;
     Stats_ClearOptActive(stats);
     af_MF_ScanControl sc{};
@@ -285,25 +286,25 @@ void AF_RunLocalFullScanStep(uint32_t device) {
     if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
                                            nullptr);
     af_SyncAF_FrameWords w{};
-    if (const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(sync, &w);
+    if (const af_SyncAF_Data* sync = dev.sync) SyncAF_GetFrameWords(sync, &w);
     const af_MF_LocalScanInput in = {w.sync_phase, Stats_GetCurValue(stats, 1, 0), main->control.lens_temp,
                                      main->flow.frame_time, main->flow.lens_pos};
     af_MF_ScanResult r{};
     runAFLocalFullScan(mf, &in, &r);
     MF_GetScanControl(mf, &sc);
     if (sc.state == 0) main->mode.mode = kModeCaf;
-    if (r.target >= 0) AF_SetFocusPos(device, r.target);
+    if (r.target >= 0) AF_SetFocusPos(dev, r.target);
 }
 
-void collect_isd_data(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
-    const af_Scene_Data* scene = AF_GetBuf_Scene(device);
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
-    const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+void collect_isd_data(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    const af_PointLight_Data* pl = dev.pointlight;
+    const af_Scene_Data* scene = dev.scene;
+    const af_Hybrid_Data* hybrid = dev.hybrid;
+    const af_SyncAF_Data* sync = dev.sync;
+    const af_FDAF_Data* fdaf = dev.fdaf;
     if (!main || !pl || !scene || !hybrid || !sync || !fdaf) {
-        AF_LOG("[%s]get dev fail, dev %d \n", "collect_isd_data", static_cast<int>(device));
+        AF_LOG("[%s]get dev fail, dev %d \n", "collect_isd_data", static_cast<int>(dev.id));
         return;
     }
     if (main->slots.inf_scn_data_en == 0) return;
@@ -333,6 +334,6 @@ void collect_isd_data(uint32_t device) {
     isd[8] = main->zoom.crop_value;
     isd[9] = main->mode.mode;
     AF_LOG("[%s%d/%d]Face(%d,%d), A(%d), Lv(%d), pd(%d,%d), PL(%d), flat(%d), zr(%d), afm(%d)\n", "collect_isd_data",
-           w.sync_phase, static_cast<int>(device), isd[0], isd[1], isd[2], isd[3], isd[4], isd[5], isd[6], isd[7],
+           w.sync_phase, static_cast<int>(dev.id), isd[0], isd[1], isd[2], isd[3], isd[4], isd[5], isd[6], isd[7],
            isd[8], isd[9]);
 }

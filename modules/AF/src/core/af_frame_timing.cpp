@@ -1,6 +1,7 @@
 // The frame-time estimate, the one-shot bookkeeping after a capture request and the scene
 // statistics step of a frame.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_frame_steps.h"
 #include "af_log.h"
@@ -26,8 +27,8 @@ int32_t ring_index(int32_t n) {
 
 }  // namespace
 
-int32_t CalFrameTime(uint32_t device, int32_t seconds, int32_t microseconds) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t CalFrameTime(const af_Device& dev, int32_t seconds, int32_t microseconds) {
+    af_Main_Data* main = dev.main;
     if (!main) return kFallbackFrameTimeMs;
     af_MainFrameControl& fc = main->control;
     // 64-bit: a gap of more than 35 minutes does not fit 32-bit microseconds.
@@ -55,8 +56,8 @@ int32_t CalFrameTime(uint32_t device, int32_t seconds, int32_t microseconds) {
     return static_cast<int32_t>(sum >> 4);
 }
 
-void AFOneShot(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AFOneShot(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFrameControl& fc = main->control;
     if (fc.capture_intent == 1) {
@@ -66,7 +67,7 @@ void AFOneShot(uint32_t device) {
         fc.no_need_fs_count = kOneShotFrames;
         AF_LOG("AFOneShot: Get CaptureIntent\n");
     } else {
-        const int32_t state = AF_GetCurState(device);
+        const int32_t state = AF_GetCurState(dev);
         if ((state == AF_STATE_MONITOR || state == AF_STATE_IDLE) && fc.one_shot_flag != 0) {
             --fc.one_shot_count;
             AF_LOG("AFOneShot: not in search cnt %d\n", fc.one_shot_count);
@@ -89,11 +90,11 @@ void AFOneShot(uint32_t device) {
     AF_LOG("AFOneShot: OneShotFlag %d NoNeedFs %d cnt %d \n", fc.one_shot_flag, fc.no_need_fs, fc.no_need_fs_count);
 }
 
-void AF_SceneStatStep(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+void AF_SceneStatStep(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_Stats_Data* stats = dev.stats;
     if (!main || !stats) return;
-    if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+    if (af_Scene_Data* scene = dev.scene) {
         int32_t reset = 0, clear = 0;
         Scene_UpdateRefFlag(scene, &reset, &clear);
         if (reset != 0) Stats_ResetFVHistory(stats);

@@ -2,6 +2,7 @@
 // and copied to the host, in the order below. The debug lock levels stop a frame early (1), skip
 // the scene step and the mode (2, 3) or keep the lens where it was (4).
 #include <math.h>
+#include "af_device.h"
 #include <string.h>
 
 #include "af_core.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in);
+void lens_timing(const af_Device& dev, af_Main_Data& main, const af_HandleInput& in);
 
 constexpr int32_t kLockStop = 1;     // the frame ends after the lens control
 constexpr int32_t kLockNoScd = 2;    // no scene step, no mode
@@ -46,23 +47,23 @@ bool auto_mode(int32_t m) { return m >= kAfModeSingle && m <= kAfModeAuto; }
 bool scan_mode(int32_t m) { return m == kAfModeFullScan7 || m == kAfModeFullScan; }
 bool zoom_enabled(const af_Main_Data& main) { return main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0; }
 
-int32_t sync_phase(uint32_t device) {
-    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+int32_t sync_phase(const af_Device& dev) {
+    const af_SyncAF_Data* sync = dev.sync;
     return sync ? SyncAF_GetSyncPhase(sync) : 0;
 }
 
-int64_t cur_fv(uint32_t device) {
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+int64_t cur_fv(const af_Device& dev) {
+    const af_Stats_Data* stats = dev.stats;
     return stats ? Stats_GetCurValue(stats, 1, 0) : 0;
 }
 
-void clear_opt(uint32_t device) {
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_ClearOptActive(stats);
+void clear_opt(const af_Device& dev) {
+    if (af_Stats_Data* stats = dev.stats) Stats_ClearOptActive(stats);
 }
 
-int32_t mf_state(uint32_t device) {
+int32_t mf_state(const af_Device& dev) {
     af_MF_ScanControl sc{};
-    if (const af_MF_Data* mf = AF_GetBuf_MF(device)) MF_GetScanControl(mf, &sc);
+    if (const af_MF_Data* mf = dev.mf) MF_GetScanControl(mf, &sc);
     return sc.state;
 }
 
@@ -81,14 +82,14 @@ void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
     if (items.hw) *items.hw = main.results.hw_config;
 }
 
-void log_pos_fv(uint32_t device, const af_Main_Data& main) {
-    AF_LOG("(pos,fv) =(\t%d,\t%ld)\n", main.results.output.focus_pos, static_cast<long>(cur_fv(device)));
+void log_pos_fv(const af_Device& dev, const af_Main_Data& main) {
+    AF_LOG("(pos,fv) =(\t%d,\t%ld)\n", main.results.output.focus_pos, static_cast<long>(cur_fv(dev)));
 }
 
 // The window value list: the FV of every sub-window of window statistics 1, in window order.
 // The list's count is held to its 36 windows whatever the host claims.
-void fill_value_list(uint32_t device, const af_WinStatBuf* list, af_WinValueList* values) {
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+void fill_value_list(const af_Device& dev, const af_WinStatBuf* list, af_WinValueList* values) {
+    const af_Stats_Data* stats = dev.stats;
     AF_LOGV("[mul_fv]");
     const int32_t windows = af_ClampI32(list->count, 0, kWinStatMax);
     int32_t k = 0;
@@ -105,7 +106,7 @@ void fill_value_list(uint32_t device, const af_WinStatBuf* list, af_WinValueList
     AF_LOG("total %d\n", k);
 }
 
-void log_frame_in(uint32_t device, const af_Main_Data& main, const af_HandleInput& in) {
+void log_frame_in(const af_Device& dev, const af_Main_Data& main, const af_HandleInput& in) {
     if (g_af_log.level <= 0) return;
     const af_MainFlow& f = main.flow;
     const af_MainFrameControl& c = main.control;
@@ -113,7 +114,7 @@ void log_frame_in(uint32_t device, const af_Main_Data& main, const af_HandleInpu
     const int32_t cam = main.locks.init.camera_id;
     af_log_print("[handleAFin%d/%d](%d,%d) Mode=%d,StatusC=%d,AFSTrigger=%d,FirstEnterCam=%d,CurPos=%d,ISO=%d(%d,%d),"
                  "Shutter=%d,reconfig=%d,",
-                 sync_phase(device), cam, f.frame_number, f.stats_frame, main.mode.mode, AF_GetCurState(device),
+                 sync_phase(dev), cam, f.frame_number, f.stats_frame, main.mode.mode, AF_GetCurState(dev),
                  main.tuning_words.trigger_flag, in.enter_cam, in.cur_pos, in.iso, f.iso_hw, f.iso, in.exposure,
                  in.re_config);
     af_log_print("frameT=%d,LV=%d,AEstable=%d,LvDiffLarge=%d,AENeedConv=%d,AETarDiff=%d(thr=%d),softAEstable=%d,"
@@ -138,14 +139,14 @@ void log_frame_in(uint32_t device, const af_Main_Data& main, const af_HandleInpu
                  in.re_config, g_af_log.level);
 }
 
-void log_frame_out(uint32_t device, const af_Main_Data& main, const af_HandleInput& in) {
+void log_frame_out(const af_Device& dev, const af_Main_Data& main, const af_HandleInput& in) {
     if (g_af_log.level <= 0) return;
     const af_MainFlow& f = main.flow;
     const af_HandleOutput& out = main.results.output;
     const af_HwConfig& hw = main.results.hw_config;
     af_log_print("[handleAFout%d/%d](%d,%d) Mode=%d,AF Status=%d,MF Status=%d,IsAfSearch=%d,IsSelROI=%d,ROISel=%d,",
-                 sync_phase(device), main.locks.init.camera_id, f.frame_number, f.stats_frame, main.mode.mode,
-                 AF_GetCurState(device), mf_state(device), out.is_af_search, out.is_sel_roi, out.roi_sel);
+                 sync_phase(dev), main.locks.init.camera_id, f.frame_number, f.stats_frame, main.mode.mode,
+                 AF_GetCurState(dev), mf_state(dev), out.is_af_search, out.is_sel_roi, out.roi_sel);
     af_log_print("IsSelROI=%d,ROISel=%d,Update=%d, updateHwConfig=%d,OTstatus=%d,FDstatus=%d,mTrig=%d, updatinglens=%d, "
                  "trackingstate = %d, ",
                  out.is_sel_roi, out.roi_sel, out.focus_update, hw.apply, f.scene_object, out.fd_status,
@@ -163,38 +164,38 @@ void log_frame_out(uint32_t device, const af_Main_Data& main, const af_HandleInp
 }
 
 // Lock levels 2 and 3: the lens control, the tag line and the copy out.
-int32_t end_locked(uint32_t device, af_Main_Data& main, const afc_HandleItems& items, int32_t level) {
-    af_lens_control(device);
+int32_t end_locked(const af_Device& dev, af_Main_Data& main, const afc_HandleItems& items, int32_t level) {
+    af_lens_control(dev);
     if (level == kLockNoScd) {
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= No SCD= , Frm=%d, ", sync_phase(device),
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= No SCD= , Frm=%d, ", sync_phase(dev),
                main.locks.init.camera_id, level, main.flow.frame_number);
     } else {
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= FV/SCD= , Frm=%d, ", sync_phase(device),
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= FV/SCD= , Frm=%d, ", sync_phase(dev),
                main.locks.init.camera_id, level, main.flow.frame_number);
     }
-    log_pos_fv(device, main);
+    log_pos_fv(dev, main);
     copy_out(main, items);
     return 0;
 }
 
 // The frame's inputs.
-void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& items) {
+void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems& items) {
     const af_HandleInput& in = *items.in;
     af_MainFlow& f = main.flow;
     af_MainFrameControl& c = main.control;
     af_HandleOutput& out = main.results.output;
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_Stats_Data* stats = dev.stats;
     if (stats) mf_my_checkAFO(stats);
-    AF_TakeStatsRecord(device);
-    AF_SceneStatStep(device);
-    AF_SelectFaceFv(device);
-    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_SetFrameInput(pl, in.pl_input);
+    AF_TakeStatsRecord(dev);
+    AF_SceneStatStep(dev);
+    AF_SelectFaceFv(dev);
+    if (af_PointLight_Data* pl = dev.pointlight) PointLight_SetFrameInput(pl, in.pl_input);
     main.results.hw_config.apply = 0;
 
     const bool stamped = in.ts_sec >= 1 && in.ts_usec >= 0;
-    f.frame_time = stamped ? CalFrameTime(device, in.ts_sec, in.ts_usec) : CalFrameTime(device, 0, 0);
+    f.frame_time = stamped ? CalFrameTime(dev, in.ts_sec, in.ts_usec) : CalFrameTime(dev, 0, 0);
     f.time_src = stamped ? 0 : 1;
-    af_LTC_Data* ltc = AF_GetBuf_LTC(device);
+    af_LTC_Data* ltc = dev.ltc;
     if (ltc) LTC_SetFrame(ltc, f.frame_time, stamped ? in.ts_sec : 0, stamped ? in.ts_usec : 0);
     // A negative frame number is read as the unsigned word it is, within the int32 range.
     f.stats_frame = in.frame_number >= 0
@@ -204,7 +205,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     const double g2 = static_cast<double>(in.gyro[0]) * in.gyro[0] + static_cast<double>(in.gyro[1]) * in.gyro[1] +
                       static_cast<double>(in.gyro[2]) * in.gyro[2];
     f.gyro_mag = g2 > 0 ? static_cast<uint32_t>(sqrt(g2)) : 0;
-    AF_UpdateAeInputs(device, &in);
+    AF_UpdateAeInputs(dev, &in);
 
     int32_t lo = 0, hi = 0;
     f.iso_hw = stats && Stats_GetIsoRange(stats, &lo, &hi) ? af_ClampI32(in.iso, lo, hi) : in.iso;
@@ -216,7 +217,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
         show.frame_count = f.frame_number;
         show.history_index = f.stats_frame;
         show.focus_pos = in.cur_pos;
-        if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        if (const af_Table_Data* table = dev.table) {
             show.inf_pos = Table_GetInfPos(table);
             show.macro_pos = Table_GetMacroPos(table);
         }
@@ -231,30 +232,30 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     // scene-change step and lets INIT take the touch area's hybrid start.
     f.taf_area = in.state_word;
     f.taf_target = in.state_word;
-    afc_setAisegInput(device, &in, items.aiseg, items.ai_map, items.ai_map_size);
-    AF_CheckAiSceneFaceMap(device);
+    afc_setAisegInput(dev, &in, items.aiseg, items.ai_map, items.ai_map_size);
+    AF_CheckAiSceneFaceMap(dev);
 
     int32_t temp_error = 0, ltc_enabled = 0;
     if (ltc) LTC_GetTempError(ltc, &temp_error, &ltc_enabled);
-    AF_LOG_CAT("[CAT][AF]sensor_index:%d frm_num:%d Exposure:%d\n", static_cast<int>(device), f.frame_number,
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d frm_num:%d Exposure:%d\n", static_cast<int>(dev.id), f.frame_number,
                in.exposure);
-    AF_LOG_CAT("[CAT][AF]sensor_index:%d LTC_enable:%d Cur_temp:%d\n", static_cast<int>(device), ltc_enabled,
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d LTC_enable:%d Cur_temp:%d\n", static_cast<int>(dev.id), ltc_enabled,
                in.lens_temp);
-    AF_LOG_CAT("[CAT][AF]sensor_index:%d SEG_update:%d SEG_enable:%d\n", static_cast<int>(device),
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d SEG_update:%d SEG_enable:%d\n", static_cast<int>(dev.id),
                items.ai_map_size > 0 ? 1 : 0, main.slots.ai_seg);
-    log_frame_in(device, main, in);
+    log_frame_in(dev, main, in);
 
     f.roi_sel_changed = out.roi_sel != f.prev_roi_sel ? 1 : 0;
     f.prev_roi_sel = out.roi_sel;
-    AF_CheckZoomChange(device, &in, f.iso_hw);
-    AF_UpdateZoomWords(device);
+    AF_CheckZoomChange(dev, &in, f.iso_hw);
+    AF_UpdateZoomWords(dev);
 
     // The lens as the host reports it.
     // The zoom lens is at word 332; the optical zoom goes to the zoom DAC of the zoom factor, unless
     // the manual zoom word asks for another.
     f.zoom_pos = in.zoom_pos;
     {
-        const af_Table_Data* table = AF_GetBuf_Table(device);
+        const af_Table_Data* table = dev.table;
         f.zoom_target = main.slots.zoom_track_dac_info[0] >= 1 ? main.slots.zoom_track_dac_info[0]
                         : table                                ? ozoomZfGetData(table, in.zoom_factor, OZ_ZDAC)
                                                                : 0;
@@ -266,34 +267,34 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.lens_pos = in.cur_pos;
     c.lv = in.lv;
     f.flash = in.flash_frame;
-    const bool synced = AF_SyncInput(device, &in);
+    const bool synced = AF_SyncInput(dev, &in);
 
     // Output defaults: the lens stays where it is (at last frame's command when it got there give
     // or take a few DAC), the motors at their tuned speeds. A new synchronised result is the
     // exception: it moves the lens, so its position stands.
-    if (!synced) AF_SetFocusPos(device, AF_RestingPos(device, in.cur_pos));
-    AF_SetZoomPos(device, f.zoom_target);
+    if (!synced) AF_SetFocusPos(dev, AF_RestingPos(dev, in.cur_pos));
+    AF_SetZoomPos(dev, f.zoom_target);
     if (main.tuning.opticalzoom) {
-        AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
-        AF_SetFocusSpeed(device, main.tuning.opticalzoom->focus_speed_max);
+        AF_SetZoomSpeed(dev, main.tuning.opticalzoom->zoom_speed_max);
+        AF_SetFocusSpeed(dev, main.tuning.opticalzoom->focus_speed_max);
     }
     // The focus table's frame: zoom position, posture offset and limits; then the hyperfocal
     // position with the lens temperature error, and the search and optical-zoom ranges.
-    if (af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (af_Table_Data* table = dev.table) {
         Table_SetZoomInfo(table, &in);
         main.tuning_words.hyperfocal_pos = HyperFocusFactor(table, temp_error);
         Table_GetLimits(table, &out.search_min, &out.search_max);
         Table_GetZoomRange(table, &out.ozoom_range[0], &out.ozoom_range[1]);
     }
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
-    lens_timing(device, main, in);
-    HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
-    if (AF_HybridIsOn(device)) {
-        AF_HybridExchange(device, &in, items.list_a, items.list_b);
+    lens_timing(dev, main, in);
+    HandleObjectTrackingInput(dev, &in, items.list_a, items.md_values);
+    if (AF_HybridIsOn(dev)) {
+        AF_HybridExchange(dev, &in, items.list_a, items.list_b);
     } else {
         main.flow.hybrid_words = af_HybridFrameWords{};
     }
-    SetFocusAreas(device, &in.focus_area, in.focus_area_type);
+    SetFocusAreas(dev, &in.focus_area, in.focus_area_type);
     f.skip_init = 0;
     out.is_sel_roi = 0;
     out.cleared_140 = 0;
@@ -301,7 +302,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
 
 // Where the lens was, in effect, while the AF window was exposed. The move's start is
 // where the lens reported itself the frame before.
-void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in) {
+void lens_timing(const af_Device& dev, af_Main_Data& main, const af_HandleInput& in) {
     af_MainFlow& f = main.flow;
     af_MainSearch& s = main.search;
     af_AdpTiming t{};
@@ -317,131 +318,131 @@ void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in) 
     t.exposure_offset = s.exposure_offset_us;
     const bool held = f.lens_not_ready == 1 && zoom;
     t.lens_held = held;
-    AdpComp_InputCheck(device, t, &s.spans);
+    AdpComp_InputCheck(dev, t, &s.spans);
     f.equiv_pos = in.cur_pos;
     if (main.tuning_words.adp_comp_enable != 0) {
         int32_t code = 0;
-        f.equiv_pos = AdpComp(device, s.prev_lens_pos, in.cur_pos, s.spans, t.lens_move_us, held, &code);
+        f.equiv_pos = AdpComp(dev, s.prev_lens_pos, in.cur_pos, s.spans, t.lens_move_us, held, &code);
     }
     s.prev_lens_pos = in.cur_pos;
 }
 
 // The mode's run.
-void run_mode(uint32_t device, af_Main_Data& main) {
+void run_mode(const af_Device& dev, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     // The local full scan runs only while its manual-focus run is active; idle, mode 11 is no
     // mode this step knows and says so below.
-    if (mode == kAfModeLocalFullScan && mf_state(device) != 0) {
-        AF_RunLocalFullScanStep(device);
+    if (mode == kAfModeLocalFullScan && mf_state(dev) != 0) {
+        AF_RunLocalFullScanStep(dev);
         return;
     }
     if (manual_mode(mode)) {
-        if (mf_state(device) == 1) afc_clearDebugInfo(device);
+        if (mf_state(dev) == 1) afc_clearDebugInfo(dev);
         int32_t target = -1;
-        af_MF_Data* mf = AF_GetBuf_MF(device);
+        af_MF_Data* mf = dev.mf;
         const af_HwConfig& hw = main.results.hw_config;
-        const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(device), main.flow.af_area,
+        const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(dev), main.flow.af_area,
                                     main.zoom.crop, hw.th_h0,           hw.th_h1,       hw.th_v};
-        if (mf && runMF(mf, &run, &target)) AF_SetFocusPos(device, target);
+        if (mf && runMF(mf, &run, &target)) AF_SetFocusPos(dev, target);
     } else if (auto_mode(mode)) {
-        AF_RunStateMachine(device, mode);
+        AF_RunStateMachine(dev, mode);
     } else if (scan_mode(mode)) {
-        AF_RunFullScanStep(device);
+        AF_RunFullScanStep(dev);
     } else if (mode == kAfModeCalibration) {
-        clear_opt(device);
-        AFTempCali(device, main.control.lens_temp);
+        clear_opt(dev);
+        AFTempCali(dev, main.control.lens_temp);
     } else {
         AF_LOG("INVALID AF MODE %d !!!\n", mode);
     }
 }
 
 // The search type the host sees.
-void set_search_type(uint32_t device, af_Main_Data& main) {
+void set_search_type(const af_Device& dev, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
-    const int32_t state = AF_GetCurState(device);
-    const bool mf_active = mf_state(device) != 0;
+    const int32_t state = AF_GetCurState(dev);
+    const bool mf_active = mf_state(dev) != 0;
     if (manual_mode(mode)) {
-        AF_SetSearchType(device, mf_active ? 1 : 0);
+        AF_SetSearchType(dev, mf_active ? 1 : 0);
     } else if (auto_mode(mode)) {
         // The hybrid steps of the frame come with the hybrid tracking.
-        if (state == AF_STATE_IDLE || state == AF_STATE_MONITOR) AF_SetSearchType(device, 0);
+        if (state == AF_STATE_IDLE || state == AF_STATE_MONITOR) AF_SetSearchType(dev, 0);
     } else if (scan_mode(mode)) {
         if (mf_active) {
-            AF_SetSearchType(device, 3);
+            AF_SetSearchType(dev, 3);
             if (main.control.ae.lv_diff_large == 1) main.flow.keep_lv_diff = 1;
         } else {
-            AF_SetSearchType(device, 0);
+            AF_SetSearchType(dev, 0);
         }
     } else if (mode == kAfModeCalibration) {
-        AF_SetSearchType(device, state != AF_STATE_IDLE ? 3 : 0);
+        AF_SetSearchType(dev, state != AF_STATE_IDLE ? 3 : 0);
     } else if (mode != kAfModeLocalFullScan) {
         // Mode 11 keeps the search type its scan step set, and idle it was reported by the mode
         // run already: one line a frame, not two.
         AF_LOG("INVALID AF MODE %d !!!\n", mode);
     }
-    AF_GetSearchType(device);
+    AF_GetSearchType(dev);
 }
 
 // The frame's outputs.
-void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
+void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ran) {
     af_MainFlow& f = main.flow;
     af_HandleOutput& out = main.results.output;
     af_Scene_FrameWords scene{};
-    if (const af_Scene_Data* data = AF_GetBuf_Scene(device)) Scene_GetFrameWords(data, &scene);
+    if (const af_Scene_Data* data = dev.scene) Scene_GetFrameWords(data, &scene);
     if (!local_scan_ran) {
         out.fd_status = scene.face_status;
         out.scene_change = scene.scene_change;
         out.scene_stable = scene.scene_stable;
     }
-    set_search_type(device, main);
+    set_search_type(dev, main);
 
     out.is_af_search = f.search_type;
-    GetSync(device);
+    GetSync(dev);
     out.is_af_search = f.search_type;
     if (main.control.sync_wait == 1 && out.is_af_search == 3) out.is_af_search = 1;
-    AF_UpdateCafEvOutputs(device);
+    AF_UpdateCafEvOutputs(dev);
     if (out.roi_sel == 4) {
         out.pd_win = f.hybrid_full_roi;
         out.pd_win_type = f.hybrid_full_roi_type;
     }
-    out.is_search_done = AF_IsSearchDone(device);
+    out.is_search_done = AF_IsSearchDone(dev);
     // The host reads where the last search found the sharpest image, not only where the lens goes.
     out.best_pos = main.search.best_pos;
-    out.fv = cur_fv(device);
-    const int32_t state = AF_GetCurState(device);
+    out.fv = cur_fv(dev);
+    const int32_t state = AF_GetCurState(dev);
     const bool zoom = zoom_enabled(main);
     if (zoom) {
         const int32_t moving = state != AF_STATE_IDLE && state != AF_STATE_MONITOR ? 1 : 0;
         out.zoom_update = moving;
         out.focus_update = moving;
     }
-    if (AF_IsStateEnteredInFrame(device, AF_STATE_HYBRID_TRACK, f.frame_number) ||
-        AF_IsStateEnteredInFrame(device, AF_STATE_SEARCH, f.frame_number)) {
+    if (AF_IsStateEnteredInFrame(dev, AF_STATE_HYBRID_TRACK, f.frame_number) ||
+        AF_IsStateEnteredInFrame(dev, AF_STATE_SEARCH, f.frame_number)) {
         out.updating_lens = 1;
     }
-    if (AF_IsStateEnteredInFrame(device, AF_STATE_SEARCH_END, f.frame_number)) out.updating_lens = 0;
+    if (AF_IsStateEnteredInFrame(dev, AF_STATE_SEARCH_END, f.frame_number)) out.updating_lens = 0;
 
     main.control.trigger_request = 0;
     f.remembered_pos = out.focus_pos;
-    af_lens_control(device);
+    af_lens_control(dev);
     const af_TuningSlots& s = main.slots;
     if (s.zoom_track_dac_info[0] != 0 || s.zoom_track_dac_info[1] != 0) {
         AF_LOG("ZOOM_Status:%d, %d, %d, %d\n", out.zoom_pos, out.focus_pos, out.zoom_update, out.focus_update);
     }
 
     int32_t ltc_offset = 0, ltc_enabled = 0;
-    if (const af_LTC_Data* data = AF_GetBuf_LTC(device)) LTC_GetTempError(data, &ltc_offset, &ltc_enabled);
+    if (const af_LTC_Data* data = dev.ltc) LTC_GetTempError(data, &ltc_offset, &ltc_enabled);
     if (ltc_enabled) {
         const int64_t corrected = static_cast<int64_t>(out.focus_pos) - ltc_offset;
         out.thermal_pos = corrected < 0 ? 0 : af_SatI32(corrected);
-        AF_LOG("ThermalLensPos(dev%d):(%d) correct %d, Origin %d\n", static_cast<int>(device), out.thermal_pos,
+        AF_LOG("ThermalLensPos(dev%d):(%d) correct %d, Origin %d\n", static_cast<int>(dev.id), out.thermal_pos,
                ltc_offset, out.focus_pos);
     }
     int32_t posture = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPostureOffset(table, &posture);
+    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &posture);
     out.posture_dac = af_SatI32(static_cast<int64_t>(out.focus_pos) - posture);
 
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+    if (af_Stats_Data* stats = dev.stats) {
         if (s.hw_cali_param[0] != 0 || s.hw_cali_param[1] != 0 || s.hw_cali_param[2] != 0) {
             const af_Stats_SlotValues v = {{s.hw_cali_param[0], s.hw_cali_param[1], s.hw_cali_param[2]},
                                            s.hw_cali_trigger, s.hw_set_filter, s.hw_set_min_thr, s.hw_set_sgg};
@@ -456,72 +457,72 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         hw.frame_number = f.stats_frame;
     }
 
-    AF_UpdateLensMoveTime(device, out.focus_pos, f.remembered_pos);
+    AF_UpdateLensMoveTime(dev, out.focus_pos, f.remembered_pos);
     // The camera-debug commands of a tuning tool run here, between two frames' decisions.
     cam_debug_run(&main.search.channel);
     out.hyperfocal_pos = main.tuning_words.hyperfocal_pos;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) out.macro_pos = Table_GetMacroPos(table);
-    if (s.inf_scn_data_en != 0) collect_isd_data(device);
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+    if (const af_Table_Data* table = dev.table) out.macro_pos = Table_GetMacroPos(table);
+    if (s.inf_scn_data_en != 0) collect_isd_data(dev);
+    if (const af_FDAF_Data* fdaf = dev.fdaf) {
         FDAF_GetHandleOutput(fdaf, &out.face_count, &out.face_rect, &out.face_word);
     }
     // The lens-at-target check between the far and the macro position: within the hybrid's target
     // limit (percent of the table span, here per mille) of a PD target stronger than the strong
     // threshold in use. Nothing reads its flag yet.
-    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+    if (const af_Hybrid_Data* hybrid = dev.hybrid) {
         int32_t at_target = 0;
         const int32_t macro = out.macro_pos;
         const af_hb_View* hb = main.tuning.hb;
         const int32_t threshold = hb ? af_SatI32(int64_t{af_ClampI32(hb->tar_limit_pct, 0, 100)} * 10) : 0;
         const int32_t min_conf = hybrid->thr_in_use ? hybrid->thr_in_use->strong_in_use : 0;
-        Hybrid_CheckLensMove(hybrid, out.focus_pos, AF_GetCurState(device), threshold, min_conf, &at_target,
+        Hybrid_CheckLensMove(hybrid, out.focus_pos, AF_GetCurState(dev), threshold, min_conf, &at_target,
                              out.hyperfocal_pos, macro);
     }
 }
 
 }  // namespace
 
-int32_t handleAF(uint32_t device, const afc_HandleItems* items) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
+    af_Main_Data* main_ptr = dev.main;
     if (!main_ptr || !items || !items->in) return 0;
     af_Main_Data& main = *main_ptr;
     const af_HandleInput& in = *items->in;
     af_MainFlow& f = main.flow;
     const int32_t cam = main.locks.init.camera_id;
 
-    afc_readDebugProperties(device);
+    afc_readDebugProperties(dev);
     const af_TuningSlots& s = main.slots;
     if (s.set_state != 0) {
-        AF_LOG("[handleAFinLock%d/%d]AF manual algo state %d \n", sync_phase(device), cam, s.set_state);
+        AF_LOG("[handleAFinLock%d/%d]AF manual algo state %d \n", sync_phase(dev), cam, s.set_state);
         const int32_t mode = main.mode.mode;
-        if (mode == kAfModeCafVideo || mode == kAfModeCafPicture) AF_state(device, af_ClampI32(s.set_state, 0, 14));
+        if (mode == kAfModeCafVideo || mode == kAfModeCafPicture) AF_state(dev, af_ClampI32(s.set_state, 0, 14));
     }
-    AF_UpdateFrameInterval(device);
+    AF_UpdateFrameInterval(dev);
     const int32_t lock = s.lock_en;
     f.lock_level = lock;
     if (lock == kLockStop) {
-        af_lens_control(device);
+        af_lens_control(dev);
         copy_out(main, *items);
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,Frm=%d, ", sync_phase(device), cam, lock, f.frame_number);
-        log_pos_fv(device, main);
-        clear_opt(device);
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,Frm=%d, ", sync_phase(dev), cam, lock, f.frame_number);
+        log_pos_fv(dev, main);
+        clear_opt(dev);
         return 0;
     }
-    take_inputs(device, main, *items);
-    if (lock == kLockNoScd) return end_locked(device, main, *items, lock);
-    AF_FillScdInput(device, &in);
-    if (lock == kLockNoFvScd) return end_locked(device, main, *items, lock);
-    AF_ApplyModeForcing(device, in.full_scan_step);
-    const bool local_scan_ran = main.mode.mode == kAfModeLocalFullScan && mf_state(device) != 0;
-    run_mode(device, main);
-    finish_outputs(device, main, local_scan_ran);
+    take_inputs(dev, main, *items);
+    if (lock == kLockNoScd) return end_locked(dev, main, *items, lock);
+    AF_FillScdInput(dev, &in);
+    if (lock == kLockNoFvScd) return end_locked(dev, main, *items, lock);
+    AF_ApplyModeForcing(dev, in.full_scan_step);
+    const bool local_scan_ran = main.mode.mode == kAfModeLocalFullScan && mf_state(dev) != 0;
+    run_mode(dev, main);
+    finish_outputs(dev, main, local_scan_ran);
 
-    log_frame_out(device, main, in);
-    handleAF_log(device, &in);
-    if (items->values && items->list_a) fill_value_list(device, items->list_a, items->values);
+    log_frame_out(dev, main, in);
+    handleAF_log(dev, &in);
+    if (items->values && items->list_a) fill_value_list(dev, items->list_a, items->values);
     copy_out(main, *items);
     afc_FrameContext ctx{};
-    ctx.state = AF_GetCurState(device);
+    ctx.state = AF_GetCurState(dev);
     ctx.af_mode = main.mode.mode;
     ctx.lens_pos = f.lens_pos;
     ctx.iso = f.iso_hw;
@@ -529,21 +530,21 @@ int32_t handleAF(uint32_t device, const afc_HandleItems* items) {
     ctx.output = &main.results.output;
     ctx.list_a = items->list_a;
     ctx.list_b = items->list_b;
-    afc_debugFrameEnd(device, &ctx);
+    afc_debugFrameEnd(dev, &ctx);
     if (lock == kLockNoMove) {
-        clear_opt(device);
-        AF_SetFocusPos(device, f.remembered_pos);
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(device), cam, lock,
+        clear_opt(dev);
+        AF_SetFocusPos(dev, f.remembered_pos);
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(dev), cam, lock,
                f.frame_number);
-        log_pos_fv(device, main);
+        log_pos_fv(dev, main);
         copy_out(main, *items);
     }
     return 0;
 }
 
-void af_core_KeepSetupRecords(uint32_t device, const af_WinStatBuf* list_a, const af_WinStatBuf* list_b,
+void af_core_KeepSetupRecords(const af_Device& dev, const af_WinStatBuf* list_a, const af_WinStatBuf* list_b,
                               const af_AfoFrameRecord* record) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFrameControl& c = main->control;
     const af_WinStatBuf* lists[2] = {list_a, list_b};
@@ -555,13 +556,13 @@ void af_core_KeepSetupRecords(uint32_t device, const af_WinStatBuf* list_a, cons
     if (record) c.setup_record = *record;
 }
 
-int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t afc_handleV2(const af_Device& dev, const afc_HandleItems* items) {
+    const af_Main_Data* main = dev.main;
     if (!main || !items) return 0;
     afc_HandleItems frame = *items;
     const af_MainFrameControl& c = main->control;
     frame.list_a = c.setup_given[0] ? &c.setup_lists[0] : nullptr;
     frame.list_b = c.setup_given[1] ? &c.setup_lists[1] : nullptr;
     frame.md_values = c.setup_given[2] ? &c.setup_record : nullptr;
-    return handleAF(device, &frame);
+    return handleAF(dev, &frame);
 }

@@ -2,6 +2,7 @@
 // own words and the other modules', runs the hybrid frame and takes back what the state machine,
 // the scene input and the host read of it.
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_fdaf.h"
 #include "af_frame_steps.h"
@@ -68,23 +69,23 @@ const af_WinStatBuf* depth_map_list(af_MainFrameControl& c, const af_WinStatBuf*
 
 }  // namespace
 
-void AF_TakeStatsRecord(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_TakeStatsRecord(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     const af_Stats_FrameIn in = {f.frame_number, f.lens_pos, kStatsFrameSpot, 0};
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_RunFrame(stats, &in, &f.stats_record);
+    if (af_Stats_Data* stats = dev.stats) Stats_RunFrame(stats, &in, &f.stats_record);
     else f.stats_record = af_Stats_FrameOut{};
 }
 
-int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
+int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const af_WinStatBuf* list_a,
                           const af_WinStatBuf* list_b) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    af_Main_Data* main_ptr = dev.main;
+    af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main_ptr || !hybrid) return 100;
     af_Main_Data& main = *main_ptr;
     af_HybridFrameInput& h = hybrid->frame_in;
-    const int32_t state = AF_GetCurState(device);
+    const int32_t state = AF_GetCurState(dev);
     h = af_HybridFrameInput{};
     h.handle = in;
     h.list_a = depth_map_list(main.control, list_a);
@@ -92,10 +93,10 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     h.moving_track = state == kStateHybridTrack ? 1 : 0;
     h.lens_pos = main.flow.lens_pos;
     af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
     h.scene_flag = sw.face_status == 1 ? 1 : 0;
-    h.flat_sky = flatSky(device);
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    h.flat_sky = flatSky(dev);
+    const af_Table_Data* table = dev.table;
     if (table) {
         af_Table_Posture posture{};
         Table_GetPosture(table, &posture);
@@ -106,7 +107,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     h.keep_window = state == kStateHybridFine ? 1 : 0;
     h.frame_number = main.flow.frame_number;
     h.roi_change = main.flow.roi_sel_changed;
-    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (const af_PointLight_Data* pl = dev.pointlight) {
         h.pl_lv_limit = pl->s.param.track_lv;
         h.pl_caf_strong = pl->s.param.conf_caf;
         h.pl_taf_strong = pl->s.param.conf_taf;
@@ -124,7 +125,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     h.iso = main.flow.iso;
     h.taf_flag = main.flow.taf_target;
     h.manual_pd_index = main.locks.init.pd_sub_index;
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+    if (const af_FDAF_Data* fdaf = dev.fdaf) {
         af_FDAF_StatWindows fw{};
         FDAF_GetStatWindows(fdaf, &fw);
         for (int32_t k = 0; k < 4; ++k) h.face_roi[k] = fw.stat_win[k];
@@ -167,7 +168,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     f.hybrid_words = r.words;
     main.search.curve_range = r.curve_range;
     // The face windows' PD targets, and which of them the hybrid used this frame.
-    if (af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+    if (af_FDAF_Data* fdaf = dev.fdaf) {
         for (int32_t k = 0; k < kFdafPdSlots && k < 4; ++k) {
             fdaf->pd_slots[k].value = r.face_dac[k];
             if (r.face_used[k]) fdaf->pd_slots[k].used = 1;

@@ -1,5 +1,6 @@
 // initAF and the routines it shares with the parameter reload and the statistics set-up.
 #include "af_init.h"
+#include "af_device.h"
 
 #include <string.h>
 
@@ -89,9 +90,9 @@ void reset_main(af_Main_Data& main, const af_InitInput& in, const af_HwConfig* h
 }
 
 // One word of the point-light block from "vendor.debug.af.plnvram".
-void apply_pl_override(uint32_t device, af_Main_Data& main) {
+void apply_pl_override(const af_Device& dev, af_Main_Data& main) {
     main.locks.init.pl_override = 0;
-    const int32_t value = af_GetProperty(device, AF_PROP_PLNVRAM, 0);
+    const int32_t value = af_GetProperty(dev.id, AF_PROP_PLNVRAM, 0);
     if (value <= kOverrideMin) return;
     main.locks.init.pl_override = value;
     int32_t index = (value / 100000) % 1000;
@@ -126,12 +127,12 @@ void set_sync_positions(af_SyncAF_Data* sync, int32_t camera_id, int32_t inf, in
 }
 
 // A cleared search handle, the device's channel and the interface with its 35 pairs.
-void install_search(uint32_t device, af_Main_Data& main) {
+void install_search(const af_Device& dev, af_Main_Data& main) {
     af_MainSearch& s = main.search;
     memset(&s.handle, 0, sizeof s.handle);
     if (g_af_log.level != 0) af_search_setLogFunction(&s.handle, g_af_log.active);
     const cam_debug_init_info info = {g_ext_func_common.get_prop, g_ext_func_common.set_prop, cam_debug_module_af,
-                                      static_cast<int32_t>(device)};
+                                      static_cast<int32_t>(dev.id)};
     cam_debug_init(&s.channel, &info);
     af_search_Interface iface = {};
     iface.tuning = main.tuning.search;
@@ -196,9 +197,9 @@ int32_t initAF_buildType() {
     return g_build_type;
 }
 
-void GetSync_Param(uint32_t device, const af_dual_View* dual) {
-    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+void GetSync_Param(const af_Device& dev, const af_dual_View* dual) {
+    af_SyncAF_Data* sync = dev.sync;
+    const af_Main_Data* main = dev.main;
     if (!sync || !dual) return;
     af_SyncAF_Param param = {};
     for (int32_t i = 0; i < kAfSyncParamWords; ++i) param.words[i] = dual->sync_words[i];
@@ -208,8 +209,8 @@ void GetSync_Param(uint32_t device, const af_dual_View* dual) {
     AF_LOG("[GetSync(%d)] SyncAF Param ver:%d\n", main ? main->locks.init.camera_id : 0, dual->version);
 }
 
-void afc_setOtConfig(uint32_t device, int32_t change_count, int32_t change_count_fd) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_setOtConfig(const af_Device& dev, int32_t change_count, int32_t change_count_fd) {
+    af_Main_Data* main = dev.main;
     if (!main || !main->tuning.revs || !main->tuning.coefs || !main->tuning.scene2) return;
     const af_revs_View& r = *main->tuning.revs;
     af_md_OtConfig c = {};
@@ -244,14 +245,14 @@ void afc_setOtConfig(uint32_t device, int32_t change_count, int32_t change_count
     af_md_setOtConfig(&main->control.md_context, &c);
 }
 
-void initAF_hybrid(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+void initAF_hybrid(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_Hybrid_Data* hybrid = dev.hybrid;
+    const af_Table_Data* table = dev.table;
     if (!main || !hybrid || !table) return;
     af_Hybrid_Setup setup = {};
     setup.tuning = {main->tuning.hb, main->tuning.pd, main->tuning.ld};
-    afc_readDebugProperties(device);
+    afc_readDebugProperties(dev);
     setup.local_fs_mode = main->slots.full_scan_mode;
     setup.local_fs_param[0] = main->slots.full_scan_param[1];
     setup.local_fs_param[1] = main->slots.full_scan_param[2];
@@ -259,10 +260,10 @@ void initAF_hybrid(uint32_t device) {
     setup.table_span = setup.table_last - setup.table_first;
     setup.limit_a = kHybridLimitA;
     setup.limit_b = kHybridLimitB;
-    setup.assist_roi = af_GetProperty(device, AF_PROP_ASSIST_ROI, 0);
-    setup.scalable_pd = af_GetProperty(device, AF_PROP_SCALABLE_PD, 0);
-    setup.nxn_roi = af_GetProperty(device, AF_PROP_NXN_ROI, 0);
-    setup.md3x3 = af_GetProperty(device, AF_PROP_MD3X3, -1);
+    setup.assist_roi = af_GetProperty(dev.id, AF_PROP_ASSIST_ROI, 0);
+    setup.scalable_pd = af_GetProperty(dev.id, AF_PROP_SCALABLE_PD, 0);
+    setup.nxn_roi = af_GetProperty(dev.id, AF_PROP_NXN_ROI, 0);
+    setup.md3x3 = af_GetProperty(dev.id, AF_PROP_MD3X3, -1);
     setup.hb_table_offset = table->hb.offset;
     setup.hb_table_count = table->hb.norm_num;
     setup.hb_table_pos = table->hb.pos;
@@ -275,15 +276,15 @@ void initAF_hybrid(uint32_t device) {
     InitHB(hybrid);
 }
 
-int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
+int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
                af_InitOutput* out) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Main_Data* main = dev.main;
     if (!main || !in) return 0;
-    const int32_t d = static_cast<int32_t>(device);
+    const int32_t d = static_cast<int32_t>(dev.id);
 
     // 1, 2: the debug settings, and the version line every initialisation prints.
-    af_log_refresh(device);
-    main->tuning_words.verify_flow = af_GetProperty(device, AF_PROP_VERIFY_FLOW_ENABLE, 0);
+    af_log_refresh(dev.id);
+    main->tuning_words.verify_flow = af_GetProperty(dev.id, AF_PROP_VERIFY_FLOW_ENABLE, 0);
     af_log_print("[initAF][%d] ver. %d(main) %d(build) %d(base) %d(header) %d(exif) %d(hb) %d(pl) %d(scene) "
                  "%d(adaptor) %d(sync) %d(mf)\n",
                  d, kVersions[0], kVersions[1], kVersions[2], kVersions[3], kVersions[4], kVersions[5], kVersions[6],
@@ -294,28 +295,28 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
                kVersions[7], kVersions[8], kVersions[9], kVersions[10]);
 
     // 3: the parameter source.
-    UpdateAFParamPtr(device, nvram);
+    UpdateAFParamPtr(dev, nvram);
     const af_TuningPtrs& t = main->tuning;
 
     // 4: the device's log switched off by property.
-    const int32_t off_dev = af_GetProperty(device, AF_PROP_LOG_OFF_DEV, 0);
+    const int32_t off_dev = af_GetProperty(dev.id, AF_PROP_LOG_OFF_DEV, 0);
     if ((off_dev & in->camera_id) != 0) {
         AF_LOG("[initAF] manual disable cam %d(%d) log. property %d\n", d, in->camera_id, off_dev);
-        af_Log_SetDisabled(device, 1);
+        af_Log_SetDisabled(dev.id, 1);
     }
-    const int32_t off_cam = af_GetProperty(device, AF_PROP_LOG_OFF_CAM, -1);
-    if (off_cam >= 0 && device < 31 && ((off_cam >> device) & 1) != 0) {
+    const int32_t off_cam = af_GetProperty(dev.id, AF_PROP_LOG_OFF_CAM, -1);
+    if (off_cam >= 0 && dev.id < 31 && ((off_cam >> dev.id) & 1) != 0) {
         AF_LOG("[initAF] manual disable sensor ID %d log. property %d\n", d, off_cam);
-        af_Log_SetDisabled(device, 1);
+        af_Log_SetDisabled(dev.id, 1);
     }
 
     // 5: the largest DAC to every module that bounds lens positions, then the Main state.
     const int32_t max_dac = initAF_maxDac(in->max_dac);
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
-    af_MF_Data* mf = AF_GetBuf_MF(device);
-    af_Table_Data* table = AF_GetBuf_Table(device);
-    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
-    af_LTC_Data* ltc = AF_GetBuf_LTC(device);
+    af_PointLight_Data* pl = dev.pointlight;
+    af_MF_Data* mf = dev.mf;
+    af_Table_Data* table = dev.table;
+    af_SyncAF_Data* sync = dev.sync;
+    af_LTC_Data* ltc = dev.ltc;
     if (pl) PointLight_SetMaxDac(pl, max_dac);
     if (mf) MF_SetMaxDac(mf, max_dac);
     if (table) Table_SetMaxDac(table, max_dac);
@@ -325,19 +326,19 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
 
     // 6, 7: no search kept from before, an empty state history.
     main->flow.keep_lv_diff = 0;
-    AF_SetSearchType(device, 0);
+    AF_SetSearchType(dev, 0);
     main->history = af_MainStateHistory{};
     AF_LOG("[AF_status] history - init.\n");
 
     // 8, 9
-    afc_applyCommonParam(device, t.common, t.coefs);
+    afc_applyCommonParam(dev, t.common, t.coefs);
     main->locks.build_type = initAF_buildType();
 
     // 10: statistics.
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_Stats_Data* stats = dev.stats;
     if (stats) {
         Stats_Init(stats, in, &main->results.hw_config, t.hwthres);
-        Stats_SetDumpInterval(stats, af_GetProperty(device, AF_PROP_LOGSTAT, 0));
+        Stats_SetDumpInterval(stats, af_GetProperty(dev.id, AF_PROP_LOGSTAT, 0));
     }
     start_stats_slots(main->slots);
 
@@ -371,53 +372,53 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     if (out) *out = {lens_pos, {boundary[0], boundary[1]}, inf, macro};
 
     // 15, 16: zoom effect, face, manual focus, lens temperature, scene and AI segmentation.
-    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_Init(ze, t.ze);
-    afc_setManualCoef(device, af_GetProperty(device, AF_PROP_FDNVRAM, 0));
-    if (af_FDAF_Data* fd = AF_GetBuf_FDAF(device)) {
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_Init(ze, t.ze);
+    afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_FDNVRAM, 0));
+    if (af_FDAF_Data* fd = dev.fdaf) {
         FDAF_Init(fd);
         FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
     }
     if (mf) {
-        MF_SetDebugHook(mf, afc_addDebugInfo, device);
+        MF_SetDebugHook(mf, afc_addDebugInfoHook, dev.id);
         MF_InitState(mf, in->lens_pos);
     }
     if (ltc) {
-        LTC_SetDebugHook(ltc, afc_addDebugInfo, device);
+        LTC_SetDebugHook(ltc, afc_addDebugInfoHook, dev.id);
         LTC_Init(ltc, in, t.temperr);
         LTC_InitCurve(ltc, in->ltc_curve_value);
     }
     start_ltc_slots(main->slots);
-    if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_Init(scene);
-    if (af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device)) AISEG_Reset(aiseg);
+    if (af_Scene_Data* scene = dev.scene) Scene_Init(scene);
+    if (af_AISEG_Data* aiseg = dev.aiseg) AISEG_Reset(aiseg);
 
     // 17, 18: point light; the statistics hardware takes its saturation threshold.
-    apply_pl_override(device, *main);
+    apply_pl_override(dev, *main);
     if (pl) {
-        PointLight_SetDebugHook(pl, afc_addDebugInfo, device);
+        PointLight_SetDebugHook(pl, afc_addDebugInfoHook, dev.id);
         PointLight_Init(pl, t.pl);
         main->results.hw_config.sat_threshold = PointLight_GetSatHwTh(pl);
     }
 
     // 19, 20: synchronisation.
     if (sync) {
-        SyncAF_SetDebugHook(sync, afc_addDebugInfo);
+        SyncAF_SetDebugHook(sync, afc_addDebugInfoHook);
         SyncAF_Init(sync, in, max_dac);
     } else {
-        AF_LOG("[SyncAF] vData_syncData_NULL error!!, dev=%d", static_cast<int>(device));
+        AF_LOG("[SyncAF] vData_syncData_NULL error!!, dev=%d", static_cast<int>(dev.id));
     }
     start_sync_slots(main->slots);
-    GetSync_Param(device, t.dual);
+    GetSync_Param(dev, t.dual);
     set_sync_positions(sync, in->camera_id, inf, macro, boundary, in->otp_middle_pos);
 
     // 21, 22: hybrid AF.
-    main->locks.init.pd_sub_index = af_GetProperty(device, AF_PROP_PDSUBIDX, -1);
-    main->locks.init.hybrid_mode = af_GetProperty(device, AF_PROP_HYBRID_MODE, 0);
-    afc_setManualCoef(device, af_GetProperty(device, AF_PROP_HBNVRAM, 0));
-    afc_setManualCoef(device, af_GetProperty(device, AF_PROP_HBNVRAM2, 0));
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    main->locks.init.pd_sub_index = af_GetProperty(dev.id, AF_PROP_PDSUBIDX, -1);
+    main->locks.init.hybrid_mode = af_GetProperty(dev.id, AF_PROP_HYBRID_MODE, 0);
+    afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_HBNVRAM, 0));
+    afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_HBNVRAM2, 0));
+    af_Hybrid_Data* hybrid = dev.hybrid;
     if (hybrid) Hybrid_SetParam(hybrid, t.pd ? t.pd->pd_enable : 0, t.ld ? t.ld->ld_enable : 0);
     if (hybrid && Hybrid_IsEnabled(hybrid)) {
-        initAF_hybrid(device);
+        initAF_hybrid(dev);
     } else {
         AF_LOG("Hybrid AF disable\n");
     }
@@ -425,20 +426,20 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     // 23, 24: the contrast search.
     AF_LOG("[af_search][Version][%d] AF %d Max %d corvin %d\n", d, static_cast<int>(af_search_getVersion()),
            AFSearch_GetVersion(), kAfRevision);
-    install_search(device, *main);
+    install_search(dev, *main);
 
     // 25, 26, 27: timing properties, the focus area and the lens limits.
     af_MainInitWords& w = main->locks.init;
-    w.fsc_frame_delay = af_GetProperty(device, AF_PROP_FSC_FRM_DELAY, 0);
-    w.lens_move_time_prop = af_GetProperty(device, AF_PROP_LENS_MOVE_TIME, 0);
+    w.fsc_frame_delay = af_GetProperty(dev.id, AF_PROP_FSC_FRM_DELAY, 0);
+    w.lens_move_time_prop = af_GetProperty(dev.id, AF_PROP_LENS_MOVE_TIME, 0);
     if (w.lens_move_time_prop != 0) main->tuning_words.lens_moving_time_us = w.lens_move_time_prop;
-    w.dump_data = af_GetProperty(device, AF_PROP_DUMPDATA, 0);
-    SetFocusAreas(device, &in->focus_area, in->focus_area_type);
-    AF_SetFocusPos(device, main->flow.lens_pos);
+    w.dump_data = af_GetProperty(dev.id, AF_PROP_DUMPDATA, 0);
+    SetFocusAreas(dev, &in->focus_area, in->focus_area_type);
+    AF_SetFocusPos(dev, main->flow.lens_pos);
     if (t.opticalzoom) {
-        AF_SetFocusSpeed(device, t.opticalzoom->focus_speed_max);
-        AF_SetZoomPos(device, t.opticalzoom->zoom_pos_min);
-        AF_SetZoomSpeed(device, t.opticalzoom->zoom_speed_max);
+        AF_SetFocusSpeed(dev, t.opticalzoom->focus_speed_max);
+        AF_SetZoomPos(dev, t.opticalzoom->zoom_pos_min);
+        AF_SetZoomSpeed(dev, t.opticalzoom->zoom_speed_max);
     }
 
     // 28: the first hardware configuration.
@@ -452,16 +453,16 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     }
 
     // 29, 30: scene change, AI segmentation and object tracking, from the statistics as they are.
-    AF_TakeStatsRecord(device);
-    AF_FillScdInput(device, nullptr);
-    if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
-        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, device};
+    AF_TakeStatsRecord(dev);
+    AF_FillScdInput(dev, nullptr);
+    if (af_Scene_Data* scene = dev.scene) {
+        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, dev.id};
         Scene_SetParam(scene, &scene_tuning);
         scd_resetSceneRef(scene);
-        AF_ServeSceneHistRequest(device);
+        AF_ServeSceneHistRequest(dev);
     }
-    if (af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device)) AISEG_SetParam(aiseg, t.coefs);
-    afc_setOtConfig(device, af_GetProperty(device, AF_PROP_MDCHGCNT, 0), af_GetProperty(device, AF_PROP_MDCHGCNTFD, 0));
+    if (af_AISEG_Data* aiseg = dev.aiseg) AISEG_SetParam(aiseg, t.coefs);
+    afc_setOtConfig(dev, af_GetProperty(dev.id, AF_PROP_MDCHGCNT, 0), af_GetProperty(dev.id, AF_PROP_MDCHGCNTFD, 0));
 
     // 31, 32
     reset_slots(*main);
@@ -469,9 +470,9 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     return 0;
 }
 
-int32_t afc_initV2(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
+int32_t afc_initV2(const af_Device& dev, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
                    af_InitOutput* out) {
-    return initAF(device, in, hw, nvram, out);
+    return initAF(dev, in, hw, nvram, out);
 }
 
 af_StatWindow afc_statWindowOf(const af_StatWindowIn& in) {
@@ -505,7 +506,7 @@ af_StatWindow afc_statWindowOf(const af_StatWindowIn& in) {
     return win;
 }
 
-int32_t afc_calcStatWindow(uint32_t device, uint32_t width, uint32_t height, uint32_t* win_w, uint32_t* win_h,
+int32_t afc_calcStatWindow(const af_Device& dev, uint32_t width, uint32_t height, uint32_t* win_w, uint32_t* win_h,
                            int32_t* off_x, int32_t* off_y, int32_t rotation, int32_t mode) {
     if (!win_w || !win_h || !off_x || !off_y) return 2;
     af_StatWindowIn in = {};
@@ -513,12 +514,12 @@ int32_t afc_calcStatWindow(uint32_t device, uint32_t width, uint32_t height, uin
     in.height = height;
     in.rotation = rotation;
     in.mode = mode;
-    if (const af_Main_Data* main = AF_GetBuf_Main(device)) {
+    if (const af_Main_Data* main = dev.main) {
         in.crop = main->zoom.crop;
         in.full_w = main->tuning_words.full_frame_w;
         in.full_h = main->tuning_words.full_frame_h;
     }
-    if (const af_FDAF_Data* fd = AF_GetBuf_FDAF(device)) FDAF_GetStatRatios(fd, &in.ratio_a, &in.ratio_b);
+    if (const af_FDAF_Data* fd = dev.fdaf) FDAF_GetStatRatios(fd, &in.ratio_a, &in.ratio_b);
     const af_StatWindow win = afc_statWindowOf(in);
     *win_w = win.w;
     *win_h = win.h;

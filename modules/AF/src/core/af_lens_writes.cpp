@@ -1,5 +1,6 @@
 // The range-checked lens writes.
 #include "af_lens_writes.h"
+#include "af_device.h"
 
 #include "af_log.h"
 #include "af_main.h"
@@ -37,15 +38,15 @@ void checked_write(int32_t value, int32_t lo, int32_t hi, bool hold, int32_t* ou
 
 }  // namespace
 
-void AF_SetFocusPos(uint32_t device, int32_t position) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SetFocusPos(const af_Device& dev, int32_t position) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     checked_write(position, main->focus.range_min, main->focus.range_max, main->flow.lens_not_ready == 1,
                   &main->results.output.focus_pos, true, "Set error position(%d) to focus group valid range from %d to %d");
 }
 
-int32_t AF_RestingPos(uint32_t device, int32_t current) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_RestingPos(const af_Device& dev, int32_t current) {
+    const af_Main_Data* main = dev.main;
     if (!main) return current;
     const int32_t command = main->search.lens_command;
     // 0 is no command yet.
@@ -62,8 +63,8 @@ int32_t AF_RestingPos(uint32_t device, int32_t current) {
     return on_its_way ? command : current;
 }
 
-int32_t AF_WaitForLens(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_WaitForLens(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
     af_MainSearch& s = main->search;
     const int32_t command = s.lens_command, pos = main->flow.lens_pos;
@@ -74,13 +75,13 @@ int32_t AF_WaitForLens(uint32_t device) {
     // 0 is no command yet.
     if (command == 0 || arrived(pos, command) || s.lens_wait >= kLensWaitFrames) return 0;
     ++s.lens_wait;
-    AF_SetFocusPos(device, command);
+    AF_SetFocusPos(dev, command);
     AF_LOG("[LENS] wait %d for the lens at %d, sent to %d\n", s.lens_wait, pos, command);
     return 1;
 }
 
-void AF_SetZoomPos(uint32_t device, int32_t position) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SetZoomPos(const af_Device& dev, int32_t position) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const af_opticalzoom_View oz = zoom_limits(*main);
     checked_write(position, oz.zoom_pos_min, oz.zoom_pos_max, main->flow.zoom_not_ready == 1,
@@ -88,28 +89,28 @@ void AF_SetZoomPos(uint32_t device, int32_t position) {
                   "Set error position(%d) to zoom group  valid range from %d to %d");
 }
 
-void AF_SetFocusSpeed(uint32_t device, int32_t speed) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SetFocusSpeed(const af_Device& dev, int32_t speed) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const af_opticalzoom_View oz = zoom_limits(*main);
     checked_write(speed, oz.focus_speed_min, oz.focus_speed_max, false, &main->results.output.focus_motor_speed,
                   oz.enable != 0, "Set error speed to focus motor %d valid range from %d to %d");
 }
 
-void AF_SetZoomSpeed(uint32_t device, int32_t speed) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SetZoomSpeed(const af_Device& dev, int32_t speed) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const af_opticalzoom_View oz = zoom_limits(*main);
     checked_write(speed, oz.zoom_speed_min, oz.zoom_speed_max, false, &main->results.output.zoom_motor_speed,
                   oz.enable != 0, "Set error speed to zoom motor %d valid range from %d to %d");
 }
 
-int32_t AF_GetLensPos(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetLensPos(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     return main ? main->flow.lens_pos : 0;
 }
 
-int32_t AF_GetZoomPos(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetZoomPos(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     return main ? main->flow.zoom_pos : 0;
 }

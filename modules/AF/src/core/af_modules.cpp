@@ -62,6 +62,6 @@ void af_core_DeleteModules(uint32_t device) {
 
 void af_core_DeleteLastModules(uint32_t device) { AF_Delete_AISEG(device); }
 
-bool af_core_HasWorkingBuffers(uint32_t device) {
-    return AF_GetBuf_Main(device) != nullptr && AF_GetBuf_Stats(device) != nullptr;
+bool af_core_HasWorkingBuffers(const af_Device& dev) {
+    return dev.main != nullptr && dev.stats != nullptr;
 }

@@ -1,4 +1,5 @@
 #include "af_param_source.h"
+#include "af_device.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -53,8 +54,8 @@ bool afc_isDBParamActive(const af_Main_Data* main) {
     return main && main->db.group && main->db.row && main->db.row->af_ParamID != 0;
 }
 
-int32_t UpdateAFParamPtr(uint32_t device, const af_NvramData* nvram) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t UpdateAFParamPtr(const af_Device& dev, const af_NvramData* nvram) {
+    af_Main_Data* main = dev.main;
     if (!main) return -1;
     const bool db = afc_isDBParamActive(main);
     AF_LOG("%s load parameter from %s ,nvram addr is ", "UpdateAFParamPtr", db ? "DB" : "Nvram");
@@ -72,7 +73,7 @@ int32_t UpdateAFParamPtr(uint32_t device, const af_NvramData* nvram) {
     }
     point_into(main->tuning, reinterpret_cast<uint8_t*>(&main->tuning_copy));
     if (main->tuning_words.preset != 0) afc_applyParamPreset(main);
-    if (main->tuning_words.verify_flow > 0) afc_applyVerifyFlowOverride(device);
+    if (main->tuning_words.verify_flow > 0) afc_applyVerifyFlowOverride(dev);
     return 0;
 }
 
@@ -143,14 +144,14 @@ void afc_applyParamPreset(af_Main_Data* main) {
     }
 }
 
-void afc_applyVerifyFlowOverride(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_applyVerifyFlowOverride(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main || main->tuning_words.verify_flow <= 0) return;
     af_TuningPtrs& t = main->tuning;
     if (!t.face || !t.search || !t.common || !t.coefs || !t.scene2 || !t.pl) return;
-    const int32_t face = af_GetProperty(device, AF_PROP_VERIFY_FLOW_FACE, 0);
-    const int32_t frm = af_GetProperty(device, AF_PROP_VERIFY_FLOW_FRM, 0);
-    const int32_t div = af_GetProperty(device, AF_PROP_VERIFY_FLOW_DIV, 0);
+    const int32_t face = af_GetProperty(dev.id, AF_PROP_VERIFY_FLOW_FACE, 0);
+    const int32_t frm = af_GetProperty(dev.id, AF_PROP_VERIFY_FLOW_FRM, 0);
+    const int32_t div = af_GetProperty(dev.id, AF_PROP_VERIFY_FLOW_DIV, 0);
     if (face == 0) t.face->fd_enable = 0;
     t.face->fd_trig_mode = 0;
     t.search->StepSizeMaxSearch = div != 0 ? 100 / div : 10;
@@ -179,9 +180,9 @@ void afc_applyVerifyFlowOverride(uint32_t device) {
     t.scene2->hb_chg_bits = 19167;
 }
 
-void afc_setManualCoef(uint32_t device, int32_t value) {
+void afc_setManualCoef(const af_Device& dev, int32_t value) {
     if (value <= 99999999) return;
-    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t type = value / 100000000;
     uint32_t index = static_cast<uint32_t>((value / 100000) % 1000);

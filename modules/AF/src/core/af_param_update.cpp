@@ -1,5 +1,6 @@
 // The parameter reload and the commands that cause it.
 #include "af_param_update.h"
+#include "af_device.h"
 
 #include <string.h>
 
@@ -28,15 +29,15 @@ bool same_row(const config::af_ParamMap& a, const config::af_ParamMap& b) { retu
 
 }  // namespace
 
-int32_t afc_updateParameter(uint32_t device, const af_NvramData* block) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t afc_updateParameter(const af_Device& dev, const af_NvramData* block) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
-    UpdateAFParamPtr(device, block);
+    UpdateAFParamPtr(dev, block);
     const af_TuningPtrs& t = main->tuning;
 
-    afc_applyCommonParam(device, t.common, t.coefs);
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_SetParam(stats, t.hwthres);
-    af_Table_Data* table = AF_GetBuf_Table(device);
+    afc_applyCommonParam(dev, t.common, t.coefs);
+    if (af_Stats_Data* stats = dev.stats) Stats_SetParam(stats, t.hwthres);
+    af_Table_Data* table = dev.table;
     const af_Table_Tuning focus_tuning = {t.calitable, t.hbtable, t.opticalzoom};
     if (table) setAFParam(table, &focus_tuning);
 
@@ -52,39 +53,39 @@ int32_t afc_updateParameter(uint32_t device, const af_NvramData* block) {
                t.revs ? t.revs->version : 0);
     }
 
-    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_SetParam(ze, t.ze);
-    if (af_FDAF_Data* fd = AF_GetBuf_FDAF(device)) FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
-    if (af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_SetParam(ltc, t.temperr);
-    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_SetParam(ze, t.ze);
+    if (af_FDAF_Data* fd = dev.fdaf) FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
+    if (af_LTC_Data* ltc = dev.ltc) LTC_SetParam(ltc, t.temperr);
+    if (af_PointLight_Data* pl = dev.pointlight) {
         PointLight_SetParam(pl, t.pl);
         PointLight_SetSceneCheckParam(pl, t.pl);
     }
-    GetSync_Param(device, t.dual);
-    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+    GetSync_Param(dev, t.dual);
+    if (af_Hybrid_Data* hybrid = dev.hybrid) {
         Hybrid_SetParam(hybrid, t.pd ? t.pd->pd_enable : 0, t.ld ? t.ld->ld_enable : 0);
-        if (Hybrid_IsEnabled(hybrid)) initAF_hybrid(device);
+        if (Hybrid_IsEnabled(hybrid)) initAF_hybrid(dev);
     }
 
-    if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
-        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, device};
+    if (af_Scene_Data* scene = dev.scene) {
+        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, dev.id};
         Scene_SetParam(scene, &scene_tuning);
     }
     AFSearch_SetParams(&main->search.adapter, t.search);
-    afc_setOtConfig(device, 0, 0);
-    if (af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device)) AISEG_SetParam(aiseg, t.coefs);
+    afc_setOtConfig(dev, 0, 0);
+    if (af_AISEG_Data* aiseg = dev.aiseg) AISEG_SetParam(aiseg, t.coefs);
     af_log_print("[%s] param ver %d\n", "afc_updateParameter", t.revs ? t.revs->version : 0);
     return 0;
 }
 
-void afc_setParamMapKey(uint32_t device, const void* key, int32_t size) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void afc_setParamMapKey(const af_Device& dev, const void* key, int32_t size) {
+    af_Main_Data* main = dev.main;
     if (!main || !key || size < 1) return;
     config::af_ParamMap k = {};
     memcpy(&k, key, static_cast<size_t>(size) < kKeyBytes ? static_cast<size_t>(size) : kKeyBytes);
     af_db_loadData(main->db.handle, &k, &main->db.group);
     const config::af_ParamMap* row = main->db.handle ? af_db_getParamMapOrgPtr(main->db.handle) : nullptr;
     if (row) main->db.row = af_db_getParamMapOrgPtr(main->db.handle);
-    if (af_db_isParamIDChanged(main->db.handle)) afc_updateParameter(device, nullptr);
+    if (af_db_isParamIDChanged(main->db.handle)) afc_updateParameter(dev, nullptr);
     if (!row) return;
     af_MainParamRows& rows = main->param_rows;
     rows.previous = rows.current;

@@ -1,6 +1,7 @@
 // The PD block requests: the phase-detection windows the host's PD library is to evaluate, from
 // the hybrid, object-tracking and face modules.
 #include <string.h>
+#include "af_device.h"
 
 #include "af_core.h"
 #include "af_debug_callbacks.h"
@@ -22,10 +23,10 @@ bool roi_type(int32_t type) { return type == kTypeTouch || type == kTypeObject |
 
 }  // namespace
 
-int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_count, int32_t count,
+int32_t getPdBlocks(const af_Device& dev, const af_PdWindow* windows, int32_t window_count, int32_t count,
                     const uint8_t record[124], af_PdBlockAnswer* answer) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    af_Main_Data* main = dev.main;
+    af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main || !answer) return 1;
     if (!hybrid || Hybrid_IsEnabled(hybrid) == 0) {
         AF_LOG("[AF_IF][getPdBlocks] Hybrid AF Disable. Reject get pd blocks API\n");
@@ -50,7 +51,7 @@ int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_
             w.type = type;
             AF_LOG("[AF_IF][getPdBlocks] mul_roi invalidPdRoi, change to %d %d %d %d\n", w.x, w.y, w.width, w.height);
         }
-        afc_readDebugProperties(device);
+        afc_readDebugProperties(dev);
         switch (w.type) {
             case kTypeTouch:
                 if (!(s.full_scan_mode == 3 && s.full_scan_param[1] > 3 && s.full_scan_param[2] > 3)) {
@@ -59,7 +60,7 @@ int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_
                 break;
             case kTypeObject: getPdBlocks_HybridOT(hybrid, &w, answer); break;
             case kTypeFace:
-                if (af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+                if (af_FDAF_Data* fdaf = dev.fdaf) {
                     FDAF_CalWinSummary(fdaf);
                     FDAF_OutputPdWin(fdaf, answer);
                 }
@@ -67,7 +68,7 @@ int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_
             case kTypeCentre:
                 getPdBlocks_Hybrid(hybrid, roi_asked ? 1 : 0, main->flow.image_w, main->flow.image_h, &w, answer);
                 if (answer->count > AF_PD_WINDOW_MAX) answer->count = AF_PD_WINDOW_MAX;
-                AF_StorePdSubWindows(device, answer->windows, static_cast<int32_t>(answer->count));
+                AF_StorePdSubWindows(dev, answer->windows, static_cast<int32_t>(answer->count));
                 break;
             default: break;
         }
@@ -76,7 +77,7 @@ int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_
     }
     AF_LOG("[AF_IF][getPdBlocks] win num input %d output %d\n", n, static_cast<int32_t>(answer->count));
     if (main->mode.mode == kAfModeMF) {
-        const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+        const af_SyncAF_Data* sync = dev.sync;
         AF_LOG("[AF_IF][getPdBlocks(%d/%d)] AF_ALGO_MODE_MF, clear pd roi to skip PD cal\n",
                sync ? SyncAF_GetSyncPhase(sync) : 0, main->locks.init.camera_id);
         answer->count = 0;

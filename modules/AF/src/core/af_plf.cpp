@@ -1,6 +1,7 @@
 // The point-light contrast search ("PLF"): the per-step feed of the point-light module and the
 // walk over the published AF table that replaces the search adapter on point-light scenes.
 #include "af_plf.h"
+#include "af_device.h"
 
 #include <string.h>
 
@@ -41,22 +42,22 @@ StepWindow step_window(const af_Main_Data& main) {
     return {kStatsFrameSpot, 0};
 }
 
-af_Table_Show show_table(uint32_t device) {
+af_Table_Show show_table(const af_Device& dev) {
     af_Table_Show t{};
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &t);
+    if (const af_Table_Data* table = dev.table) Table_GetShowTable(table, &t);
     t.count = af_ClampI32(t.count, 0, kAfTableShowMax);
     return t;
 }
 
-int32_t clamp_to_table(uint32_t device, int32_t p) {
+int32_t clamp_to_table(const af_Device& dev, int32_t p) {
     int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
     return af_ClampBetween(p, first, last);
 }
 
 // The walk's context of one step.
 struct Walk {
-    uint32_t device;
+    const af_Device& dev;
     af_Main_Data& main;
     af_PointLight_Data* pl;
     af_PointLight_WalkValues v;
@@ -64,13 +65,13 @@ struct Walk {
     bool done = false;  // a stop or a direction change was taken
 
     af_MainFlow& f() { return main.flow; }
-    bool boundary() { return AF_IsAtTableBound(device, p) != 0; }
+    bool boundary() { return AF_IsAtTableBound(dev, p) != 0; }
 
     void stop(int32_t code) {
         f().search_success = 1;
         f().search_finished = 1;
-        AF_state(device, AF_STATE_SEARCH_END);
-        afc_addDebugInfo(device, kDbgPlfStop, static_cast<uint32_t>(code), 0);
+        AF_state(dev, AF_STATE_SEARCH_END);
+        afc_addDebugInfo(dev, kDbgPlfStop, static_cast<uint32_t>(code), 0);
         done = true;
     }
     void stop1(int32_t code, int32_t value) {
@@ -100,14 +101,14 @@ struct Walk {
         fl.search_dir = old_dir == 1 ? -1 : 1;
         fl.step_index = 0;
         if (pl) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
-        fl.search_start = clamp_to_table(device, fl.lens_pos);
-        const af_Table_Show t = show_table(device);
-        const int32_t k = af_ClampI32(AF_GetStartTableIndex(device, fl.table_start_index, t.count), 0,
+        fl.search_start = clamp_to_table(dev, fl.lens_pos);
+        const af_Table_Show t = show_table(dev);
+        const int32_t k = af_ClampI32(AF_GetStartTableIndex(dev, fl.table_start_index, t.count), 0,
                                       t.count > 0 ? t.count - 1 : 0);
         fl.table_start_index = k;
         int32_t target = k;
         if (fl.plf.at_start == 1) target = fl.search_dir == 1 ? (k > 0 ? k - 1 : 0) : (k + 1 < t.count ? k + 1 : k);
-        AF_SetFocusPos(device, t.pos[target]);
+        AF_SetFocusPos(dev, t.pos[target]);
         if (reason == kPlfv) AF_LOG("[PLF DIRCHG on account of PLFV] start at %d and move to %d\n", fl.search_start, t.pos[k]);
         else if (reason == kBoundary)
             AF_LOG("[PLF DIRCHG on account of Boundary Stop] start at %d and move to %d\n", fl.search_start, t.pos[k]);
@@ -227,10 +228,10 @@ struct Walk {
     // for the lens only, so that it leaves the blur it started in.
     void move() {
         af_MainFlow& fl = f();
-        const af_Table_Show t = show_table(device);
+        const af_Table_Show t = show_table(dev);
         if (t.count < 1) return;
-        fl.search_start = clamp_to_table(device, fl.lens_pos);
-        int32_t k = af_ClampI32(AF_GetStartTableIndex(device, fl.table_start_index, t.count), 0, t.count - 1);
+        fl.search_start = clamp_to_table(dev, fl.lens_pos);
+        int32_t k = af_ClampI32(AF_GetStartTableIndex(dev, fl.table_start_index, t.count), 0, t.count - 1);
         if (fl.search_dir == 1) {
             if (k < t.count - 1) ++k;
         } else if (k > 0) {
@@ -247,7 +248,7 @@ struct Walk {
             }
         }
         fl.table_start_index = k;
-        AF_SetFocusPos(device, t.pos[target]);
+        AF_SetFocusPos(dev, t.pos[target]);
         AF_LOG("[PLF Mov]Move to %d\n", t.pos[k]);
         fl.step_index = i + 1;
         if (fl.step_index >= t.count) {
@@ -256,8 +257,8 @@ struct Walk {
             fl.plf.full_path = 1;
             fl.search_success = 0;
             fl.search_finished = 1;
-            AF_state(device, AF_STATE_SEARCH_END);
-            afc_addDebugInfo(device, kDbgFullPath, kFullPathCode, 0);
+            AF_state(dev, AF_STATE_SEARCH_END);
+            afc_addDebugInfo(dev, kDbgFullPath, kFullPathCode, 0);
             AF_LOG("[No peak stop] Full path searched\n");
         }
     }
@@ -265,22 +266,22 @@ struct Walk {
 
 }  // namespace
 
-void AF_PlFeed(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_PlFeed(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainPlfWords& w = f.plf;
     w.contrast_mark = 1;
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    af_PointLight_Data* pl = dev.pointlight;
     if (!pl || !PointLight_IsEnabled(pl)) return;
     const af_PointLight_Param& p = pl->s.param;
     const int32_t mode = main->mode.mode;
     const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     const StepWindow sw = step_window(*main);
     w.prev_scnt = pl->s.in.scnt;
     // The window first (its blocks, G count and G sum), then the step's sample of it.
-    const af_Stats_FrameWindow win = AF_PlFrameWindow(device, sw.window, sw.index);
+    const af_Stats_FrameWindow win = AF_PlFrameWindow(dev, sw.window, sw.index);
     af_PointLight_StepSample in{};
     in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
     in.iso = f.iso;
@@ -332,10 +333,10 @@ void AF_PlFeed(uint32_t device) {
     }
 }
 
-af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t index) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+af_Stats_FrameWindow AF_PlFrameWindow(const af_Device& dev, int32_t window, int32_t index) {
+    const af_Main_Data* main = dev.main;
+    af_Stats_Data* stats = dev.stats;
+    af_PointLight_Data* pl = dev.pointlight;
     if (!main || !stats || !pl) return af_Stats_FrameWindow{};
     const af_MainFlow& f = main->flow;
     const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
@@ -350,53 +351,53 @@ af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t i
     return w;
 }
 
-void AF_PlfStep(uint32_t device, int32_t i, int32_t p) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
-    Walk walk{device, *main, AF_GetBuf_PointLight(device), {}, i, p};
+    Walk walk{dev, *main, dev.pointlight, {}, i, p};
     PointLight_GetWalkValues(walk.pl, &walk.v);
     main->flow.plf.searching = 0;
     if (main->flow.plf_pass == 0) walk.pass0();
     else walk.pass1();
-    if (walk.done || AF_GetCurState(device) != AF_STATE_SEARCH || main->flow.plf.searching != 0) return;
+    if (walk.done || AF_GetCurState(dev) != AF_STATE_SEARCH || main->flow.plf.searching != 0) return;
     walk.move();
 }
 
-int32_t AF_PlfSearchStep(uint32_t device, int32_t i, int32_t p) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+int32_t AF_PlfSearchStep(const af_Device& dev, int32_t i, int32_t p) {
+    const af_Main_Data* main = dev.main;
+    const af_PointLight_Data* pl = dev.pointlight;
     if (!main || !pl || !PointLight_IsEnabled(pl)) return 0;
     const int32_t mode = main->flow.plf.search_mode;
     if (!PointLight_IsPlScene(pl) && mode != 1) return 0;
     // The walk steps from where the lens reports itself: it waits for a late lens. The step is
     // taken again, at the same index, once the lens is there.
-    if (AF_WaitForLens(device)) return 1;
-    AF_PlfStep(device, i, p);
+    if (AF_WaitForLens(dev)) return 1;
+    AF_PlfStep(dev, i, p);
     AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
     return 1;
 }
 
-int32_t AF_IsNotPlScene(uint32_t device) {
-    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+int32_t AF_IsNotPlScene(const af_Device& dev) {
+    const af_PointLight_Data* pl = dev.pointlight;
     return PointLight_IsPlScene(pl) ? 0 : 1;
 }
 
-void AF_PlfLogCurrPos(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_PlfLogCurrPos(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return;
-    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const af_PointLight_Data* pl = dev.pointlight;
     AF_LOG("[CurrPos] %d [PLF][ContrastAF] %d [PLEnable] %d\n", main->flow.lens_pos, main->flow.plf.contrast_mark,
            pl && PointLight_IsEnabled(pl) ? 1 : 0);
 }
 
-int32_t AF_PlfSearchEndResult(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+int32_t AF_PlfSearchEndResult(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_PointLight_Data* pl = dev.pointlight;
     if (!main || !pl) return 0;
     af_MainFlow& f = main->flow;
     if (f.plf.contrast_mark == 0 || !(PointLight_IsPlScene(pl) || f.plf.scene_flag == 1)) return 0;
     int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
     int32_t curve = 0;
     main->search.best_pos = PointLight_SelectPos(pl, main->tuning_words.hyperfocal_pos, &curve, first, last);
     // A scan that fell back to the far end found no point light in focus.
@@ -405,12 +406,12 @@ int32_t AF_PlfSearchEndResult(uint32_t device) {
     return 1;
 }
 
-void AF_PlfSearchEndClear(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_PlfSearchEndClear(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainPlfWords& w = main->flow.plf;
     w.contrast_mark = 0;
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    af_PointLight_Data* pl = dev.pointlight;
     if (pl) PointLight_SetResult(pl, 0);
     if (w.scene_flag == 1) {
         w.scene_flag = 0;

@@ -1,6 +1,7 @@
 // The scene module's input record, filled every frame before the scene-change monitor runs (and
 // once at initialisation, without a host input).
 #include <stdint.h>
+#include "af_device.h"
 #include <string.h>
 
 #include "af_aiseg.h"
@@ -27,8 +28,8 @@ constexpr int32_t kNoTablePos = 0xFFFF;
 int32_t stat_word(uint64_t v) { return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
 
 // The table ends with the posture compensation; the hybrid table's ends where the table has none.
-void table_words(uint32_t device, af_SceneInput& r) {
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+void table_words(const af_Device& dev, af_SceneInput& r) {
+    const af_Table_Data* table = dev.table;
     if (!table) return;
     af_Table_Posture posture{};
     Table_GetPosture(table, &posture);
@@ -43,16 +44,16 @@ void table_words(uint32_t device, af_SceneInput& r) {
     r.tableEnd = af_SatI32(static_cast<int64_t>(idx.norm_num) - idx.mc_idx_ofst - 1);
 }
 
-void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
+void hybrid_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput& r) {
     const int32_t source_mode = main.debug.state_words.source_mode;
     r.hybridBits = source_mode;
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    if (!hybrid || !AF_HybridIsOn(device)) {
+    af_Hybrid_Data* hybrid = dev.hybrid;
+    if (!hybrid || !AF_HybridIsOn(dev)) {
         r.hybridAllowed = 1;
         return;
     }
     const int32_t roi_sel = main.results.output.roi_sel;
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    const af_Table_Data* table = dev.table;
     af_Table_Posture posture{};
     if (table) Table_GetPosture(table, &posture);
     // The parameter set the hybrid chose for the frame: its thresholds, the trigger's variance
@@ -70,7 +71,7 @@ void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
     r.faceFastConf = set.fd_strong;
     r.objectFastConf = set.ot_strong;
     r.customTuning = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
-    r.hybridAllowed = AF_HybridAllowed(device);
+    r.hybridAllowed = AF_HybridAllowed(dev);
     int32_t spread = 0;
     Hybrid_UpdateHistory(hybrid, kHybridHistSpread, nullptr, set.trigger_count, set.weak_in_use, &spread);
     r.variance = spread;
@@ -107,13 +108,13 @@ void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
     r.objectPdThr = set.ot_weak;
 }
 
-void window_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
+void window_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput& r) {
     r.winNum = 0;
     memset(r.winFv, 0, sizeof r.winFv);
     memset(r.winG, 0, sizeof r.winG);
     memset(r.winR, 0, sizeof r.winR);
     memset(r.winB, 0, sizeof r.winB);
-    if (!AF_GetBuf_Stats(device)) return;
+    if (!dev.stats) return;
     const af_Stats_FrameOut& rec = main.flow.stats_record;
     const af_Stats_FrameScene& sc = rec.scene;
     const int32_t n = sc.count;
@@ -131,19 +132,19 @@ void window_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
 
 }  // namespace
 
-void AF_ServeSceneHistRequest(uint32_t device) {
-    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+void AF_ServeSceneHistRequest(const af_Device& dev) {
+    af_Scene_Data* scene = dev.scene;
     if (!scene) return;
     const int32_t request = Scene_TakeHistRequest(scene);
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_Stats_Data* stats = dev.stats;
     if (!stats) return;
     if (request == kScdHistClear) Stats_ClearHistHistory(stats);
     else if (request == kScdHistCopy) Stats_ResetHistHistory(stats);
 }
 
-int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
+    af_Main_Data* main = dev.main;
+    af_Scene_Data* scene = dev.scene;
     if (!scene) {
         AF_LOG("SCD algo is null pointer");
         return 1;
@@ -157,7 +158,7 @@ int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
     const af_HandleOutput& out = main->results.output;
     r.stamp = kSceneInputStamp;
     r.frameId = f.frame_number;
-    r.afState = AF_GetCurState(device);
+    r.afState = AF_GetCurState(dev);
     r.bvReset = ae.ae_flag;
     r.endTracking = out.scene_stable;
     r.bv = ae.bv;
@@ -172,7 +173,7 @@ int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
     r.apReady = h.ae_stable;
     r.aeReconverge = ae.lv_diff_large;
     r.aeUnlock = f.keep_lv_diff;
-    table_words(device, r);
+    table_words(dev, r);
     r.otpInf = in ? h.lens_min : r.infPos;
     r.otpMacro = in ? h.lens_max : r.macroPos;
     r.lensPos = f.lens_pos;
@@ -182,7 +183,7 @@ int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
     r.iso = f.iso;
     r.exposure = h.exposure;
     af_SyncAF_FrameWords sync{};
-    if (const af_SyncAF_Data* s = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(s, &sync);
+    if (const af_SyncAF_Data* s = dev.sync) SyncAF_GetFrameWords(s, &sync);
     r.syncState = sync.sync_phase;
     r.apSel = main->control.trigger_request;
     r.enterCam = h.enter_cam;
@@ -201,16 +202,16 @@ int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
     r.gyroY = h.gyro[1];
     r.gyroZ = h.gyro[2];
     r.gyroValid = h.gyro_valid;
-    window_words(device, *main, r);
+    window_words(dev, *main, r);
     memcpy(r.histogram, main->control.histogram, sizeof r.histogram);
     int32_t roi[kAfSceneAiClasses][4] = {}, full[kAfSceneAiClasses][4] = {};
-    if (const af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device)) AISEG_GetSceneEntries(aiseg, roi, full);
+    if (const af_AISEG_Data* aiseg = dev.aiseg) AISEG_GetSceneEntries(aiseg, roi, full);
     for (int32_t k = 0; k < kAfSceneAiClasses; ++k) {
         r.aiRoi[k] = {{roi[k][0], roi[k][1]}, roi[k][2], roi[k][3]};
         r.aiFull[k] = {{full[k][0], full[k][1]}, full[k][2], full[k][3]};
     }
-    hybrid_words(device, *main, r);
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) FDAF_GetSceneWords(fdaf, r.face, &r.facePdValid);
+    hybrid_words(dev, *main, r);
+    if (const af_FDAF_Data* fdaf = dev.fdaf) FDAF_GetSceneWords(fdaf, r.face, &r.facePdValid);
     memcpy(r.object, main->control.object_words, sizeof r.object);
     r.gmvX = h.gmv[0];
     r.gmvY = h.gmv[1];

@@ -1,5 +1,6 @@
 // The statistics set-up of a frame and the face map of the AI scene.
 #include "af_setup_afo.h"
+#include "af_device.h"
 
 #include <string.h>
 
@@ -47,8 +48,8 @@ int32_t scale_of(int32_t size, int32_t cells) {
     return q < 1 ? 1 : q;
 }
 
-bool hybrid_on(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+bool hybrid_on(const af_Device& dev) {
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
@@ -56,8 +57,8 @@ int32_t scene1_word_196(const af_Main_Data& main) { return main.tuning.scene1 ? 
 
 // The frame's face windows and the depth map's input wait while a search restarted in this
 // frame without a history entry of the previous one: their windows would not match the lens.
-bool windows_due(uint32_t device, const af_Main_Data& main) {
-    const int32_t state = AF_GetCurState(device);
+bool windows_due(const af_Device& dev, const af_Main_Data& main) {
+    const int32_t state = AF_GetCurState(dev);
     if (state != AF_STATE_SEARCH && state != AF_STATE_HYBRID_FINE_SEARCH) return true;
     const int32_t prev = main.flow.frame_number < 2 ? kAfLastFrameNumber : main.flow.frame_number - 1;
     const af_MainStateHistory& h = main.history;
@@ -76,7 +77,7 @@ void copy_window(const af_SetupWindow& w, int32_t out[5]) {
     out[4] = w.type;
 }
 
-void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& in,
+void store_md_input(const af_Device& dev, af_Main_Data& main, const afc_SetupFields& in,
                     const af_AfoFrameRecord* md_values, bool hybrid, const af_Hybrid_SetupWords& hw) {
     // The face window goes to the face module; the depth map takes the phase-detection window.
     af_md_Input& md = main.control.md_input;
@@ -91,7 +92,7 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
     md.md_on = hybrid && hw.window_mode == kMdWindowMode ? 1 : 0;
     if (md.stat_window[2] == 0 || md.stat_window[3] == 0) {
         af_Rect pd{};
-        if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &pd);
+        if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &pd);
         md.stat_window[0] = pd.x;
         md.stat_window[1] = pd.y;
         md.stat_window[2] = pd.w;
@@ -130,9 +131,9 @@ void afc_centreWindows(int32_t w, int32_t h, int32_t roi_sel, const int32_t caf[
     }
 }
 
-int32_t AF_FillFaceInput(uint32_t device, const af_FdInputBlock* fd_block, int32_t image_w, int32_t image_h) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+int32_t AF_FillFaceInput(const af_Device& dev, const af_FdInputBlock* fd_block, int32_t image_w, int32_t image_h) {
+    af_Main_Data* main = dev.main;
+    af_FDAF_Data* fdaf = dev.fdaf;
     if (!main || !fdaf) {
         AF_LOG("FD algo is null pointer");
         return 7;
@@ -143,7 +144,7 @@ int32_t AF_FillFaceInput(uint32_t device, const af_FdInputBlock* fd_block, int32
     in.image_w = in.image_w2 = af_ClampI32(image_w, 1, kImageMax);
     in.image_h = in.image_h2 = af_ClampI32(image_h, 1, kImageMax);
     in.hyperfocal = main->tuning_words.hyperfocal_pos;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         in.inf_pos = Table_GetInfPos(table);
         in.macro_pos = Table_GetMacroPos(table);
     }
@@ -177,21 +178,21 @@ int32_t AF_FillFaceInput(uint32_t device, const af_FdInputBlock* fd_block, int32
     return 0;
 }
 
-int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_AfoFrameRecord* md_values) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const af_AfoFrameRecord* md_values) {
+    af_Main_Data* main_ptr = dev.main;
     if (!main_ptr || !in) return 0;
     af_Main_Data& main = *main_ptr;
     af_MainFlow& f = main.flow;
     f.frame_number = f.frame_number >= kAfLastFrameNumber || f.frame_number < 1 ? 1 : f.frame_number + 1;
-    if (af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_SetFrameNumber(sync, f.frame_number);
+    if (af_SyncAF_Data* sync = dev.sync) SyncAF_SetFrameNumber(sync, f.frame_number);
     f.stat_image[0] = in->image_w;
     f.stat_image[1] = in->image_h;
     const int32_t roi_sel = main.results.output.roi_sel;
 
-    const bool hybrid = hybrid_on(device);
+    const bool hybrid = hybrid_on(dev);
     af_Hybrid_SetupWords hw{};
     if (hybrid) {
-        af_Hybrid_Data* data = AF_GetBuf_Hybrid(device);
+        af_Hybrid_Data* data = dev.hybrid;
         Hybrid_SetDafIOMode(data, in->flags, main.locks.init.hybrid_mode, f.frame_number);
         Hybrid_GetSetupWords(data, &hw);
         f.hybrid_grid[0] = hw.grid[0];
@@ -203,7 +204,7 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
         const bool full = hbv && hbv->corner_roi_type % 100 == kFullRoiCornerType;
         f.full_roi_pct[0] = full ? af_ClampI32(hbv->corner_roi_w_pct, 0, 100) : 0;
         f.full_roi_pct[1] = full ? af_ClampI32(hbv->corner_roi_h_pct, 0, 100) : 0;
-        if (roi_sel == 4) UpdateCenFvSubWin(device, &f.af_area);
+        if (roi_sel == 4) UpdateCenFvSubWin(dev, &f.af_area);
         const int32_t* pct = main.tuning.hb ? main.tuning.hb->caf_win_pct : kHybridCafPct;
         f.caf_roi_pct[0] = pct[0] != 0 ? pct[0] : kHybridCafPct[0];
         f.caf_roi_pct[1] = pct[1] != 0 ? pct[1] : kHybridCafPct[1];
@@ -212,22 +213,22 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
         f.caf_roi_pct[1] = main.tuning_words.spot_roi_h;
     }
 
-    af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
-    AF_FillFaceInput(device, in->fd_block, in->image_w, in->image_h);
+    af_FDAF_Data* fdaf = dev.fdaf;
+    AF_FillFaceInput(dev, in->fd_block, in->image_w, in->image_h);
     if (fdaf) {
         FDAF_SelectFace(fdaf);
         FDAF_CalWin(fdaf);
         FDAF_GetAfWin(fdaf, 0);
     }
-    if (windows_due(device, main)) {
+    if (windows_due(dev, main)) {
         if (fdaf) FDAF_OutputAfWin(fdaf);
-        store_md_input(device, main, *in, md_values, hybrid, hw);
+        store_md_input(dev, main, *in, md_values, hybrid, hw);
     }
 
     uint32_t win_w = 0, win_h = 0;
     int32_t off_x = 0, off_y = 0;
     const int32_t rotation = in->fd_block ? in->fd_block->rip : 0;
-    afc_calcStatWindow(device, static_cast<uint32_t>(in->image_w < 0 ? 0 : in->image_w),
+    afc_calcStatWindow(dev, static_cast<uint32_t>(in->image_w < 0 ? 0 : in->image_w),
                        static_cast<uint32_t>(in->image_h < 0 ? 0 : in->image_h), &win_w, &win_h, &off_x, &off_y,
                        rotation, roi_sel);
     af_Stats_SetupInput s{};
@@ -276,9 +277,9 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
     int32_t result = 0;
     af_AfoConfig config{};
     if (in->config) config = *in->config;
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+    if (af_Stats_Data* stats = dev.stats) {
         result = stats_SetupAfoProcess(stats, &config, &s, f.pl_stat_words);
-        if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_SetStatWords(pl, f.pl_stat_words);
+        if (af_PointLight_Data* pl = dev.pointlight) PointLight_SetStatWords(pl, f.pl_stat_words);
     }
     return result;
 }
@@ -288,8 +289,8 @@ namespace {
 // The frame the host gives the focus area, the faces and the windows in: the sensor output (TG)
 // size of the last frame input, or before any frame the frame of the init record's zoom crop.
 // Not the set-up record's first words: those are the statistics grid's block counts.
-void setup_frame(uint32_t device, afc_SetupFields* in) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+void setup_frame(const af_Device& dev, afc_SetupFields* in) {
+    const af_Main_Data* main = dev.main;
     if (!main) return;
     const af_MainFlow& f = main->flow;
     if (f.image_w > 0 && f.image_h > 0) {
@@ -303,39 +304,39 @@ void setup_frame(uint32_t device, afc_SetupFields* in) {
 
 }  // namespace
 
-int32_t afc_setupAFOV2(uint32_t device, const af_AfoSetupInfo* info) {
+int32_t afc_setupAFOV2(const af_Device& dev, const af_AfoSetupInfo* info) {
     if (!info) return 0;
     afc_SetupFields in{};
     in.flags = info->setup_mode;
     in.fd_block = &info->fd_block;
-    setup_frame(device, &in);
+    setup_frame(dev, &in);
     in.pd_window = info->pd_window;
     in.fd_window = info->fd_window;
     in.md_word_a = info->md_word_a;
     in.md_word_b = info->md_word_b;
     in.config = &info->config;
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_Main_Data* main = dev.main;
     const af_AfoFrameRecord* kept = main && main->control.setup_given[2] ? &main->control.setup_record : nullptr;
-    return afc_setupAFOCore(device, &in, kept);
+    return afc_setupAFOCore(dev, &in, kept);
 }
 
-int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record) {
+int32_t afc_setupAFO(const af_Device& dev, const af_V1FrameInput* record) {
     if (!record) return 0;
     afc_SetupFields in{};
     in.flags = record->setup_flags;
     in.fd_block = &record->fd_block;
-    setup_frame(device, &in);
+    setup_frame(dev, &in);
     in.pd_window = record->pd_window;
     in.fd_window = record->fd_window;
     in.md_word_a = record->md_word_a;
     in.md_word_b = record->md_word_b;
     // The record's depth-map address is a host pointer of no stated size: it is never followed.
     in.config = &record->config;
-    return afc_setupAFOCore(device, &in, nullptr);
+    return afc_setupAFOCore(dev, &in, nullptr);
 }
 
-void AF_StorePdSubWindows(uint32_t device, const af_PdWindow* windows, int32_t count) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_StorePdSubWindows(const af_Device& dev, const af_PdWindow* windows, int32_t count) {
+    af_Main_Data* main = dev.main;
     if (!main || !windows) return;
     af_MainFlow& f = main->flow;
     const int32_t n = af_ClampI32(count, 0, AF_PD_WINDOW_MAX);
@@ -350,9 +351,9 @@ void AF_StorePdSubWindows(uint32_t device, const af_PdWindow* windows, int32_t c
     AF_LOGV("\n");
 }
 
-int32_t AF_CheckAiSceneFaceMap(uint32_t device) {
-    af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device);
-    af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+int32_t AF_CheckAiSceneFaceMap(const af_Device& dev) {
+    af_AISEG_Data* aiseg = dev.aiseg;
+    af_FDAF_Data* fdaf = dev.fdaf;
     if (!aiseg || !fdaf) return 0;
     int32_t updated = 0, valid = 0;
     AISEG_GetMapStatus(aiseg, &updated, &valid);

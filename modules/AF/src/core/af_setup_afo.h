@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_frame_items.h"
 #include "af_hw_items.h"
@@ -21,17 +22,17 @@ struct afc_SetupFields {
 // The frame number advanced, the face, hybrid and depth-map inputs, the statistics windows.
 // The statistics set-up's result; 0 without a Main buffer.
 // `md_values`: the set-up's 676-byte record as the device keeps it (null: none).
-int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_AfoFrameRecord* md_values);
+int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const af_AfoFrameRecord* md_values);
 
 // The face module's input of the frame from the set-up's face block: 0, or 7 without the face or
 // Main buffer ("FD algo is null pointer").
-int32_t AF_FillFaceInput(uint32_t device, const af_FdInputBlock* fd_block, int32_t image_w, int32_t image_h);
+int32_t AF_FillFaceInput(const af_Device& dev, const af_FdInputBlock* fd_block, int32_t image_w, int32_t image_h);
 
 // Keeps the type-5 entries of `windows` (the first `count`) as the centre sub-windows.
-void AF_StorePdSubWindows(uint32_t device, const af_PdWindow* windows, int32_t count);
+void AF_StorePdSubWindows(const af_Device& dev, const af_PdWindow* windows, int32_t count);
 
 // The AI-scene face map of the face module from the AI segmentation's map. Returns 0.
-int32_t AF_CheckAiSceneFaceMap(uint32_t device);
+int32_t AF_CheckAiSceneFaceMap(const af_Device& dev);
 
 // The two centre windows of the statistics set-up for an image of `w` x `h`: for ROI selection
 // 4 sized by the search ROI shares `search` and `used` over the CAF window shares `caf`

@@ -1,6 +1,7 @@
 // The hybrid fine search (state 11): its start from the tracking state, the per-frame handler, the
 // focus-value sample of its window and the step.
 #include "af_state_finesearch.h"
+#include "af_device.h"
 
 #include "af_debug_info.h"
 #include "af_frame_steps.h"
@@ -44,14 +45,14 @@ int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
 int32_t hi32(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v) >> 32); }
 int32_t lo32(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu); }
 
-int32_t source_mode(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+int32_t source_mode(const af_Device& dev) {
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     return hybrid ? hybrid->dafio_mode : 0;
 }
 
-af_Hybrid_SetupWords setup_words(uint32_t device) {
+af_Hybrid_SetupWords setup_words(const af_Device& dev) {
     af_Hybrid_SetupWords w{};
-    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetSetupWords(hybrid, &w);
+    if (const af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_GetSetupWords(hybrid, &w);
     return w;
 }
 
@@ -92,18 +93,18 @@ void log_values(const char* head, const af_Stats_FrameFv& fv, int32_t pos) {
     af_log_print(",{%d<<%d},{%d<<%d}\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1));
 }
 
-af_Rect pd_window(uint32_t device) {
+af_Rect pd_window(const af_Device& dev) {
     af_Rect r{};
-    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &r);
+    if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &r);
     return r;
 }
 
 // At the start: the FV window the debug information shows, and its code.
-void choose_debug_window(uint32_t device, af_Main_Data& main) {
+void choose_debug_window(const af_Device& dev, af_Main_Data& main) {
     af_MainFineSearch& fs = main.search.fine;
     const af_MainFlow& f = main.flow;
     const int32_t roi = main.results.output.roi_sel;
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     const af_Rect target = hybrid ? af_Rect{hybrid->ap_window[0], hybrid->ap_window[1], hybrid->ap_window[2],
                                             hybrid->ap_window[3]}
                                   : af_Rect{};
@@ -111,7 +112,7 @@ void choose_debug_window(uint32_t device, af_Main_Data& main) {
     fs.win = target;
     if (roi >= 1 && roi <= 3) return;
     if (roi != kRoiCentre) {
-        if (fs.win_type == kWinTypeAp2 && setup_words(device).ap2_flag) {
+        if (fs.win_type == kWinTypeAp2 && setup_words(dev).ap2_flag) {
             const af_PdWindow in{0, target.x, target.y, target.w, target.h, 0};
             af_PdWindow out{};
             Hybrid_ScaleWindow(kAp2ScalePct, kAp2ScalePct, &in, f.image_w, f.image_h, &out);
@@ -120,7 +121,7 @@ void choose_debug_window(uint32_t device, af_Main_Data& main) {
         return;
     }
     if (fs.dyn_sub_win) {
-        if (setup_words(device).md_source_active) {
+        if (setup_words(dev).md_source_active) {
             fs.win = AF_DepthMapWindow(main);
             fs.win_code = kCodeDepthMap;
         } else {
@@ -129,7 +130,7 @@ void choose_debug_window(uint32_t device, af_Main_Data& main) {
             fs.win_code = k;
         }
     } else if (fs.fv_kind == kKindSecondAp) {
-        fs.win = pd_window(device);
+        fs.win = pd_window(dev);
         fs.win_code = kCodeSecondAp;
     } else if (fs.fv_kind == kKindSubWin) {
         // The corner layout leaves out its centre: indexes above 3 read the entry before.
@@ -143,13 +144,13 @@ void choose_debug_window(uint32_t device, af_Main_Data& main) {
         }
         fs.win_code = kCodeSubWin + index;
     } else {
-        fs.win = pd_window(device);
+        fs.win = pd_window(dev);
         fs.win_code = kCodePdWin;
     }
 }
 
 // At the start: the hybrid ROI of a centre search on the hybrid's ROI mode.
-void size_hybrid_roi(uint32_t device, af_Main_Data& main) {
+void size_hybrid_roi(const af_Device& dev, af_Main_Data& main) {
     af_MainFineSearch& fs = main.search.fine;
     af_MainFlow& f = main.flow;
     const af_hb_View* hb = main.tuning.hb;
@@ -180,16 +181,16 @@ void size_hybrid_roi(uint32_t device, af_Main_Data& main) {
         fs.ext_pct[0] = fs.ext_pct[1] = 0;
     }
     AF_LOG("HBTrackS1 Hybrid ROI extend (%d,%d) iso %d(%d)\n", fs.ext_pct[0], fs.ext_pct[1], f.iso, ext_iso);
-    UpdateCenFvSubWin(device, &f.af_area);
-    fs.sub_index = AF_SelectSubWindow(device, fs.win_type, fs.sub_index);
-    fs.fv_kind = AF_SelectFvWindowKind(device);
+    UpdateCenFvSubWin(dev, &f.af_area);
+    fs.sub_index = AF_SelectSubWindow(dev, fs.win_type, fs.sub_index);
+    fs.fv_kind = AF_SelectFvWindowKind(dev);
 }
 
 // At the start: whether the point-light fine search may run.
-void point_light_permission(uint32_t device, af_Main_Data& main, int32_t* in_bounds, int32_t* iso_ok) {
+void point_light_permission(const af_Device& dev, af_Main_Data& main, int32_t* in_bounds, int32_t* iso_ok) {
     af_MainFineSearch& fs = main.search.fine;
     af_MainFlow& f = main.flow;
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    af_PointLight_Data* pl = dev.pointlight;
     fs.pl_permit = 0;
     *in_bounds = 0;
     *iso_ok = 0;
@@ -205,14 +206,14 @@ void point_light_permission(uint32_t device, af_Main_Data& main, int32_t* in_bou
         AF_LOG(" xy= %d %d\n", af_SatI32(cx), af_SatI32(cy));
     }
     fs.pl_bound = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         const int32_t div = PointLight_GetTableDivisor(pl);
         const int32_t k = table->m_i4ShowNum / (div - 1 > 1 ? div - 1 : 1);
         const int32_t e = k == 0 ? 0 : af_ClampI32((table->m_i4ShowNum < k ? table->m_i4ShowNum : k) - 1, 0, kAfTableMax - 1);
         fs.pl_bound = af_SatI32(int64_t{table->m_i4HBTableOffset} + table->m_i4HBTablePos[e] + table->m_i4PostComp);
     }
     int32_t threshold = 0, wait_max = 0;
-    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+    if (const af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
     const int32_t mode = main.mode.mode;
     const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
     *iso_ok = f.iso > iso_limit ? 1 : 0;
@@ -230,20 +231,20 @@ void point_light_permission(uint32_t device, af_Main_Data& main, int32_t* in_bou
 
 }  // namespace
 
-int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_FsCollectFv(const af_Device& dev, af_FsSample* sample) {
+    af_Main_Data* main = dev.main;
     if (!main || !sample) return 100;
     *sample = af_FsSample{};
     const af_Stats_FrameOut& rec = main->flow.stats_record;
     af_MainFineSearch& fs = main->search.fine;
     const int32_t roi = main->results.output.roi_sel;
     const int32_t pos = main->flow.lens_pos;
-    const bool roi_mode = (source_mode(device) & kSourceModeBit) != 0;
+    const bool roi_mode = (source_mode(dev) & kSourceModeBit) != 0;
     int32_t type = 1, index = 0;
     const char* head = "[FS_FV]";
     FsWindow window = FsWindow::kSpot;
     if (roi == kRoiTouch) {
-        if (fs.win_type == kWinTypeAp2 && roi_mode && setup_words(device).ap2_flag) {
+        if (fs.win_type == kWinTypeAp2 && roi_mode && setup_words(dev).ap2_flag) {
             type = 8;
             head = "[FS_FV_AP2]";
         }
@@ -279,8 +280,8 @@ int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample) {
     return 100;
 }
 
-void AF_FsRecordSample(uint32_t device, int32_t p, int32_t q, const af_FsSample* sample) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_FsRecordSample(const af_Device& dev, int32_t p, int32_t q, const af_FsSample* sample) {
+    af_Main_Data* main = dev.main;
     if (!main || !sample) return;
     af_MainFineSearch& fs = main->search.fine;
     const int32_t n = af_ClampI32(fs.count, 0, kAfFsSamples - 1);
@@ -291,7 +292,7 @@ void AF_FsRecordSample(uint32_t device, int32_t p, int32_t q, const af_FsSample*
         fs.scnt_min = sample->scnt;
         fs.scnt_min_index = n;
     }
-    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (af_PointLight_Data* pl = dev.pointlight) {
         // The point-light module's position range widens to the equivalent positions seen.
         af_PointLight_Scan& c = pl->s.scan;
         if (q > c.pos_max) c.pos_max = q;
@@ -308,8 +309,8 @@ void AF_FsRecordSample(uint32_t device, int32_t p, int32_t q, const af_FsSample*
     fs.word[n] = sample->word3;
 }
 
-int32_t PDAF_pl_FS_HBTrackM2(uint32_t device, int32_t position) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+int32_t PDAF_pl_FS_HBTrackM2(const af_Device& dev, int32_t position) {
+    af_Main_Data* main_ptr = dev.main;
     if (!main_ptr) return 100;
     af_Main_Data& main = *main_ptr;
     af_MainFlow& f = main.flow;
@@ -320,48 +321,48 @@ int32_t PDAF_pl_FS_HBTrackM2(uint32_t device, int32_t position) {
     fs.win_type = f.pd_win_type;
     fs.sub_index = f.sub_win_index;
     fs.fv_kind = f.fv_win_kind;
-    if (roi == kRoiCentre && (source_mode(device) & kSourceModeBit) != 0) size_hybrid_roi(device, main);
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
-    fs.dyn_sub_win = AF_CheckFsDynamicSubWin(device, roi, f.iso, pl ? PointLight_GetScntLimit(pl) : 0);
+    if (roi == kRoiCentre && (source_mode(dev) & kSourceModeBit) != 0) size_hybrid_roi(dev, main);
+    af_PointLight_Data* pl = dev.pointlight;
+    fs.dyn_sub_win = AF_CheckFsDynamicSubWin(dev, roi, f.iso, pl ? PointLight_GetScntLimit(pl) : 0);
 
     af_FsSample first{};
-    AF_FsCollectFv(device, &first);
+    AF_FsCollectFv(dev, &first);
     if (pl) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
     fs.state = kFsWaiting;
     fs.fv_max = fs.fv_min = first.fv;
     fs.scnt_max = fs.scnt_min = first.scnt;
 
-    choose_debug_window(device, main);
-    afc_addDebugInfo(device, kDbgWinCode, static_cast<uint32_t>(fs.win_code), 0);
+    choose_debug_window(dev, main);
+    afc_addDebugInfo(dev, kDbgWinCode, static_cast<uint32_t>(fs.win_code), 0);
     const int32_t win[4] = {fs.win.x, fs.win.y, fs.win.w, fs.win.h};
-    for (uint32_t k = 0; k < 4; ++k) afc_addDebugInfo(device, kDbgWinCode + 1 + k, static_cast<uint32_t>(win[k]), 0);
+    for (uint32_t k = 0; k < 4; ++k) afc_addDebugInfo(dev, kDbgWinCode + 1 + k, static_cast<uint32_t>(win[k]), 0);
 
     int32_t w = position;
-    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_UpdateHistory(hybrid, kHybridHistWeighted, nullptr, 3, 0, &w);
-    AF_FsDirection(device, position, w, &fs.dir);
+    if (af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_UpdateHistory(hybrid, kHybridHistWeighted, nullptr, 3, 0, &w);
+    AF_FsDirection(dev, position, w, &fs.dir);
     if (pl) PointLight_SetDirection(pl, fs.dir);
 
     int32_t in_bounds = 0, iso_ok = 0;
-    point_light_permission(device, main, &in_bounds, &iso_ok);
+    point_light_permission(dev, main, &in_bounds, &iso_ok);
     AF_LOG("HBTrackM2 fs__init  Dir %d. sub win %d (%d,%d,%d,%d) fs__ %d conf(%d) tar_pos(%d/%d) ", fs.dir, fs.sub_index,
            fs.win.x, fs.win.y, fs.win.w, fs.win.h, fs.pl_permit, f.latest_target[2], f.latest_target[0], fs.pl_bound);
     AF_LOG("angle(%d/%d) isface(%d) isISO(%d) ISO(%d) isBound(%d) FvROI %d \n", main.control.tilt,
            pl ? pl->s.param.core_56 : 0, roi == kRoiFace ? 1 : 0, iso_ok, f.iso, in_bounds, fs.win_code);
-    AF_SearchFeed(device);
+    AF_SearchFeed(dev);
     return 100;
 }
 
-int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, const af_FsSample* sample,
+int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t q, const af_FsSample* sample,
                              int32_t* next, int32_t* hb_state) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    af_Main_Data* main_ptr = dev.main;
     if (!main_ptr || !sample || !next || !hb_state) return 100;
     af_Main_Data& main = *main_ptr;
     af_MainFlow& f = main.flow;
     af_MainFineSearch& fs = main.search.fine;
     const int32_t roi = main.results.output.roi_sel;
     *next = p;
-    AF_FsRecordSample(device, p, q, sample);
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    AF_FsRecordSample(dev, p, q, sample);
+    af_PointLight_Data* pl = dev.pointlight;
     if (roi == kRoiFace && pl) PointLight_SetResult(pl, 0);
 
     const int32_t i = af_ClampI32(fs.count, 0, kAfFsSamples - 1);
@@ -388,7 +389,7 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
     }
     fs.count = (i + 1) % kAfFsSamples;
 
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    const af_Table_Data* table = dev.table;
     int32_t step = 0, first = 0, last = 0;
     if (table) {
         af_Table_Posture posture{};
@@ -420,7 +421,7 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
     AF_LOG("[PDAF_pl_FS]  PlFsTimeout = %d\n", timeout);
     *hb_state = fit == kPlFitFound ? kFsPlFit : (timeout < u ? kFsTimeout : kFsRunning);
     const uint64_t fv = static_cast<uint64_t>(sample->fv);
-    AF_LOG_CAT("[CAT][AF]sensor_index:%d FV_highbyte:%u FV_lowbyte:%u\n", device, static_cast<uint32_t>(fv >> 32),
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d FV_highbyte:%u FV_lowbyte:%u\n", dev.id, static_cast<uint32_t>(fv >> 32),
                static_cast<uint32_t>(fv));
 
     af_MainSearch& s = main.search;
@@ -429,15 +430,15 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&adapter) ? 1 : 0, pl_scene ? 1 : 0);
         return 100;
     }
-    AFSearch_Run& run = AF_PrepareSearchRun(device, kSearchTypeFine, first, last);
+    AFSearch_Run& run = AF_PrepareSearchRun(dev, kSearchTypeFine, first, last);
     AFSearch_Request& rq = run.request;
     rq.pdTarget = f.latest_target[0];
     rq.pdConfidence = f.latest_target[2];
-    rq.moverOvershoot = AF_GetZoomTravel(device);
+    rq.moverOvershoot = AF_GetZoomTravel(dev);
     run.input.dacCurr = p;
     run.input.dacEq = q;
     run.input.fv = static_cast<float>(sample->fv);
-    run.input.inputFlag = (flatSky(device) != 0 ? kInputFlatSky : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
+    run.input.inputFlag = (flatSky(dev) != 0 ? kInputFlatSky : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
     AFSearch_RunFlow(&adapter, &run);
     *next = af_ClampI32(AFSearch_GetDacNext(&adapter), main.focus.range_min, main.focus.range_max);
     *hb_state = AFSearch_IsFinished(&adapter) ? kFsAdapterDone : kFsRunning;
@@ -447,8 +448,8 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
     return 100;
 }
 
-void AF_RunHybridFineSearch(uint32_t device) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+void AF_RunHybridFineSearch(const af_Device& dev) {
+    af_Main_Data* main_ptr = dev.main;
     if (!main_ptr) return;
     af_Main_Data& main = *main_ptr;
     af_MainFlow& f = main.flow;
@@ -462,21 +463,21 @@ void AF_RunHybridFineSearch(uint32_t device) {
     // Each fine-search step is taken from where the lens reports itself and samples the FV there:
     // behind a late lens it would step from a stale position and swing back, so it waits for the
     // lens to reach the last step first.
-    if (AF_WaitForLens(device)) return;
+    if (AF_WaitForLens(dev)) return;
     ++fs.frames;
     af_FsSample sample{};
-    AF_FsCollectFv(device, &sample);
+    AF_FsCollectFv(dev, &sample);
     const int32_t p = f.lens_pos;
     int32_t next = p;
-    PDAF_pl_FS_HBTrackM3(device, fs.frames, p, f.equiv_pos, &sample, &next, &fs.state);
+    PDAF_pl_FS_HBTrackM3(dev, fs.frames, p, f.equiv_pos, &sample, &next, &fs.state);
     AF_LOG("HBTrackM1_%d fs______ pd %d(%d)(%d) ", fs.frames, f.latest_target[0], f.latest_target[2], fs.dir);
     AF_LOG("Pos(%d -> %d), FV %ld ", p, next, static_cast<long>(sample.fv));
     AF_LOG("Scnt(m) {%d<<%d} subWin (%d)%d, s%d\n", hi32(fs.scnt_min), lo32(fs.scnt_min), fs.dyn_sub_win, fs.sub_index,
            fs.state);
-    AF_SetFocusPos(device, next);
-    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) {
+    AF_SetFocusPos(dev, next);
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) {
         af_ZoomEffect_PrepareIn in{};
-        AF_ZoomEffectInputs(device, &in);
+        AF_ZoomEffectInputs(dev, &in);
         ZoomEffect_SetPrepareInputs(ze, &in);
         af_ZoomEffect_StepIn step{};
         step.step_cur = p;
@@ -486,7 +487,7 @@ void AF_RunHybridFineSearch(uint32_t device) {
         ZoomEffect_SetStepInputs(ze, &step);
         af_Rect window{};
         ZoomEffect_GetFinePos(ze, &window);
-        AF_ZoomEffectSetWindow(device, window);
+        AF_ZoomEffectSetWindow(dev, window);
     }
 
     const int32_t hb_state = fs.state;
@@ -494,23 +495,23 @@ void AF_RunHybridFineSearch(uint32_t device) {
     if (hb_state == kFsAdapterDone || hb_state == kFsPlFit) {
         AF_LOG("HBTrackM2_%d [fs__fit_] fit pos %d\n", fs.frames, pos);
         f.search_success = 1;
-        AF_state(device, AF_STATE_SEARCH_END);
+        AF_state(dev, AF_STATE_SEARCH_END);
     } else if (hb_state == kFsTimeout) {
         const int32_t flags = main.tuning.hb ? main.tuning.hb->flags : 0;
         if ((static_cast<uint32_t>(flags) & kHbFlagTimeoutCaf) == 0) {
             AF_LOG("HBTrackM2_%d [fs__to__] timeout stop pos %d\n", fs.frames, pos);
             f.search_success = 0;
-            AF_state(device, AF_STATE_SEARCH_END);
+            AF_state(dev, AF_STATE_SEARCH_END);
         } else {
-            AF_state(device, AF_STATE_INIT);
+            AF_state(dev, AF_STATE_INIT);
             AF_LOG("HBTrackM2_%d [fs__to__] timeout do CAF\n", fs.frames);
         }
     }
     if (hb_state != kFsRunning && hb_state != kFsWaiting) {
-        afc_addDebugInfo(device, kDbgState, static_cast<uint32_t>(AF_GetCurState(device)), 0);
-        afc_addDebugInfo(device, kDbgHbState, static_cast<uint32_t>(hb_state), 0);
+        afc_addDebugInfo(dev, kDbgState, static_cast<uint32_t>(AF_GetCurState(dev)), 0);
+        afc_addDebugInfo(dev, kDbgHbState, static_cast<uint32_t>(hb_state), 0);
     }
-    const int32_t state = AF_GetCurState(device);
+    const int32_t state = AF_GetCurState(dev);
     if (state == AF_STATE_SEARCH_END) {
         // The search ends where the step has just sent the lens.
         main.search.best_pos = pos;
@@ -518,7 +519,7 @@ void AF_RunHybridFineSearch(uint32_t device) {
         f.fine_search_done = 1;
     } else if (state == AF_STATE_INIT) {
         int32_t threshold = 0, wait_max = 0;
-        if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+        if (const af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
         f.trigger_target[2] = main.tuning.hb ? threshold - 1 : 0;
         f.trigger_type = 2;
     }

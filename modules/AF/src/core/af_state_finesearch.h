@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 #include "af_init_items.h"
 
@@ -20,32 +21,32 @@ struct af_FsSample {
 
 // The start of the fine search at lens position `position` (the tracking state's action 3):
 // window, sub-windows, first sample, direction, the point-light permission. 100.
-int32_t PDAF_pl_FS_HBTrackM2(uint32_t device, int32_t position);
+int32_t PDAF_pl_FS_HBTrackM2(const af_Device& dev, int32_t position);
 // State 11, called by the dispatcher.
-void AF_RunHybridFineSearch(uint32_t device);
+void AF_RunHybridFineSearch(const af_Device& dev);
 // Fills `sample` from the statistics of the fine-search window. 100.
-int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample);
+int32_t AF_FsCollectFv(const af_Device& dev, af_FsSample* sample);
 // One fine-search step at frame counter u, lens position p, equivalent position q: the next
 // position and the fine-search state. 100.
-int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, const af_FsSample* sample,
+int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t q, const af_FsSample* sample,
                              int32_t* next, int32_t* hb_state);
 // Appends the sample at lens position p (equivalent q) to the fine-search record.
-void AF_FsRecordSample(uint32_t device, int32_t p, int32_t q, const af_FsSample* sample);
+void AF_FsRecordSample(const af_Device& dev, int32_t p, int32_t q, const af_FsSample* sample);
 
 // The centre sub-windows of `area` over the hybrid's grid, widened by the ROI extension; none
 // with fewer than one column or row.
-void UpdateCenFvSubWin(uint32_t device, const af_Rect* area);
+void UpdateCenFvSubWin(const af_Device& dev, const af_Rect* area);
 // Widens `window` by dx on each side (and dy above and below) within `bounds`.
 void AF_ExtendWindow(af_Rect* window, int32_t dx, int32_t dy, const af_Rect* bounds);
 // 1 when the fine search reads its FV from the dynamic centre sub-window, else 0.
-int32_t AF_CheckFsDynamicSubWin(uint32_t device, int32_t roi_sel, int32_t iso, int32_t threshold);
+int32_t AF_CheckFsDynamicSubWin(const af_Device& dev, int32_t roi_sel, int32_t iso, int32_t threshold);
 // The fine search's direction from `position` toward the weighted hybrid target. 100.
-int32_t AF_FsDirection(uint32_t device, int32_t position, int32_t weighted_target, int32_t* direction);
+int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_target, int32_t* direction);
 // The direction toward w from p over the hybrid table whose last position is `last`.
 int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last);
 
 // With the optical zoom's motor limits on: the focus travel of one frame, DAC (else 0), and the
 // zoom travel word (else 0). The zoom factor x 100 at the zoom position (100 without a table).
-int32_t AF_GetLensTravelPerFrame(uint32_t device);
-int32_t AF_GetZoomTravel(uint32_t device);
-int32_t AF_GetZoomFactor100(uint32_t device);
+int32_t AF_GetLensTravelPerFrame(const af_Device& dev);
+int32_t AF_GetZoomTravel(const af_Device& dev);
+int32_t AF_GetZoomFactor100(const af_Device& dev);

@@ -1,5 +1,6 @@
 // The AF state history and the search type.
 #include "af_numeric.h"
+#include "af_device.h"
 #include "af_state_history.h"
 
 #include <stdio.h>
@@ -33,8 +34,8 @@ void print_newest(const af_MainStateHistory& h) {
 
 }  // namespace
 
-void AF_state(uint32_t device, int32_t state) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_state(const af_Device& dev, int32_t state) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainStateHistory& h = main->history;
     const af_StateHistoryEntry& newest = h.entries[wrap(h.index)];
@@ -46,17 +47,17 @@ void AF_state(uint32_t device, int32_t state) {
         AF_LOG("[AF_state] set new state %d. (sta,f_no)", state);
     }
     if (g_af_log.level >= 1) print_newest(h);
-    if (af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_SetAfState(sync, state);
+    if (af_SyncAF_Data* sync = dev.sync) SyncAF_SetAfState(sync, state);
 }
 
-int32_t AF_GetCurState(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetCurState(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return AF_STATE_IDLE;
     return main->history.entries[af_ClampI32(main->history.index, 0, kAfStateHistoryCount - 1)].state;
 }
 
-int32_t AF_GetPrevFrameState(uint32_t device, int32_t mode) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetPrevFrameState(const af_Device& dev, int32_t mode) {
+    const af_Main_Data* main = dev.main;
     if (!main) return AF_STATE_IDLE;
     const af_MainStateHistory& h = main->history;
     const int32_t frame = main->flow.frame_number;
@@ -74,8 +75,8 @@ int32_t AF_GetPrevFrameState(uint32_t device, int32_t mode) {
     return oldest_prev ? oldest_prev->state : h.entries[wrap(h.index)].state;
 }
 
-void AF_SetSearchType(uint32_t device, int32_t type) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SetSearchType(const af_Device& dev, int32_t type) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     if (type == 2 || type == 3) {
@@ -88,15 +89,15 @@ void AF_SetSearchType(uint32_t device, int32_t type) {
     f.search_type = type;
 }
 
-int32_t AF_GetSearchType(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetSearchType(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type, main->flow.keep_lv_diff);
     return main->flow.search_type;
 }
 
-int32_t AF_IsSearchDone(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_IsSearchDone(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type, main->flow.keep_lv_diff);
     return main->flow.search_type == 0 && main->flow.search_success == 1 ? 1 : 0;

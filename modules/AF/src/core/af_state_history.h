@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 // The AF state. 2, 4 and 12 have no name: only a forced state puts a device there.
 enum af_StateEnum : int32_t {
@@ -27,21 +28,21 @@ inline constexpr int32_t kAfLastFrameNumber = 9998;
 // Sets the device's state: a new history entry {frame number, state} unless the state is the
 // newest entry's already; either way the state is mirrored to the SyncAF module. Nothing
 // without a Main buffer.
-void AF_state(uint32_t device, int32_t state);
+void AF_state(const af_Device& dev, int32_t state);
 
 // The current state: the history entry at the (clamped) index. 0 without a Main buffer.
-int32_t AF_GetCurState(uint32_t device);
+int32_t AF_GetCurState(const af_Device& dev);
 
 // The state in force before the current frame: the first history entry, walking back from the
 // newest, of a frame older than the previous one. When the walk finds none, an even `mode` takes
 // the newest entry of the previous frame (else entry 0), an odd `mode` the oldest entry of the
 // previous frame it saw (else the newest entry). 0 without a Main buffer.
-int32_t AF_GetPrevFrameState(uint32_t device, int32_t mode);
+int32_t AF_GetPrevFrameState(const af_Device& dev, int32_t mode);
 
 // The search type: 0 idle or Monitor, 1 hybrid Prepare, 2 hybrid fine search, 3 contrast
 // search, 4 INIT. Types 2 and 3 keep the LV difference when its enable word is 1; the others
 // clear it.
-void AF_SetSearchType(uint32_t device, int32_t type);
-int32_t AF_GetSearchType(uint32_t device);
+void AF_SetSearchType(const af_Device& dev, int32_t type);
+int32_t AF_GetSearchType(const af_Device& dev);
 // 1 when no search runs (type 0) and the last one found its peak, else 0.
-int32_t AF_IsSearchDone(uint32_t device);
+int32_t AF_IsSearchDone(const af_Device& dev);

@@ -2,6 +2,7 @@
 // checks whether the statistics hardware must be rebuilt, fills the tracking step's input, runs
 // the step and acts on its decision.
 #include "af_state_hybrid.h"
+#include "af_device.h"
 
 #include <string.h>
 
@@ -54,10 +55,10 @@ struct roi_changes {
     bool face, object;
     af_Rect object_win;
 };
-roi_changes roi_changed(uint32_t device, int32_t roi_sel) {
+roi_changes roi_changed(const af_Device& dev, int32_t roi_sel) {
     roi_changes r{false, false, af_Rect{}};
     af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
     r.face = roi_sel == 3 && sw.face_roi_update != 0;
     r.object = roi_sel == 2 && sw.object_roi_update != 0;
     r.object_win = af_Rect{sw.object_win[0], sw.object_win[1], sw.object_win[2], sw.object_win[3]};
@@ -72,8 +73,8 @@ int32_t fs_window_threshold(const af_Main_Data& main) {
     return t == 0 ? kFsWinThrDefault : af_ClampI32(t, 1, kFsWinThrMax);
 }
 
-void rebuild(uint32_t device, af_Main_Data& main, int32_t iso, int32_t region_copy[4]) {
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device))
+void rebuild(const af_Device& dev, af_Main_Data& main, int32_t iso, int32_t region_copy[4]) {
+    if (af_Stats_Data* stats = dev.stats)
         Stats_UpdateHwConfig(stats, iso, &main.flow.af_area, main.slots.hw_set_sgg, &main.results.hw_config,
                              region_copy);
     main.flow.hw_check_countdown = kHwCheckFrames;
@@ -94,12 +95,12 @@ af_Rect clip_to_stat_image(const af_Rect& win, int32_t image_w, int32_t image_h,
 }
 
 // The statistics window the step read its FV from, for the debug information.
-void store_step_window(uint32_t device, af_Main_Data& main, int32_t kind) {
+void store_step_window(const af_Device& dev, af_Main_Data& main, int32_t kind) {
     af_MainFlow& f = main.flow;
     af_Rect r{};
     int32_t type = kind;
     if (kind == kFvKindSubWin) {
-        if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &r);
+        if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &r);
     } else if (main.control.md_flag != 0) {
         r = AF_DepthMapWindow(main);
     } else if (f.sub_win_index >= 0 && f.sub_win_index < f.pd_sub_count && f.sub_win_index < AF_PD_WINDOW_MAX) {
@@ -115,9 +116,9 @@ void store_step_window(uint32_t device, af_Main_Data& main, int32_t kind) {
 // window, the PD sub-window, or the touch or centre window), the run's largest and smallest
 // non-zero Scnt with the statistics word and lens position where they occurred, and the
 // point-light confidence. Returns the confidence (0 without the modules).
-int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+int32_t pl_feed(const af_Device& dev, af_Main_Data& main, int32_t kind) {
+    af_PointLight_Data* pl = dev.pointlight;
+    const af_Stats_Data* stats = dev.stats;
     if (!pl || !stats) return 0;
     af_MainFlow& f = main.flow;
     const bool centre = main.results.output.roi_sel == 4;
@@ -130,7 +131,7 @@ int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
     }
     // The window's record: its green sum, G count, saturated count and histogram (the module
     // also takes its blocks).
-    const af_Stats_FrameWindow rec = AF_PlFrameWindow(device, window, index);
+    const af_Stats_FrameWindow rec = AF_PlFrameWindow(dev, window, index);
     af_PointLight_TrackFrame t{};
     t.iso = f.iso;
     t.lv = main.control.lv;
@@ -158,14 +159,14 @@ int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
 // for more than two frames in a row, in a dark enough scene that is not sky, takes the
 // background to the full window and marks the point-light result; a scene that stopped
 // qualifying clears it.
-void pl_scene_check(uint32_t device, af_Main_Data& main, int32_t confidence) {
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+void pl_scene_check(const af_Device& dev, af_Main_Data& main, int32_t confidence) {
+    af_PointLight_Data* pl = dev.pointlight;
     if (!pl) return;
     af_MainFlow& f = main.flow;
     const af_PointLight_Param& p = pl->s.param;
     af_Scene_DebugWords sd{};
     af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+    if (const af_Scene_Data* scene = dev.scene) {
         Scene_GetDebugWords(scene, &sd);
         Scene_GetFrameWords(scene, &sw);
     }
@@ -203,12 +204,12 @@ void pl_scene_check(uint32_t device, af_Main_Data& main, int32_t confidence) {
     PointLight_SetMoveScene(pl, scene_iso, result);
 }
 
-void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending) {
+void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending) {
     const af_MainFlow& f = main.flow;
     in = af_HybridTrackInput{};
     in.frame_number = f.frame_number;
     in.lens_pos = f.lens_pos;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         af_Table_Posture posture{};
         Table_GetPosture(table, &posture);
         in.lens_comp = posture.post_comp;
@@ -220,18 +221,18 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
         in.ap_target = coefs->sky_touch_mode;
         in.caf_far[1] = coefs->cen_all_sky_mode;
     }
-    in.flat_sky = flatSky(device);
+    in.flat_sky = flatSky(dev);
     // The face's turn: the face module's median out-of-plane angle of the selected face.
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) in.face_roll = fdaf->selected.rop;
+    if (const af_FDAF_Data* fdaf = dev.fdaf) in.face_roll = fdaf->selected.rop;
     in.far_pos = main.tuning_words.hyperfocal_pos;
     in.roi_kind = main.results.output.roi_sel;
     in.ext_speed_switch = main.control.ae.ae_stable;
     in.speed_divisor = main.control.ae.target_diff;
     in.iso = f.iso;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     if (stats) Stats_GetIsoRange(stats, &in.stat_iso_first, &in.stat_iso_last);
     in.hw_not_ready = hw_pending;
-    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (const af_PointLight_Data* pl = dev.pointlight) {
         in.custom_thr_flag = PointLight_CheckPLFV(pl) != 0 && PointLight_CheckPLFVDiff(pl) != 0 ? 1 : 0;
         in.custom_thr[0] = PointLight_GetScntLimit(pl);
     }
@@ -243,16 +244,16 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
     in.one_shot_enable = main.control.one_shot_flag;
     in.fs_veto = main.control.no_need_fs;
     af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
     in.caf_far[0] = sw.sky;
     in.flat = sw.hist_flat;
     const af_hb_View* hb = main.tuning.hb;
     const uint32_t m0 = hb && hb->fs_stb_mask[0] != 0 ? static_cast<uint32_t>(hb->fs_stb_mask[0]) : kStbMask0Default;
     const uint32_t m1 = hb && hb->fs_stb_mask[1] != 0 ? static_cast<uint32_t>(hb->fs_stb_mask[1]) : kStbMask1Default;
-    in.stb[0] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, m0));
-    in.stb[1] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, m1));
-    in.stb[2] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, kStbMask2));
-    in.stb[3] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, kStbMask3));
+    in.stb[0] = static_cast<uint8_t>(AF_SceneBitsAllSet(dev, m0));
+    in.stb[1] = static_cast<uint8_t>(AF_SceneBitsAllSet(dev, m1));
+    in.stb[2] = static_cast<uint8_t>(AF_SceneBitsAllSet(dev, kStbMask2));
+    in.stb[3] = static_cast<uint8_t>(AF_SceneBitsAllSet(dev, kStbMask3));
     in.stb[4] = sw.scene_stable != 0 ? 1 : 0;
     in.stb[5] = static_cast<uint8_t>(sw.masked_stable & 1);
     in.stb[7] = sw.scene_change != 0 ? 1 : 0;
@@ -265,9 +266,9 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
 
 }  // namespace
 
-void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+void AF_ZoomEffectStepInfo(const af_Device& dev, int32_t fine, int32_t word) {
+    af_Main_Data* main = dev.main;
+    af_ZoomEffect_Data* ze = dev.zoom_effect;
     if (!main || !ze) return;
     const af_MainFlow& f = main->flow;
     // The PD search speed, from the low-light one as the ISO rises between the two ISO bounds.
@@ -279,14 +280,14 @@ void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word) {
                                               : search.PDSearchSpeedLowLight;
     }
     int32_t inf = 0, macro = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         inf = Table_GetInfPos(table);
         macro = Table_GetMacroPos(table);
     }
     const int32_t span = af_SatI32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
                                                                     : static_cast<int64_t>(macro) - inf);
     af_ZoomEffect_PrepareIn where{};
-    AF_ZoomEffectInputs(device, &where);
+    AF_ZoomEffectInputs(dev, &where);
     ZoomEffect_SetPrepareInputs(ze, &where);
     af_ZoomEffect_StepIn step{};
     step.target = f.latest_target[0];
@@ -299,66 +300,66 @@ void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word) {
     // module's own step on the way to a fine search.
     af_Rect window{};
     ZoomEffect_GetStepPos(ze, &window);
-    AF_ZoomEffectSetWindow(device, window);
+    AF_ZoomEffectSetWindow(dev, window);
 }
 
-int32_t AF_SceneBitsAllSet(uint32_t device, uint32_t mask) {
-    const af_Scene_Data* scene = AF_GetBuf_Scene(device);
+int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask) {
+    const af_Scene_Data* scene = dev.scene;
     if (!scene) return 0;
     return (Scene_GetStatusBits(scene) & mask) == mask ? 1 : 0;
 }
 
-int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso) {
+    af_Main_Data* main_ptr = dev.main;
+    af_Stats_Data* stats = dev.stats;
     if (!main_ptr || !stats) return 0;
     af_Main_Data& main = *main_ptr;
     af_MainFlow& f = main.flow;
     af_HandleOutput& out = main.results.output;
     const af_hb_View* hb = main.tuning.hb;
-    if (out.roi_sel == 4 && AF_HybridIsOn(device) && full_roi_grid(main)) {
+    if (out.roi_sel == 4 && AF_HybridIsOn(dev) && full_roi_grid(main)) {
         const bool full = f.pd_win_mode == kPdWinModeSecondAp ||
                           (f.pd_win_type == kPdWinTypeGrid && hb && hb->corner_roi_type == kFullRoiCornerType);
         const af_Rect win = full ? f.hybrid_full_roi : f.af_area;
         const af_Rect area = clip_to_stat_image(win, f.image_w, f.image_h, Stats_GetImageWidth(stats),
                                                 Stats_GetImageHeight(stats));
-        SetFocusAreas(device, &area, f.af_area_type);
+        SetFocusAreas(dev, &area, f.af_area_type);
         if (f.full_roi_flag == 1) {
             AF_LOG("[HB][AFHW] rewrite ROI to %d / %d, %d / %d \n", f.af_area.x, f.af_area.w, f.af_area.y, f.af_area.h);
             out.is_sel_roi = 1;
-            rebuild(device, main, iso, nullptr);
+            rebuild(dev, main, iso, nullptr);
         }
     }
-    const roi_changes roi = roi_changed(device, out.roi_sel);
+    const roi_changes roi = roi_changed(dev, out.roi_sel);
     const int32_t band_now = Stats_GetIsoBand(stats, iso);
     const int32_t band_hw = Stats_GetIsoBand(stats, Stats_GetHwIso(stats));
-    const int32_t filter = AFAdb(device);
+    const int32_t filter = AFAdb(dev);
     if (roi.face) {
         af_Rect win{};
-        if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+        if (const af_FDAF_Data* fdaf = dev.fdaf) {
             af_FDAF_StatWindows fw{};
             FDAF_GetStatWindows(fdaf, &fw);
             win = af_Rect{fw.stat_win[0], fw.stat_win[1], fw.stat_win[2], fw.stat_win[3]};
         }
-        SetFocusAreas(device, &win, f.af_area_type);
+        SetFocusAreas(dev, &win, f.af_area_type);
         out.is_sel_roi = 1;
-        rebuild(device, main, iso, nullptr);
+        rebuild(dev, main, iso, nullptr);
         AF_LOG("[HB][AFHW] ROI change to FDSTAT(%d,%d,%d,%d)\n", win.x, win.y, win.w, win.h);
     } else if (roi.object) {
-        SetFocusAreas(device, &roi.object_win, f.af_area_type);
+        SetFocusAreas(dev, &roi.object_win, f.af_area_type);
         out.is_sel_roi = 1;
         AF_LOG("[HB][AFHW] ROI change to OTSTAT ROI to (%d,%d,%d,%d) \n", roi.object_win.x, roi.object_win.y,
                roi.object_win.w, roi.object_win.h);
-        rebuild(device, main, iso, nullptr);
+        rebuild(dev, main, iso, nullptr);
     } else if (band_hw >= 0 && band_hw != band_now) {
         AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
-        rebuild(device, main, iso, nullptr);
+        rebuild(dev, main, iso, nullptr);
     } else if (filter != Stats_GetFilterType(stats)) {
         AF_LOG("[HB][AFHW] Filter change %d -> %d \n", Stats_GetFilterType(stats), filter);
         Stats_SetFilter(stats, filter);
         // The frame's later steps read their focus values with the filter now in force.
         f.stats_record.filter = filter;
-        rebuild(device, main, iso, nullptr);
+        rebuild(dev, main, iso, nullptr);
     } else if (f.hw_check_countdown < 1) {
         AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
         return 0;
@@ -382,17 +383,17 @@ int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
     return rv;
 }
 
-int32_t AF_SelectFvWindowKind(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    if (!main || !full_roi_grid(*main) || !AF_HybridIsOn(device)) return kFvKindCentre;
+int32_t AF_SelectFvWindowKind(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    if (!main || !full_roi_grid(*main) || !AF_HybridIsOn(dev)) return kFvKindCentre;
     if (main->flow.pd_win_mode == kPdWinModeSecondAp) return kFvKindSecondAp;
     if (main->flow.pd_win_type == kPdWinTypeGrid) return kFvKindSubWin;
     return kFvKindCentre;
 }
 
-int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+int32_t AF_SelectSubWindow(const af_Device& dev, int32_t window_type, int32_t current) {
+    const af_Main_Data* main = dev.main;
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main) return current;
     if (main->flow.window_lock == 1) return 0;
     const int32_t proposal = hybrid ? hybrid->frame_out.sub_index : current;
@@ -401,15 +402,15 @@ int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current
     const int32_t cols = main->flow.hybrid_grid[0], rows = main->flow.hybrid_grid[1];
     if (cols > 0 && rows > 0) {
         if (cols == 1 && rows == 1) return 0;
-        AF_SelectFsRoi(device, fs_window_threshold(*main), &index);
+        AF_SelectFsRoi(dev, fs_window_threshold(*main), &index);
         return index;
     }
     const af_pd_View* pd = main->tuning.pd;
     switch (window_type) {
-        case 5: AF_SelectFsRoi(device, fs_window_threshold(*main), &index); return index;
+        case 5: AF_SelectFsRoi(dev, fs_window_threshold(*main), &index); return index;
         case 2:
             if (pd && pd->merge_fv_roi == 1) {
-                AF_SelectFsRoi(device, fs_window_threshold(*main), &index);
+                AF_SelectFsRoi(dev, fs_window_threshold(*main), &index);
                 return index;
             }
             return proposal;
@@ -418,9 +419,9 @@ int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current
     }
 }
 
-int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+int32_t AF_SelectFsRoi(const af_Device& dev, int32_t threshold, int32_t* index) {
+    const af_Main_Data* main = dev.main;
+    const af_Stats_Data* stats = dev.stats;
     if (!main || !stats || !index) return 100;
     const af_pl_View* pl = main->tuning.pl;
     const int64_t t = threshold;
@@ -471,20 +472,20 @@ int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
     return 100;
 }
 
-void AF_RunHybridTrack(uint32_t device) {
-    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+void AF_RunHybridTrack(const af_Device& dev) {
+    af_Main_Data* main_ptr = dev.main;
+    af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main_ptr || !hybrid) return;
     af_Main_Data& main = *main_ptr;
     // A step that stopped short of its target (a spread run, a move at part speed) has the next
     // step taken from where the lens reports itself: behind a late lens that would be a stale
     // position and the lens would swing back, so the next step waits for the lens. A step that
     // went all the way needs no wait: the target does not depend on where the lens was.
-    if (hybrid->track_out.short_step && AF_WaitForLens(device)) return;
+    if (hybrid->track_out.short_step && AF_WaitForLens(dev)) return;
     af_MainFlow& f = main.flow;
-    const int32_t filter = AFAdb(device);
+    const int32_t filter = AFAdb(dev);
     // The point-light scene words: tuning slot 26, a negative value taking the tuning default.
-    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (const af_PointLight_Data* pl = dev.pointlight) {
         const af_PointLight_Param& p = pl->s.param;
         const int32_t defaults[3] = {p.scene_cen_check, p.scene_ap_check, p.scene_check_enable};
         for (int32_t k = 0; k < 3; ++k)
@@ -492,61 +493,61 @@ void AF_RunHybridTrack(uint32_t device) {
     }
 
     // The statistics hardware check.
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_Stats_Data* stats = dev.stats;
     const int32_t filter_in_use = stats ? Stats_GetFilterType(stats) : 0;
     const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
     int32_t hw_pending = 0;
-    const roi_changes roi = roi_changed(device, main.results.output.roi_sel);
+    const roi_changes roi = roi_changed(dev, main.results.output.roi_sel);
     if (roi.face || roi.object || filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) ||
         f.hw_check_countdown >= 1)
-        hw_pending = AF_CheckHwUpdate(device, f.iso, stats ? Stats_GetHwIso(stats) : 0);
+        hw_pending = AF_CheckHwUpdate(dev, f.iso, stats ? Stats_GetHwIso(stats) : 0);
 
-    const int32_t kind = AF_SelectFvWindowKind(device);
+    const int32_t kind = AF_SelectFvWindowKind(dev);
     f.fv_win_kind = kind;
-    f.sub_win_index = AF_SelectSubWindow(device, f.pd_win_type, f.sub_win_index);
-    pl_scene_check(device, main, pl_feed(device, main, kind));
+    f.sub_win_index = AF_SelectSubWindow(dev, f.pd_win_type, f.sub_win_index);
+    pl_scene_check(dev, main, pl_feed(dev, main, kind));
 
-    fill_track_input(device, main, hybrid->track_in, hw_pending);
+    fill_track_input(dev, main, hybrid->track_in, hw_pending);
     Hybrid_RunTracking(hybrid);
     const af_HybridTrackOutput& r = hybrid->track_out;
     main.control.hunting_timeout = r.abort;
     main.debug.state_words.hunting_timeout = r.abort;
     main.control.retrigger_caf = r.result == kTrackResultContrast ? 1 : 0;
-    AF_SetFocusPos(device, r.next_pos);
-    AF_ZoomEffectStepInfo(device, r.result == kTrackResultFineSearch ? 1 : 0, r.conv_thr);
+    AF_SetFocusPos(dev, r.next_pos);
+    AF_ZoomEffectStepInfo(dev, r.result == kTrackResultFineSearch ? 1 : 0, r.conv_thr);
     af_DebugStep step{};
     step.stat = static_cast<int16_t>(af_ClampI32(af_SatI32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
     step.target = static_cast<int16_t>(af_ClampI32(f.latest_target[0], INT16_MIN, INT16_MAX));
     step.search_flag = static_cast<int8_t>(r.result);
     step.confidence = static_cast<int8_t>(af_ClampI32(f.latest_target[2], INT8_MIN, INT8_MAX));
-    afc_recordHybridStep(device, r.frame_counter, &step);
-    store_step_window(device, main, kind);
+    afc_recordHybridStep(dev, r.frame_counter, &step);
+    store_step_window(dev, main, kind);
 
-    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    af_Scene_Data* scene = dev.scene;
     switch (r.result) {
         case kTrackResultContrast: {
             int32_t threshold = 0, wait_max = 0;
             Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
-            AF_state(device, AF_STATE_INIT);
+            AF_state(dev, AF_STATE_INIT);
             f.trigger_target[2] = threshold - 1;
-            AF_SetSearchType(device, 4);
+            AF_SetSearchType(dev, 4);
             f.keep_lv_diff = 0;
             f.trigger_type = 2;
             if (scene) scd_updateFocusingSceneRef(scene);
             break;
         }
         case kTrackResultFineSearch:
-            PDAF_pl_FS_HBTrackM2(device, f.lens_pos);
-            AF_state(device, AF_STATE_HYBRID_FINE_SEARCH);
+            PDAF_pl_FS_HBTrackM2(dev, f.lens_pos);
+            AF_state(dev, AF_STATE_HYBRID_FINE_SEARCH);
             f.fine_search_status = 0;
             f.fine_search_done = 0;
             if (scene) scd_updateFocusingSceneRef(scene);
-            AF_SetSearchType(device, 2);
+            AF_SetSearchType(dev, 2);
             if (main.control.ae.lv_diff_large == 1) f.keep_lv_diff = 1;
             break;
         case kTrackResultStop: {
             main.search.best_pos = r.next_pos;
-            AF_state(device, AF_STATE_SEARCH_END);
+            AF_state(dev, AF_STATE_SEARCH_END);
             f.search_success = 1;
             f.search_finished = 1;
             if (scene) scd_updateFocusingSceneRef(scene);
@@ -558,6 +559,6 @@ void AF_RunHybridTrack(uint32_t device) {
         }
         default: return;
     }
-    afc_addDebugInfo(device, kDbgState, static_cast<uint32_t>(AF_GetCurState(device)), 0);
-    afc_addDebugInfo(device, kDbgAction, static_cast<uint32_t>(r.result), 0);
+    afc_addDebugInfo(dev, kDbgState, static_cast<uint32_t>(AF_GetCurState(dev)), 0);
+    afc_addDebugInfo(dev, kDbgAction, static_cast<uint32_t>(r.result), 0);
 }

@@ -4,34 +4,35 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 // State 10, called by the dispatcher: one hybrid tracking step and its action (1 keep tracking,
 // 2 done: search end, 3 the hybrid fine search, 4 a contrast search).
-void AF_RunHybridTrack(uint32_t device);
+void AF_RunHybridTrack(const af_Device& dev);
 
 // 1 while a statistics reconfiguration is pending: rebuilds the hardware configuration for the
 // full ROI, a face or object ROI change, an ISO band change or a filter change, then waits (at
 // most three frames) for the configuration asked for to arrive. 0 without the modules.
-int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso);
+int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso);
 
 // The FV window kind of a hybrid step: 3 (centre window), or with the full-ROI grid configured and
 // the hybrid on, 6 for the second AP window (window mode 512), 5 for the sub-window grid (window
 // type 4).
-int32_t AF_SelectFvWindowKind(uint32_t device);
+int32_t AF_SelectFvWindowKind(const af_Device& dev);
 
 // The PD sub-window index for `window_type`, `current` being the index in use.
-int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current);
+int32_t AF_SelectSubWindow(const af_Device& dev, int32_t window_type, int32_t current);
 
 // The fine-search sub-window with the best saturation-corrected score among those whose corrected
 // value exceeds `threshold`, the largest focus value winning among equal scores; the centre
 // (n / 2) when none qualifies. 100.
-int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index);
+int32_t AF_SelectFsRoi(const af_Device& dev, int32_t threshold, int32_t* index);
 
 // 1 when every bit of `mask` is set in the scene module's status bits, else 0.
-int32_t AF_SceneBitsAllSet(uint32_t device, uint32_t mask);
+int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask);
 
 // Hands the zoom-effect module the step just written (the latest target, `fine` 1 on the way to a
 // fine search with `word` its step, the PD search step at the frame's ISO, the lens position,
 // table span, boundary, AF area and image size) and writes the window it gives for the step as
 // the statistics region while the compensation is enabled.
-void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word);
+void AF_ZoomEffectStepInfo(const af_Device& dev, int32_t fine, int32_t word);

@@ -2,6 +2,7 @@
 // sends the run either to a hybrid Prepare state (a phase-detection or laser target is wanted)
 // or to CAF Prepare (a contrast search).
 #include "af_debug_info.h"
+#include "af_device.h"
 #include "af_frame_steps.h"
 #include "af_fdaf.h"
 #include "af_log.h"
@@ -41,16 +42,16 @@ int32_t frames_since(int32_t from, int32_t to) {
 int32_t or_default(int32_t v, int32_t fallback) { return v != 0 ? v : fallback; }
 
 // Hybrid start: the run follows the hybrid target from `next` (a Prepare state).
-int32_t hybrid_start(uint32_t device, af_Main_Data& main, int32_t next) {
+int32_t hybrid_start(const af_Device& dev, af_Main_Data& main, int32_t next) {
     af_MainFlow& f = main.flow;
-    AppVAFC(device);
+    AppVAFC(dev);
     f.trigger_type = 0;
     if (f.latest_target[2] > f.trigger_target[2]) {
         for (int32_t i = 0; i < 4; ++i) f.trigger_target[i] = f.latest_target[i];
     }
     main.results.output.hybrid_trigger_conf = f.trigger_target[2];
     main.results.output.from_hybrid = 1;
-    afc_addDebugInfo(device, kDebugIdRunStart, 2, 0);
+    afc_addDebugInfo(dev, kDebugIdRunStart, 2, 0);
     const af_hb_View hb = main.tuning.hb ? *main.tuning.hb : af_hb_View{};
     if (f.zoom_words[0] >= 1 && f.zoom_words[1] == 1) {
         f.hybrid_roi_pct[0] = or_default(hb.zoom_spot_w_pct, kZoomSpotRoiPct[0]);
@@ -68,35 +69,35 @@ int32_t hybrid_start(uint32_t device, af_Main_Data& main, int32_t next) {
 }
 
 // Contrast start: the run goes to CAF Prepare.
-int32_t contrast_start(uint32_t device, af_Main_Data& main) {
-    AppVAFC(device);
-    afc_addDebugInfo(device, kDebugIdRunStart, 1, 0);
+int32_t contrast_start(const af_Device& dev, af_Main_Data& main) {
+    AppVAFC(dev);
+    afc_addDebugInfo(dev, kDebugIdRunStart, 1, 0);
     main.results.output.from_hybrid = 0;
-    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_SetPrepareCount(ze, 0);
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_SetPrepareCount(ze, 0);
     return AF_STATE_CAF_PREPARE;
 }
 
 // The start the trigger type asks for once a hybrid target is wanted: 1 the hybrid way towards
 // `hybrid_next`, 2 a contrast search; any other type is unexpected and searches by contrast.
-int32_t start_by_trigger(uint32_t device, af_Main_Data& main, int32_t hybrid_next, bool clear_mtrig) {
+int32_t start_by_trigger(const af_Device& dev, af_Main_Data& main, int32_t hybrid_next, bool clear_mtrig) {
     const int32_t type = main.flow.trigger_type;
     if (clear_mtrig) {
-        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_ClearMTrig(scene);
+        if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
     }
-    if (type == 1) return hybrid_start(device, main, hybrid_next);
+    if (type == 1) return hybrid_start(dev, main, hybrid_next);
     if (type != 2) AF_LOG("AF_Warning: unknow trigger type %d\n", type);
-    return contrast_start(device, main);
+    return contrast_start(dev, main);
 }
 
 // The hybrid window record: the AF area, or in centre AF with a phase-detection grid the full ROI
 // centred in the image.
-void full_hybrid_roi(uint32_t device, af_Main_Data& main) {
+void full_hybrid_roi(const af_Device& dev, af_Main_Data& main) {
     af_MainFlow& f = main.flow;
     f.hybrid_full_roi = f.af_area;
     f.hybrid_full_roi_type = f.af_area_type;
     // Without a full-ROI share (the tuning selects no full-ROI window) the record stays the AF area.
     if (main.results.output.roi_sel == 4 && f.pd_grid_rows > 1 && f.full_roi_pct[0] > 0 && f.full_roi_pct[1] > 0 &&
-        AF_HybridIsOn(device)) {
+        AF_HybridIsOn(dev)) {
         // Wide arithmetic: the image size and percentages are not trusted to keep products small.
         const int64_t W = f.image_w, H = f.image_h, pw = f.full_roi_pct[0], ph = f.full_roi_pct[1];
         f.hybrid_full_roi.x = static_cast<int32_t>(((100 - pw) * W / 100) / 2);
@@ -111,15 +112,15 @@ void full_hybrid_roi(uint32_t device, af_Main_Data& main) {
 
 }  // namespace
 
-void AF_RunInit(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunInit(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_HandleOutput& out = main->results.output;
-    const int32_t allowed = AF_HybridAllowed(device);
+    const int32_t allowed = AF_HybridAllowed(dev);
     const int32_t source_mode = main->debug.state_words.source_mode;
 
-    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (af_PointLight_Data* pl = dev.pointlight) {
         if (PointLight_IsEnabled(pl)) {
             PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
             PointLight_SetFocusRange(pl, main->focus.range_min, main->focus.range_max);
@@ -127,9 +128,9 @@ void AF_RunInit(uint32_t device) {
     }
 
     // A synchronised pair may wait for the face detector before it focuses.
-    if (af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) {
+    if (af_SyncAF_Data* sync = dev.sync) {
         int32_t wait_frame = 0;
-        const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+        const af_FDAF_Data* fdaf = dev.fdaf;
         const bool face_valid = fdaf && FDAF_IsInputValid(fdaf) != 0;
         if (SyncAF_GetFdWait(sync, &wait_frame) && frames_since(wait_frame, f.frame_number) < kFdWaitFrames &&
             !face_valid) {
@@ -143,12 +144,12 @@ void AF_RunInit(uint32_t device) {
     switch (out.roi_sel) {
         case 0:
             // The first run after initialisation: choose the source now, decide next frame.
-            out.roi_sel = AF_ChooseRoiSel(device, main->mode.mode, false);
+            out.roi_sel = AF_ChooseRoiSel(dev, main->mode.mode, false);
             out.is_sel_roi = 1;
-            if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(device);
-            AppVAFC(device);
-            AF_state(device, AF_STATE_INIT);
+            if (af_Scene_Data* scene = dev.scene) scd_resetSceneRef(scene);
+            AF_ServeSceneHistRequest(dev);
+            AppVAFC(dev);
+            AF_state(dev, AF_STATE_INIT);
             return;
         case 2:
         case 3: {
@@ -156,41 +157,41 @@ void AF_RunInit(uint32_t device) {
                 f.trigger_type = 1;
                 AF_LOG("First time search. have chance do hybrid AF\n");
             }
-            const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+            const af_FDAF_Data* fdaf = dev.fdaf;
             if ((fdaf ? FDAF_GetFaceOption1(fdaf) : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
             if (source_mode == 2 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(device, *main, AF_STATE_PREPARE_FD, false);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD, false);
             } else {
-                next = contrast_start(device, *main);
+                next = contrast_start(dev, *main);
             }
             break;
         }
         case 1:
             out.is_sel_roi = 1;
             if (source_mode == 2 && f.taf_target != 0 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(device, *main, AF_STATE_PREPARE_TAF, false);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_TAF, false);
             } else {
-                next = contrast_start(device, *main);
+                next = contrast_start(dev, *main);
             }
             break;
         default:
             if (source_mode > 0 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(device, *main, AF_STATE_PREPARE_LATEST, true);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_LATEST, true);
             } else {
-                if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_ClearMTrig(scene);
-                next = contrast_start(device, *main);
+                if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
+                next = contrast_start(dev, *main);
             }
             break;
     }
 
-    AF_state(device, next);
-    AF_SetSearchType(device, 4);
+    AF_state(dev, next);
+    AF_SetSearchType(dev, 4);
     // The centre's contrast search keeps the hunting time-out of the run before.
     if (!(out.roi_sel == 4 && f.trigger_type == 2)) main->debug.state_words.hunting_timeout = 0;
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_ClearOptActive(stats);
+    if (af_Stats_Data* stats = dev.stats) Stats_ClearOptActive(stats);
     AF_LOG("[INIT] next state %d, flash on hybrid %d, hunting timeout %d \n", next, allowed,
            main->debug.state_words.hunting_timeout);
-    full_hybrid_roi(device, *main);
-    if (af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) FDAF_ResetCounters(fdaf);
+    full_hybrid_roi(dev, *main);
+    if (af_FDAF_Data* fdaf = dev.fdaf) FDAF_ResetCounters(fdaf);
     f.first_search = 0;
 }

@@ -2,6 +2,7 @@
 // decide between a hybrid move and a contrast search by its confidence; CAF Prepare sets up a
 // contrast search (its window, the AE settling, the zoom tracking) before it starts.
 #include <string.h>
+#include "af_device.h"
 
 #include "af_debug_info.h"
 #include "af_hybrid.h"
@@ -25,19 +26,19 @@ constexpr uint32_t kDebugIdPrepareTarget = 178;
 constexpr int32_t kSearchRoiMinPct = 10;
 constexpr int32_t kSearchRoiMaxPct = 100;
 
-void tell_zoom_effect_lens(uint32_t device, int32_t lens_pos) {
-    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_SetLensPos(ze, lens_pos);
+void tell_zoom_effect_lens(const af_Device& dev, int32_t lens_pos) {
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_SetLensPos(ze, lens_pos);
 }
 
 // A point-light scene in focus keeps its own statistics configuration: a new run asks for the
 // plain one again, and the configuration the host takes next is rebuilt with it.
-void point_light_prepare(uint32_t device, int32_t kind, af_Main_Data& main, bool reset) {
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+void point_light_prepare(const af_Device& dev, int32_t kind, af_Main_Data& main, bool reset) {
+    af_PointLight_Data* pl = dev.pointlight;
     if (!pl || !PointLight_IsEnabled(pl)) return;
     if (reset) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
     PointLight_MarkPrepare(pl, kind);
     if (PointLight_IsActive(pl)) {
-        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+        if (af_Stats_Data* stats = dev.stats) {
             Stats_RequestConfigUpdate(stats);
             // The frame's later steps read their focus values with the filter now in force.
             main.flow.stats_record.filter = Stats_GetFilterType(stats);
@@ -54,21 +55,21 @@ void copy_target(const int32_t from[4], int32_t to[4]) {
 
 // The confidence decision of a hybrid Prepare state on the trigger target: below the threshold a
 // contrast search, else a hybrid move. `low` and `mid` are the two log lines.
-void decide_by_confidence(uint32_t device, af_Main_Data& main, int32_t threshold, const char* low, const char* mid) {
+void decide_by_confidence(const af_Device& dev, af_Main_Data& main, int32_t threshold, const char* low, const char* mid) {
     af_MainFlow& f = main.flow;
     if (f.trigger_target[2] < threshold) {
         f.trigger_type = 2;
-        AF_state(device, AF_STATE_INIT);
+        AF_state(dev, AF_STATE_INIT);
         AF_LOG(low, f.trigger_target[0], f.trigger_target[2]);
         return;
     }
     f.trigger_type = 1;
-    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+    if (af_Hybrid_Data* hybrid = dev.hybrid) {
         af_Table_Posture posture{};
-        if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPosture(table, &posture);
+        if (const af_Table_Data* table = dev.table) Table_GetPosture(table, &posture);
         Hybrid_ResetTracking(hybrid, f.frame_number, posture.post_comp);
     }
-    AF_state(device, AF_STATE_HYBRID_TRACK);
+    AF_state(dev, AF_STATE_HYBRID_TRACK);
     AF_LOG(mid, f.trigger_target[0], f.trigger_target[2]);
 }
 
@@ -86,11 +87,11 @@ int32_t distance(int32_t a, int32_t b) {
 
 // The search ROI of the contrast search that starts: the CAF ROI, extended at high ISO and
 // shrunk by a digital zoom, held to 10..100 % of the image.
-void size_search_roi(uint32_t device, af_Main_Data& main) {
+void size_search_roi(const af_Device& dev, af_Main_Data& main) {
     af_MainFlow& f = main.flow;
     AF_LOG("[Prepare] CAF ROI ");
     int64_t w = f.caf_roi_pct[0], h = f.caf_roi_pct[1];
-    if (AF_HybridIsOn(device) && f.caf_ext_iso > 0 && f.caf_ext_iso < f.iso) {
+    if (AF_HybridIsOn(dev) && f.caf_ext_iso > 0 && f.caf_ext_iso < f.iso) {
         w = f.caf_ext_pct[0];
         h = f.caf_ext_pct[1];
         AF_LOG("[extend %d x %d by ISO %d(%d)]", f.caf_ext_pct[0], f.caf_ext_pct[1], f.iso, f.caf_ext_iso);
@@ -109,18 +110,18 @@ void size_search_roi(uint32_t device, af_Main_Data& main) {
         f.search_roi_used[i] = pl.caf_roi_pct[i] != 0 ? pl.caf_roi_pct[i] : f.search_roi_pct[i];
     }
     f.fv_win_kind = 1;
-    AF_SetSearchType(device, 3);
+    AF_SetSearchType(dev, 3);
 }
 
 }  // namespace
 
-void AF_RunPrepare(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunPrepare(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
-    const bool face = AF_GetCurState(device) == AF_STATE_PREPARE_FD;
-    tell_zoom_effect_lens(device, f.lens_pos);
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    const bool face = AF_GetCurState(dev) == AF_STATE_PREPARE_FD;
+    tell_zoom_effect_lens(dev, f.lens_pos);
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     const int32_t kind = main->results.output.roi_sel;
     int32_t threshold = 0, wait_max = 0;
     if (hybrid) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
@@ -128,7 +129,7 @@ void AF_RunPrepare(uint32_t device) {
     if (hybrid && Hybrid_CheckTypeLimit(hybrid, kind, wait_max)) {
         f.trigger_type = 2;
         f.trigger_target[2] = threshold - 1;
-        AF_state(device, AF_STATE_INIT);
+        AF_state(dev, AF_STATE_INIT);
         AF_LOG(face ? "HBTrackS1 [Prepare] get FD target timeout, go to contrast search.\n"
                     : "HBTrackS1 [Prepare] get TAF target timeout, go to contrast search.\n");
     } else if (main->debug.state_words.source_mode == 2 && hybrid && Hybrid_CheckTypeLimit(hybrid, kind, 0)) {
@@ -141,55 +142,55 @@ void AF_RunPrepare(uint32_t device) {
     } else if (hybrid && Hybrid_IsTypeLimitZero(hybrid, kind)) {
         copy_target(f.latest_target, f.trigger_target);
         if (face) {
-            decide_by_confidence(device, *main, threshold,
+            decide_by_confidence(dev, *main, threshold,
                                  "HBTrackS1 [Prepare] FD Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
                                  "HBTrackS1 [Prepare] FD Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
         } else {
-            decide_by_confidence(device, *main, threshold,
+            decide_by_confidence(dev, *main, threshold,
                                  "HBTrackS1 [Prepare] TAF Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
                                  "HBTrackS1 [Prepare] TAF Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
         }
     } else {
         AF_LOG("HBTrackS1 [Prepare] unknow state\n");
     }
-    AF_SetSearchType(device, 1);
+    AF_SetSearchType(dev, 1);
 }
 
-void AF_RunPrepareLatest(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunPrepareLatest(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
-    AF_SetSearchType(device, 1);
+    AF_SetSearchType(dev, 1);
     f.fine_search_status = 0;
-    point_light_prepare(device, kAfPointLightPrepareHybrid, *main, false);
-    tell_zoom_effect_lens(device, f.lens_pos);
+    point_light_prepare(dev, kAfPointLightPrepareHybrid, *main, false);
+    tell_zoom_effect_lens(dev, f.lens_pos);
     if (f.trigger_target[0] == 0 && f.trigger_target[1] == 0 && f.trigger_target[2] == 0) {
         copy_target(f.latest_target, f.trigger_target);
         AF_LOG("HBTrackS1 [Prepare] No change target, use lastest. trig tar %d, conf %d\n", f.trigger_target[0],
                f.trigger_target[2]);
     }
-    afc_addDebugInfo(device, kDebugIdPrepareTarget, static_cast<uint32_t>(f.trigger_target[3]), 0);
+    afc_addDebugInfo(dev, kDebugIdPrepareTarget, static_cast<uint32_t>(f.trigger_target[3]), 0);
     int32_t threshold = 0, wait_max = 0;
-    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+    if (const af_Hybrid_Data* hybrid = dev.hybrid) {
         Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
     }
-    decide_by_confidence(device, *main, threshold,
+    decide_by_confidence(dev, *main, threshold,
                          "HBTrackS1 [Prepare] Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
                          "HBTrackS1 [Prepare] Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
 }
 
-void AF_RunCafPrepare(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunCafPrepare(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
-    point_light_prepare(device, kAfPointLightPrepareContrast, *main, true);
-    tell_zoom_effect_lens(device, f.lens_pos);
-    AF_SearchFeed(device);
+    point_light_prepare(dev, kAfPointLightPrepareContrast, *main, true);
+    tell_zoom_effect_lens(dev, f.lens_pos);
+    AF_SearchFeed(dev);
     f.target_info[0] = 0;
     f.target_info[1] = 0;
 
     int32_t inf = 0, macro = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         inf = Table_GetInfPos(table);
         macro = Table_GetMacroPos(table);
     }
@@ -197,29 +198,29 @@ void AF_RunCafPrepare(uint32_t device) {
     // The search's step: ContrastSearchSpeed % of StepSizeMaxSearch % of the table's span.
     const int32_t step =
         af_search_scaleStepSize(search.StepSizeMaxSearch, distance(macro, inf), search.ContrastSearchSpeed);
-    af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    af_ZoomEffect_Data* ze = dev.zoom_effect;
     if (ze) ZoomEffect_SetStepSize(ze, step);
 
     int32_t next = AF_STATE_SEARCH;
     if (ze && ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
         af_ZoomEffect_PrepareIn in{};
-        AF_ZoomEffectInputs(device, &in);
+        AF_ZoomEffectInputs(dev, &in);
         ZoomEffect_SetPrepareInputs(ze, &in);
         af_Rect window{};
         ZoomEffect_GetPreparePos(ze, &window);
-        AF_ZoomEffectSetWindow(device, window);
+        AF_ZoomEffectSetWindow(dev, window);
         // The first prepare frame lets the moved window's statistics arrive.
         next = ZoomEffect_GetPrepareCount(ze) == 0 ? AF_STATE_CAF_PREPARE : AF_STATE_SEARCH;
     } else if (f.ae_settle_enable && f.ae_settle_count > 0) {
         next = AF_STATE_CAF_PREPARE;
-        AF_LOG("CAF_Prepare i4AEsCdCnt(%d) before seek, afStatus(%d)", f.ae_settle_count, AF_GetCurState(device));
+        AF_LOG("CAF_Prepare i4AEsCdCnt(%d) before seek, afStatus(%d)", f.ae_settle_count, AF_GetCurState(dev));
         --f.ae_settle_count;
     } else {
         next = f.zoom_track_request == 1 ? AF_STATE_ZOOM_TRACK : AF_STATE_SEARCH;
     }
-    AF_state(device, next);
-    if (next == AF_STATE_SEARCH || next == AF_STATE_ZOOM_TRACK) size_search_roi(device, *main);
+    AF_state(dev, next);
+    if (next == AF_STATE_SEARCH || next == AF_STATE_ZOOM_TRACK) size_search_roi(dev, *main);
     if (ze) ZoomEffect_SetPrepareCount(ze, ZoomEffect_GetPrepareCount(ze) + 1);
-    AF_LOG("AFv4 nextStatus %d, zec %d zoom track %d\n", AF_GetCurState(device), f.zec_active, f.zoom_track_request);
+    AF_LOG("AFv4 nextStatus %d, zec %d zoom track %d\n", AF_GetCurState(dev), f.zec_active, f.zoom_track_request);
     f.zoom_track_request = 0;
 }

@@ -3,6 +3,7 @@
 // position (a failed search's fallback included) and takes the lens there; the move (6) steps to
 // a target in back-jump steps.
 #include "af_state_search.h"
+#include "af_device.h"
 
 #include "af_debug_info.h"
 #include "af_debug_recorders.h"
@@ -46,15 +47,15 @@ enum : uint32_t {
 
 int32_t toward(int32_t from, int32_t to, int32_t step) { return af_SatI32(to > from ? int64_t{from} + step : int64_t{from} - step); }
 
-void add_dbg(uint32_t device, uint32_t id, int64_t v) { afc_addDebugInfo(device, id, static_cast<uint32_t>(v), 0); }
+void add_dbg(const af_Device& dev, uint32_t id, int64_t v) { afc_addDebugInfo(dev, id, static_cast<uint32_t>(v), 0); }
 
 // The spot's focus value of filter set `set` in the frame's statistics record.
 int64_t window1(const af_Stats_FrameOut& rec, int32_t set) { return rec.fine.fv_spot.set[set]; }
 
 // The lens temperature compensation's offset, DAC (0 without the module).
-int32_t temp_error(uint32_t device) {
+int32_t temp_error(const af_Device& dev) {
     int32_t error = 0, enabled = 0;
-    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &error, &enabled);
+    if (const af_LTC_Data* ltc = dev.ltc) LTC_GetTempError(ltc, &error, &enabled);
     return error;
 }
 
@@ -100,13 +101,13 @@ void add_roi_window(afc_RoiWindows* w, int32_t kind, const int32_t rect[4]) {
 // The search-end records of the first search-end frame: the search record, then once per search
 // (until the next run's start clears the mark) the ROI, position, hybrid-window and statistics
 // records.
-void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
+void record_search_end(const af_Device& dev, af_Main_Data& main, int32_t error) {
     af_MainFlow& f = main.flow;
     af_MainSearch& s = main.search;
     const af_StateHistoryEntry& newest =
         main.history.entries[af_ClampI32(main.history.index, 0, kAfStateHistoryCount - 1)];
     if (newest.frame != f.frame_number) return;
-    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const af_PointLight_Data* pl = dev.pointlight;
     const int32_t pl_scene = pl && PointLight_IsActive(pl) ? 1 : 0;
     afc_SearchEnd end{};
     end.handle = &s.handle;
@@ -119,7 +120,7 @@ void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
     end.zoom_crop_h = main.zoom.crop.h;
     end.frame_number = f.frame_number;
     end.state_frame = newest.frame;
-    afc_recordSearch(device, &end);
+    afc_recordSearch(dev, &end);
     // The face module's search flag is cleared here once face AF keeps one.
     if (f.exif_written != 0) return;
     f.exif_written = 1;
@@ -127,7 +128,7 @@ void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
     // The ROI record's face windows: each valid face window of the face module (kinds 0 .. 3),
     // then the AF window (kind 5). The face module keeps no summary for it: those bytes stay 0.
     afc_RoiWindows windows{};
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+    if (const af_FDAF_Data* fdaf = dev.fdaf) {
         int32_t faces[4][5] = {};
         FDAF_GetOutputWindows(fdaf, faces);
         for (int32_t k = 0; k < 4; ++k) {
@@ -137,16 +138,16 @@ void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
         const int32_t area[4] = {f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h};
         add_roi_window(&windows, kRoiKindAfWindow, area);
     }
-    afc_recordRoi(device, roi, &windows);
-    afc_recordPosition(device, s.best_pos, error, main.tuning_words.hyperfocal_pos);
+    afc_recordRoi(dev, roi, &windows);
+    afc_recordPosition(dev, s.best_pos, error, main.tuning_words.hyperfocal_pos);
     afc_HybridWindows hw{};
-    hw.hybrid_enabled = AF_HybridIsOn(device) ? 1 : 0;
+    hw.hybrid_enabled = AF_HybridIsOn(dev) ? 1 : 0;
     hw.roi_sel = roi;
     for (int32_t i = 0; i < 4; ++i) hw.hybrid_first[i] = f.hybrid_win[i];
     const af_Rect& full = f.hybrid_full_roi;
     const int32_t second[4] = {full.x, full.y, full.w, full.h};
     for (int32_t i = 0; i < 4; ++i) hw.hybrid_second[i] = second[i];
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+    if (const af_FDAF_Data* fdaf = dev.fdaf) {
         int32_t faces[4][5] = {};
         FDAF_GetOutputWindows(fdaf, faces);
         for (const auto& w : faces) {
@@ -159,8 +160,8 @@ void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
     const af_Rect& area = f.af_area;
     const int32_t af_area[4] = {area.x, area.y, area.w, area.h};
     for (int32_t i = 0; i < 4; ++i) hw.af_area[i] = af_area[i];
-    afc_recordHybridWindow(device, &hw);
-    afc_recordStatistics(device, pl_scene);
+    afc_recordHybridWindow(dev, &hw);
+    afc_recordStatistics(dev, pl_scene);
 }
 
 }  // namespace
@@ -185,8 +186,8 @@ int32_t AF_BestStepIndex(const int64_t* fv, int32_t last) {
     return best;
 }
 
-void AF_UpdateLensMoveTime(uint32_t device, int32_t target, int32_t current) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_UpdateLensMoveTime(const af_Device& dev, int32_t target, int32_t current) {
+    af_Main_Data* main = dev.main;
     if (!main || !main->tuning.opticalzoom || main->tuning.opticalzoom->enable == 0) return;
     const int32_t speed = main->results.output.focus_motor_speed;
     const int64_t moved = int64_t{target} - current;
@@ -194,8 +195,8 @@ void AF_UpdateLensMoveTime(uint32_t device, int32_t target, int32_t current) {
     main->flow.lens_moving_time = speed > 0 && moved != 0 ? af_SatI32(1000000 / speed * (moved < 0 ? -moved : moved)) : 0;
 }
 
-void AF_SearchFeed(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SearchFeed(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     AFSearch_Data& adapter = main->search.adapter;
     const AFSearch_Bounds bounds{main->focus.range_min, main->focus.range_max};
@@ -205,7 +206,7 @@ void AF_SearchFeed(uint32_t device) {
         af_search_Config cfg{};
         cfg.stepSizeMaxStart = p->StepSizeMaxStart;
         cfg.stepSizeMaxSearch = p->StepSizeMaxSearch;
-        if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        if (const af_Table_Data* table = dev.table) {
             int32_t first = 0, last = 0;
             Table_GetTableBoundary(table, &first, &last, 0);
             cfg.totalDistance = (p->ModeFlag & AFSearch_kModeTableSpan) != 0 ? af_SatI32(int64_t{last} - first)
@@ -220,8 +221,8 @@ void AF_SearchFeed(uint32_t device) {
     main->search.run = AFSearch_Run{};
 }
 
-AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_min, int32_t valid_max) {
-    af_Main_Data& main = *AF_GetBuf_Main(device);
+AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, int32_t type, int32_t valid_min, int32_t valid_max) {
+    af_Main_Data& main = *dev.main;
     af_MainSearch& s = main.search;
     AFSearch_Run& run = s.run;
     run.handle = &s.handle;
@@ -239,18 +240,18 @@ AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_m
     rq.failPos = main.tuning_words.hyperfocal_pos;
     rq.holdOverride = s.hold_word;
     rq.faceFlag = main.results.output.roi_sel == kRoiFace ? 1 : 0;
-    rq.stepLimit = AF_GetLensTravelPerFrame(device);
-    rq.zoomRatio100 = AF_GetZoomFactor100(device);
+    rq.stepLimit = AF_GetLensTravelPerFrame(dev);
+    rq.zoomRatio100 = AF_GetZoomFactor100(dev);
     return run;
 }
 
-void AF_SearchStep(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_SearchStep(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    const af_Stats_Data* stats = dev.stats;
+    const af_Table_Data* table = dev.table;
     int32_t i = f.step_index;
     if (i < 0) i = 0;
     if (i >= kAfSearchSteps) {
@@ -277,74 +278,74 @@ void AF_SearchStep(uint32_t device) {
             s.adp_alarm = 1;
             AF_LOG("[ADP_Alarm] ori_step:%d eq_step:%d adp_alarm: %d  ADP_ALARM_RATIO: %d ", ori, eq, 1,
                    ADP_ALARM_RATIO);
-            AF_LOG_CAT("[ADP_Alarm][CAT][AF]sensor_index:%d ori_step:%d eq_step:%d adp_alarm:%d\n", device, ori, eq, 1);
+            AF_LOG_CAT("[ADP_Alarm][CAT][AF]sensor_index:%d ori_step:%d eq_step:%d adp_alarm:%d\n", dev.id, ori, eq, 1);
         }
         s.best_index = AF_BestStepIndex(s.fv, i);
         AF_LOG("[AppAF][M] %d\n", s.best_index);
     }
     const uint64_t fv = static_cast<uint64_t>(s.fv[i]);
-    AF_LOG_CAT("[CAT][AF]sensor_index:%d FV_highbyte:%u FV_lowbyte:%u\n", device, static_cast<uint32_t>(fv >> 32),
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d FV_highbyte:%u FV_lowbyte:%u\n", dev.id, static_cast<uint32_t>(fv >> 32),
                static_cast<uint32_t>(fv));
     f.frame_scratch = i;
     AF_LOG("[Speed][DYTH]AFing%d[Idx]%2d:[Pos]%4d [H]%ld [H1]%ld [H3]%ld [LV]%2d [PL]%2d\n[AdpComp] Equivalent lens "
            "pos = %d PSample=%d CSample=%d BeforeM=%d MIng=%d AfterM=%d\n",
-           device, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(rec, 1)),
+           dev.id, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(rec, 1)),
            static_cast<long>(window1(rec, 2)), main->control.lv, 0, s.eq_pos[i], s.prev_lens_pos, p, s.spans.before,
            s.spans.moving, s.spans.after);
 
     const uint64_t fv2 = static_cast<uint64_t>(window1(rec, 2));
-    add_dbg(device, kDbgStatWord, stats ? Stats_GetDebugWord(stats) : 0);
-    add_dbg(device, kDbgConfig, stats ? Stats_GetConfigNumber(stats) : 0);
-    add_dbg(device, kDbgStep, i);
-    add_dbg(device, kDbgPos, p);
-    add_dbg(device, kDbgEqPos, s.eq_pos[i]);
-    add_dbg(device, kDbgBefore, s.spans.before);
-    add_dbg(device, kDbgMoving, s.spans.moving);
-    add_dbg(device, kDbgAfter, s.spans.after);
-    add_dbg(device, kDbgPl, 0);
-    add_dbg(device, kDbgPl, 0);
-    add_dbg(device, kDbgFvHi, static_cast<int64_t>(fv >> 32));
-    add_dbg(device, kDbgFvLo, static_cast<int64_t>(fv & 0xFFFFFFFFu));
-    add_dbg(device, kDbgFv2Hi, static_cast<int64_t>(fv2 >> 32));
-    add_dbg(device, kDbgFv2Lo, static_cast<int64_t>(fv2 & 0xFFFFFFFFu));
+    add_dbg(dev, kDbgStatWord, stats ? Stats_GetDebugWord(stats) : 0);
+    add_dbg(dev, kDbgConfig, stats ? Stats_GetConfigNumber(stats) : 0);
+    add_dbg(dev, kDbgStep, i);
+    add_dbg(dev, kDbgPos, p);
+    add_dbg(dev, kDbgEqPos, s.eq_pos[i]);
+    add_dbg(dev, kDbgBefore, s.spans.before);
+    add_dbg(dev, kDbgMoving, s.spans.moving);
+    add_dbg(dev, kDbgAfter, s.spans.after);
+    add_dbg(dev, kDbgPl, 0);
+    add_dbg(dev, kDbgPl, 0);
+    add_dbg(dev, kDbgFvHi, static_cast<int64_t>(fv >> 32));
+    add_dbg(dev, kDbgFvLo, static_cast<int64_t>(fv & 0xFFFFFFFFu));
+    add_dbg(dev, kDbgFv2Hi, static_cast<int64_t>(fv2 >> 32));
+    add_dbg(dev, kDbgFv2Lo, static_cast<int64_t>(fv2 & 0xFFFFFFFFu));
 
-    if (AF_PlfSearchStep(device, i, p)) return;
+    if (AF_PlfSearchStep(dev, i, p)) return;
     AFSearch_Data& adapter = s.adapter;
     if (!AFSearch_IsEnabled(&adapter)) {
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", 0, 0);
         return;
     }
-    AFSearch_Run& run = AF_PrepareSearchRun(device, AFSearch_kTypeContrast, first,
+    AFSearch_Run& run = AF_PrepareSearchRun(dev, AFSearch_kTypeContrast, first,
                                             macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last);
-    run.request.moverOvershoot = AF_GetZoomTravel(device);
+    run.request.moverOvershoot = AF_GetZoomTravel(dev);
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);
-    run.input.inputFlag = (macro || flatSky(device) != 0 ? kInputMacroOrSky : 0u) | (f.flash ? kInputFlash : 0u) |
+    run.input.inputFlag = (macro || flatSky(dev) != 0 ? kInputMacroOrSky : 0u) | (f.flash ? kInputFlash : 0u) |
                           (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
 
     AFSearch_RunFlow(&adapter, &run);
     s.next_pos = AFSearch_GetDacNext(&adapter);
-    AF_SetFocusPos(device, s.next_pos);
+    AF_SetFocusPos(dev, s.next_pos);
     s.best_pos = AFSearch_GetResultWord(&run);
     f.search_finished = AFSearch_IsFinished(&adapter);
     f.search_success = AFSearch_IsNotFailed(&run);
-    AF_state(device, f.search_finished ? AF_STATE_SEARCH_END : AF_STATE_SEARCH);
+    AF_state(dev, f.search_finished ? AF_STATE_SEARCH_END : AF_STATE_SEARCH);
     AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
     if (!AFSearch_IsPaused(&adapter)) f.step_index = i + 1;
     // The adapter started the search over: so do the step records.
     if (AFSearch_IsRestarted(&adapter)) {
         f.step_index = 0;
         s.best_index = 0;
-        if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+        if (af_PointLight_Data* pl = dev.pointlight) {
             PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
         }
     }
     AFSearch_GetResult(&run, &main->debug.summary);
 }
 
-void AF_RunSearch(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunSearch(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
@@ -352,7 +353,7 @@ void AF_RunSearch(uint32_t device) {
         AF_LOG("[LENS] Lens non-ready for search, status : %d / %d \n", 1, f.zoom_not_ready);
         return;
     }
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     const int32_t c = stats ? Stats_GetConfigNumber(stats) : 0;
     const bool zec = f.zec_active != 0;
     if ((s.first_sample_config == 0 || c == 0) && zec) {
@@ -367,35 +368,35 @@ void AF_RunSearch(uint32_t device) {
                s.first_sample_config);
         return;
     }
-    AF_PlFeed(device);
-    AF_SearchStep(device);
+    AF_PlFeed(dev);
+    AF_SearchStep(dev);
     // The search window for the position the step asked for; the prepare step's window (counter
     // 2) stands for the first step.
-    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) {
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) {
         if (ZoomEffect_GetPrepareCount(ze) != 2) {
             af_ZoomEffect_PrepareIn in{};
-            AF_ZoomEffectInputs(device, &in);
+            AF_ZoomEffectInputs(dev, &in);
             ZoomEffect_SetPrepareInputs(ze, &in);
             const int32_t target = main->results.output.focus_pos;
             ZoomEffect_SetTarget(ze, target);
             af_Rect window{};
             ZoomEffect_GetSearchPos(ze, target, s.reference_pos, &window);
-            AF_ZoomEffectSetWindow(device, window);
+            AF_ZoomEffectSetWindow(dev, window);
         }
         ZoomEffect_SetPrepareCount(ze, 0);
     }
 }
 
-int32_t AF_BackJumpIndex(uint32_t device, int32_t current, int32_t target) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_BackJumpIndex(const af_Device& dev, int32_t current, int32_t target) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
     const int32_t k = AF_BackJumpIndexOf(main->search.back_jump_table, af_SatI32(af_AbsDiffI64(target, current)));
     main->flow.back_jump_index = k;
     return k;
 }
 
-int32_t AF_BackJumpNextPos(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_BackJumpNextPos(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
     af_MainFlow& f = main->flow;
     af_MainSearch& srch = main->search;
@@ -407,7 +408,7 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
         return c;
     }
     int32_t lo = 0, hi = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &lo, &hi, 0);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &lo, &hi, 0);
     const int64_t range = hi > lo ? int64_t{hi} - lo : int64_t{lo} - hi;
     const int32_t* slot = main->slots.back_jump_param;
     const int32_t ratio = srch.back_jump_ratio;
@@ -437,7 +438,7 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
         AF_LOG("fsc to next pos %d, (%d/%d) delay to reverse %d\n", next, g, c, f.reverse_delay);
         return next;
     }
-    const int32_t k = AF_BackJumpIndex(device, c, g);
+    const int32_t k = AF_BackJumpIndex(dev, c, g);
     int32_t next = g;
     if (k > 0) {
         const int32_t tk = srch.back_jump_table[k - 1];
@@ -447,18 +448,18 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
     return next;
 }
 
-int32_t AF_IsOptActiveAllowed(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_IsOptActiveAllowed(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
-    return Scene_GetParamEnable(AF_GetBuf_Scene(device)) <= 0 && main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
-                   af_GetProperty(device, AF_PROP_MOTOR_DISABLE, 0) < 1 && main->tuning_words.fv_opt != 1
+    return Scene_GetParamEnable(dev.scene) <= 0 && main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
+                   af_GetProperty(dev.id, AF_PROP_MOTOR_DISABLE, 0) < 1 && main->tuning_words.fv_opt != 1
                ? 1
                : 0;
 }
 
-void AF_PdFailPosition(uint32_t device, int32_t* best) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+void AF_PdFailPosition(const af_Device& dev, int32_t* best) {
+    af_Main_Data* main = dev.main;
+    af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main || !hybrid || !best) return;
     // The clustering of the centre windows with the confidence threshold of the set in use: the
     // near cluster is taken when its windows are confident on average; the fail threshold is the
@@ -480,19 +481,19 @@ void AF_PdFailPosition(uint32_t device, int32_t* best) {
     }
 }
 
-int32_t AF_FailPosition(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_FailPosition(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
     af_MainFlow& f = main->flow;
     int32_t best = main->search.best_pos;
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+    const af_Table_Data* table = dev.table;
     int32_t first = 0, last = 0;
     af_Table_Posture posture{};
     if (table) {
         Table_GetTableBoundary(table, &first, &last, 0);
         Table_GetPosture(table, &posture);
     }
-    const bool hybrid = AF_HybridIsOn(device);
+    const bool hybrid = AF_HybridIsOn(dev);
     if (hybrid && f.fine_search_done != 0) {
         AF_LOG("[FAIL_POS] keep fine search result\n");
         return best;
@@ -502,7 +503,7 @@ int32_t AF_FailPosition(uint32_t device) {
     best = main->tuning_words.hyperfocal_pos;
     const int32_t roi = main->results.output.roi_sel;
     if (hybrid && roi == kRoiTouch) {
-        AF_PdFailPosition(device, &best);
+        AF_PdFailPosition(dev, &best);
     } else if (f.target_info[0] != 0 && (roi == kRoiTouch || roi == kRoiCentre)) {
         // Byte 132 of the dual block: the macro-fallback word (its last two digits a percent).
         const int32_t e = main->tuning.dual ? main->tuning.dual->manual_otp[3] : 0;
@@ -512,7 +513,7 @@ int32_t AF_FailPosition(uint32_t device) {
                af_SatI32(thr), e, best);
     } else if (roi == kRoiFace) {
         // A face ROI takes the face module's fail position when its tuning asks for it.
-        const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+        const af_FDAF_Data* fdaf = dev.fdaf;
         int32_t face_pos = 0;
         if (fdaf && FDAF_GetFailPos(fdaf, &face_pos) != 0) {
             best = face_pos;
@@ -524,13 +525,13 @@ int32_t AF_FailPosition(uint32_t device) {
     return best;
 }
 
-int32_t AF_FinalTarget(uint32_t device, int32_t best) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_FinalTarget(const af_Device& dev, int32_t best) {
+    af_Main_Data* main = dev.main;
     if (!main) return best;
     const int32_t* v = main->slots.set_convg_pos;
     if (v[0] != 0) return main->tuning_words.hyperfocal_pos;
-    const af_Table_Data* table = AF_GetBuf_Table(device);
-    if (v[1] >= 1 && table) return AFTblEntry(table, v[1], temp_error(device));
+    const af_Table_Data* table = dev.table;
+    if (v[1] >= 1 && table) return AFTblEntry(table, v[1], temp_error(dev));
     if (v[2] >= 1) {
         const int32_t lo = main->focus.range_min, hi = main->focus.range_max;
         return v[2] < lo ? lo : (v[2] > hi ? hi : v[2]);
@@ -538,58 +539,58 @@ int32_t AF_FinalTarget(uint32_t device, int32_t best) {
     return best;
 }
 
-void AF_RunSearchEnd(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunSearchEnd(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
-    AF_PlfLogCurrPos(device);
-    const int32_t pl_result = AF_PlfSearchEndResult(device);
+    AF_PlfLogCurrPos(dev);
+    const int32_t pl_result = AF_PlfSearchEndResult(dev);
     // A point-light scene keeps the point-light module's position, failed or not.
-    if (f.search_success == 0 && pl_result == 0 && AF_IsNotPlScene(device) && f.plf.scene_flag == 0)
-        s.best_pos = AF_FailPosition(device);
-    const int32_t error = temp_error(device);
-    s.final_target = AF_FinalTarget(device, s.best_pos);
+    if (f.search_success == 0 && pl_result == 0 && AF_IsNotPlScene(dev) && f.plf.scene_flag == 0)
+        s.best_pos = AF_FailPosition(dev);
+    const int32_t error = temp_error(dev);
+    s.final_target = AF_FinalTarget(dev, s.best_pos);
     main->focus.requested_pos = s.final_target;
-    if (af_MF_Data* mf = AF_GetBuf_MF(device)) MF_SetTargetPos(mf, s.final_target);
-    record_search_end(device, *main, error);
-    if (af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (af_MF_Data* mf = dev.mf) MF_SetTargetPos(mf, s.final_target);
+    record_search_end(dev, *main, error);
+    if (af_Table_Data* table = dev.table) {
         af_Table_Posture posture{};
         Table_GetPosture(table, &posture);
         Table_SetLastPostComp(table, posture.post_comp);
         AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
     }
-    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_ClearResult(pl);
-    AF_PlfSearchEndClear(device);
+    if (af_PointLight_Data* pl = dev.pointlight) PointLight_ClearResult(pl);
+    AF_PlfSearchEndClear(dev);
     main->results.output.search_word = 0;
     f.frame_scratch = 3;
-    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
-        if (AF_IsOptActiveAllowed(device)) Stats_SetOptActive(stats);
+    if (af_Stats_Data* stats = dev.stats) {
+        if (AF_IsOptActiveAllowed(dev)) Stats_SetOptActive(stats);
         else Stats_ClearOptActive(stats);
     }
     if (f.lens_pos == s.final_target || s.ignore_pos > 0) {
-        AF_SetFocusPos(device, s.final_target);
+        AF_SetFocusPos(dev, s.final_target);
         if (s.move_delay != 0) {
             AF_LOG("[Speed][MoveToBest]Done delay %d TG %d\n", s.move_delay, s.final_target);
             --s.move_delay;
         } else {
-            AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", device, device, s.final_target);
+            AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", dev.id, dev.id, s.final_target);
             f.reverse_delay = 0;
-            AF_state(device, AF_GetSearchEndNextState(device));
-            if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_SaveLastAfMode(scene);
+            AF_state(dev, AF_GetSearchEndNextState(dev));
+            if (af_Scene_Data* scene = dev.scene) Scene_SaveLastAfMode(scene);
             main->control.retrigger_caf = 0;
             f.target_info[0] = 0;
             f.target_info[1] = 0;
         }
     } else {
-        AF_SetFocusPos(device, AF_BackJumpNextPos(device));
+        AF_SetFocusPos(dev, AF_BackJumpNextPos(dev));
         s.move_delay = main->tuning_words.af_done_delay;
     }
     AF_LOG_CAT("[CAT][AF]GYRO:%d \n", static_cast<int32_t>(f.gyro_mag));
 }
 
-void AF_RunMove(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_RunMove(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
@@ -600,8 +601,8 @@ void AF_RunMove(uint32_t device) {
         --k;
         const int32_t tk = k > 0 ? s.back_jump_table[k - 1] : 0;
         const int32_t target = g < f.lens_pos ? af_SatI32(int64_t{g} + tk) : af_SatI32(int64_t{g} - tk);
-        AF_SetFocusPos(device, target);
-        AF_LOG("[Speed] AFing%d move to %d\n", device, target);
+        AF_SetFocusPos(dev, target);
+        AF_LOG("[Speed] AFing%d move to %d\n", dev.id, target);
         s.move_delay = main->tuning_words.af_done_delay;
         return;
     }
@@ -609,12 +610,12 @@ void AF_RunMove(uint32_t device) {
         --s.move_delay;
         return;
     }
-    add_dbg(device, kDbgTarget, g);
-    add_dbg(device, kDbgTarget2, g);
-    add_dbg(device, kDbgTempTarget, int64_t{g} - temp_error(device));
-    add_dbg(device, kDbgHyper, main->tuning_words.hyperfocal_pos);
-    AF_state(device, AF_STATE_MONITOR);
-    if (!(main->mode.mode == kAfModeCafVideo && main->slots.set_convg_pos[0] == 0)) AF_state(device, AF_STATE_IDLE);
-    if (main->mode.mode == kAfModeCalibration) AF_state(device, AF_STATE_INIT);
-    AF_LOG("AFing%d (Done)\n", device);
+    add_dbg(dev, kDbgTarget, g);
+    add_dbg(dev, kDbgTarget2, g);
+    add_dbg(dev, kDbgTempTarget, int64_t{g} - temp_error(dev));
+    add_dbg(dev, kDbgHyper, main->tuning_words.hyperfocal_pos);
+    AF_state(dev, AF_STATE_MONITOR);
+    if (!(main->mode.mode == kAfModeCafVideo && main->slots.set_convg_pos[0] == 0)) AF_state(dev, AF_STATE_IDLE);
+    if (main->mode.mode == kAfModeCalibration) AF_state(dev, AF_STATE_INIT);
+    AF_LOG("AFing%d (Done)\n", dev.id);
 }

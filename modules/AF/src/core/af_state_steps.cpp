@@ -1,5 +1,6 @@
 // The search-end routing and the idle posture step.
 #include "af_state_steps.h"
+#include "af_device.h"
 
 #include <stdint.h>
 
@@ -13,12 +14,12 @@
 #include "af_table.h"
 #include "af_zoomeffect.h"
 
-int32_t AF_GetSearchEndNextState(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetSearchEndNextState(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return AF_STATE_IDLE;
     const int32_t mode = main->mode.mode;
     const int32_t set_inf = main->slots.set_convg_pos[0];
-    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    const af_SyncAF_Data* sync = dev.sync;
     AF_LOG("get Search end to next status, AFMode %d, SyncMode %d, SetInf %d \n", mode, sync ? SyncAF_GetSyncMode(sync) : 0,
            set_inf);
     if (mode == kAfModeCalibration) return AF_STATE_INIT;
@@ -26,9 +27,9 @@ int32_t AF_GetSearchEndNextState(uint32_t device) {
     return AF_STATE_IDLE;
 }
 
-void AF_RunIdleStep(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    af_Table_Data* table = AF_GetBuf_Table(device);
+void AF_RunIdleStep(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
+    af_Table_Data* table = dev.table;
     if (!main || !table || !main->tuning.common) return;
     const int32_t percent = main->tuning.common->posture_comp_mode;
     if (percent <= 0) return;
@@ -41,7 +42,7 @@ void AF_RunIdleStep(uint32_t device) {
     if (magnitude >= limit) {
         const int64_t target = static_cast<int64_t>(main->flow.lens_pos) + diff;
         const int32_t t = target > INT32_MAX ? INT32_MAX : (target < INT32_MIN ? INT32_MIN : static_cast<int32_t>(target));
-        AF_SetFocusPos(device, t);
+        AF_SetFocusPos(dev, t);
         AF_LOG("[Posture] compensate posture. position %d, posture %d last comp %d diff %d(%d)\n", t, p.post_comp,
                p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
         Table_SetLastPostComp(table, p.post_comp);
@@ -51,27 +52,27 @@ void AF_RunIdleStep(uint32_t device) {
     }
 }
 
-bool AF_HybridIsOn(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+bool AF_HybridIsOn(const af_Device& dev) {
+    const af_Hybrid_Data* hybrid = dev.hybrid;
     return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
-int32_t AF_HybridAllowed(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    if (!main || !AF_HybridIsOn(device)) return 0;
+int32_t AF_HybridAllowed(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    if (!main || !AF_HybridIsOn(dev)) return 0;
     const int32_t rule = main->tuning.hb ? main->tuning.hb->flash_on_hybrid : 0;
     if (rule == 1) return 1;
     if (rule == 0) return main->flow.flash == 1 ? 0 : 1;
     return 0;
 }
 
-void AF_ZoomEffectInputs(uint32_t device, af_ZoomEffect_PrepareIn* in) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_ZoomEffectInputs(const af_Device& dev, af_ZoomEffect_PrepareIn* in) {
+    const af_Main_Data* main = dev.main;
     if (!main || !in) return;
     const af_MainFlow& f = main->flow;
     *in = af_ZoomEffect_PrepareIn{};
     in->lens_pos = f.lens_pos;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         af_Table_Show show{};
         Table_GetShowTable(table, &show);
         const int32_t n = show.count < 0 ? 0 : (show.count > kAfTableShowMax ? kAfTableShowMax : show.count);
@@ -86,10 +87,10 @@ void AF_ZoomEffectInputs(uint32_t device, af_ZoomEffect_PrepareIn* in) {
     in->image_h = f.image_h;
 }
 
-void AF_ZoomEffectSetWindow(uint32_t device, const af_Rect& window) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
-    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    const af_ZoomEffect_Data* ze = dev.zoom_effect;
     if (!ze || !ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
         AF_LOGV("LZEff not set due to disable \n");
         return;

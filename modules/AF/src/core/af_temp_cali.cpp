@@ -2,6 +2,7 @@
 // hunts around it step by step for as long as the run lasts, and each second's mean lens
 // position goes into a table with the temperature, for the LTC module to fit its curve to.
 #include "af_temp_cali.h"
+#include "af_device.h"
 
 #include "af_debug_info.h"
 #include "af_lens_writes.h"
@@ -29,7 +30,7 @@ bool waiting(af_MainCali& c) {
     return true;
 }
 
-void trigger(uint32_t device, af_Main_Data& main, int32_t t) {
+void trigger(const af_Device& dev, af_Main_Data& main, int32_t t) {
     af_MainFlow& f = main.flow;
     af_MainCali& c = main.search.cali;
     AF_ClearSearchRun(f);
@@ -40,20 +41,20 @@ void trigger(uint32_t device, af_Main_Data& main, int32_t t) {
     for (int32_t i = 0; i < kAfCaliDirHistory; ++i) c.dir_history[i] = i % 2 == 0 ? -1 : 1;
     for (af_LTC_CaliEntry& e : c.table) e = af_LTC_CaliEntry{};
     c.step_pct = 100;
-    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetCaliSettings(ltc, &c.duration, &c.log_switch);
+    if (const af_LTC_Data* ltc = dev.ltc) LTC_GetCaliSettings(ltc, &c.duration, &c.log_switch);
     main.control.cali_start = 2;
-    AF_state(device, AF_STATE_INIT);
+    AF_state(dev, AF_STATE_INIT);
     c.trigger_elapsed = t;
     AF_LOG("[AFTempCali] init trig end, %d second passed \n", t);
 }
 
-void coarse(uint32_t device, af_Main_Data& main) {
+void coarse(const af_Device& dev, af_Main_Data& main) {
     af_MainCali& c = main.search.cali;
     if (!waiting(c)) {
-        AF_RunStateMachine(device, kAfModeCalibration);
+        AF_RunStateMachine(dev, kAfModeCalibration);
         c.wait = kWaitFrames;
     }
-    const int32_t state = AF_GetCurState(device);
+    const int32_t state = AF_GetCurState(dev);
     if (state != AF_STATE_SEARCH_END && state != AF_STATE_MOVE) {
         AF_LOG("[AFTempCali]Coarse search ing, %d \n", state);
         return;
@@ -61,13 +62,13 @@ void coarse(uint32_t device, af_Main_Data& main) {
     c.reference = main.search.final_target;
     for (int32_t& p : c.pos_history) p = c.reference;
     c.pos_count = 0;
-    if (af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_SetCaliRefPos(ltc, c.reference);
-    AF_SetFocusPos(device, c.reference);
+    if (af_LTC_Data* ltc = dev.ltc) LTC_SetCaliRefPos(ltc, c.reference);
+    AF_SetFocusPos(dev, c.reference);
     main.control.cali_start = 3;
     AF_LOG("[AFTempCali]Coarse search end, %d \n", c.reference);
 }
 
-void finish(uint32_t device, af_Main_Data& main, int64_t now, int64_t start) {
+void finish(const af_Device& dev, af_Main_Data& main, int64_t now, int64_t start) {
     af_MainCali& c = main.search.cali;
     AF_LOG("[AFTempCali]Fine search end, %d %d\n", static_cast<int32_t>(now), static_cast<int32_t>(start));
     for (int32_t s = 0; s < kAfLtcCaliSeconds; ++s) {
@@ -78,16 +79,16 @@ void finish(uint32_t device, af_Main_Data& main, int64_t now, int64_t start) {
         if (e.value < kValueMin) e.value = kValueMin;
         if (c.log_switch != 0) AF_LOG("LTClog %d %d %d %d\n", s, e.count, e.pos, e.value);
     }
-    if (af_LTC_Data* ltc = AF_GetBuf_LTC(device)) AFTempCali_Result(ltc, c.table, kAfLtcCaliSeconds);
-    AF_state(device, AF_STATE_IDLE);
+    if (af_LTC_Data* ltc = dev.ltc) AFTempCali_Result(ltc, c.table, kAfLtcCaliSeconds);
+    AF_state(dev, AF_STATE_IDLE);
     main.control.cali_start = 0;
 }
 
-void fine_step(uint32_t device, af_Main_Data& main, int32_t t, int32_t elapsed, int32_t duration, int32_t value) {
+void fine_step(const af_Device& dev, af_Main_Data& main, int32_t t, int32_t elapsed, int32_t duration, int32_t value) {
     af_MainFlow& f = main.flow;
     af_MainCali& c = main.search.cali;
     if (waiting(c)) return;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_Data* stats = dev.stats;
     const int64_t fv = stats ? Stats_GetCurValue(stats, 1, 0) : 0;
     // A falling FV means the scan passed the peak: turn with a smaller step, else speed up.
     if (fv < c.prev_fv) {
@@ -103,7 +104,7 @@ void fine_step(uint32_t device, af_Main_Data& main, int32_t t, int32_t elapsed, 
     for (int32_t d : c.dir_history) sum += d;
     // Hunting around the peak sums to little: the step shrinks with it.
     c.step = af_ClampI32(c.step_pct * (sum < 0 ? -sum : sum) / 100, 1, 20);
-    AF_SetFocusPos(device, af_SatI32(int64_t{f.lens_pos} + int64_t{c.dir} * c.step));
+    AF_SetFocusPos(dev, af_SatI32(int64_t{f.lens_pos} + int64_t{c.dir} * c.step));
     c.prev_fv = fv;
     c.pos_history[c.pos_count % kAfCaliPosHistory] = f.lens_pos;
     if (c.pos_count < INT32_MAX) ++c.pos_count;
@@ -123,39 +124,39 @@ void fine_step(uint32_t device, af_Main_Data& main, int32_t t, int32_t elapsed, 
 
 }  // namespace
 
-void AFTempCali(uint32_t device, int32_t value) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AFTempCali(const af_Device& dev, int32_t value) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainCali& c = main->search.cali;
     // The clock: the latest frame timestamp's seconds, on the base of the warm-up start.
     const int64_t now = main->control.prev_ts_sec;
-    const af_LTC_Data* ltc = AF_GetBuf_LTC(device);
+    const af_LTC_Data* ltc = dev.ltc;
     const int64_t start = ltc ? LTC_GetStartTime(ltc) : 0;
     const int64_t elapsed64 = now - start;
     const int32_t elapsed = af_SatI32(elapsed64);
     const int32_t t = af_ClampI32(elapsed, 1, kAfLtcCaliSeconds - 1);
     int32_t& state = main->control.cali_start;
     if (state == 1) {
-        trigger(device, *main, t);
+        trigger(dev, *main, t);
     } else if (state == 2) {
-        coarse(device, *main);
+        coarse(dev, *main);
     } else if (state == 3) {
         if (c.trigger_elapsed > kLateSeconds && main->slots.conti_fs_en == 0) {
             AF_LOG("\n!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n[AFTempCali] ERROR!! Push Capture after cam open %d "
                    "seconds, too late!!!! Please leave camera for cooling 10min and try again...\n"
                    "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n",
                    c.trigger_elapsed);
-            AF_state(device, AF_STATE_IDLE);
+            AF_state(dev, AF_STATE_IDLE);
             state = 0;
-            for (int32_t i = 0; i < 18; ++i) afc_addDebugInfo(device, kDebugIdCaliAbort, 0xFFFF, 0);
+            for (int32_t i = 0; i < 18; ++i) afc_addDebugInfo(dev, kDebugIdCaliAbort, 0xFFFF, 0);
             return;
         }
         const int32_t duration = c.duration >= 1 && c.duration <= kAfLtcCaliSeconds - 1 ? c.duration
                                                                                         : kAfLtcCaliSeconds;
         if (elapsed > duration) {
-            finish(device, *main, now, start);
+            finish(dev, *main, now, start);
         } else {
-            fine_step(device, *main, t, elapsed, duration, value);
+            fine_step(dev, *main, t, elapsed, duration, value);
         }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
 // One frame of the run; `value` (the lens temperature) is what the result table accumulates.
-void AFTempCali(uint32_t device, int32_t value);
+void AFTempCali(const af_Device& dev, int32_t value);

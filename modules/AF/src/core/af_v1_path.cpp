@@ -1,6 +1,7 @@
 // The first-generation commands AF_INIT and AF_HANDLE: their records converted into the
 // second-generation ones, initAF and handleAF run on those, and the results converted back.
 #include <string.h>
+#include "af_device.h"
 
 #include "af_core.h"
 #include "af_init.h"
@@ -194,12 +195,12 @@ int32_t afc_v1SceneFlags(int32_t hb_change_word, int32_t hb_stable_word) {
     return digits * 10 + (stable ? 1 : 0);
 }
 
-int32_t afc_initV1(uint32_t device, const af_V1InitInput* in, af_V1InitOutput* out, const afc_V1Adaptor* a) {
+int32_t afc_initV1(const af_Device& dev, const af_V1InitInput* in, af_V1InitOutput* out, const afc_V1Adaptor* a) {
     if (!in || !out || !adaptor_whole(a)) return 0;
     fill_init_input(*in, a->init_in);
     a->config->body = in->hw_config;
     Stats_ConvertV1InitConfig(a->config, a->init_hw);
-    initAF(device, a->init_in, a->init_hw, &in->nvram, a->init_out);
+    initAF(dev, a->init_in, a->init_hw, &in->nvram, a->init_out);
     out->lens_pos = a->init_out->lens_pos;
     out->boundary[0] = a->init_out->boundary[0];
     out->boundary[1] = a->init_out->boundary[1];
@@ -210,12 +211,12 @@ int32_t afc_initV1(uint32_t device, const af_V1InitInput* in, af_V1InitOutput* o
     af_V1HwRequest& q = a->config->body.request;
     q.word_468 = q.sat_threshold;
     q.word_472 = q.sat_threshold;
-    if (const af_Main_Data* main = AF_GetBuf_Main(device)) Stats_ConvertV1AfoConfig(&main->results.hw_config, a->config);
-    Stats_ApplyHwConfig(AF_GetBuf_Stats(device), a->config);
+    if (const af_Main_Data* main = dev.main) Stats_ConvertV1AfoConfig(&main->results.hw_config, a->config);
+    Stats_ApplyHwConfig(dev.stats, a->config);
     return 0;
 }
 
-int32_t afc_handleV1(uint32_t device, const af_V1HandleInput* in, af_V1FrameOutput* out, const afc_V1Adaptor* a) {
+int32_t afc_handleV1(const af_Device& dev, const af_V1HandleInput* in, af_V1FrameOutput* out, const afc_V1Adaptor* a) {
     if (!in || !out || !adaptor_whole(a)) return 0;
     fill_handle_input(*in, a->handle_in);
     fill_win_stats(in->win_stats[0], a->win_stats[0]);
@@ -229,14 +230,14 @@ int32_t afc_handleV1(uint32_t device, const af_V1HandleInput* in, af_V1FrameOutp
     items.hw = a->handle_hw;
     items.list_a = a->win_stats[0];
     items.list_b = a->win_stats[1];
-    handleAF(device, &items);
+    handleAF(dev, &items);
 
     fill_handle_output(*a->handle_out, a->handle_hw->filter_type_328, out);
     Stats_ConvertV1AfoConfig(a->handle_hw, a->config);
-    Stats_ApplyHwConfig(AF_GetBuf_Stats(device), a->config);
+    Stats_ApplyHwConfig(dev.stats, a->config);
     out->hw_config = a->config->body;
     af_Scene_DebugWords scene = {};
-    if (const af_Scene_Data* s = AF_GetBuf_Scene(device)) Scene_GetDebugWords(s, &scene);
+    if (const af_Scene_Data* s = dev.scene) Scene_GetDebugWords(s, &scene);
     out->scene_flags = afc_v1SceneFlags(scene.hb_change_word, scene.hb_stable_word);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The video AF start and the table-bound helpers of the searches.
 #include "af_numeric.h"
+#include "af_device.h"
 #include "af_video_afc.h"
 
 #include "af_debug_info.h"
@@ -24,27 +25,27 @@ constexpr int32_t kItemScntSubWin = 40;    // kind 5, per sub-window
 constexpr int32_t kItemScnt = 9;
 
 // The published table, its count held to the table's capacity.
-af_Table_Show show_table(uint32_t device) {
+af_Table_Show show_table(const af_Device& dev) {
     af_Table_Show t{};
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &t);
+    if (const af_Table_Data* table = dev.table) Table_GetShowTable(table, &t);
     if (t.count < 0) t.count = 0;
     if (t.count > kAfTableShowMax) t.count = kAfTableShowMax;
     return t;
 }
 
 // The step record of the debug information for the run that starts, from what the core knows.
-void record_step(uint32_t device, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2]) {
+void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2]) {
     afc_StepValues v{};
     v.table_boundary[0] = boundary[0];
     v.table_boundary[1] = boundary[1];
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         v.inf_pos = Table_GetInfPos(table);
         v.macro_pos = Table_GetMacroPos(table);
     }
-    if (const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device))
+    if (const af_ZoomEffect_Data* ze = dev.zoom_effect)
         v.zoom_effect = ZoomEffect_IsEnabled(ze, main.results.output.roi_sel);
     // The temperature compensation's error, and its two values while it is switched on.
-    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) {
+    if (const af_LTC_Data* ltc = dev.ltc) {
         int32_t error = 0, on = 0;
         LTC_GetTempError(ltc, &error, &on);
         v.temperature = error;
@@ -52,7 +53,7 @@ void record_step(uint32_t device, const af_Main_Data& main, const af_Table_Show&
         v.ltc[0] = error;
         v.ltc[1] = on;
     }
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+    if (const af_Scene_Data* scene = dev.scene) {
         af_Scene_DebugWords words{};
         Scene_GetDebugWords(scene, &words);
         v.face_active = words.face_active;
@@ -70,12 +71,12 @@ void record_step(uint32_t device, const af_Main_Data& main, const af_Table_Show&
     v.af_area[3] = main.flow.af_area.h;
     v.table_positions = t.pos;
     v.table_count = t.count;
-    afc_recordStep(device, &v);
+    afc_recordStep(dev, &v);
 }
 
 // The published table's ends held to the focus range (both 0 without a table), and the
 // point-light search's bound on it.
-void set_table_bounds(uint32_t device, af_Main_Data& main, const af_Table_Show& t) {
+void set_table_bounds(const af_Device& dev, af_Main_Data& main, const af_Table_Show& t) {
     af_MainFlow& f = main.flow;
     if (t.count < 1) {
         f.table_min = 0;
@@ -87,28 +88,28 @@ void set_table_bounds(uint32_t device, af_Main_Data& main, const af_Table_Show& 
     f.table_min = af_ClampI32(t.pos[0], lo, hi < lo ? lo : hi);
     f.table_max = af_ClampI32(t.pos[t.count - 1], lo, hi < lo ? lo : hi);
     int32_t divisor = 0;
-    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) divisor = PointLight_GetTableDivisor(pl);
+    if (const af_PointLight_Data* pl = dev.pointlight) divisor = PointLight_GetTableDivisor(pl);
     const int32_t k = t.count / (divisor - 1 > 1 ? divisor - 1 : 1);
     f.pl_boundary_pos = k < 1 ? t.pos[0] : t.pos[k - 1];
 }
 
 // Publishes the AF table of the run (with the lens temperature error when its compensation is
 // on) before the bounds below are read from it.
-void publish_table(uint32_t device, const af_Main_Data& main) {
-    af_Table_Data* table = AF_GetBuf_Table(device);
+void publish_table(const af_Device& dev, const af_Main_Data& main) {
+    af_Table_Data* table = dev.table;
     if (!table) return;
     int32_t temp_error = 0, temp_switch = 0;
-    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &temp_error, &temp_switch);
+    if (const af_LTC_Data* ltc = dev.ltc) LTC_GetTempError(ltc, &temp_error, &temp_switch);
     AFShowItem_AFTable(table, temp_error, temp_switch, main.slots.show_info_mode);
 }
 
 }  // namespace
 
-int32_t AppVAFC(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AppVAFC(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
     af_MainFlow& f = main->flow;
-    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    af_PointLight_Data* pl = dev.pointlight;
     if (pl) PointLight_ResetForRun(pl);
     // The hybrid move's point-light scene counter and Scnt trackers start afresh with each run.
     f.pl_scene_qualified = 0;
@@ -116,8 +117,8 @@ int32_t AppVAFC(uint32_t device) {
     f.pl_scnt_prev = 0;
     for (int32_t k = 0; k < 3; ++k) f.pl_scnt_max[k] = f.pl_scnt_min[k] = 0;
 
-    af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    const int32_t filter = AFAdb(device);
+    af_Stats_Data* stats = dev.stats;
+    const int32_t filter = AFAdb(dev);
     if (stats) {
         Stats_SetFilter(stats, filter);
         f.stats_record.filter = filter;  // what the frame's later steps read their focus values with
@@ -128,34 +129,34 @@ int32_t AppVAFC(uint32_t device) {
     f.hw_check_countdown = 2;
     AF_LOG("AFv4 prepare, isHybridAF %d\n", f.trigger_type);
 
-    const af_Table_Show t = show_table(device);
+    const af_Table_Show t = show_table(dev);
     int32_t boundary[2] = {0, 0}, hb_boundary[2] = {0, 0};
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+    if (const af_Table_Data* table = dev.table) {
         Table_GetTableBoundary(table, &boundary[0], &boundary[1], 0);
         Table_GetTableBoundary(table, &hb_boundary[0], &hb_boundary[1], 1);
     }
-    AF_ResetSearchRecords(device);
+    AF_ResetSearchRecords(dev);
     // The run's debug information starts with the library's versions and the run's step
     // record; its frame histories start empty.
-    afc_recordVersion(device);
-    record_step(device, *main, t, boundary);
-    afc_clearSearchFrames(device);
-    afc_clearMonitorFrames(device);
+    afc_recordVersion(dev);
+    record_step(dev, *main, t, boundary);
+    afc_clearSearchFrames(dev);
+    afc_clearMonitorFrames(dev);
     AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
-    publish_table(device, *main);
+    publish_table(dev, *main);
 
-    const af_Table_Show published = show_table(device);
-    set_table_bounds(device, *main, published);
+    const af_Table_Show published = show_table(dev);
+    set_table_bounds(dev, *main, published);
     f.ae_settle_count = 2;
-    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    const af_ZoomEffect_Data* ze = dev.zoom_effect;
     f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
 
     AF_LOG("[Table Bound] L %d, R %d, hb L %d, hb R %d\n", boundary[0], boundary[1], hb_boundary[0], hb_boundary[1]);
     const int32_t lo = boundary[0] < boundary[1] ? boundary[0] : boundary[1];
     const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
     f.search_start = af_ClampI32(f.lens_pos, lo, hi);
-    f.search_dir = AF_SearchDirection(device, f.search_start, f.search_dir);
-    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, published.count);
+    f.search_dir = AF_SearchDirection(dev, f.search_start, f.search_dir);
+    f.table_start_index = AF_GetStartTableIndex(dev, f.table_start_index, published.count);
     f.fv_win_kind = 3;
     return f.table_start_index;
 }
@@ -171,37 +172,37 @@ int32_t af_ChooseFilter(const af_FilterChoiceIn* in) {
     return 1;
 }
 
-int32_t AFAdb(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AFAdb(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     af_FilterChoiceIn in{};
     in.setting = main->slots.hw_set_filter;
     in.roi_sel = main->results.output.roi_sel;
-    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+    if (const af_Stats_Data* stats = dev.stats) {
         const int32_t kind = main->flow.fv_win_kind;
         const uint64_t scnt = kind == 6   ? Stats_GetWinStat(stats, kItemScntSecondAp, 0)
                               : kind == 5 ? Stats_GetWinStat(stats, kItemScntSubWin, main->flow.sub_win_index)
                                           : Stats_GetWinStat(stats, kItemScnt, 0);
         in.scnt = static_cast<int32_t>(scnt);
     }
-    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) in.face_option0 = FDAF_GetFaceOption0(fdaf);
-    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+    if (const af_FDAF_Data* fdaf = dev.fdaf) in.face_option0 = FDAF_GetFaceOption0(fdaf);
+    if (const af_PointLight_Data* pl = dev.pointlight) {
         in.point_light_on = 1;
         in.point_light_scnt_limit = PointLight_GetScntLimit(pl);
     }
-    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) in.scene_filter = Scene_GetFilterFlag(scene);
+    if (const af_Scene_Data* scene = dev.scene) in.scene_filter = Scene_GetFilterFlag(scene);
     return af_ChooseFilter(&in);
 }
 
-int32_t AF_SearchDirection(uint32_t device, int32_t start_position, int32_t previous_direction) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_SearchDirection(const af_Device& dev, int32_t start_position, int32_t previous_direction) {
+    const af_Main_Data* main = dev.main;
     if (!main) return previous_direction;
     int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
     int32_t dir = previous_direction;
     if (previous_direction == 1 && start_position != first) dir = -1;
     else if (previous_direction == -1) dir = start_position == last ? -1 : 1;
-    if (AF_HybridIsOn(device)) {
+    if (AF_HybridIsOn(dev)) {
         const int32_t target = main->flow.latest_target[0];
         dir = start_position < target ? 1 : -1;
         AF_LOG("[Prepare] direction by hybrid. %d -> %d, dir %d, conf %d\n", main->flow.lens_pos, target, dir,
@@ -210,10 +211,10 @@ int32_t AF_SearchDirection(uint32_t device, int32_t start_position, int32_t prev
     return dir;
 }
 
-int32_t AF_GetStartTableIndex(uint32_t device, int32_t previous_index, int32_t table_count) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetStartTableIndex(const af_Device& dev, int32_t previous_index, int32_t table_count) {
+    af_Main_Data* main = dev.main;
     if (!main) return 0;
-    const af_Table_Show t = show_table(device);
+    const af_Table_Show t = show_table(dev);
     // The caller's count, held to the entries the table has.
     const int32_t n = table_count < 0 ? 0 : (table_count > t.count ? t.count : table_count);
     const int32_t s = main->flow.search_start;
@@ -233,8 +234,8 @@ int32_t AF_GetStartTableIndex(uint32_t device, int32_t previous_index, int32_t t
     return index < 0 ? 0 : (index > n - 1 ? n - 1 : index);
 }
 
-int32_t AF_IsAtTableBound(uint32_t device, int32_t position) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_IsAtTableBound(const af_Device& dev, int32_t position) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     if (main->flow.search_dir == -1) return position <= main->flow.table_min ? 1 : 0;
     if (main->flow.search_dir == 1) return position >= main->flow.table_max ? 1 : 0;
@@ -250,28 +251,28 @@ void AF_ClearSearchRun(af_MainFlow& f) {
     f.fine_search_status = 1;
 }
 
-void AF_ResetSearchRecords(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void AF_ResetSearchRecords(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     af_MainFlow& f = main->flow;
     AF_ClearSearchRun(f);
     f.fine_search_done = 0;
-    if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_ClearMTrig(scene);
+    if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
     f.back_jump_index = 0;
     f.reverse_delay = f.speed_move[1] > 0 ? f.speed_move[1] : f.speed_move[0];
-    afc_clearDebugInfo(device);
+    afc_clearDebugInfo(dev);
     f.exif_written = 0;
 }
 
-void GetSync_OTPMid(uint32_t device, int32_t otp_middle) {
-    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+void GetSync_OTPMid(const af_Device& dev, int32_t otp_middle) {
+    af_SyncAF_Data* sync = dev.sync;
     if (!sync) return;
     int32_t mid = otp_middle;
     const int32_t manual = SyncAF_GetManualOtpMid(sync);
     if (manual >= 1) {
-        AF_LOG("[GetSync(%d)]Manual OTP mid %d\n", static_cast<int32_t>(device), manual);
+        AF_LOG("[GetSync(%d)]Manual OTP mid %d\n", static_cast<int32_t>(dev.id), manual);
         mid = manual;
     }
     SyncAF_SetOtpMid(sync, mid);
-    AF_LOG("[GetSync(%d)] set OTPMid %d\n", static_cast<int32_t>(device), mid);
+    AF_LOG("[GetSync(%d)] set OTPMid %d\n", static_cast<int32_t>(dev.id), mid);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "af_zoom_track_state.h"
+#include "af_device.h"
 
 #include "af_lens_writes.h"
 #include "af_log.h"
@@ -23,12 +24,12 @@ int32_t convert_by_zoom(void* table, int32_t zoom, int32_t focus, int32_t target
 
 }  // namespace
 
-void runVideoAFC_ZoomTrack(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void runVideoAFC_ZoomTrack(const af_Device& dev) {
+    af_Main_Data* main = dev.main;
     if (!main) return;
     const af_opticalzoom_View oz = main->tuning.opticalzoom ? *main->tuning.opticalzoom : af_opticalzoom_View{};
     const af_MainFlow& f = main->flow;
-    af_Table_Data* table = AF_GetBuf_Table(device);
+    af_Table_Data* table = dev.table;
 
     af_ZoomTrack_Record r{};
     r.smooth_level = main->slots.zoom_track_info[1] >= 0 ? main->slots.zoom_track_info[1] : oz.smooth_level;
@@ -48,11 +49,11 @@ void runVideoAFC_ZoomTrack(uint32_t device) {
     r.zoom_not_ready = f.zoom_not_ready;
     r.focus_not_ready = f.lens_not_ready;
     r.track_done = r.current_zoom == r.target_zoom && r.current_focus == r.target_focus ? 1 : 0;
-    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    af_Scene_Data* scene = dev.scene;
     const uint32_t bits = scene ? Scene_GetStatusBits(scene) : 0;
     r.stable_to_seek = (bits & kStableToSeekMask) == kStableToSeekMask ? 1 : 0;
 
-    if (af_ZoomTrack_Data* zt = AF_GetBuf_ZoomTrack(device)) ZoomTrack_Run(zt, &r);
+    if (af_ZoomTrack_Data* zt = dev.zoom_track) ZoomTrack_Run(zt, &r);
     else r.mov_state = 2;  // zoom tracking switched off: nothing to follow
     AF_LOG("%s zoom_track_mov_state %d zoom_track_mode %d SmoothLevel %d Current Zoom/Focus %d/%d, Target Zoom/Focus "
            "%d/%d, Track done %d, stable to seek %d \n",
@@ -61,15 +62,15 @@ void runVideoAFC_ZoomTrack(uint32_t device) {
 
     if (r.mov_state == 2) {
         if (scene) scd_updateFocusingSceneRef(scene);
-        AF_state(device, AF_STATE_INIT);
+        AF_state(dev, AF_STATE_INIT);
         return;
     }
     AF_LOG("isdone_zoommoving %d, Current Zoom/Focus %d/%d, Target Zoom/Focus %d/%d, ExpecPos Zoom/Focus %d/%d, "
            "zoom_status/focus_status %d/%d \n",
            r.isdone_zoommoving, r.current_zoom, r.current_focus, r.target_zoom, r.target_focus, r.expected_zoom,
            r.expected_focus, r.zoom_status, r.focus_status);
-    AF_SetZoomPos(device, r.expected_zoom);
-    AF_SetFocusPos(device, r.expected_focus);
-    AF_SetFocusSpeed(device, r.focus_speed);
-    AF_SetZoomSpeed(device, r.zoom_speed);
+    AF_SetZoomPos(dev, r.expected_zoom);
+    AF_SetFocusPos(dev, r.expected_focus);
+    AF_SetFocusSpeed(dev, r.focus_speed);
+    AF_SetZoomSpeed(dev, r.zoom_speed);
 }

@@ -4,5 +4,6 @@
 #pragma once
 
 #include <stdint.h>
+#include "af_device.h"
 
-void runVideoAFC_ZoomTrack(uint32_t device);
+void runVideoAFC_ZoomTrack(const af_Device& dev);

@@ -60,16 +60,16 @@ void run_batch(uint32_t device, af_ProcessParam* param, int32_t size) {
     }
 }
 
-void get_status(uint32_t device, void* p, int32_t size) {
+void get_status(const af_Device& dev, void* p, int32_t size) {
     af_Status status = {};
     const size_t n = raw_bytes(p, size, sizeof status);
     if (n) memcpy(&status, p, n);
     status.log_active = g_af_log.active ? 1 : 0;
-    af_core_GetStatus(device, &status.db_search_set, &status.hybrid_records);
+    af_core_GetStatus(dev, &status.db_search_set, &status.hybrid_records);
     if (n) memcpy(p, &status, n);
 }
 
-void get_tuning_param(uint32_t device, const af_ProcessParam& list) {
+void get_tuning_param(const af_Device& dev, const af_ProcessParam& list) {
     const char* name = af_command_spec(AF_GET_TUNING_PARAM).name;
     if (list.number < 1) {
         AF_LOG("AF_GET_TUNING_PARAM AF_Warning. Invalid param_in.number=%d\n", static_cast<int>(list.number));
@@ -82,7 +82,7 @@ void get_tuning_param(uint32_t device, const af_ProcessParam& list) {
         int32_t words = 0;
         uint32_t type;
         memcpy(&type, &query->type, sizeof type);
-        if (!af_core_GetTuningBlock(device, type, &block, &words)) {
+        if (!af_core_GetTuningBlock(dev, type, &block, &words)) {
             AF_LOG("AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=%d data is NULL\n", static_cast<int>(type));
         }
         memcpy(&query->data, &block, sizeof block);
@@ -121,9 +121,9 @@ bool laser_debug(const af_IF_Data* iface) { return iface->laser_input == 1; }
 
 // A user build hands out no debug information when its tuning says so; the skip is logged in the
 // first frames only.
-bool debug_info_skipped(uint32_t device, const af_IF_Data* iface) {
+bool debug_info_skipped(const af_Device& dev, const af_IF_Data* iface) {
     int32_t option = 0;
-    if (!af_core_DebugInfoSkipped(device, &option)) return false;
+    if (!af_core_DebugInfoSkipped(dev, &option)) return false;
     if (iface->frame_number >= 1 && iface->frame_number <= 19) {
         AF_LOG("User load, skip get EXIF function %d\n", static_cast<int>(option));
     }
@@ -141,7 +141,7 @@ int32_t clamp_count(uint32_t count) { return static_cast<int32_t>(af_ClampI64(co
 // item 1 and the record of item 3 in; the windows into item 4, their count into item 5, the
 // depth-map flags and serial numbers into items 6 and 7 when given. Items 4 and 5 shorter than
 // what is written into them are refused.
-void get_pd_blocks_v1(uint32_t device, const af_ProcessParam& list, void** d) {
+void get_pd_blocks_v1(const af_Device& dev, const af_ProcessParam& list, void** d) {
     const char* name = af_command_spec(AF_GET_PD_BLOCKS).name;
     if (list.number < 6 || !d[0] || !d[1] || !d[3] || !d[4] || !d[5]) return;
     // Items 4 and 5 are host addresses that the answer is written into: each must state a size
@@ -166,7 +166,7 @@ void get_pd_blocks_v1(uint32_t device, const af_ProcessParam& list, void** d) {
     uint8_t record[124];
     memcpy(record, d[3], sizeof record);
     af_PdBlockAnswer answer = {};
-    if (getPdBlocks(device, windows, n, clamp_count(read_u32(d[1])), record, &answer) != 0) return;
+    if (getPdBlocks(dev, windows, n, clamp_count(read_u32(d[1])), record, &answer) != 0) return;
     memcpy(d[4], answer.windows, sizeof answer.windows);
     memcpy(d[5], &answer.count, sizeof answer.count);
     if (d[6]) memcpy(d[6], answer.md_flags, sizeof answer.md_flags);
@@ -175,25 +175,26 @@ void get_pd_blocks_v1(uint32_t device, const af_ProcessParam& list, void** d) {
 
 }  // namespace
 
-void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
+void af_run_command(const af_Device& dev, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
                     const af_ProcessParam& list) {
     if (command >= AF_COMMAND_COUNT) return;  // nothing to do for numbers beyond the table
+    const uint32_t device = dev.id;
     void* p = param;
     switch (command) {
         case AF_PROCESS_BATCH: run_batch(device, param, size); return;
-        case AF_GET_STATUS: get_status(device, p, size); return;
+        case AF_GET_STATUS: get_status(dev, p, size); return;
         case AF_SET_HYBRID_DATA1:
         case AF_SET_HYBRID_DATA2:
-            if (p && size > 0) af_core_SetHybridRecord(device, command == AF_SET_HYBRID_DATA1 ? 0 : 1, p, size);
+            if (p && size > 0) af_core_SetHybridRecord(dev, command == AF_SET_HYBRID_DATA1 ? 0 : 1, p, size);
             return;
-        case AF_GET_AF_INFO: afc_getAfInfo(device, p, size); return;
+        case AF_GET_AF_INFO: afc_getAfInfo(dev, p, size); return;
         case AF_GET_DGB_INFO:
-            if (debug_info_skipped(device, iface)) return;
+            if (debug_info_skipped(dev, iface)) return;
             break;
         case AF_TARGET_ASSIST_MOVE: AF_LOG("AF_TARGET_ASSIST_MOVE is not support."); return;
-        case AF_GET_TUNING_PARAM: get_tuning_param(device, list); return;
+        case AF_GET_TUNING_PARAM: get_tuning_param(dev, list); return;
         case AF_ALLOC_WIN_STAT_BUFFER: alloc_win_stat_buffer(device, iface, list); return;
-        case AF_SET_PARAM_MAP_KEY_ORG: af_core_SetParamMapKey(device, p, size); return;
+        case AF_SET_PARAM_MAP_KEY_ORG: af_core_SetParamMapKey(dev, p, size); return;
         default: break;
     }
     // Raw commands not served above have no action yet (25, 26 none ever).
@@ -204,13 +205,13 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
     void** d = b.data;
     switch (command) {
         case AF_INIT: {
-            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(device, iface->dumpif);
+            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(dev, iface->dumpif);
             if (d[0] && iface->laser_input > 0) {
                 write_i32(d[0], 1, offsetof(af_V1InitInput, nvram) + offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }
             afc_V1Adaptor adaptor = {};
             if (afc_allocAdaptorBuffers(iface, &adaptor) && d[0] && d[1]) {
-                afc_initV1(device, static_cast<const af_V1InitInput*>(d[0]), static_cast<af_V1InitOutput*>(d[1]), &adaptor);
+                afc_initV1(dev, static_cast<const af_V1InitInput*>(d[0]), static_cast<af_V1InitOutput*>(d[1]), &adaptor);
             }
             break;
         }
@@ -218,98 +219,98 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
         case AF_INIT_HW_CONFIG_V2:
             iface->systrace = af_GetProperty(device, AF_PROP_SYSTRACE, 0);
             if (command == AF_INIT_HW_CONFIG && d[0] && d[1]) {
-                af_core_InitHwConfig(device, static_cast<af_V1HwConfigIn*>(d[0]), static_cast<af_V1HwConfigOut*>(d[1]));
+                af_core_InitHwConfig(dev, static_cast<af_V1HwConfigIn*>(d[0]), static_cast<af_V1HwConfigOut*>(d[1]));
             } else if (command == AF_INIT_HW_CONFIG_V2 && d[0] && d[1] && d[2]) {
-                af_core_InitHwConfigV2(device, static_cast<af_HwConfigRequest*>(d[0]), static_cast<af_HwConfig*>(d[1]),
+                af_core_InitHwConfigV2(dev, static_cast<af_HwConfigRequest*>(d[0]), static_cast<af_HwConfig*>(d[1]),
                                        static_cast<af_HwConfig*>(d[2]));
             }
             break;
-        case AF_TRIGGER: Cmd_triggerAF(device); break;
-        case AF_CANCEL: Cmd_cancelAF(device); break;
-        case AF_LOCK: Cmd_lockAF(device); break;
-        case AF_UNLOCK: Cmd_unlockAF(device); break;
+        case AF_TRIGGER: Cmd_triggerAF(dev); break;
+        case AF_CANCEL: Cmd_cancelAF(dev); break;
+        case AF_LOCK: Cmd_lockAF(dev); break;
+        case AF_UNLOCK: Cmd_unlockAF(dev); break;
         case AF_SET_MODE:
             if (list.number < 1) {
-                Cmd_setAFMode(device, kAfNoMode);
+                Cmd_setAFMode(dev, kAfNoMode);
             } else if (d[0]) {
-                Cmd_setAFMode(device, read_u32(d[0]));
+                Cmd_setAFMode(dev, read_u32(d[0]));
             }
             break;
         case AF_SETUP_AFO:
             if (d[0]) {
                 if (laser_debug(iface)) set_bits(d[0], offsetof(af_V1FrameInput, setup_flags), kSetupLaserBit);
-                afc_setupAFO(device, static_cast<const af_V1FrameInput*>(d[0]));
+                afc_setupAFO(dev, static_cast<const af_V1FrameInput*>(d[0]));
                 iface->frame_number = read_i32(d[0], offsetof(af_V1FrameInput, frame_number));
             }
             break;
-        case AF_GET_PD_BLOCKS: get_pd_blocks_v1(device, list, d); break;
+        case AF_GET_PD_BLOCKS: get_pd_blocks_v1(dev, list, d); break;
         case AF_GET_PD_BLOCKS_V2:
             if (d[0] && d[1]) {
                 const af_PdBlockRequest* req = static_cast<const af_PdBlockRequest*>(d[0]);
                 af_PdBlockAnswer answer = {};
-                if (getPdBlocks(device, req->windows, AF_PD_REQUEST_WINDOWS, clamp_count(req->count), req->record,
+                if (getPdBlocks(dev, req->windows, AF_PD_REQUEST_WINDOWS, clamp_count(req->count), req->record,
                                 &answer) == 0) {
                     memcpy(d[1], &answer, sizeof answer);
                 }
             }
             break;
         case AF_DO_BANK_AFO:
-            if (d[0] && d[1] && d[2]) af_core_DoBankAfo(device, d[0], list.items[0].size, read_u32(d[1]), read_u32(d[2]));
+            if (d[0] && d[1] && d[2]) af_core_DoBankAfo(dev, d[0], list.items[0].size, read_u32(d[1]), read_u32(d[2]));
             break;
         case AF_GET_DGB_INFO:
             if (list.number < 1) {
                 AF_LOG("AF_Warning. cmd AFC_GET_DGB_INFO no input.\n");
             } else if (d[0]) {
-                afc_getDebugInfo(device, d[0], list.items[0].size, d[1], d[1] ? list.items[1].size : 0);
+                afc_getDebugInfo(dev, d[0], list.items[0].size, d[1], d[1] ? list.items[1].size : 0);
             }
             break;
         case AF_SET_MF_POS:
-            if (d[0]) af_core_SetMfPos(device, read_u32(d[0]));
+            if (d[0]) af_core_SetMfPos(dev, read_u32(d[0]));
             break;
         case AF_SET_SYNC_MANUAL_MODE:
-            if (d[0]) af_core_SetSyncManualMode(device, read_u32(d[0]));
+            if (d[0]) af_core_SetSyncManualMode(dev, read_u32(d[0]));
             break;
         case AF_GET_SYNC_OUTPUT:
-            if (d[0]) af_core_GetSyncOutput(device, SyncCopy(iface, d[0]).record());
+            if (d[0]) af_core_GetSyncOutput(dev, SyncCopy(iface, d[0]).record());
             break;
         case AF_GET_SYNC_IO:
             if (d[0]) {
-                const int32_t result = af_core_GetSyncIO(device, SyncCopy(iface, d[0]).record());
+                const int32_t result = af_core_GetSyncIO(dev, SyncCopy(iface, d[0]).record());
                 if (d[1]) write_i32(d[1], result);
             }
             break;
         case AF_SET_SYNC_DATA:
-            if (d[0]) af_core_SetSyncData(device, SyncCopy(iface, d[0]).record());
+            if (d[0]) af_core_SetSyncData(dev, SyncCopy(iface, d[0]).record());
             break;
         case AF_SET_SYNC_INFO:
-            if (d[0]) af_core_SetSyncInfo(device, SyncCopy(iface, d[0]).record());
+            if (d[0]) af_core_SetSyncInfo(dev, SyncCopy(iface, d[0]).record());
             break;
         case AF_SET_FOCUS_POS:
             if (d[0] && d[1]) {
-                af_core_SetFocusPos(device, SyncCopy(iface, d[0]).record(), read_i32(d[1]));
+                af_core_SetFocusPos(dev, SyncCopy(iface, d[0]).record(), read_i32(d[1]));
             }
             break;
         case AF_SYNC_AF:
             if (d[0] && d[1]) {
-                af_core_SyncAF(device, SyncCopy(iface, d[0]).record(), read_i32(d[1]));
+                af_core_SyncAF(dev, SyncCopy(iface, d[0]).record(), read_i32(d[1]));
             }
             break;
         case AF_SET_OTP_INFO:
-            if (d[0]) af_core_SetOtpInfo(device, d[0], list.items[0].size);
+            if (d[0]) af_core_SetOtpInfo(dev, d[0], list.items[0].size);
             break;
         case AF_DO_FULL_AFO:
-            if (d[0]) af_core_DoFullAfo(device, d[0], list.items[0].size);
+            if (d[0]) af_core_DoFullAfo(dev, d[0], list.items[0].size);
             break;
         case AF_GET_HW_CONFIG:
             if (d[0]) {
                 if (af_dump_active(device)) if_dump_keepCustHwConfig(static_cast<af_DumpRecorder*>(iface->dump), d[0]);
                 af_CusAlgoBuffers* cus = af_cus_buffers(iface);
-                if (cus) afc_GetCustHwConfig(device, static_cast<af_CusHwConfig*>(d[0]), &cus->context);
+                if (cus) afc_GetCustHwConfig(dev, static_cast<af_CusHwConfig*>(d[0]), &cus->context);
             }
             break;
         case AF_CUSTOMER_INIT_HW_CONFIG:
             if (d[0] && d[1]) {
-                cus_initCustomerHWConfig(device, static_cast<const af_V1HwConfigIn*>(d[0]), static_cast<af_V1HwConfigOut*>(d[1]));
+                cus_initCustomerHWConfig(dev, static_cast<const af_V1HwConfigIn*>(d[0]), static_cast<af_V1HwConfigOut*>(d[1]));
             }
             break;
         case AF_CUSTOMER_PARSE_HW_STATS:
@@ -323,38 +324,38 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 const bool remapped = cus && d[0] == &cus->parse_in;
                 const int64_t afo_size = remapped       ? (cus->parse_afo_size > 0 ? cus->parse_afo_size : 0)
                                          : set_size > 0 ? set_size
-                                                        : af_core_StatsBufferSize(device);
-                cus_parseCustomerHWStats(device, static_cast<const af_CusStatsInput*>(d[0]), static_cast<af_CusStatsOutput*>(d[1]),
+                                                        : af_core_StatsBufferSize(dev);
+                cus_parseCustomerHWStats(dev, static_cast<const af_CusStatsInput*>(d[0]), static_cast<af_CusStatsOutput*>(d[1]),
                                          afo_size);
             }
             break;
         case AF_CUSTOMER_TARANS_HW_CONFIG:
             if (d[0] && d[1]) {
-                cus_transferCustomerHWConfig(device, static_cast<const af_CusHwConfig*>(d[0]), static_cast<af_CusHwConfigOut*>(d[1]));
+                cus_transferCustomerHWConfig(dev, static_cast<const af_CusHwConfig*>(d[0]), static_cast<af_CusHwConfigOut*>(d[1]));
             }
             break;
         case AF_CUSTOMER_HANDLE:
             if (d[0] && d[1]) {
                 af_CusAlgoBuffers* cus = af_cus_buffers(iface);
                 if (cus) {
-                    handleCusAF(device, static_cast<const af_CusHandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
+                    handleCusAF(dev, static_cast<const af_CusHandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
                                 &cus->context);
                 }
             }
             if (d[0]) iface->frame_number = read_i32(d[0], offsetof(af_CusHandleInput, frame_number));
             break;
         case AF_INIT_V2:
-            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(device, iface->dumpif);
+            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(dev, iface->dumpif);
             if (d[0] && d[2] && iface->laser_input > 0) {
                 write_i32(d[2], 1, offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }
             if (d[0] && d[1] && d[3]) {
-                af_core_InitV2(device, static_cast<af_InitInput*>(d[0]), static_cast<af_HwConfig*>(d[1]),
+                af_core_InitV2(dev, static_cast<af_InitInput*>(d[0]), static_cast<af_HwConfig*>(d[1]),
                                static_cast<af_NvramData*>(d[2]), static_cast<af_InitOutput*>(d[3]));
             }
             break;
         case AF_SET_NVRAM_DATA:
-            if (d[0]) af_core_SetNvramData(device, static_cast<af_NvramData*>(d[0]));
+            if (d[0]) af_core_SetNvramData(dev, static_cast<af_NvramData*>(d[0]));
             break;
         case AF_SETUP_AFO_V2: {
             // With an AFO-buffer size and the library's own window-statistics buffer, that buffer
@@ -379,19 +380,19 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 memcpy(copy.target_dac, a->target_dac, sizeof copy.target_dac);
                 memcpy(copy.confidence, a->confidence, sizeof copy.confidence);
             }
-            af_core_KeepSetupRecords(device, static_cast<const af_WinStatBuf*>(d[2]),
+            af_core_KeepSetupRecords(dev, static_cast<const af_WinStatBuf*>(d[2]),
                                      static_cast<const af_WinStatBuf*>(d[3]), static_cast<const af_AfoFrameRecord*>(d[4]));
             if (d[0]) {
-                afc_setupAFOV2(device, static_cast<const af_AfoSetupInfo*>(d[0]));
+                afc_setupAFOV2(dev, static_cast<const af_AfoSetupInfo*>(d[0]));
             }
-            if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
+            if (d[1]) af_core_DoFullAfo(dev, d[1], list.items[1].size);
             break;
         }
         case AF_HANDLE: {
             if (d[0] && laser_debug(iface)) af_core_DebugLaserInputV1(static_cast<af_V1FrameInput*>(d[0]));
             afc_V1Adaptor adaptor = {};
             if (afc_allocAdaptorBuffers(iface, &adaptor) && d[0] && d[1]) {
-                afc_handleV1(device, static_cast<const af_V1HandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
+                afc_handleV1(dev, static_cast<const af_V1HandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
                              &adaptor);
             }
             break;
@@ -414,7 +415,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 items.ai_map_size = d[3] ? list.items[3].size : 0;
                 items.values = static_cast<af_WinValueList*>(d[4]);
                 items.aiseg = static_cast<const af_AisegInfo*>(d[5]);
-                afc_handleV2(device, &items);
+                afc_handleV2(dev, &items);
             }
             break;
         default: break;

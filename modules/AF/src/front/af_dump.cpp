@@ -86,7 +86,7 @@ void afc_initIfDump(uint32_t device, af_IF_Data* iface, int32_t dumpif, int32_t 
     if (!iface) return;
     iface->dumpif = dumpif;
     iface->dumpif_dev = dumpif_dev;
-    if (!iface->dump) iface->dump = if_dump_create(device);
+    if (!iface->dump) iface->dump = if_dump_create(af_Device(device));
     if (!iface->dump) {
         iface->dumpif = 0;
         return;
@@ -168,7 +168,7 @@ void af_dump_command(uint32_t device, af_IF_Data* iface, uint32_t command, const
             if (list.number >= 1) list.items[0].id = kAfDumpNotRecorded;
             record_host_list(rec, command, name, list, frame);
             return;
-        case AF_DO_FULL_AFO: add_item(out, list, 0, 31, af_core_StatsBufferSize(device)); break;
+        case AF_DO_FULL_AFO: add_item(out, list, 0, 31, af_core_StatsBufferSize(af_Device(device))); break;
         case AF_SET_PARAM_MAP_KEY_ORG: add_item(out, list, 0, 0, has(list, 0) ? list.items[0].size : 0); break;
         case AF_GET_HW_CONFIG:
             if (has(list, 0)) out.add(50, if_dump_custHwConfig(rec), sizeof(af_CusHwConfig));
@@ -182,7 +182,7 @@ void af_dump_command(uint32_t device, af_IF_Data* iface, uint32_t command, const
             add_item(out, list, 0, 44, sizeof(af_CusStatsInput));
             add_item(out, list, 1, 45, kCusStatsBytes);
             af_CusStatsInput in = {};
-            if (read_record(list, 0, &in)) out.add(46, as_address(in.afo.word), af_core_StatsBufferSize(device));
+            if (read_record(list, 0, &in)) out.add(46, as_address(in.afo.word), af_core_StatsBufferSize(af_Device(device)));
             break;
         }
         case AF_CUSTOMER_TARANS_HW_CONFIG:
@@ -210,7 +210,7 @@ void af_dump_command(uint32_t device, af_IF_Data* iface, uint32_t command, const
             return;
         case AF_SETUP_AFO_V2:
             for (int32_t i = 0; i < list.number && i < 6; ++i) {
-                add_item(out, list, i, 12 + static_cast<uint32_t>(i), i == 1 ? af_core_StatsBufferSize(device) : list.items[i].size);
+                add_item(out, list, i, 12 + static_cast<uint32_t>(i), i == 1 ? af_core_StatsBufferSize(af_Device(device)) : list.items[i].size);
             }
             break;
         case AF_HANDLE_V2:

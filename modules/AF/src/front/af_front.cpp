@@ -65,9 +65,10 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     if (iface) iface->create_info = info;
 
     af_core_CreateModules(device, info.disable_modules);
-    afc_initDebugBlock(device);
-    af_core_ClearTuningSlots(device);
-    af_core_AttachDatabase(device, &info);
+    const af_Device dev(device);
+    afc_initDebugBlock(dev);
+    af_core_ClearTuningSlots(dev);
+    af_core_AttachDatabase(dev, &info);
 
     const int32_t dumpif = af_GetProperty(device, AF_PROP_DUMPIF, 0);
     const int32_t dumpif_dev = af_GetProperty(device, AF_PROP_DUMPIF_DEV, -1);
@@ -97,7 +98,9 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         if (bound.number >= 1 && device < kAfDeviceCount) g_afo_buffer_size[device] = bound.items[0].size;
         return;
     }
-    if (!AF_GetBuf_IF(device) || !af_core_HasWorkingBuffers(device)) {
+    const af_Device dev(device);
+    af_IF_Data* iface = AF_GetBuf_IF(device);
+    if (!iface || !af_core_HasWorkingBuffers(dev)) {
         AF_LOG("Working buffer not created. skip all af_Process. dev %d\n", static_cast<int>(device));
         return;
     }
@@ -112,7 +115,6 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         }
         af_log_print("\n");
     }
-    af_IF_Data* iface = AF_GetBuf_IF(device);
     // The customer remap may run the call as another command, on the library's own list.
     af_ProcessParam* run_param = param;
     int32_t run_size = size;
@@ -124,7 +126,7 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
     const bool unbound = run_param == param && (mapped >= AF_COMMAND_COUNT || af_is_raw(mapped) != af_is_raw(command));
     af_ProcessParam list = host_list;
     if (mapped != command) list = unbound ? af_ProcessParam{0, 0, nullptr} : bind_list(mapped, run_param, run_size, &mapped_raw);
-    af_run_command(device, iface, mapped, run_param, run_size, list);
+    af_run_command(dev, iface, mapped, run_param, run_size, list);
     cus_algo_copy_back(iface, command, mapped, host_list);
     af_dump_command(device, iface, mapped, list);
 }
@@ -135,7 +137,7 @@ int32_t af_front_finalize(uint32_t device, void* in, uint32_t in_size, void* out
     if (af_GetProperty(device, AF_PROP_CUS_ALGO, 0) > 0) AF_Delete_CusAlgo(device);
     if (device < kAfDeviceCount) {
         af_dump_close(device, AF_GetBuf_IF(device));
-        af_core_DetachDatabase(device);
+        af_core_DetachDatabase(af_Device(device));
     }
     af_core_DeleteModules(device);
     AF_Delete_IF(device);

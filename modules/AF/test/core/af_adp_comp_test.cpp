@@ -25,7 +25,7 @@ TEST(AfAdpComp, EquivalentPosition) {
     };
     for (const auto& k : cases) {
         int32_t code = -1;
-        EXPECT_EQ(AdpComp(0, k.p, k.c, af_AdpSpans{k.b, k.m, k.a}, k.t, k.held, &code), k.want) << k.b << k.m << k.a;
+        EXPECT_EQ(AdpComp(af_Device(0), k.p, k.c, af_AdpSpans{k.b, k.m, k.a}, k.t, k.held, &code), k.want) << k.b << k.m << k.a;
         EXPECT_EQ(code, k.code) << k.b << " " << k.m << " " << k.a;
     }
 }
@@ -56,7 +56,7 @@ TEST(AfAdpComp, InputCheck) {
         t.exposure_offset = k.ofs;
         t.lens_held = k.held;
         af_AdpSpans s{9, 9, 9};
-        EXPECT_EQ(AdpComp_InputCheck(0, t, &s), k.rc) << k.name;
+        EXPECT_EQ(AdpComp_InputCheck(af_Device(0), t, &s), k.rc) << k.name;
         EXPECT_EQ(s.before, k.want.before) << k.name;
         EXPECT_EQ(s.moving, k.want.moving) << k.name;
         EXPECT_EQ(s.after, k.want.after) << k.name;
@@ -74,7 +74,7 @@ TEST(AfAdpComp, LongLinesDoNotWrap) {
     t.pixel_clk = 500000000u;
     t.lens_move_us = 1000;
     af_AdpSpans s{};
-    EXPECT_EQ(AdpComp_InputCheck(0, t, &s), 0);
+    EXPECT_EQ(AdpComp_InputCheck(af_Device(0), t, &s), 0);
     EXPECT_EQ(s.moving, 100);  // the whole 100 us window lies inside the 1 ms move
 }
 

@@ -29,7 +29,7 @@ af_Main_Data* initialised(uint32_t device) {
     af_InitInput in = af_tuning::initInput();
     af_HwConfig hw = {};
     af_InitOutput out = {};
-    initAF(device, &in, &hw, nullptr, &out);
+    initAF(af_Device(device), &in, &hw, nullptr, &out);
     return AF_GetBuf_Main(device);
 }
 
@@ -133,14 +133,14 @@ TEST(AfTuningSlots, PropertiesOverwriteChannelWritesWhileEnabled) {
     const cam_debug_msg write = msg({14, 1, 5, 6, 1});
     cam_debug_msg reply = {};
     ASSERT_EQ(afc_cbAFFullScanParam(main, &write, &reply), 0);
-    afc_readDebugProperties(2);
+    afc_readDebugProperties(af_Device(2));
     EXPECT_EQ(main->slots.full_scan_param[1], 5);
 
     props()["vendor.debug.af.enable"] = "1";
     props()["vendor.debug.af.localfullscan.dual"] = "2";
     props()["vendor.autotesttool.enable"] = "1";
     af_ResetPropertyCache();
-    afc_readDebugProperties(2);
+    afc_readDebugProperties(af_Device(2));
     EXPECT_EQ(main->slots.full_scan_param[0], 2);
     EXPECT_EQ(main->slots.full_scan_param[1], 3);   // the default
     EXPECT_EQ(main->slots.full_scan_param[2], 3);
@@ -150,7 +150,7 @@ TEST(AfTuningSlots, PropertiesOverwriteChannelWritesWhileEnabled) {
     EXPECT_EQ(main->locks.init.autotest, 1);
     // Read by name every time: a changed property needs no cache reset.
     props()["vendor.debug.af.localfullscan.dual"] = "8";
-    afc_readDebugProperties(2);
+    afc_readDebugProperties(af_Device(2));
     EXPECT_EQ(main->slots.full_scan_param[0], 8);
 }
 
@@ -199,10 +199,10 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     AF_Create_Log(7);
     af_core_CreateModules(7, 0);
     const af_CreateInfo info = {db.map.c_str(), db.param.c_str(), 0, 0};
-    ASSERT_EQ(af_core_AttachDatabase(7, &info), 0);
+    ASSERT_EQ(af_core_AttachDatabase(af_Device(7), &info), 0);
     af_InitInput in = af_tuning::initInput();
     af_HwConfig hw = {};
-    initAF(7, &in, &hw, nullptr, nullptr);
+    initAF(af_Device(7), &in, &hw, nullptr, nullptr);
     af_Main_Data* main = AF_GetBuf_Main(7);
     auto common_word8 = [main] {
         int32_t v = 0;

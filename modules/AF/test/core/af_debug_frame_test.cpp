@@ -185,7 +185,7 @@ TEST(AfDebugFrame, FrameRecordFromCoreAndLists) {
         main->flow.sub_win_index = c.sub_window;
         const afc_FrameContext ctx = {11, 3, 40000, 800, nullptr, nullptr, c.list_a, c.list_b};
         af_DebugFrame f{};
-        afc_fillDebugFrame(kDev, &ctx, &f);
+        afc_fillDebugFrame(af_Device(kDev), &ctx, &f);
         EXPECT_EQ(f.position, static_cast<int16_t>(40000)) << c.name;
         EXPECT_EQ(f.state, 11) << c.name;
         EXPECT_EQ(f.iso, 800) << c.name;
@@ -229,7 +229,7 @@ TEST(AfDebugFrame, FrameEndRecordsAutoModesAndSummary) {
     struct Case { int32_t mode; int32_t search_items; } cases[] = {{0, 0}, {5, 0}, {1, 1}, {4, 2}, {2, 3}};
     for (const auto& c : cases) {
         const afc_FrameContext ctx = {3, c.mode, 200, 100, &input, &output, &a, nullptr};
-        afc_debugFrameEnd(kDev, &ctx);
+        afc_debugFrameEnd(af_Device(kDev), &ctx);
         EXPECT_EQ(items[15].length, 4 * c.search_items) << c.mode;  // the +0 search history
         EXPECT_EQ(item13(main).iso, c.search_items ? 100 : 0) << c.mode;
         const af_AfInfoSummary& s = main->debug.summary;
@@ -250,11 +250,11 @@ TEST(AfDebugFrame, FrameEndRecordsAutoModesAndSummary) {
 
     // Without the frame input or output the summary's words are 0.
     const afc_FrameContext bare = {0, 2, 0, 0, nullptr, nullptr, nullptr, nullptr};
-    afc_debugFrameEnd(kDev, &bare);
+    afc_debugFrameEnd(af_Device(kDev), &bare);
     EXPECT_EQ(main->debug.summary.dac_curr, 0);
     EXPECT_EQ(main->debug.summary.output_words[1], 0);
     EXPECT_EQ(items[17].length, 0);  // no host item this frame
-    afc_debugFrameEnd(kDev, nullptr);
+    afc_debugFrameEnd(af_Device(kDev), nullptr);
     AF_Delete_Main(kDev);
 }
 
@@ -271,12 +271,12 @@ TEST(AfDebugFrame, DynHistoryLineGatedAndCleared) {
     g_af_log.dyn_history = 0;
     main->debug.dyn_history.face[0] = 9;
     LoggerCapture::clear();
-    afc_debugFrameEnd(kDev, &ctx);
+    afc_debugFrameEnd(af_Device(kDev), &ctx);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     EXPECT_EQ(main->debug.dyn_history.face[0], 9);
 
     g_af_log.dyn_history = 1;
-    afc_debugFrameEnd(kDev, &ctx);
+    afc_debugFrameEnd(af_Device(kDev), &ctx);
     EXPECT_EQ(LoggerCapture::lines(),
               std::vector<std::string>{"[AF][AFDyn] exif_afdyn_History:1,5,4,250,0,0,0.000000,0,0,0,0,0,0,0,0,0,0,0,3,0,"
                                        "0,0,2,2,0,9,0,0,0,0,0,0,400,0,0,9,9,0,\n"});
@@ -306,7 +306,7 @@ TEST(AfDebugFrame, AfInfoRecordAndLine) {
         g_af_log.dyn_history = c.gate;
         LoggerCapture::clear();
         const afc_SearchEnd end = {nullptr, 0, 0, 0, 0, 0, 4000, 3000, c.frame, c.state_frame};
-        afc_recordSearch(kDev, &end);
+        afc_recordSearch(af_Device(kDev), &end);
         ASSERT_EQ(item.length, 80);
         af_DebugAfInfo info{};
         memcpy(&info, item.data, sizeof info);
@@ -326,7 +326,7 @@ TEST(AfDebugFrame, AfInfoRecordAndLine) {
     // The step record rewrites only its point-light part (0 without the module's buffer) and
     // the device id; the search record's fields stay.
     const afc_StepValues step{};
-    afc_recordStep(kDev, &step);
+    afc_recordStep(af_Device(kDev), &step);
     af_DebugAfInfo after{};
     memcpy(&after, item.data, sizeof after);
     EXPECT_EQ(item.length, 80);

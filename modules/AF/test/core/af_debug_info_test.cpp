@@ -38,17 +38,17 @@ TEST(AfDebugInfo, AddAndClearTheDevicesList) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
     af_test::install(1);
-    EXPECT_EQ(afc_addDebugInfo(kDev, 173, 5, 0), 0);
-    EXPECT_EQ(afc_addDebugInfo(kDev, 173, 6, 1), 0);
+    EXPECT_EQ(afc_addDebugInfo(af_Device(kDev), 173, 5, 0), 0);
+    EXPECT_EQ(afc_addDebugInfo(af_Device(kDev), 173, 6, 1), 0);
     ASSERT_EQ(main->debug.list.count, 2);
     EXPECT_EQ(main->debug.list.entries[0].tag, 0x20000adu);
     EXPECT_EQ(main->debug.list.entries[0].value, 5u);
     EXPECT_EQ(main->debug.list.entries[1].tag, 0x28000adu);
     EXPECT_EQ(main->debug.list.entries[1].value, 6u);
 
-    for (int i = 0; i < 2100; ++i) afc_addDebugInfo(kDev, 1, 1, 0);
+    for (int i = 0; i < 2100; ++i) afc_addDebugInfo(af_Device(kDev), 1, 1, 0);
     LoggerCapture::clear();
-    EXPECT_EQ(afc_clearDebugInfo(kDev), 0);
+    EXPECT_EQ(afc_clearDebugInfo(af_Device(kDev)), 0);
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"Clear debug info.\n"});
     EXPECT_EQ(main->debug.list.count, 0);
     for (int i : {0, 1, 2046, 2047}) {
@@ -57,10 +57,10 @@ TEST(AfDebugInfo, AddAndClearTheDevicesList) {
     }
 
     for (uint32_t device : {kDev + 1, 20u}) {
-        EXPECT_EQ(afc_addDebugInfo(device, 1, 1, 0), -1) << device;
-        EXPECT_EQ(afc_clearDebugInfo(device), -1) << device;
-        EXPECT_EQ(afc_packDebugBlock(device, nullptr, 0), 0) << device;
-        afc_initDebugBlock(device);
+        EXPECT_EQ(afc_addDebugInfo(af_Device(device), 1, 1, 0), -1) << device;
+        EXPECT_EQ(afc_clearDebugInfo(af_Device(device)), -1) << device;
+        EXPECT_EQ(afc_packDebugBlock(af_Device(device), nullptr, 0), 0) << device;
+        afc_initDebugBlock(af_Device(device));
     }
     AF_Delete_Main(kDev);
 }
@@ -77,8 +77,8 @@ TEST(AfDebugInfo, PackedBlockGoesToTheHostOrIntoTheList) {
     fill(debug, kAfDbgFrame, 72);
     fill(debug, 117, 5);
     std::vector<uint8_t> host(256, 0xee);
-    afc_addDebugInfo(kDev, 1, 77, 0);
-    const int32_t bytes = afc_packDebugBlock(kDev, host.data(), 256);
+    afc_addDebugInfo(af_Device(kDev), 1, 77, 0);
+    const int32_t bytes = afc_packDebugBlock(af_Device(kDev), host.data(), 256);
     ASSERT_EQ(bytes, 4 + 72 + 4 + 5);
     EXPECT_EQ(std::vector<uint8_t>(host.begin(), host.begin() + 4), (std::vector<uint8_t>{13, 0, 72, 0}));
     EXPECT_EQ(std::vector<uint8_t>(host.begin() + 76, host.begin() + 80), (std::vector<uint8_t>{117, 0, 5, 0}));
@@ -86,7 +86,7 @@ TEST(AfDebugInfo, PackedBlockGoesToTheHostOrIntoTheList) {
     EXPECT_EQ(debug.list.count, 1);
 
     memset(debug.pack_buffer, 0xcd, sizeof debug.pack_buffer);  // an earlier, longer stream
-    EXPECT_EQ(afc_packDebugBlock(kDev, nullptr, 0), bytes);
+    EXPECT_EQ(afc_packDebugBlock(af_Device(kDev), nullptr, 0), bytes);
     const int32_t words = (bytes + 3) / 4;
     ASSERT_EQ(debug.list.count, 1 + words);
     host.resize(static_cast<size_t>(words) * 4);
@@ -99,7 +99,7 @@ TEST(AfDebugInfo, PackedBlockGoesToTheHostOrIntoTheList) {
     }
 
     // A host buffer too small for the first record gets nothing, and nothing goes to the list.
-    EXPECT_EQ(afc_packDebugBlock(kDev, host.data(), 79), 0);
+    EXPECT_EQ(afc_packDebugBlock(af_Device(kDev), host.data(), 79), 0);
     EXPECT_EQ(debug.list.count, 1 + words);
     AF_Delete_Main(kDev);
 }
@@ -126,11 +126,11 @@ TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
     ASSERT_NE(main, nullptr);
     af_MainDebug& debug = main->debug;
     fill(debug, kAfDbgFrame, 72);
-    afc_addDebugInfo(kDev, 20, 300, 0);
-    afc_addDebugInfo(kDev, 21, 301, 1);
+    afc_addDebugInfo(af_Device(kDev), 20, 300, 0);
+    afc_addDebugInfo(af_Device(kDev), 21, 301, 1);
     const std::vector<Entry> head = {{0x2000014, 300}, {0x2800015, 301}};
     std::vector<uint8_t> stream(80);  // the packer asks for room for a long header
-    ASSERT_EQ(afc_packDebugBlock(kDev, stream.data(), 80), 76);
+    ASSERT_EQ(afc_packDebugBlock(af_Device(kDev), stream.data(), 80), 76);
     stream.resize(76);
     std::vector<Entry> block;
     for (int w = 0; w < 19; ++w) {
@@ -157,7 +157,7 @@ TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
         const auto before = std::make_unique<af_DebugInfo>(debug.list);
 
         std::vector<uint8_t> out(8 * 64, 0xee), second(128, 0xee);
-        afc_getDebugInfo(kDev, out.data(), 8 * 64, c.second ? second.data() : nullptr, 128);
+        afc_getDebugInfo(af_Device(kDev), out.data(), 8 * 64, c.second ? second.data() : nullptr, 128);
         EXPECT_EQ(read_entries(out, want.size()), want) << c.name;
         EXPECT_EQ(read_entries(out, 64)[want.size()], (Entry{0, 0})) << c.name;
         EXPECT_EQ(read_entries(out, 64)[63], (Entry{0, 0})) << c.name;
@@ -175,7 +175,7 @@ TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
 TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
-    for (uint32_t i = 0; i < 40; ++i) afc_addDebugInfo(kDev, 100 + i, i, 0);
+    for (uint32_t i = 0; i < 40; ++i) afc_addDebugInfo(af_Device(kDev), 100 + i, i, 0);
     struct Case { int32_t size; int32_t slots; } cases[] = {
         {64, 8}, {70, 8}, {8, 1}, {7, 0}, {0, 0}, {-8, 0}, {-1, 0}, {8 * 3000, 2048},
     };
@@ -183,7 +183,7 @@ TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
         const size_t room = c.size > 0 ? static_cast<size_t>(c.size) : 0;
         for (int call = 0; call < 2; ++call) {
             std::vector<uint8_t> out(room + 64, 0xee);
-            afc_getDebugInfo(kDev, out.data(), c.size, nullptr, 0);
+            afc_getDebugInfo(af_Device(kDev), out.data(), c.size, nullptr, 0);
             const std::vector<Entry> got = read_entries(out, static_cast<size_t>(c.slots));
             for (int32_t i = 0; i < c.slots; ++i) {
                 const Entry want = i < 40 ? Entry{0x2000000u + 100 + i, static_cast<uint32_t>(i)} : got[i];
@@ -199,7 +199,7 @@ TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
         }
     }
     EXPECT_EQ(main->debug.list.count, 40);
-    afc_getDebugInfo(kDev, nullptr, 64, nullptr, 0);
+    afc_getDebugInfo(af_Device(kDev), nullptr, 64, nullptr, 0);
     EXPECT_EQ(main->debug.list.count, 40);
     AF_Delete_Main(kDev);
 }
@@ -210,7 +210,7 @@ TEST(AfDebugInfo, GetWithoutSyncBufferLogsAndGoesOn) {
     af_test::install(1);
     LoggerCapture::clear();
     std::vector<uint8_t> out(64, 0xee);
-    afc_getDebugInfo(kDev, out.data(), 64, nullptr, 0);
+    afc_getDebugInfo(af_Device(kDev), out.data(), 64, nullptr, 0);
     EXPECT_EQ(LoggerCapture::lines(), (std::vector<std::string>{"[SyncAF] vData_syncData_NULL error!!, dev=4",
                                                                 "Snapshot monitor frame info. EXIF 0.\n"}));
     EXPECT_EQ(read_entries(out, 1)[0], (Entry{0x2000007, 0}));

@@ -61,10 +61,10 @@ TEST(AfDebugRecorders, DateTakesOnlyItsForm) {
 TEST(AfDebugRecorders, VersionRecord) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
-    afc_recordVersion(kDev);
+    afc_recordVersion(af_Device(kDev));
     uint32_t revs[64] = {1234};
     main->tuning.revs = reinterpret_cast<af_revs_View*>(revs);
-    afc_recordVersion(kDev);
+    afc_recordVersion(af_Device(kDev));
     const std::vector<Entry> one = {{0x2000000, 8}, {0x2000001, 2022040210}, {0x2000003, 20210303}, {0x2000004, 6076},
                                     {0x2000005, 8042003}};
     std::vector<Entry> want = one;
@@ -80,8 +80,8 @@ TEST(AfDebugRecorders, VersionRecord) {
 TEST(AfDebugRecorders, PositionRecord) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
-    afc_recordPosition(kDev, 400, 25, 310);
-    afc_recordPosition(kDev, 10, 30, -1);
+    afc_recordPosition(af_Device(kDev), 400, 25, 310);
+    afc_recordPosition(af_Device(kDev), 10, 30, -1);
     const std::vector<Entry> want = {{0x2000014, 400}, {0x200007f, 400}, {0x200011f, 375}, {0x20000df, 310},
                                      {0x2000014, 10},  {0x200007f, 10},  {0x200011f, 0xffffffec}, {0x20000df, 0xffffffff}};
     EXPECT_EQ(entries(main->debug.list), want);
@@ -136,7 +136,7 @@ TEST(AfDebugRecorders, SearchRecord) {
         }
         main->db.row = c.with_row ? &row : nullptr;
         const afc_SearchEnd end = {handle, c.enabled, c.point_light, c.end_flag, c.end_second, 555, 0, 0, 0, 0};
-        afc_recordSearch(kDev, &end);
+        afc_recordSearch(af_Device(kDev), &end);
 
         // After the end tags: 91 says no focus table, and without the point-light and
         // zoom-effect buffers 202 .. 204 and 107 are 0.
@@ -169,9 +169,9 @@ TEST(AfDebugRecorders, SearchRecord) {
     // Without a handle, nothing of the search, and no fault.
     af_Main_Data* main = made();
     const afc_SearchEnd none = {nullptr, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    afc_recordSearch(kDev, &none);
+    afc_recordSearch(af_Device(kDev), &none);
     EXPECT_EQ(main->debug.items[kAfDbgSearchConfig].length, 0);
-    afc_recordSearch(kDev, nullptr);
+    afc_recordSearch(af_Device(kDev), nullptr);
     AF_Delete_Main(kDev);
     af_search_destroy(&handle);
 }
@@ -210,12 +210,12 @@ TEST(AfDebugRecorders, FrameBookkeeping) {
         af_DebugFrame r = {};
         r.fv = fv;
         r.state = state;
-        afc_recordDebugFrame(kDev, &r, &all);
+        afc_recordDebugFrame(af_Device(kDev), &r, &all);
     };
     frame(1, 0);
     frame(2, 3);
     frame(3, 11);
-    afc_setDebugSearchCountdown(kDev, 1);
+    afc_setDebugSearchCountdown(af_Device(kDev), 1);
     frame(4, 7);
     frame(5, 0);
     EXPECT_EQ(words(items[15]), (std::vector<int32_t>{2, 3, 4}));
@@ -223,13 +223,13 @@ TEST(AfDebugRecorders, FrameBookkeeping) {
     EXPECT_EQ(items[kAfDbgFrame].length, 72);
     EXPECT_EQ(words(af_DebugItem{items[kAfDbgFrame].data, 72, 4, 0}), std::vector<int32_t>{5});
     LoggerCapture::clear();
-    afc_snapshotMonitorFrames(kDev);
+    afc_snapshotMonitorFrames(af_Device(kDev));
     EXPECT_EQ(words(items[14]), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 
-    afc_clearSearchFrames(kDev);
-    afc_clearMonitorFrames(kDev);
+    afc_clearSearchFrames(af_Device(kDev));
+    afc_clearMonitorFrames(af_Device(kDev));
     frame(6, 2);
-    afc_snapshotMonitorFrames(kDev);
+    afc_snapshotMonitorFrames(af_Device(kDev));
     EXPECT_EQ(words(items[15]), std::vector<int32_t>{6});
     EXPECT_EQ(words(items[14]), std::vector<int32_t>{6});
     EXPECT_EQ(LoggerCapture::lines(),
@@ -260,9 +260,9 @@ TEST(AfDebugRecorders, FrameEmptiesHistoriesWithoutSource) {
         af_DebugFrame r = {};
         r.state = 3;
         const afc_FrameSources everything = {1, 1, 1};
-        afc_recordDebugFrame(kDev, &r, &everything);
-        afc_snapshotMonitorFrames(kDev);
-        afc_recordDebugFrame(kDev, &r, &c.sources);
+        afc_recordDebugFrame(af_Device(kDev), &r, &everything);
+        afc_snapshotMonitorFrames(af_Device(kDev));
+        afc_recordDebugFrame(af_Device(kDev), &r, &c.sources);
         std::vector<int32_t> empty;
         for (int32_t i : watched) {
             if (main->debug.items[i].length == 0) empty.push_back(i);
@@ -282,7 +282,7 @@ TEST(AfDebugRecorders, AfInfoSummaryPerFrame) {
     s.fv = 2.5f;
     s.point_count = 7;
     const afc_AfInfoFrame frame = {40000, 300, 3, -2, 123456, -5, {70000, 12}};
-    afc_recordAfInfoFrame(kDev, &frame);
+    afc_recordAfInfoFrame(af_Device(kDev), &frame);
     EXPECT_EQ(s.dac_curr, static_cast<int16_t>(40000 - 65536));
     EXPECT_EQ(s.frame_word_25, static_cast<int8_t>(300 - 256));
     EXPECT_EQ(s.af_mode, 3);
@@ -298,26 +298,26 @@ TEST(AfDebugRecorders, AfInfoSummaryPerFrame) {
     struct Case { int32_t size; int32_t copied; } cases[] = {{40, 40}, {64, 40}, {12, 12}, {0, 0}, {-4, 0}};
     for (const auto& c : cases) {
         std::vector<uint8_t> out(80, 0xee);
-        EXPECT_EQ(afc_getAfInfo(kDev, out.data(), c.size), c.copied) << c.size;
+        EXPECT_EQ(afc_getAfInfo(af_Device(kDev), out.data(), c.size), c.copied) << c.size;
         EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + c.copied), bytes(&s, static_cast<size_t>(c.copied))) << c.size;
         EXPECT_EQ(out[static_cast<size_t>(c.copied)], 0xee) << c.size;
     }
-    EXPECT_EQ(afc_getAfInfo(kDev, nullptr, 40), 0);
+    EXPECT_EQ(afc_getAfInfo(af_Device(kDev), nullptr, 40), 0);
     AF_Delete_Main(kDev);
     uint8_t out[40];
-    EXPECT_EQ(afc_getAfInfo(kDev, out, 40), 0);
+    EXPECT_EQ(afc_getAfInfo(af_Device(kDev), out, 40), 0);
 }
 
 // The statistics record's ids; without the Stats and PointLight buffers their words are 0.
 TEST(AfDebugRecorders, StatisticsRecord) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
-    afc_recordStatistics(kDev, 1);
+    afc_recordStatistics(af_Device(kDev), 1);
     EXPECT_EQ(entries(main->debug.list),
               (std::vector<Entry>{{0x2000074, 0}, {0x2000075, 0}, {0x2000076, 0}, {0x2000077, 0}, {0x2000018, 0}}));
     AF_Create_Stats(kDev);
     AF_Create_PointLight(kDev);
-    afc_recordStatistics(kDev, 1);
+    afc_recordStatistics(af_Device(kDev), 1);
     const std::vector<uint32_t> tags = {0x2000074, 0x2000075, 0x2000076, 0x2000077, 0x2000018};
     ASSERT_EQ(main->debug.list.count, 10);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(main->debug.list.entries[5 + i].tag, tags[i]) << i;
@@ -351,7 +351,7 @@ TEST(AfDebugRecorders, HybridWindowRecord) {
         ASSERT_NE(main, nullptr);
         const afc_HybridWindows in = {c.hybrid, c.roi, {1, 2, 3, 4}, {5, 6, 7, 8}, c.face_valid, {50, 60, 70, 80},
                                       {10, 20, 300, 400}};
-        afc_recordHybridWindow(kDev, &in);
+        afc_recordHybridWindow(af_Device(kDev), &in);
         EXPECT_EQ(entries(main->debug.list), c.want) << c.name;
         AF_Delete_Main(kDev);
     }
@@ -379,10 +379,10 @@ TEST(AfDebugRecorders, HybridLists) {
         ASSERT_NE(main, nullptr);
         a.count = 36;
         b.count = 36;
-        afc_recordHybridLists(kDev, &a, &b);  // a full earlier recording
+        afc_recordHybridLists(af_Device(kDev), &a, &b);  // a full earlier recording
         a.count = c.count_a;
         b.count = c.count_b;
-        afc_recordHybridLists(kDev, &a, c.both ? &b : nullptr);
+        afc_recordHybridLists(af_Device(kDev), &a, c.both ? &b : nullptr);
         const af_DebugItem* items = main->debug.items;
         std::vector<int32_t> lengths;
         for (int32_t i = 98; i <= 102; ++i) lengths.push_back(items[i].length);
@@ -419,10 +419,10 @@ TEST(AfDebugRecorders, RoiRecord) {
         ASSERT_NE(main, nullptr);
         w.count = 12;
         w.face_state = 0;
-        afc_recordRoi(kDev, 3, &w);  // a full earlier recording
+        afc_recordRoi(af_Device(kDev), 3, &w);  // a full earlier recording
         w.count = c.count;
         w.face_state = c.state;
-        afc_recordRoi(kDev, c.roi, &w);
+        afc_recordRoi(af_Device(kDev), c.roi, &w);
         EXPECT_EQ(entries(main->debug.list), c.paired ? pairs : std::vector<Entry>{}) << c.roi << " " << c.state;
         const af_DebugItem* items = main->debug.items;
         EXPECT_EQ(bytes(items[117]), bytes(w.kind, static_cast<size_t>(c.kept))) << c.roi << " " << c.count;
@@ -476,7 +476,7 @@ TEST(AfDebugRecorders, StepRecord) {
         af_test::install(1);
         LoggerCapture::clear();
         in.ltc_active = ltc;
-        afc_recordStep(kDev, &in);
+        afc_recordStep(af_Device(kDev), &in);
         EXPECT_EQ(entries(main->debug.list), want(ltc != 0)) << ltc;
         EXPECT_EQ(LoggerCapture::lines(), (std::vector<std::string>{"[Speed] [AppVAFC][Step]", "100 ", "250 ", "400 ", " \n"}))
             << ltc;

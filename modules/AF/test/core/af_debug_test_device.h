@@ -15,7 +15,7 @@ namespace af_debug_test {
 // Creates the device's Main buffer and lays out its debug block.
 inline af_Main_Data* made(uint32_t device) {
     AF_Create_Main(device);
-    afc_initDebugBlock(device);
+    afc_initDebugBlock(af_Device(device));
     return AF_GetBuf_Main(device);
 }
 

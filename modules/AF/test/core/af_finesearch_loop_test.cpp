@@ -52,7 +52,7 @@ LoopRun run(Loop& loop, Lens& lens, Fv fv, Stats stats, int32_t max_frames) {
         const int32_t p = lens.position();
         stats(p);
         loop.frame(p, fv(p));
-        const int32_t s = AF_GetCurState(kDev);
+        const int32_t s = AF_GetCurState(af_Device(kDev));
         if (s == AF_STATE_SEARCH || s == AF_STATE_HYBRID_FINE_SEARCH) searching = true;
         lens.command(loop.out.focus_pos);
         lens.step();
@@ -97,8 +97,8 @@ TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
         main->flow.latest_target[0] = c.target;
         main->flow.latest_target[2] = 80;
         LoggerCapture::clear();
-        PDAF_pl_FS_HBTrackM2(kDev, lens.position());
-        AF_state(kDev, AF_STATE_HYBRID_FINE_SEARCH);
+        PDAF_pl_FS_HBTrackM2(af_Device(kDev), lens.position());
+        AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
         const LoopRun r = run(
             loop, lens, [&](int32_t p) { return static_cast<int64_t>(measure(curve, noise, p)); }, [](int32_t) {}, 80);
         const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.target);

@@ -75,7 +75,7 @@ TEST(AfFineSearch, CentreSubWindowsOfAGrid) {
     af_MainFineSearch& fs = main->search.fine;
     fs.ext_pct[0] = fs.ext_pct[1] = 120;
     const af_Rect area{100, 100, 300, 300};
-    UpdateCenFvSubWin(kDev, &area);
+    UpdateCenFvSubWin(af_Device(kDev), &area);
     ASSERT_EQ(fs.sub_count, 9);
     const int32_t xs[3] = {100, 190, 280}, ys[3] = {100, 190, 280};
     for (int32_t k = 0; k < 9; ++k) {
@@ -98,7 +98,7 @@ TEST(AfFineSearch, CentreSubWindowEdges) {
         main->flow.hybrid_grid[0] = c.cols;
         main->flow.hybrid_grid[1] = c.rows;
         const af_Rect area{0, 0, c.w, c.h};
-        UpdateCenFvSubWin(kDev, &area);
+        UpdateCenFvSubWin(af_Device(kDev), &area);
         const af_MainFineSearch& fs = main->search.fine;
         EXPECT_EQ(fs.sub_count, c.count) << c.cols << "x" << c.rows;
         if (c.count > 0) {
@@ -142,8 +142,8 @@ TEST(AfFineSearch, DynamicSubWindow) {
         stats->scene_win_num = 2;
         stats->scene[0].sat = static_cast<uint32_t>(c.scnt) / 2;
         stats->scene[1].sat = static_cast<uint32_t>(c.scnt) - stats->scene[0].sat;
-        AF_TakeStatsRecord(kDev);
-        EXPECT_EQ(AF_CheckFsDynamicSubWin(kDev, c.roi, c.iso, c.thr), c.want)
+        AF_TakeStatsRecord(af_Device(kDev));
+        EXPECT_EQ(AF_CheckFsDynamicSubWin(af_Device(kDev), c.roi, c.iso, c.thr), c.want)
             << c.roi << " " << c.type << " " << c.iso_thr << " " << c.iso << " " << c.thr;
     }
 }
@@ -173,9 +173,9 @@ TEST(AfFineSearch, CollectFvByRoiAndKind) {
         stats->pl[0].col[kColG] = 2;
         stats->full_win_num = 4;
         for (int32_t k = 0; k < 4; ++k) stats->full[k].col[kColG] = static_cast<uint32_t>(10 + k);
-        AF_TakeStatsRecord(kDev);
+        AF_TakeStatsRecord(af_Device(kDev));
         af_FsSample s{};
-        EXPECT_EQ(AF_FsCollectFv(kDev, &s), 100);
+        EXPECT_EQ(AF_FsCollectFv(af_Device(kDev), &s), 100);
         EXPECT_EQ(s.fv2, c.g) << c.roi << " " << c.kind;
         EXPECT_TRUE(logged(c.head)) << c.head;
     }
@@ -197,16 +197,16 @@ TEST(AfFineSearch, AeWaitHoldsTheLens) {
     main->flow.lens_pos = 400;
     main->results.output.focus_pos = 400;
     AF_GetBuf_PointLight(kDev)->s.param.timeout = 12;
-    AF_state(kDev, AF_STATE_HYBRID_FINE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
     for (int32_t n = 0; n < 2; ++n) {
-        AF_RunHybridFineSearch(kDev);
+        AF_RunHybridFineSearch(af_Device(kDev));
         EXPECT_EQ(main->search.fine.state, 11);
         EXPECT_EQ(main->search.fine.frames, 0);
-        EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_FINE_SEARCH);
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_FINE_SEARCH);
     }
     EXPECT_TRUE(logged("HBTrackM1_0 i4AEsCdCnt(2) before fs, hbState(11)"));
     EXPECT_EQ(debug_value(main, 174), -1);
-    AF_RunHybridFineSearch(kDev);
+    AF_RunHybridFineSearch(af_Device(kDev));
     EXPECT_EQ(main->search.fine.frames, 1);
     EXPECT_EQ(main->search.fine.state, 1);
 }
@@ -225,14 +225,14 @@ TEST(AfFineSearch, TimeOut) {
         main->results.output.focus_pos = 400;
         main->search.fine.dir = 1;
         AF_GetBuf_PointLight(kDev)->s.param.timeout = 2;
-        AF_state(kDev, AF_STATE_HYBRID_FINE_SEARCH);
+        AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
         int32_t frames = 0;
-        while (AF_GetCurState(kDev) == AF_STATE_HYBRID_FINE_SEARCH && frames < 10) {
-            AF_RunHybridFineSearch(kDev);
+        while (AF_GetCurState(af_Device(kDev)) == AF_STATE_HYBRID_FINE_SEARCH && frames < 10) {
+            AF_RunHybridFineSearch(af_Device(kDev));
             ++frames;
         }
         EXPECT_EQ(frames, 3);  // u = 3 is the first above the time-out 2
-        EXPECT_EQ(AF_GetCurState(kDev), c.want_state);
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state);
         EXPECT_EQ(debug_value(main, 174), 3);
         EXPECT_EQ(debug_value(main, 173), c.want_state);
         if (c.want_state == AF_STATE_SEARCH_END) {
@@ -264,7 +264,7 @@ TEST(AfFineSearch, StepsByTheHybridTable) {
         main->search.fine.dir = c.dir;
         af_FsSample s{};
         int32_t next = -1, st = 0;
-        PDAF_pl_FS_HBTrackM3(kDev, 1, c.p, c.p, &s, &next, &st);
+        PDAF_pl_FS_HBTrackM3(af_Device(kDev), 1, c.p, c.p, &s, &next, &st);
         EXPECT_EQ(next, c.want) << c.p << " " << c.dir;
         EXPECT_EQ(st, 1);
     }
@@ -285,9 +285,9 @@ TEST(AfFineSearch, StartFromTheTrackingState) {
     modules().hybrid_track_answer = af_HybridTrackOutput{};
     modules().hybrid_track_answer.result = kTrackResultFineSearch;
     modules().hybrid_track_answer.next_pos = 500;
-    AF_state(kDev, AF_STATE_HYBRID_TRACK);
-    AF_RunHybridTrack(kDev);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_FINE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_TRACK);
+    AF_RunHybridTrack(af_Device(kDev));
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_FINE_SEARCH);
     const af_MainFineSearch& fs = main->search.fine;
     EXPECT_EQ(fs.state, 11);
     EXPECT_EQ(fs.count, 0);

@@ -93,7 +93,7 @@ TEST(AfFrameSteps, AeInputs) {
         in.ae_stable = c.stable;
         in.ae_flag = c.flag;
         in.lv_diff_large = 1;
-        AF_UpdateAeInputs(kDev, &in);
+        AF_UpdateAeInputs(af_Device(kDev), &in);
         const af_MainAeInputs& ae = main->control.ae;
         EXPECT_EQ(ae.threshold, c.want_t) << c.name;
         EXPECT_EQ(ae.soft_ae_stable, c.want_soft) << c.name;
@@ -136,7 +136,7 @@ TEST(AfFrameSteps, ZoomChange) {
         af_HandleInput in{};
         in.zoom_crop = {10, 20, c.crop_w, c.crop_h};
         in.zoom_crop_value = 7;
-        AF_CheckZoomChange(kDev, &in, c.iso);
+        AF_CheckZoomChange(af_Device(kDev), &in, c.iso);
         EXPECT_EQ(main->zoom.ratio, c.want_ratio) << c.name;
         EXPECT_EQ(main->zoom.roi_check, c.want_check) << c.name;
         EXPECT_EQ(main->zoom.crop_value, c.want_ratio ? 7 : 0) << c.name;
@@ -146,10 +146,10 @@ TEST(AfFrameSteps, ZoomChange) {
     main->flow.image_w = 4000;
     af_HandleInput in{};
     in.zoom_crop = {0, 0, 2000, 1500};
-    AF_CheckZoomChange(kDev, &in, 0);
+    AF_CheckZoomChange(af_Device(kDev), &in, 0);
     main->zoom.ratio = 5;
     LoggerCapture::clear();
-    AF_CheckZoomChange(kDev, &in, 0);
+    AF_CheckZoomChange(af_Device(kDev), &in, 0);
     EXPECT_EQ(main->zoom.ratio, 5);
     EXPECT_TRUE(LoggerCapture::lines().empty());
 }
@@ -179,7 +179,7 @@ TEST(AfFrameSteps, FrameInterval) {
         main->control.large_ap_ratio = c.ratio;
         main->control.large_ap_frames = c.frames;
         main->flow.af_area.w = c.area_w;
-        AF_UpdateFrameInterval(kDev);
+        AF_UpdateFrameInterval(af_Device(kDev));
         EXPECT_EQ(main->control.frame_interval, c.want) << c.name;
     }
 }
@@ -192,41 +192,41 @@ TEST(AfFrameSteps, CalFrameTime) {
     int32_t sec = 100, usec = 0;
     int32_t got = 0;
     main->flow.frame_number = 1;
-    got = CalFrameTime(kDev, sec, usec);
+    got = CalFrameTime(af_Device(kDev), sec, usec);
     EXPECT_EQ(main->control.frame_times[1], 33);
     EXPECT_EQ(got, 33 >> 4);  // one entry of the 16 filled
     for (int32_t n = 2; n <= 17; ++n) {
         main->flow.frame_number = n;
         usec += 33000;
-        got = CalFrameTime(kDev, sec, usec);
+        got = CalFrameTime(af_Device(kDev), sec, usec);
     }
     EXPECT_EQ(got, 33);
     main->flow.frame_number = 18;
     usec += 700000;
     LoggerCapture::clear();
-    EXPECT_EQ(CalFrameTime(kDev, sec, usec), 33);
+    EXPECT_EQ(CalFrameTime(af_Device(kDev), sec, usec), 33);
     EXPECT_EQ(main->control.frame_times[2], 33);
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[CalFrameTime] abnormal ftime 700, use previous ftime 33\n"});
     // Backwards: the previous entry, not a negative time.
     main->flow.frame_number = 19;
-    EXPECT_EQ(CalFrameTime(kDev, sec - 5, usec), 33);
+    EXPECT_EQ(CalFrameTime(af_Device(kDev), sec - 5, usec), 33);
     EXPECT_EQ(main->control.frame_times[3], 33);
     // An hour later: 3,600,000 ms is no frame time either.
     main->flow.frame_number = 20;
     LoggerCapture::clear();
-    EXPECT_EQ(CalFrameTime(kDev, sec - 5 + 3600, usec), 33);
+    EXPECT_EQ(CalFrameTime(af_Device(kDev), sec - 5 + 3600, usec), 33);
     EXPECT_EQ(LoggerCapture::lines(),
               std::vector<std::string>{"[CalFrameTime] abnormal ftime 3600000, use previous ftime 33\n"});
     // Then 50 ms frames move the mean.
     main->flow.frame_number = 21;
-    EXPECT_EQ(CalFrameTime(kDev, sec - 5 + 3600, usec + 50000), (33 * 15 + 50) >> 4);
+    EXPECT_EQ(CalFrameTime(af_Device(kDev), sec - 5 + 3600, usec + 50000), (33 * 15 + 50) >> 4);
 }
 
 // The first call without a default frame time and an empty ring answers 33.
 TEST(AfFrameSteps, CalFrameTimeEmpty) {
     af_Main_Data* main = remade();
     main->flow.frame_number = 3;
-    EXPECT_EQ(CalFrameTime(kDev, 1, 0), 33);
+    EXPECT_EQ(CalFrameTime(af_Device(kDev), 1, 0), 33);
     EXPECT_EQ(main->control.frame_times[3], 0);
 }
 
@@ -235,24 +235,24 @@ TEST(AfFrameSteps, CalFrameTimeEmpty) {
 TEST(AfFrameSteps, OneShot) {
     af_Main_Data* main = remade(0);
     main->control.capture_intent = 1;
-    AFOneShot(kDev);
+    AFOneShot(af_Device(kDev));
     EXPECT_EQ(main->control.one_shot_flag, 1);
     EXPECT_EQ(main->control.one_shot_count, 10);
     main->control.capture_intent = 0;
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     int32_t frames = 0;
     while (main->control.one_shot_flag == 1 && frames < 20) {
-        AFOneShot(kDev);
+        AFOneShot(af_Device(kDev));
         ++frames;
     }
     EXPECT_EQ(frames, 11);
     EXPECT_EQ(main->control.no_need_fs, 0);
     // A search holds the one-shot count.
     main->control.capture_intent = 1;
-    AFOneShot(kDev);
+    AFOneShot(af_Device(kDev));
     main->control.capture_intent = 0;
-    AF_state(kDev, AF_STATE_SEARCH);
-    for (int32_t i = 0; i < 30; ++i) AFOneShot(kDev);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
+    for (int32_t i = 0; i < 30; ++i) AFOneShot(af_Device(kDev));
     EXPECT_EQ(main->control.one_shot_flag, 1);
     EXPECT_EQ(main->control.one_shot_count, 10);
     EXPECT_EQ(main->control.no_need_fs, 0);
@@ -269,7 +269,7 @@ TEST(AfFrameSteps, BracketPush) {
     for (int32_t f = 0; f < 6; ++f) {
         main->flow.lens_pos = positions[f];
         main->slots.bracket_shift[1] = triggers[f];
-        af_lens_control(kDev);
+        af_lens_control(af_Device(kDev));
         EXPECT_EQ(main->results.output.focus_pos, want[f]) << "frame " << f;
     }
 }
@@ -321,12 +321,12 @@ TEST(AfFrameSteps, LensControlPrecedence) {
         main->slots.bracket_shift[0] = c.push_dac;
         main->slots.zoom_track_dac_info[0] = c.manual_zoom;
         main->slots.zoom_track_dac_info[1] = c.manual_af;
-        AF_state(kDev, AF_STATE_MONITOR);
-        af_lens_control(kDev);
+        AF_state(af_Device(kDev), AF_STATE_MONITOR);
+        af_lens_control(af_Device(kDev));
         const af_HandleOutput& out = main->results.output;
         EXPECT_EQ(out.focus_pos, c.want_focus) << c.name;
         EXPECT_EQ(out.zoom_pos, c.want_zoom) << c.name;
-        EXPECT_EQ(AF_GetCurState(kDev), c.want_state) << c.name;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state) << c.name;
         // The manual words drive at 100 pps at least, within the motor range.
         EXPECT_EQ(out.focus_motor_speed, c.manual_af > 0 ? 300 : 0) << c.name;
         EXPECT_EQ(out.focus_update, c.manual_af > 0 ? 1 : 0) << c.name;
@@ -338,11 +338,11 @@ TEST(AfFrameSteps, LensControlPrecedence) {
 // A new target is recorded once in the debug information under tag 223.
 TEST(AfFrameSteps, LensControlDebugTag) {
     af_Main_Data* main = remade(1);
-    afc_initDebugBlock(kDev);
+    afc_initDebugBlock(af_Device(kDev));
     main->slots.global_ctrl[0] = 1;
     main->slots.global_ctrl[1] = 512;
-    af_lens_control(kDev);
-    af_lens_control(kDev);
+    af_lens_control(af_Device(kDev));
+    af_lens_control(af_Device(kDev));
     int32_t tagged = 0;
     for (int32_t i = 0; i < main->debug.list.count; ++i) {
         if (main->debug.list.entries[i].tag == af_debugTag(223, 0)) {
@@ -393,7 +393,7 @@ TEST(AfFrameSteps, ModeForcing) {
         main->control.frame_interval = c.interval;
         modules().scan.state = c.mf_state;
         modules().scan.last_result = 321;
-        AF_ApplyModeForcing(kDev, c.input_step);
+        AF_ApplyModeForcing(af_Device(kDev), c.input_step);
         const af_MF_ScanControl& sc = modules().scan;
         EXPECT_EQ(main->mode.mode, c.want_mode) << c.name;
         EXPECT_EQ(sc.scan_step, c.want_step) << c.name;
@@ -433,7 +433,7 @@ TEST(AfFrameSteps, FullScanGrid) {
         for (size_t i = 0; i < sizeof win_pd / sizeof win_pd[0]; ++i) hw.win_pd[i] = win_pd[i];
         hw.scan[0] = 11;
         modules().scan_result = {700, 1};
-        AF_RunFullScanStep(kDev);
+        AF_RunFullScanStep(af_Device(kDev));
         ASSERT_EQ(modules().full_scans.size(), 1u) << c.name;
         const af_MF_FullScanInput& in = modules().full_scans[0];
         EXPECT_EQ(in.windows, c.want_windows) << c.name;
@@ -518,7 +518,7 @@ TEST(AfFrameSteps, FlatSky) {
         modules().scene.sky = c.sky;
         modules().scene.night = c.night;
         modules().scene.roi_word = c.roi;
-        EXPECT_EQ(flatSky(kDev), c.want) << c.name;
+        EXPECT_EQ(flatSky(af_Device(kDev)), c.want) << c.name;
     }
 }
 
@@ -560,8 +560,8 @@ TEST(AfFrameSteps, SceneInput) {
         in.exposure = 123;
         in.sensor_zoom = 9;
         in.gyro[1] = -4;
-        AF_TakeStatsRecord(kDev);
-        EXPECT_EQ(AF_FillScdInput(kDev, c.with_input ? &in : nullptr), 0) << c.name;
+        AF_TakeStatsRecord(af_Device(kDev));
+        EXPECT_EQ(AF_FillScdInput(af_Device(kDev), c.with_input ? &in : nullptr), 0) << c.name;
         const af_SceneInput& r = scene->input;
         EXPECT_EQ(r.stamp, 8371001) << c.name;
         EXPECT_EQ(r.infPos, c.want_inf) << c.name;
@@ -623,7 +623,7 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         main->flow.hybrid_words.object_target = 600;
         main->flow.hybrid_words.ap_conf = 70;
         main->flow.hybrid_words.abnormal = 3;
-        EXPECT_EQ(AF_FillScdInput(kDev, nullptr), 0);
+        EXPECT_EQ(AF_FillScdInput(af_Device(kDev), nullptr), 0);
         const af_SceneInput& r = AF_GetBuf_Scene(kDev)->input;
         EXPECT_EQ(r.hybridAllowed, c.want_allowed) << c.flash_on_hybrid << " " << c.flash;
         EXPECT_EQ(r.customTuning, c.flash_on_hybrid);
@@ -650,7 +650,7 @@ TEST(AfFrameSteps, SceneInputWithoutSceneBuffer) {
     remade(1);
     AF_Delete_Scene(kDev);
     LoggerCapture::clear();
-    EXPECT_EQ(AF_FillScdInput(kDev, nullptr), 1);
+    EXPECT_EQ(AF_FillScdInput(af_Device(kDev), nullptr), 1);
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"SCD algo is null pointer"});
 }
 
@@ -668,7 +668,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     g_common.full_frame_w = 2;
     g_common.full_frame_h = 1;
     g_coefs.flat_fv_active_idx = 40;
-    afc_applyCommonParam(kDev, &g_common, &g_coefs);
+    afc_applyCommonParam(af_Device(kDev), &g_common, &g_coefs);
     const af_MainTuningWords& t = main->tuning_words;
     EXPECT_EQ(t.af_done_delay, 5);
     EXPECT_EQ(t.fsc_frame_delay, 3);
@@ -700,7 +700,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     g_coefs.caf_win_fv_ext_w = 50;
     g_coefs.main_word_72 = 3;
     g_coefs.flat_fv_active_idx = -1;
-    afc_applyCommonParam(kDev, &g_common, &g_coefs);
+    afc_applyCommonParam(af_Device(kDev), &g_common, &g_coefs);
     EXPECT_EQ(main->tuning_words.soft_ev_diff_thr, 25);
     EXPECT_EQ(main->tuning_words.full_frame_w, 1);
     EXPECT_EQ(main->tuning_words.full_frame_mode, 0);
@@ -710,7 +710,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(main->tuning_words.coefs_word_72, 3);
     EXPECT_EQ(main->tuning_words.flat_fv_active_idx, 0);
     // Without blocks nothing changes.
-    afc_applyCommonParam(kDev, nullptr, nullptr);
+    afc_applyCommonParam(af_Device(kDev), nullptr, nullptr);
     EXPECT_EQ(main->tuning_words.spot_roi_w, 30);
 }
 
@@ -718,7 +718,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
 TEST(AfFrameSteps, SetFocusAreas) {
     af_Main_Data* main = remade(1);
     const af_Rect a = {10, 20, 300, 200};
-    SetFocusAreas(kDev, &a, 3);
+    SetFocusAreas(af_Device(kDev), &a, 3);
     EXPECT_EQ(main->flow.af_area.w, 300);
     EXPECT_EQ(main->flow.af_area_type, 3);
     EXPECT_EQ(LoggerCapture::lines(),
@@ -726,7 +726,7 @@ TEST(AfFrameSteps, SetFocusAreas) {
                                         "[CAT][AF]sensor_index:4 image_width:0 image_height:0 ROI_x_start:10 "
                                         "ROI_y_start:20 ROI_width:300 ROI_height:200\n"}));
     LoggerCapture::clear();
-    SetFocusAreas(kDev, &a, 5);
+    SetFocusAreas(af_Device(kDev), &a, 5);
     EXPECT_EQ(main->flow.af_area_type, 3);
     EXPECT_TRUE(LoggerCapture::lines().empty());
 }
@@ -754,9 +754,9 @@ TEST(AfFrameSteps, CafEvOutputs) {
         main->control.ae.bv_base_in = 7;
         main->flow.keep_lv_diff = c.keep;
         main->flow.frame_number = 10;
-        AF_state(kDev, c.state);
+        AF_state(af_Device(kDev), c.state);
         const af_HandleOutput& out = main->results.output;
-        AF_UpdateCafEvOutputs(kDev);
+        AF_UpdateCafEvOutputs(af_Device(kDev));
         EXPECT_EQ(out.caf_searching, c.want_searching) << c.name;
         EXPECT_EQ(out.caf_ev_diff_req, c.want_req) << c.name;
         EXPECT_EQ(out.caf_evdiff_x1000, c.want_x1000) << c.name;
@@ -769,12 +769,12 @@ TEST(AfFrameSteps, CafEvOutputs) {
 TEST(AfFrameSteps, GetSync) {
     af_Main_Data* main = remade(0);
     modules().sync = {2, 1, 2, 0, 0};
-    GetSync(kDev);
+    GetSync(af_Device(kDev));
     EXPECT_EQ(modules().sync.slave_countdown, 1);
     EXPECT_EQ(main->flow.search_type, 4);
     EXPECT_EQ(modules().opt_active, std::vector<int32_t>{1});
     modules().sync.slave_countdown = 0;
-    GetSync(kDev);
+    GetSync(af_Device(kDev));
     EXPECT_EQ(main->flow.search_type, 0);
     EXPECT_TRUE(modules().fd_status_given.empty());
 
@@ -783,18 +783,18 @@ TEST(AfFrameSteps, GetSync) {
     main->results.output.fd_status = 1;
     modules().sync = {0, 0, 0, 1, 5};
     main->flow.frame_number = 20;
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     main->flow.frame_number = 21;
-    AF_state(kDev, AF_STATE_SEARCH);
-    GetSync(kDev);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
+    GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 3);
     EXPECT_EQ(modules().fd_status_given, std::vector<int32_t>{1});
     main->flow.frame_number = 40;  // the search goes on: the wait word is 1 again
-    GetSync(kDev);
+    GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 1);
     // 101 frames after the launch it gives up.
     main->flow.frame_number = 106;
-    GetSync(kDev);
+    GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 0);
     EXPECT_EQ(modules().sync.first_launch, 0);
 }
@@ -802,18 +802,18 @@ TEST(AfFrameSteps, GetSync) {
 // The update flags from a mode word, only with optical zoom on; the word 2 follows the search.
 TEST(AfFrameSteps, UpdateFlags) {
     af_Main_Data* main = remade(0);
-    AF_SetZoomUpdateFlag(kDev, 1);
+    AF_SetZoomUpdateFlag(af_Device(kDev), 1);
     EXPECT_EQ(main->results.output.zoom_update, 0);
     g_zoom.enable = 1;
-    AF_SetZoomUpdateFlag(kDev, 1);
+    AF_SetZoomUpdateFlag(af_Device(kDev), 1);
     EXPECT_EQ(main->results.output.zoom_update, 1);
-    AF_state(kDev, AF_STATE_MONITOR);
-    AF_SetFocusUpdateFlag(kDev, 2);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
+    AF_SetFocusUpdateFlag(af_Device(kDev), 2);
     EXPECT_EQ(main->results.output.focus_update, 0);
-    AF_state(kDev, AF_STATE_SEARCH);
-    AF_SetFocusUpdateFlag(kDev, 2);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
+    AF_SetFocusUpdateFlag(af_Device(kDev), 2);
     EXPECT_EQ(main->results.output.focus_update, 1);
-    AF_SetZoomUpdateFlag(kDev, 0);
+    AF_SetZoomUpdateFlag(af_Device(kDev), 0);
     EXPECT_EQ(main->results.output.zoom_update, 0);
 }
 
@@ -821,12 +821,12 @@ TEST(AfFrameSteps, UpdateFlags) {
 TEST(AfFrameSteps, HistoryQueries) {
     af_Main_Data* main = remade(0);
     main->flow.frame_number = 9998;
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     main->flow.frame_number = 1;
-    AF_state(kDev, AF_STATE_SEARCH_END);
-    EXPECT_EQ(AF_IsStateEnteredInFrame(kDev, AF_STATE_SEARCH, AF_PrevFrameNumber(1)), 1);
-    EXPECT_EQ(AF_IsStateEnteredInFrame(kDev, AF_STATE_SEARCH_END, 1), 1);
-    EXPECT_EQ(AF_IsStateEnteredInFrame(kDev, AF_STATE_SEARCH, 1), 0);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH_END);
+    EXPECT_EQ(AF_IsStateEnteredInFrame(af_Device(kDev), AF_STATE_SEARCH, AF_PrevFrameNumber(1)), 1);
+    EXPECT_EQ(AF_IsStateEnteredInFrame(af_Device(kDev), AF_STATE_SEARCH_END, 1), 1);
+    EXPECT_EQ(AF_IsStateEnteredInFrame(af_Device(kDev), AF_STATE_SEARCH, 1), 0);
     EXPECT_EQ(AF_PrevFrameNumber(0), 9998);
     EXPECT_EQ(AF_PrevFrameNumber(2), 1);
 }
@@ -836,7 +836,7 @@ TEST(AfFrameSteps, SceneStatStep) {
     af_Main_Data* main = remade(0);
     modules().fv_history_reset = 1;
     modules().histogram[11] = 999;
-    AF_SceneStatStep(kDev);
+    AF_SceneStatStep(af_Device(kDev));
     EXPECT_EQ(modules().fv_resets, 1);
     EXPECT_EQ(modules().fv_clears, 0);
     EXPECT_EQ(main->control.histogram[11], 999);
@@ -874,16 +874,16 @@ TEST(AfFrameSteps, FaceFvSelection) {
         w.lm_valid = c.lm;
         w.extendable = c.ext;
         w.hist_word = c.hist;
-        AF_state(kDev, c.state);
-        AF_TakeStatsRecord(kDev);
-        EXPECT_EQ(AF_SelectFaceFv(kDev), 0) << c.name;
+        AF_state(af_Device(kDev), c.state);
+        AF_TakeStatsRecord(af_Device(kDev));
+        EXPECT_EQ(AF_SelectFaceFv(af_Device(kDev)), 0) << c.name;
         EXPECT_EQ(modules().face_fv, c.want_fv) << c.name;
         EXPECT_EQ(modules().force_lm_ext, c.want_force) << c.name;
     }
     remade(1);
     AF_Delete_FDAF(kDev);
     LoggerCapture::clear();
-    EXPECT_EQ(AF_SelectFaceFv(kDev), 7);
+    EXPECT_EQ(AF_SelectFaceFv(af_Device(kDev)), 7);
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"FD algo is null pointer"});
 }
 
@@ -906,7 +906,7 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     for (const Frame& f : frames) {
         in.frame_number = f.number;
         in.ot_valid = f.valid;
-        HandleObjectTrackingInput(kDev, &in, nullptr, nullptr);
+        HandleObjectTrackingInput(af_Device(kDev), &in, nullptr, nullptr);
         EXPECT_EQ(main->control.md_input.updated, f.want_updated) << f.number;
         EXPECT_EQ(main->control.object_words[0], f.want_updated) << f.number;
         // The object count and the stable permission the scene judges read.
@@ -927,7 +927,7 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     in.ext_track_valid = 0;
     in.ext_track_words[1] = 640;
     main->results.output.roi_sel = 2;
-    HandleObjectTrackingInput(kDev, &in, &list, &rec);
+    HandleObjectTrackingInput(af_Device(kDev), &in, &list, &rec);
     const af_md_Input& r = main->control.md_input;
     EXPECT_EQ(r.updated, 5);
     EXPECT_EQ(r.rect_valid, 0);
@@ -956,7 +956,7 @@ TEST(AfFrameSteps, SyncInput) {
     af_HandleInput in{};
     in.lens_min = 0;
     in.lens_max = 1023;
-    AF_SyncInput(kDev, &in);
+    AF_SyncInput(af_Device(kDev), &in);
     EXPECT_EQ(main->results.output.focus_pos, 620);
     EXPECT_EQ(modules().sync.first_launch, 1);
     EXPECT_EQ(main->mode.mode, 6);
@@ -968,7 +968,7 @@ TEST(AfFrameSteps, SyncInput) {
     modules().sync = {0, 0, 0, 0, 0};
     main->control.ae.soft_ae_stable = 1;
     main->mode.mode = 2;
-    AF_SyncInput(kDev, &in);
+    AF_SyncInput(af_Device(kDev), &in);
     EXPECT_EQ(modules().master_soft_given, std::vector<int32_t>{1});
     EXPECT_EQ(main->mode.mode, 2);
     EXPECT_EQ(main->results.output.focus_pos, 0);
@@ -981,14 +981,14 @@ TEST(AfFrameSteps, LocalFullScan) {
     modules().scan.state = 1;
     modules().scan_result = {450, 0};
     modules().local_state_after = 2;
-    AF_RunLocalFullScanStep(kDev);
+    AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 11);
     EXPECT_EQ(main->results.output.focus_pos, 450);
     EXPECT_EQ(modules().hw_updates.size(), 1u);
     modules().local_state_after = 0;
     modules().scan_result = {2000, 0};
     main->results.output.focus_pos = 451;
-    AF_RunLocalFullScanStep(kDev);
+    AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 2);
     EXPECT_EQ(main->results.output.focus_pos, 451);  // out of range: not written
     EXPECT_EQ(modules().opt_active, (std::vector<int32_t>{0, 0}));  // cleared every frame
@@ -1008,7 +1008,7 @@ TEST(AfFrameSteps, IsdData) {
     modules().scene.hist_flat = 4;
     main->flow.hybrid_words.pd_words[0] = 7;
     LoggerCapture::clear();
-    collect_isd_data(kDev);
+    collect_isd_data(af_Device(kDev));
     EXPECT_EQ(main->zoom.crop.w, 1);
     const std::vector<int32_t> isd(main->control.isd, main->control.isd + 10);
     EXPECT_EQ(isd, (std::vector<int32_t>{1, 2500, 0, 90, 7, 0, 0, 4, 3, 2}));
@@ -1065,10 +1065,10 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     af_HandleInput in{};
     in.frame_number = 7;
     in.ts_afo_done = 5000000000ull;
-    handleAF_log(kDev, &in);
+    handleAF_log(af_Device(kDev), &in);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     g_af_log.alg_level = 1;
-    handleAF_log(kDev, &in);
+    handleAF_log(af_Device(kDev), &in);
     const auto lines = LoggerCapture::lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("[handleAF] tg:4000 dev:4 frame:10,7 mode:1 status:0,0 mTrig:0 enterCam:0 pos:400,0 ", 0), 0u)

@@ -35,7 +35,7 @@ af_Main_Data* initialised(uint32_t device, NvramBlock* block = nullptr, af_InitI
     af_core_CreateModules(device, 0);
     af_HwConfig hw = {};
     af_InitOutput out = {};
-    initAF(device, &in, &hw, block ? &block->data() : nullptr, &out);
+    initAF(af_Device(device), &in, &hw, block ? &block->data() : nullptr, &out);
     return AF_GetBuf_Main(device);
 }
 
@@ -106,7 +106,7 @@ TEST(AfInit, SlotsStartValues) {
     main->slots.zoom_track_info[1] = 7;
     af_InitInput in = af_tuning::initInput();
     af_HwConfig hw = {};
-    initAF(2, &in, &hw, nullptr, nullptr);
+    initAF(af_Device(2), &in, &hw, nullptr, nullptr);
     EXPECT_EQ(main->slots.zoom_track_info[1], 0);
     for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(main->control.isd[i], i == 4 ? 65535 : 9999) << i;
 }
@@ -166,12 +166,12 @@ TEST(AfStatWindow, DeviceWindowWithoutCrop) {
     initialised(4);
     uint32_t w = 0, h = 0;
     int32_t x = -1, y = -1;
-    EXPECT_EQ(afc_calcStatWindow(4, 4000, 3000, &w, &h, &x, &y, 0, 1), 0);
+    EXPECT_EQ(afc_calcStatWindow(af_Device(4), 4000, 3000, &w, &h, &x, &y, 0, 1), 0);
     EXPECT_EQ(w, 4000u);
     EXPECT_EQ(h, 3000u);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(afc_calcStatWindow(4, 4000, 3000, nullptr, &h, &x, &y, 0, 1), 2);
+    EXPECT_EQ(afc_calcStatWindow(af_Device(4), 4000, 3000, nullptr, &h, &x, &y, 0, 1), 2);
 }
 
 // AF_SET_EXTERNAL_FUNCTION_SET after initialisation: a search handle that logs follows the new
@@ -219,7 +219,7 @@ TEST(AfInit, ObjectTrackingConfigurationFromTheTuning) {
     const int32_t at_init[20] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 5, 12, -3, 0, 117, 118, 119};
     for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(got[i], at_init[i]) << i;
 
-    afc_updateParameter(8, nullptr);
+    afc_updateParameter(af_Device(8), nullptr);
     ASSERT_EQ(calls.size(), 2u);
     int32_t reloaded[20];
     memcpy(reloaded, &calls[1], sizeof reloaded);

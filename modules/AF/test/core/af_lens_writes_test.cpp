@@ -58,7 +58,7 @@ TEST(AfLensWrites, FocusPosition) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(0);
         main->flow.lens_not_ready = c.not_ready;
-        AF_SetFocusPos(kDev, c.pos);
+        AF_SetFocusPos(af_Device(kDev), c.pos);
         EXPECT_EQ(main->results.output.focus_pos, c.want) << c.pos;
         EXPECT_EQ(LoggerCapture::lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.pos;
     }
@@ -87,9 +87,9 @@ TEST(AfLensWrites, ZoomPositionAndSpeeds) {
         main->flow.zoom_not_ready = c.not_ready;
         int32_t got = 0;
         switch (c.op) {
-            case kZoomPos: AF_SetZoomPos(kDev, c.value); got = main->results.output.zoom_pos; break;
-            case kFocusSpeed: AF_SetFocusSpeed(kDev, c.value); got = main->results.output.focus_motor_speed; break;
-            case kZoomSpeed: AF_SetZoomSpeed(kDev, c.value); got = main->results.output.zoom_motor_speed; break;
+            case kZoomPos: AF_SetZoomPos(af_Device(kDev), c.value); got = main->results.output.zoom_pos; break;
+            case kFocusSpeed: AF_SetFocusSpeed(af_Device(kDev), c.value); got = main->results.output.focus_motor_speed; break;
+            case kZoomSpeed: AF_SetZoomSpeed(af_Device(kDev), c.value); got = main->results.output.zoom_motor_speed; break;
         }
         EXPECT_EQ(got, c.want) << c.op << " " << c.value;
         EXPECT_EQ(LoggerCapture::lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
@@ -102,18 +102,18 @@ TEST(AfLensWrites, ZoomPositionAndSpeeds) {
 TEST(AfLensWrites, NoTuningAndGetters) {
     af_Main_Data* main = made(1);
     main->tuning.opticalzoom = nullptr;
-    AF_SetZoomPos(kDev, 5);
-    AF_SetZoomSpeed(kDev, 100);
+    AF_SetZoomPos(af_Device(kDev), 5);
+    AF_SetZoomSpeed(af_Device(kDev), 100);
     EXPECT_EQ(main->results.output.zoom_pos, 55);
     EXPECT_EQ(main->results.output.zoom_motor_speed, 2222);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     main->flow.lens_pos = 321;
     main->flow.zoom_pos = 45;
-    EXPECT_EQ(AF_GetLensPos(kDev), 321);
-    EXPECT_EQ(AF_GetZoomPos(kDev), 45);
+    EXPECT_EQ(AF_GetLensPos(af_Device(kDev)), 321);
+    EXPECT_EQ(AF_GetZoomPos(af_Device(kDev)), 45);
     AF_Delete_Main(kDev);
-    AF_SetFocusPos(kDev, 500);
-    EXPECT_EQ(AF_GetLensPos(kDev), 0);
+    AF_SetFocusPos(af_Device(kDev), 500);
+    EXPECT_EQ(AF_GetLensPos(af_Device(kDev)), 0);
 }
 
 }  // namespace af_lens_writes_test
@@ -137,7 +137,7 @@ TEST(AfLensWrites, WaitForLens) {
         s.lens_wait = c.waited;
         main->flow.lens_pos = c.lens;
         main->results.output.focus_pos = c.lens;  // the frame's default: where the lens is
-        EXPECT_EQ(AF_WaitForLens(kDev), c.want) << c.command << " " << c.lens << " " << c.waited;
+        EXPECT_EQ(AF_WaitForLens(af_Device(kDev)), c.want) << c.command << " " << c.lens << " " << c.waited;
         EXPECT_EQ(main->results.output.focus_pos, c.want ? c.command : c.lens) << c.command << " " << c.lens;
         EXPECT_EQ(s.lens_wait, c.waited + c.want) << c.command << " " << c.lens;
     }
@@ -148,10 +148,10 @@ TEST(AfLensWrites, WaitForLens) {
     s.lens_wait = 0;
     main->flow.lens_pos = 300;
     int32_t waits = 0;
-    for (int32_t k = 0; k < 12; ++k) waits += AF_WaitForLens(kDev);
+    for (int32_t k = 0; k < 12; ++k) waits += AF_WaitForLens(af_Device(kDev));
     EXPECT_EQ(waits, 8);
     s.lens_command = 500;
-    EXPECT_EQ(AF_WaitForLens(kDev), 1);
+    EXPECT_EQ(AF_WaitForLens(af_Device(kDev)), 1);
     EXPECT_EQ(s.lens_wait, 1);
 }
 
@@ -176,7 +176,7 @@ TEST(AfLensWrites, RestingPosition) {
         main->search.lens_previous_command = c.previous;
         main->search.lens_command = c.command;
         main->search.lens_command_frames = c.frames;
-        EXPECT_EQ(AF_RestingPos(kDev, c.lens), c.want) << c.previous << " " << c.command << " " << c.frames << " " << c.lens;
+        EXPECT_EQ(AF_RestingPos(af_Device(kDev), c.lens), c.want) << c.previous << " " << c.command << " " << c.frames << " " << c.lens;
     }
 }
 
@@ -186,7 +186,7 @@ TEST(AfLensWrites, SearchReferenceIsLastCommand) {
     af_Main_Data* main = made(0);
     main->search.lens_command = 432;
     main->search.reference_pos = 77;
-    const AFSearch_Run& run = AF_PrepareSearchRun(kDev, 0, 100, 900);
+    const AFSearch_Run& run = AF_PrepareSearchRun(af_Device(kDev), 0, 100, 900);
     EXPECT_EQ(run.request.referencePos, 432);
     EXPECT_EQ(main->search.reference_pos, 77);
 }

@@ -87,7 +87,7 @@ TEST(AfModules, CreatesInOrderSkippingDisabledModules) {
         af_core_CreateModules(7, c.disable);
         EXPECT_EQ(tags("[AF_Create]"), c.lines) << c.disable;
         EXPECT_EQ(present(7), c.made) << c.disable;
-        EXPECT_TRUE(af_core_HasWorkingBuffers(7));
+        EXPECT_TRUE(af_core_HasWorkingBuffers(af_Device(7)));
         LoggerCapture::clear();
         af_core_DeleteModules(7);
         af_core_DeleteLastModules(7);
@@ -96,7 +96,7 @@ TEST(AfModules, CreatesInOrderSkippingDisabledModules) {
                                             "SyncAF", "Main", "ZoomTrack", "ZoomEffect", "AISEG"}))
             << c.disable;
         EXPECT_EQ(present(7), std::vector<std::string>{}) << c.disable;
-        EXPECT_FALSE(af_core_HasWorkingBuffers(7));
+        EXPECT_FALSE(af_core_HasWorkingBuffers(af_Device(7)));
     }
 }
 
@@ -127,7 +127,7 @@ TEST(AfModules, DatabaseHandleIsKeptPerDevice) {
     const af_CreateInfo info = {map.c_str(), param.c_str(), 0, 0};
 
     af_core_CreateModules(3, 0);
-    EXPECT_EQ(af_core_AttachDatabase(3, &info), 0);
+    EXPECT_EQ(af_core_AttachDatabase(af_Device(3), &info), 0);
     af_db_DBHandle* first = AF_GetBuf_Main(3)->db.handle;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(AF_GetBuf_Main(3)->db.row, af_db_getParamMapOrgPtr(first));
@@ -137,14 +137,14 @@ TEST(AfModules, DatabaseHandleIsKeptPerDevice) {
     config::af_group_Param* group = nullptr;
     ASSERT_EQ(af_db_loadData(first, &key, &group), 0);
     EXPECT_EQ(AF_GetBuf_Main(3)->db.row->af_ParamID, 1);
-    af_core_DetachDatabase(3);
+    af_core_DetachDatabase(af_Device(3));
     EXPECT_EQ(AF_GetBuf_Main(3)->db.handle, nullptr);
     af_core_DeleteModules(3);
 
     af_core_CreateModules(3, 0);
     // The paths of a later create are not used: the kept handle is reset.
     const af_CreateInfo other = {"missing-map.db", "missing-param.db", 0, 0};
-    EXPECT_EQ(af_core_AttachDatabase(3, &other), 0);
+    EXPECT_EQ(af_core_AttachDatabase(af_Device(3), &other), 0);
     EXPECT_EQ(AF_GetBuf_Main(3)->db.handle, first);
     EXPECT_EQ(AF_GetBuf_Main(3)->db.row->af_ParamID, -1);
 
@@ -152,5 +152,5 @@ TEST(AfModules, DatabaseHandleIsKeptPerDevice) {
     EXPECT_EQ(afc_getDBHandle(0, 20, &out, nullptr), 2);
     EXPECT_EQ(afc_getDBHandle(1, 3, &out, nullptr), 0);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(af_core_AttachDatabase(20, &info), 2);
+    EXPECT_EQ(af_core_AttachDatabase(af_Device(20), &info), 2);
 }

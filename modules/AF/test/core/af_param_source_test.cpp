@@ -74,7 +74,7 @@ TEST(AfParamSource, PointsIntoTheChosenSource) {
     config::af_group_Param group = {};
     memset(&group, 0x5a, sizeof group);
     const af_NvramData block = image_of({{AT(revs, 0), 42}});
-    UpdateAFParamPtr(2, &block);
+    UpdateAFParamPtr(af_Device(2), &block);
     config::af_ParamMap row = {};
     struct Case { bool group; int32_t set_id; bool db; } cases[] = {
         {false, 0, false}, {false, 7, false}, {true, 0, false}, {true, 7, true},
@@ -84,7 +84,7 @@ TEST(AfParamSource, PointsIntoTheChosenSource) {
         row.af_ParamID = c.set_id;
         main->db.row = &row;
         EXPECT_EQ(afc_isDBParamActive(main), c.db);
-        ASSERT_EQ(UpdateAFParamPtr(2, nullptr), 0);
+        ASSERT_EQ(UpdateAFParamPtr(af_Device(2), nullptr), 0);
         const uint8_t* base = reinterpret_cast<const uint8_t*>(&main->tuning_copy);
         const void* source = c.db ? static_cast<const void*>(&group) : static_cast<const void*>(&block);
         EXPECT_EQ(memcmp(base, source, sizeof group), 0) << "db " << c.db;
@@ -97,7 +97,7 @@ TEST(AfParamSource, PointsIntoTheChosenSource) {
         };
         for (const Ptr& p : ptrs) EXPECT_EQ(p.p, base + p.offset) << p.offset << " db " << c.db;
     }
-    EXPECT_EQ(UpdateAFParamPtr(3, nullptr), -1);  // no Main buffer
+    EXPECT_EQ(UpdateAFParamPtr(af_Device(3), nullptr), -1);  // no Main buffer
 }
 
 // A given block is copied whole; without one the copy keeps the last block given.
@@ -107,9 +107,9 @@ TEST(AfParamSource, KeepsTheLastNvramBlock) {
     ASSERT_NE(main, nullptr);
     const af_NvramData given = image_of({{AT(revs, 0), 42}, {AT(opticalzoom, 252), -5}, {sizeof(af_NvramData) - 4, 9}});
     af_NvramData block = given;
-    UpdateAFParamPtr(0, &block);
+    UpdateAFParamPtr(af_Device(0), &block);
     block = {};
-    UpdateAFParamPtr(0, nullptr);
+    UpdateAFParamPtr(af_Device(0), nullptr);
     EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
     int32_t revs0;
     memcpy(&revs0, main->tuning.revs, sizeof revs0);
@@ -141,7 +141,7 @@ TEST(AfParamSource, PresetsWriteTheirWords) {
     const af_NvramData ones = image_of({{AT(common, 136), 1}});
     for (const auto& c : cases) {
         main->tuning_words.preset = c.preset;
-        UpdateAFParamPtr(1, &ones);
+        UpdateAFParamPtr(af_Device(1), &ones);
         std::vector<Word> want = {{AT(common, 136), 1}};
         want.insert(want.end(), c.want.begin(), c.want.end());
         EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
@@ -169,14 +169,14 @@ TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
         {AT(common, 32), 65535}, {AT(common, 36), 65535}, {AT(search, 36), 100}, {AT(scene2, 0), 19423},
         {AT(scene2, 4), 8}, {AT(scene2, 8), 19167},
     };
-    UpdateAFParamPtr(4, &given);
+    UpdateAFParamPtr(af_Device(4), &given);
     EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
-    UpdateAFParamPtr(4, nullptr);
+    UpdateAFParamPtr(af_Device(4), nullptr);
     EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
     EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
     // A mode word at the top of its range wraps round as a 32-bit word.
     const af_NvramData top = image_of({{AT(search, 108), INT32_MAX}});
-    UpdateAFParamPtr(4, &top);
+    UpdateAFParamPtr(af_Device(4), &top);
     EXPECT_EQ(main->tuning.search->ModeFlag, INT32_MIN + 8191);
 }
 
@@ -189,7 +189,7 @@ TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
     ASSERT_NE(main, nullptr);
     main->tuning_words.verify_flow = 1;
     const af_NvramData given = image_of({{AT(face, 0), 11}});
-    UpdateAFParamPtr(4, &given);
+    UpdateAFParamPtr(af_Device(4), &given);
     EXPECT_EQ(main->tuning.face->fd_enable, 11);
     EXPECT_EQ(main->tuning.search->StepSizeMaxSearch, 10);
     EXPECT_EQ(main->tuning.search->MovingFrameMinM, 6);
@@ -197,7 +197,7 @@ TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
     af_test::props()["vendor.debug.pd_verify_flow.search_dump.face"] = "0";
     af_ResetPropertyCache();
     const af_NvramData fresh = image_of({{AT(face, 0), 11}});
-    UpdateAFParamPtr(4, &fresh);
+    UpdateAFParamPtr(af_Device(4), &fresh);
     EXPECT_EQ(differences(main->tuning_copy, fresh), std::vector<std::string>{});
 }
 
@@ -224,8 +224,8 @@ TEST(AfParamSource, ManualCoefficientWritesOneWord) {
     ASSERT_NE(main, nullptr);
     for (const auto& c : cases) {
         const af_NvramData zeros = {};
-        UpdateAFParamPtr(6, &zeros);
-        afc_setManualCoef(6, c.value);
+        UpdateAFParamPtr(af_Device(6), &zeros);
+        afc_setManualCoef(af_Device(6), c.value);
         EXPECT_EQ(differences(main->tuning_copy, image_of(c.want)), std::vector<std::string>{}) << c.value;
         EXPECT_EQ(differences(main->nvram, zeros), std::vector<std::string>{}) << c.value;
     }
@@ -236,9 +236,9 @@ TEST(AfParamSource, ManualCoefficientLogsItsWrite) {
     af_test::install(1);
     ASSERT_NE(make_main(6), nullptr);
     const af_NvramData zeros = {};
-    UpdateAFParamPtr(6, &zeros);
+    UpdateAFParamPtr(af_Device(6), &zeros);
     cam3a_test::LoggerCapture::clear();
-    afc_setManualCoef(6, 500200009);
+    afc_setManualCoef(af_Device(6), 500200009);
     EXPECT_EQ(cam3a_test::LoggerCapture::lines(),
               (std::vector<std::string>{
                   "*[AFParam] |==================================================\n",
@@ -276,7 +276,7 @@ TEST(AfParamSource, LoadedRecordStaysAsRead) {
     af_InitInput in = af_tuning::initInput();
     af_HwConfig hw = {};
     af_InitOutput out = {};
-    initAF(kDev, &in, &hw, nullptr, &out);
+    initAF(af_Device(kDev), &in, &hw, nullptr, &out);
     ASSERT_EQ(main->tuning.pd, reinterpret_cast<af_pd_View*>(reinterpret_cast<uint8_t*>(&main->tuning_copy) +
                                                             offsetof(af_NvramData, pd)));
     EXPECT_EQ(memcmp(&group, &as_read, sizeof group), 0);
@@ -284,7 +284,7 @@ TEST(AfParamSource, LoadedRecordStaysAsRead) {
     auto word = [&](uint32_t type, int32_t index) {
         void* block = nullptr;
         int32_t words = 0;
-        EXPECT_TRUE(af_core_GetTuningBlock(kDev, type, &block, &words));
+        EXPECT_TRUE(af_core_GetTuningBlock(af_Device(kDev), type, &block, &words));
         int32_t v = 0;
         if (block && index < words) memcpy(&v, static_cast<const uint8_t*>(block) + 4 * index, sizeof v);
         return v;
@@ -301,7 +301,7 @@ TEST(AfParamSource, LoadedRecordStaysAsRead) {
 
     // The update after a reload of the set: the preset and the loads again, the manual
     // coefficient (an initialisation's) no more.
-    afc_updateParameter(kDev, nullptr);
+    afc_updateParameter(af_Device(kDev), nullptr);
     EXPECT_EQ(memcmp(&group, &as_read, sizeof group), 0);
     EXPECT_EQ(word(AF_TUNING_COMMON, offsetof(af_common_View, stat_gain) / 4), 3);
     EXPECT_EQ(word(AF_TUNING_PD, offsetof(af_pd_View, smooth) / 4), 100);

@@ -54,7 +54,7 @@ Device made(int32_t entries = kEntries) {
     main->flow.table_max = 100 * entries;
     main->results.output.focus_pos = kUnmoved;
     main->tuning_words.hyperfocal_pos = 150;
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     af_PointLight_Data* pl = AF_GetBuf_PointLight(kDev);
     pl->s.state = 2;  // a point-light scene
     return {main, pl};
@@ -151,8 +151,8 @@ TEST(AfPlf, DecisionTree) {
         f.lens_pos = c.p;
         af_plf_double::g_values = c.v;
         modules().pl_reset_stats.clear();
-        AF_PlfStep(kDev, c.i, c.p);
-        const int32_t state = AF_GetCurState(kDev);
+        AF_PlfStep(af_Device(kDev), c.i, c.p);
+        const int32_t state = AF_GetCurState(af_Device(kDev));
         EXPECT_EQ(d.main->results.output.focus_pos, c.target) << c.name;
         EXPECT_TRUE(logged(c.line)) << c.name << ": " << c.line;
         switch (c.outcome) {
@@ -185,8 +185,8 @@ TEST(AfPlf, StopFlagEndsAtOnce) {
     d.pl->s.param.inf_enable = 1;
     d.main->flow.lens_pos = 300;
     af_plf_double::g_values = values(0, 0, 0, 0, 0, 0, 0, 0);
-    AF_PlfStep(kDev, 0, 300);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_SEARCH_END);
+    AF_PlfStep(af_Device(kDev), 0, 300);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
     EXPECT_EQ(debug_value(d.main, 205), 0);
     EXPECT_EQ(d.main->results.output.focus_pos, kUnmoved);
     EXPECT_FALSE(logged("[PLF"));
@@ -200,7 +200,7 @@ TEST(AfPlf, MoveSkipsAnEntryNearTheStart) {
     f.plf.at_start = 1;
     f.lens_pos = 390;
     af_plf_double::g_values = values(0, 0, 0, 0, 0, 0, 0, 0);
-    AF_PlfStep(kDev, 0, 390);
+    AF_PlfStep(af_Device(kDev), 0, 390);
     EXPECT_EQ(f.table_start_index, 3);
     EXPECT_EQ(d.main->results.output.focus_pos, 500);
     EXPECT_TRUE(logged("[PLF Mov]Move to 400"));
@@ -215,13 +215,13 @@ TEST(AfPlf, FullPathWithoutPeak) {
     af_plf_double::g_values = values(0, 99, 0, 0, 0, 0, 0, 0);
     f.lens_pos = 100;
     int32_t steps = 0;
-    while (AF_GetCurState(kDev) == AF_STATE_SEARCH && steps < 10) {
-        AF_PlfStep(kDev, f.step_index, f.lens_pos);
+    while (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH && steps < 10) {
+        AF_PlfStep(af_Device(kDev), f.step_index, f.lens_pos);
         f.lens_pos = d.main->results.output.focus_pos;
         ++steps;
     }
     EXPECT_EQ(steps, 4);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_SEARCH_END);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
     EXPECT_EQ(d.main->search.best_pos, 150);
     EXPECT_EQ(f.search_success, 0);
     EXPECT_EQ(f.search_finished, 1);
@@ -240,13 +240,13 @@ TEST(AfPlf, WalkWaitsForALateLens) {
     d.main->search.lens_command = 400;
     f.lens_pos = 300;
     d.main->results.output.focus_pos = 300;
-    EXPECT_EQ(AF_PlfSearchStep(kDev, 0, 300), 1);
+    EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 300), 1);
     EXPECT_EQ(d.main->results.output.focus_pos, 400);
     EXPECT_EQ(f.step_index, 0);
     EXPECT_FALSE(logged("[PLF Mov]"));
     EXPECT_TRUE(logged("[LENS] wait 1 for the lens at 300, sent to 400"));
     f.lens_pos = 400;
-    EXPECT_EQ(AF_PlfSearchStep(kDev, 0, 400), 1);
+    EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 400), 1);
     EXPECT_EQ(d.main->results.output.focus_pos, 500);
     EXPECT_EQ(f.step_index, 1);
     EXPECT_TRUE(logged("[PLF Mov]Move to 500"));
@@ -265,9 +265,9 @@ TEST(AfPlf, SearchStepBranch) {
         d.main->flow.plf.search_mode = c.mode;
         d.main->flow.lens_pos = 300;
         af_plf_double::g_values = values(0, 99, 0, 0, 0, 0, 0, 0);
-        EXPECT_EQ(AF_PlfSearchStep(kDev, 0, 300), c.want) << c.enabled << c.state << c.mode;
+        EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 300), c.want) << c.enabled << c.state << c.mode;
         EXPECT_EQ(logged("[af_search] Skip:"), c.want == 1);
-        EXPECT_EQ(AF_IsNotPlScene(kDev), c.state == 2 || c.state == 3 ? 0 : 1);
+        EXPECT_EQ(AF_IsNotPlScene(af_Device(kDev)), c.state == 2 || c.state == 3 ? 0 : 1);
     }
 }
 
@@ -279,7 +279,7 @@ TEST(AfPlf, SearchEndClears) {
     w.contrast_mark = 1;
     w.scene_flag = 1;
     d.pl->s.abnormal_scene = 1;
-    AF_PlfSearchEndClear(kDev);
+    AF_PlfSearchEndClear(af_Device(kDev));
     EXPECT_EQ(w.contrast_mark, 0);
     EXPECT_EQ(w.scene_flag, 0);
     EXPECT_EQ(d.pl->s.state, 0);

@@ -70,13 +70,13 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
         const FvNoise before = noise;
         const double fv = curve ? measure(*curve, noise, p) : 5000.0;
         loop.frame(p, static_cast<int64_t>(fv));
-        if (AF_GetCurState(kDev) == AF_STATE_MONITOR) noise = before;
-        if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
+        if (AF_GetCurState(af_Device(kDev)) == AF_STATE_MONITOR) noise = before;
+        if (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH) ++r.searched;
         lens.command(loop.out.focus_pos);
         lens.step();
         turns.after(lens.position());
         r.reversals = turns.count;
-        if (r.searched > 0 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
+        if (r.searched > 0 && AF_GetCurState(af_Device(kDev)) == AF_STATE_IDLE) {
             r.frames = n;
             break;
         }
@@ -200,7 +200,7 @@ TEST(AfSearchEnd, FailPosition) {
         d.main->results.output.roi_sel = c.roi;
         d.main->flow.target_info[0] = c.macro_target;
         d.main->search.best_pos = 432;
-        EXPECT_EQ(AF_FailPosition(kDev), c.want) << c.name;
+        EXPECT_EQ(AF_FailPosition(af_Device(kDev)), c.want) << c.name;
     }
 }
 
@@ -215,7 +215,7 @@ TEST(AfSearchEnd, FinalTargetByConvergenceSlot) {
     };
     for (const Case& c : cases) {
         for (int32_t i = 0; i < 3; ++i) d.main->slots.set_convg_pos[i] = c.v[i];
-        EXPECT_EQ(AF_FinalTarget(kDev, 432), c.want) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+        EXPECT_EQ(AF_FinalTarget(af_Device(kDev), 432), c.want) << c.v[0] << " " << c.v[1] << " " << c.v[2];
     }
 }
 
@@ -229,19 +229,19 @@ TEST(AfSearchEnd, BackJumpThenMoveState) {
     for (int32_t i = 0; i < 4; ++i) s.back_jump_table[i] = t[i];
     s.final_target = 500;
     d.main->flow.lens_pos = 550;
-    EXPECT_EQ(AF_BackJumpNextPos(kDev), 540);
+    EXPECT_EQ(AF_BackJumpNextPos(af_Device(kDev)), 540);
     EXPECT_EQ(d.main->flow.back_jump_index, 3);
     d.main->tuning_words.af_done_delay = 2;
     d.main->mode.mode = 1;
-    AF_state(kDev, AF_STATE_MOVE);
+    AF_state(af_Device(kDev), AF_STATE_MOVE);
     std::vector<int32_t> writes;
-    for (int32_t n = 0; n < 8 && AF_GetCurState(kDev) == AF_STATE_MOVE; ++n) {
+    for (int32_t n = 0; n < 8 && AF_GetCurState(af_Device(kDev)) == AF_STATE_MOVE; ++n) {
         d.main->results.output.focus_pos = -1;
-        AF_RunMove(kDev);
+        AF_RunMove(af_Device(kDev));
         writes.push_back(d.main->results.output.focus_pos);
     }
     EXPECT_EQ(writes, (std::vector<int32_t>{520, 510, 500, -1, -1, -1}));
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);
     EXPECT_EQ(d.count("AFing0 (Done)\n"), 1u);
 }
 
@@ -249,7 +249,7 @@ TEST(AfSearchEnd, BackJumpThenMoveState) {
 // then of the step a, then onto the target.
 TEST(AfSearchEnd, SpeedMove) {
     EndDevice d;
-    AF_SearchFeed(kDev);
+    AF_SearchFeed(af_Device(kDev));
     af_MainSearch& s = d.main->search;
     s.speed_move_pct = 10;
     s.final_target = 300;
@@ -259,11 +259,11 @@ TEST(AfSearchEnd, SpeedMove) {
     d.main->flow.reverse_delay = 1;
     int32_t c = 300 + m + a + 1;
     d.main->flow.lens_pos = c;
-    EXPECT_EQ(AF_BackJumpNextPos(kDev), c);  // held by the reverse delay
+    EXPECT_EQ(AF_BackJumpNextPos(af_Device(kDev)), c);  // held by the reverse delay
     EXPECT_EQ(d.main->flow.reverse_delay, 0);
     std::vector<int32_t> path;
     for (int32_t n = 0; n < 5 && c != 300; ++n) {
-        c = AF_BackJumpNextPos(kDev);
+        c = AF_BackJumpNextPos(af_Device(kDev));
         d.main->flow.lens_pos = c;
         path.push_back(c);
     }
@@ -275,7 +275,7 @@ TEST(AfSearchStep, ThirtyFirstStepWraps) {
     EndDevice d;
     d.main->flow.step_index = 30;
     d.main->flow.lens_pos = 612;
-    AF_SearchStep(kDev);
+    AF_SearchStep(af_Device(kDev));
     EXPECT_EQ(d.main->search.pos[0], 612);
     EXPECT_EQ(d.count("[ERROR][af_search] exceed maximun of steps\n"), 1u);
 }
@@ -287,9 +287,9 @@ TEST(AfTempCali, TriggerStartsTheCoarseSearch) {
     d.main->control.prev_ts_sec = 12;
     d.main->control.cali_start = 1;
     d.main->flow.step_index = 7;
-    AFTempCali(kDev, 30);
+    AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 2);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
     EXPECT_EQ(d.main->flow.step_index, 0);
     EXPECT_EQ(d.main->search.cali.trigger_elapsed, 12);
     EXPECT_EQ(d.count("[AFTempCali] init trig end, 12 second passed \n"), 1u);
@@ -307,8 +307,8 @@ TEST(AfTempCali, CoarseEndWithTheStateForced) {
     s.final_target = 450;
     d.main->flow.back_jump_index = 2;  // state 6 keeps moving this frame
     d.main->flow.lens_pos = 300;
-    AF_state(kDev, AF_STATE_MOVE);
-    AFTempCali(kDev, 30);
+    AF_state(af_Device(kDev), AF_STATE_MOVE);
+    AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 3);
     EXPECT_EQ(s.cali.reference, 450);
     EXPECT_EQ(s.cali.pos_history[63], 450);
@@ -325,23 +325,23 @@ TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
     af_MainCali& c = d.main->search.cali;
     d.main->control.cali_start = 1;
     d.main->control.prev_ts_sec = 5;
-    AFTempCali(kDev, 30);  // trigger
+    AFTempCali(af_Device(kDev), 30);  // trigger
     d.main->control.cali_start = 3;
     d.main->flow.lens_pos = 400;
     struct Step { int64_t fv; int32_t want; } steps[] = {{100, 401}, {200, 402}, {300, 402}, {400, 404}, {350, 399}};
     for (const Step& st : steps) {
         c.wait = 0;
         af_stats_fv_double::g_fv = st.fv;
-        AFTempCali(kDev, 30);
+        AFTempCali(af_Device(kDev), 30);
         EXPECT_EQ(d.main->results.output.focus_pos, st.want) << st.fv;
         EXPECT_EQ(c.wait, 2);
     }
     EXPECT_EQ(c.table[5].count, 5);
     EXPECT_EQ(c.table[5].pos, 5 * 400);
     c.duration = 4;
-    AFTempCali(kDev, 30);
+    AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 0);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);
     EXPECT_EQ(c.table[5].pos, 400);
     EXPECT_EQ(c.table[5].value, 30);
     EXPECT_EQ(c.table[6].count, 1);
@@ -359,10 +359,10 @@ TEST(AfTempCali, LateTriggerAbortsUnlessContinuousFineSearch) {
         d.main->slots.conti_fs_en = conti;
         d.main->control.prev_ts_sec = 11;
         d.main->flow.lens_pos = 400;
-        AF_state(kDev, AF_STATE_MOVE);
-        AFTempCali(kDev, 30);
+        AF_state(af_Device(kDev), AF_STATE_MOVE);
+        AFTempCali(af_Device(kDev), 30);
         EXPECT_EQ(d.main->control.cali_start, conti ? 3 : 0) << conti;
-        EXPECT_EQ(AF_GetCurState(kDev), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
         EXPECT_EQ(d.count("\n!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n[AFTempCali] ERROR!! Push Capture after cam open 11 "
                           "seconds, too late!!!! Please leave camera for cooling 10min and try again...\n"
                           "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"),
@@ -399,7 +399,7 @@ TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
     };
     for (const Case& c : cases) {
         EndDevice d;
-        AF_SearchFeed(kDev);
+        AF_SearchFeed(af_Device(kDev));
         af_MainFlow& f = d.main->flow;
         d.main->tuning.dual->manual_otp[3] = c.e;
         d.main->tuning.easytuning->macro_iso_limit = 400;
@@ -409,7 +409,7 @@ TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
         f.latest_target[0] = k + c.target_off;
         f.iso = c.iso;
         f.lens_pos = 500;
-        AF_SearchStep(kDev);
+        AF_SearchStep(af_Device(kDev));
         const AFSearch_Run& run = d.main->search.run;
         EXPECT_EQ(run.request.validMax, c.macro ? d.last * 75 / 100 : d.last) << c.name;
         EXPECT_EQ(run.input.inputFlag & 1u, c.macro ? 1u : 0u) << c.name;
@@ -425,7 +425,7 @@ TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
 // one replaces it with the hybrid target of its own frame.
 TEST(AfSearchStep, MacroTargetFollowsTheFurthestStep) {
     EndDevice d;
-    AF_SearchFeed(kDev);
+    AF_SearchFeed(af_Device(kDev));
     af_MainFlow& f = d.main->flow;
     d.main->tuning.dual->manual_otp[3] = 2020;
     d.main->tuning.easytuning->macro_iso_limit = 400;
@@ -439,7 +439,7 @@ TEST(AfSearchStep, MacroTargetFollowsTheFurthestStep) {
     for (const Step& st : steps) {
         f.lens_pos = st.pos;
         f.latest_target[0] = st.target;
-        AF_SearchStep(kDev);
+        AF_SearchStep(af_Device(kDev));
         EXPECT_EQ(f.target_info[0], st.want_target) << st.pos;
         EXPECT_EQ(f.target_info[1], st.want_pos) << st.pos;
     }
@@ -451,19 +451,19 @@ TEST(AfSearchStep, AdapterRestartStartsTheStepsOver) {
     for (bool small : {true, false}) {
         EndDevice d;
         d.main->search.adapter.own.ModeFlag = 0xA80;  // with the small-move rule
-        AF_SearchFeed(kDev);
+        AF_SearchFeed(af_Device(kDev));
         af_MainFlow& f = d.main->flow;
         f.lens_pos = 500;
         f.equiv_pos = 500;
         af_stats_fv_double::g_fv = 1000;
-        AF_TakeStatsRecord(kDev);
-        AF_SearchStep(kDev);
+        AF_TakeStatsRecord(af_Device(kDev));
+        AF_SearchStep(af_Device(kDev));
         ASSERT_EQ(f.step_index, 1);
         f.lens_pos = d.main->search.next_pos;
         f.equiv_pos = small ? 501 : f.lens_pos;
         af_stats_fv_double::g_fv = 2000;
-        AF_TakeStatsRecord(kDev);
-        AF_SearchStep(kDev);
+        AF_TakeStatsRecord(af_Device(kDev));
+        AF_SearchStep(af_Device(kDev));
         EXPECT_EQ(AFSearch_IsRestarted(&d.main->search.adapter), small ? 1 : 0) << small;
         EXPECT_EQ(f.step_index, small ? 0 : 2) << small;
         EXPECT_EQ(d.main->search.best_index, small ? 0 : 1) << small;
@@ -484,15 +484,15 @@ TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
     f.lens_pos = 300;
     s.best_pos = 432;
     const auto end_frame = [&](bool new_end) {
-        afc_clearDebugInfo(kDev);
+        afc_clearDebugInfo(af_Device(kDev));
         f.frame_number += 1;
         if (new_end) {
-            AF_state(kDev, AF_STATE_SEARCH);
+            AF_state(af_Device(kDev), AF_STATE_SEARCH);
             f.frame_number += 1;
-            AF_state(kDev, AF_STATE_SEARCH_END);
+            AF_state(af_Device(kDev), AF_STATE_SEARCH_END);
         }
         Table_SetLastPostComp(table, 77);
-        AF_RunSearchEnd(kDev);
+        AF_RunSearchEnd(af_Device(kDev));
         return std::make_pair(debugCount(d.main, 128), debugCount(d.main, 20));
     };
     EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{1}));
@@ -503,7 +503,7 @@ TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
     EXPECT_EQ(d.count("[Posture] update compensate posture posture " + std::to_string(posture.post_comp) + "\n"), 1u);
     EXPECT_EQ(end_frame(false), std::make_pair(size_t{0}, size_t{0}));
     EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{0}));
-    AF_ResetSearchRecords(kDev);  // the next run's start; its search then ends as the first did
+    AF_ResetSearchRecords(af_Device(kDev));  // the next run's start; its search then ends as the first did
     f.search_finished = 1;
     f.search_success = 1;
     EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{1}));
@@ -522,10 +522,10 @@ TEST(AfSearchEnd, IgnorePositionTakesTheTargetAsReached) {
         d.main->flow.lens_pos = 300;
         s.best_pos = 432;
         s.ignore_pos = ignore;
-        AF_state(kDev, AF_STATE_SEARCH_END);
-        AF_RunSearchEnd(kDev);
+        AF_state(af_Device(kDev), AF_STATE_SEARCH_END);
+        AF_RunSearchEnd(af_Device(kDev));
         EXPECT_EQ(d.main->results.output.focus_pos, ignore ? 432 : 432 - 80) << ignore;
-        EXPECT_EQ(AF_GetCurState(kDev), ignore ? AF_STATE_IDLE : AF_STATE_SEARCH_END) << ignore;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), ignore ? AF_STATE_IDLE : AF_STATE_SEARCH_END) << ignore;
     }
 }
 
@@ -541,7 +541,7 @@ TEST(AfSearchEnd, OptActiveNeedsTheMotorOnAndTheSceneFvDetectorOff) {
         block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_chg_num)), c.fv_chg_num);
         block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_stb_num)), c.fv_stb_num);
         EndDevice d(block);
-        EXPECT_EQ(AF_IsOptActiveAllowed(kDev), c.allowed) << c.motor_disabled << " " << c.fv_chg_num << " " << c.fv_stb_num;
+        EXPECT_EQ(AF_IsOptActiveAllowed(af_Device(kDev)), c.allowed) << c.motor_disabled << " " << c.fv_chg_num << " " << c.fv_stb_num;
     }
     af_test::props().erase("vendor.debug.af_motor.disable");
 }
@@ -559,7 +559,7 @@ TEST(AfLensMoveTime, FollowsTheFocusMotorWithTheMotorLimitsOn) {
         d.main->tuning.opticalzoom->enable = c.enable;
         d.main->results.output.focus_motor_speed = c.speed;
         d.main->flow.lens_moving_time = 1234;
-        AF_UpdateLensMoveTime(kDev, c.target, c.current);
+        AF_UpdateLensMoveTime(af_Device(kDev), c.target, c.current);
         EXPECT_EQ(d.main->flow.lens_moving_time, c.want) << c.speed << " " << c.target << " " << c.current;
     }
 }
@@ -570,7 +570,7 @@ TEST(AfLensMoveTime, FollowsTheFocusMotorWithTheMotorLimitsOn) {
 TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
     for (int32_t counter : {0, 2}) {
         EndDevice d;
-        AF_SearchFeed(kDev);
+        AF_SearchFeed(af_Device(kDev));
         af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
         ASSERT_NE(ze, nullptr);
         d.main->tuning.ze->enable = 1;
@@ -582,7 +582,7 @@ TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
         d.main->results.hw_config.apply = 0;
         ZoomEffect_SetLensPos(ze, 500);
         ZoomEffect_SetPrepareCount(ze, counter);
-        AF_RunSearch(kDev);
+        AF_RunSearch(af_Device(kDev));
         EXPECT_EQ(ZoomEffect_GetPrepareCount(ze), 0);
         const af_HwConfig& hw = d.main->results.hw_config;
         size_t set = 0;
@@ -656,9 +656,9 @@ TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
     for (int32_t n = 0; n < 3; ++n) loop.frame(focus, 1000);
 
     loop.in.zoom_factor = 60;
-    AF_state(kDev, AF_STATE_ZOOM_TRACK);
+    AF_state(af_Device(kDev), AF_STATE_ZOOM_TRACK);
     loop.frame(focus, 1000);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
     const int32_t zoom = loop.out.zoom_pos;
     EXPECT_GT(zoom, start_zoom);
     EXPECT_LT(zoom, target_zoom);
@@ -668,7 +668,7 @@ TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
 
     loop.in.zoom_pos = zoom;
     loop.frame(focus, 1000);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
     EXPECT_EQ(loop.out.zoom_pos, zoom);
     EXPECT_EQ(loop.out.zoom_motor_speed, 0);
     EXPECT_EQ(loop.out.focus_motor_speed, 2000);

@@ -98,12 +98,12 @@ TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
     v1.config.blk_num_y = 12;
     v1.config.afo_blk_sz_byte = 48;
     v1.md_record = 0x1234;  // a host address: never followed
-    afc_setupAFO(kDev, &v1);
+    afc_setupAFO(af_Device(kDev), &v1);
     af_AfoSetupInfo v2 = {};
     v2.setup_mode = 2;
     v2.config = v1.config;
-    afc_setupAFOV2(kDev, &v2);
-    afc_setupAFOV2(kDev, &v2);
+    afc_setupAFOV2(af_Device(kDev), &v2);
+    afc_setupAFOV2(af_Device(kDev), &v2);
 
     ASSERT_EQ(calls().setups.size(), 3u);
     EXPECT_EQ(calls().setups[0].source_mode, 5);
@@ -129,7 +129,7 @@ TEST(AfSetupAfo, HybridOnSharesAndAp2) {
     calls().setup_words.ap2_size[1] = 51;
     calls().setup_words.ap2_flag = 1;
     af_AfoSetupInfo v2 = {};
-    afc_setupAFOV2(kDev, &v2);
+    afc_setupAFOV2(af_Device(kDev), &v2);
     ASSERT_EQ(calls().setups.size(), 1u);
     EXPECT_EQ(main->flow.caf_roi_pct[0], 37);
     EXPECT_EQ(main->flow.caf_roi_pct[1], 38);
@@ -150,7 +150,7 @@ TEST(AfSetupAfo, PdBlocksWindows) {
     windows[39] = {4, 0, 0, 100, 100, 0};
     calls().centre_answer = {{4, 1, 2, 3, 4, 5}, {5, 0, 0, 1, 1, 0}, {4, 7, 8, 9, 10, 11}};
     af_PdBlockAnswer answer = {};
-    EXPECT_EQ(getPdBlocks(kDev, windows, 40, 40, nullptr, &answer), 0);
+    EXPECT_EQ(getPdBlocks(af_Device(kDev), windows, 40, 40, nullptr, &answer), 0);
     ASSERT_EQ(calls().ap.size(), 36u);
     EXPECT_TRUE(calls().centre.empty());
     EXPECT_EQ(calls().ap[2].x, 0);
@@ -164,7 +164,7 @@ TEST(AfSetupAfo, PdBlocksWindows) {
     // A touch window and the centre: the centre is told a touch window was asked for.
     af_PdWindow two[2] = {{1, 0, 0, 10, 10, 0}, {4, 0, 0, 10, 10, 0}};
     answer = {};
-    getPdBlocks(kDev, two, 2, 2, nullptr, &answer);
+    getPdBlocks(af_Device(kDev), two, 2, 2, nullptr, &answer);
     ASSERT_EQ(calls().centre_roi_asked.size(), 1u);
     EXPECT_EQ(calls().centre_roi_asked[0], 1);
     // The centre grid's cells (kind 4) make the PD sub-window table; the corner is not one.
@@ -173,7 +173,7 @@ TEST(AfSetupAfo, PdBlocksWindows) {
 
     main->mode.mode = 6;
     answer = {};
-    getPdBlocks(kDev, two, 2, 2, nullptr, &answer);
+    getPdBlocks(af_Device(kDev), two, 2, 2, nullptr, &answer);
     EXPECT_EQ(answer.count, 0u);
     EXPECT_EQ(answer.windows[0].type, 0);
     EXPECT_EQ(count_of("AF_ALGO_MODE_MF, clear pd roi to skip PD cal\n"), 1u);

@@ -33,14 +33,14 @@ af_Main_Data* made() {
 TEST(AfStateHistory, SameStateTwiceRecordsOnce) {
     af_Main_Data* main = made();
     main->flow.frame_number = 5;
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     main->flow.frame_number = 6;
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     EXPECT_EQ(main->history.index, 1);
     EXPECT_EQ(main->history.entries[1].frame, 5);
     EXPECT_EQ(main->history.entries[1].state, AF_STATE_MONITOR);
     EXPECT_EQ(main->history.entries[2].frame, 0);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_MONITOR);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_MONITOR);
     EXPECT_EQ(af_core_doubles::syncaf().states, (std::vector<int32_t>{7, 7}));
     EXPECT_EQ(LoggerCapture::lines(), (std::vector<std::string>{
                                           "[AF_state] set new state 7. (sta,f_no)",
@@ -56,7 +56,7 @@ TEST(AfStateHistory, WrapsAndPrintsTheEightNewest) {
     af_Main_Data* main = made();
     for (int32_t i = 1; i <= 32; ++i) {
         main->flow.frame_number = 100 + i;
-        AF_state(kDev, i % 2 ? AF_STATE_INIT : AF_STATE_CAF_PREPARE);
+        AF_state(af_Device(kDev), i % 2 ? AF_STATE_INIT : AF_STATE_CAF_PREPARE);
     }
     EXPECT_EQ(main->history.index, 32 % kAfStateHistoryCount);
     EXPECT_EQ(main->history.entries[2].frame, 132);
@@ -65,11 +65,11 @@ TEST(AfStateHistory, WrapsAndPrintsTheEightNewest) {
 
     g_af_log.level = 0;
     LoggerCapture::clear();
-    AF_state(kDev, AF_STATE_IDLE);
+    AF_state(af_Device(kDev), AF_STATE_IDLE);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     EXPECT_EQ(af_core_doubles::syncaf().states.size(), 33u);
     EXPECT_EQ(af_core_doubles::syncaf().states.back(), AF_STATE_IDLE);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);
 }
 
 // The state before the current frame over prepared histories, both modes.
@@ -102,9 +102,9 @@ TEST(AfStateHistory, PrevFrameState) {
             main->history.entries[at] = {c.newest_first[k].frame, c.newest_first[k].state};
         }
         main->flow.frame_number = c.frame;
-        EXPECT_EQ(AF_GetPrevFrameState(kDev, 0), c.even) << c.name;
-        EXPECT_EQ(AF_GetPrevFrameState(kDev, 2), c.even) << c.name;
-        EXPECT_EQ(AF_GetPrevFrameState(kDev, 1), c.odd) << c.name;
+        EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 0), c.even) << c.name;
+        EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 2), c.even) << c.name;
+        EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 1), c.odd) << c.name;
         AF_Delete_Main(kDev);
         AF_Delete_SyncAF(kDev);
     }
@@ -117,8 +117,8 @@ TEST(AfStateHistory, PrevFrameWalkStopsShortOfTheOldest) {
     for (int32_t k = 0; k < kAfStateHistoryCount; ++k) main->history.entries[k] = {20, 100 + k};
     main->history.entries[1] = {7, 3};  // the oldest: wrap(0 - 29)
     main->flow.frame_number = 20;
-    EXPECT_EQ(AF_GetPrevFrameState(kDev, 0), 100);  // entry 0
-    EXPECT_EQ(AF_GetPrevFrameState(kDev, 1), 100);  // the newest
+    EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 0), 100);  // entry 0
+    EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 1), 100);  // the newest
 }
 
 // The search type and the LV-difference keep: types 2 and 3 keep it while enabled, the others
@@ -134,7 +134,7 @@ TEST(AfStateHistory, SearchTypeAndLvKeep) {
         main->flow.keep_lv_diff_enable = c.enable;
         main->flow.keep_lv_diff = c.keep;
         main->flow.search_type = c.from;
-        AF_SetSearchType(kDev, c.type);
+        AF_SetSearchType(af_Device(kDev), c.type);
         EXPECT_EQ(main->flow.search_type, c.type);
         EXPECT_EQ(main->flow.keep_lv_diff, c.want_keep) << c.from << "->" << c.type;
         std::vector<std::string> want;
@@ -152,14 +152,14 @@ TEST(AfStateHistory, SearchDone) {
     for (const Case& c : cases) {
         main->flow.search_type = c.type;
         main->flow.search_success = c.success;
-        EXPECT_EQ(AF_IsSearchDone(kDev), c.done) << c.type << " " << c.success;
-        EXPECT_EQ(AF_GetSearchType(kDev), c.type);
+        EXPECT_EQ(AF_IsSearchDone(af_Device(kDev)), c.done) << c.type << " " << c.success;
+        EXPECT_EQ(AF_GetSearchType(af_Device(kDev)), c.type);
     }
     // Without a Main buffer nothing is read or written.
     AF_Delete_Main(kDev);
-    AF_state(kDev, AF_STATE_INIT);
-    EXPECT_EQ(AF_GetCurState(kDev), 0);
-    EXPECT_EQ(AF_IsSearchDone(kDev), 0);
+    AF_state(af_Device(kDev), AF_STATE_INIT);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 0);
+    EXPECT_EQ(AF_IsSearchDone(af_Device(kDev)), 0);
 }
 
 }  // namespace af_state_history_test

@@ -95,7 +95,7 @@ af_Main_Data* tracking(int32_t roi_sel) {
     stats->hw.last_iso = 300;
     stats->hw.config_number = 7;
     stats->geo.config.config_number = 7;
-    AF_state(kDev, AF_STATE_HYBRID_TRACK);
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_TRACK);
     LoggerCapture::clear();
     return main;
 }
@@ -103,8 +103,8 @@ af_Main_Data* tracking(int32_t roi_sel) {
 void frame(af_Main_Data* main) {
     ++main->flow.frame_number;
     main->flow.skip_init = 0;
-    AF_TakeStatsRecord(kDev);
-    AF_RunStateMachine(kDev, main->mode.mode);
+    AF_TakeStatsRecord(af_Device(kDev));
+    AF_RunStateMachine(af_Device(kDev), main->mode.mode);
 }
 
 std::vector<uint32_t> debug_tags(const af_Main_Data* main) {
@@ -162,7 +162,7 @@ TEST(AfHybridTrack, Actions) {
         EXPECT_EQ(in.roi_kind, 4);
         EXPECT_EQ(in.face_roll, -25);
         if (c.action == 1) {
-            EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_TRACK);
+            EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_TRACK);
             EXPECT_EQ(main->debug.list.count, before);
         } else {
             const std::vector<int32_t> st = states_in(main, 101);
@@ -235,7 +235,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
         stats->geo.config.config_number = c.cur;
         main->slots.hw_set_filter = c.filter_slot;
         main->flow.hw_check_countdown = c.countdown;
-        EXPECT_EQ(AF_CheckHwUpdate(kDev, c.iso, c.hw_iso), c.rv);
+        EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), c.iso, c.hw_iso), c.rv);
         EXPECT_EQ(main->flow.hw_check_countdown, c.countdown_after);
         EXPECT_EQ(modules().hw_updates.size(), c.rebuilds);
     }
@@ -245,7 +245,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
     AF_GetBuf_Stats(kDev)->hw.config_number = 0;
     main->flow.hw_check_countdown = 1;
     LoggerCapture::clear();
-    EXPECT_EQ(AF_CheckHwUpdate(kDev, 300, 300), 0);
+    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 0);
     ASSERT_EQ(LoggerCapture::lines().size(), 1u);
     EXPECT_EQ(LoggerCapture::lines()[0], "[HB][AFHW] Configure number should not be zero\n");
 }
@@ -262,7 +262,7 @@ TEST(AfHybridTrack, CheckHwUpdateFullRoi) {
     f.image_h = 4000;
     f.hybrid_full_roi = af_Rect{200, 500, 5000, 3000};
     AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
-    EXPECT_EQ(AF_CheckHwUpdate(kDev, 300, 300), 1);
+    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 1);
     EXPECT_EQ(f.af_area.x, 952);
     EXPECT_EQ(f.af_area.w, 4096);
     EXPECT_EQ(f.af_area.y, 500);
@@ -307,8 +307,8 @@ TEST(AfHybridTrack, SelectFsRoi) {
             if (w >= 0) set(w, 100000, 1, 99);
         if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
         int32_t index = -1;
-        AF_TakeStatsRecord(kDev);
-        EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
+        AF_TakeStatsRecord(af_Device(kDev));
+        EXPECT_EQ(AF_SelectFsRoi(af_Device(kDev), 12, &index), 100);
         EXPECT_EQ(index, c.expected);
     }
 }

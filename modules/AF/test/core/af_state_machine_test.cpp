@@ -76,7 +76,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     main->flow.frame_number = 100;
     main->results.output.focus_pos = kLens;
     main->results.output.roi_sel = roi_sel;
-    AF_state(kDev, state);
+    AF_state(af_Device(kDev), state);
     LoggerCapture::clear();
     return main;
 }
@@ -87,7 +87,7 @@ void frame(af_Main_Data* main) {
     f.frame_number = f.frame_number >= kAfLastFrameNumber ? 1 : f.frame_number + 1;
     f.skip_init = 0;
     main->results.output.is_sel_roi = 0;
-    AF_RunStateMachine(kDev, main->mode.mode);
+    AF_RunStateMachine(af_Device(kDev), main->mode.mode);
 }
 
 bool logged(const std::string& line) {
@@ -164,7 +164,7 @@ TEST(AfStateMachine, MonitorHolds) {
     main->flow.af_area = {10, 20, 300, 200};
     frame(main);
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 7);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 7);
     EXPECT_EQ(main->results.output.is_sel_roi, 0);
     // The frame line counts the dispatcher's runs.
     const std::vector<std::string> frame_lines = LoggerCapture::linesWith("[! ---]");
@@ -181,7 +181,7 @@ TEST(AfStateMachine, MonitorHolds) {
     main = made(2, 7, 0);
     scene().next.face_status = 1;
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 7);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 7);
     EXPECT_EQ(main->results.output.roi_sel, 3);
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
     EXPECT_TRUE(logged("monitor_state just after initAF, set RoiSel from 0 to 3\n"));
@@ -193,7 +193,7 @@ TEST(AfStateMachine, MonitorHolds) {
         syncaf().sync_mode = c.mode;
         scene().raiseChange();
         frame(main);
-        EXPECT_EQ(AF_GetCurState(kDev), c.want == 7 ? 3 : 0) << c.phase << " " << c.mode;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want == 7 ? 3 : 0) << c.phase << " " << c.mode;
     }
 }
 
@@ -325,7 +325,7 @@ TEST(AfStateMachine, InitChoosesTheSourceFirst) {
     scene().next.object_status = 1;
     frame(main);
     EXPECT_EQ(states_in(main, 101), std::vector<int32_t>{});
-    EXPECT_EQ(AF_GetCurState(kDev), 1);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 1);
     EXPECT_EQ(main->results.output.roi_sel, 2);
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
     EXPECT_EQ(scene().scene_ref_resets, 1);
@@ -355,7 +355,7 @@ TEST(AfStateMachine, FaceWait) {
         syncaf().fd_wait_frame = c.wait_frame;
         modules().fd_valid = c.fd_valid;
         frame(main);
-        EXPECT_EQ(AF_GetCurState(kDev), c.waits ? 1 : 3) << c.name;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.waits ? 1 : 3) << c.name;
         EXPECT_EQ(logged("GetSync--wait FD update, " + std::to_string(c.frame_number) + "\n"), c.waits) << c.name;
         EXPECT_EQ(syncaf().fd_wait_ends, c.waits ? std::vector<int32_t>{} : std::vector<int32_t>{kLens}) << c.name;
     }
@@ -390,7 +390,7 @@ TEST(AfStateMachine, PrepareTafAndFd) {
         modules().wait_counts[c.roi] = c.wait;
         main->flow.trigger_type = 0;
         frame(main);
-        EXPECT_EQ(AF_GetCurState(kDev), c.want_state) << c.name;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state) << c.name;
         EXPECT_EQ(main->flow.trigger_type, c.want_trigger) << c.name;
         EXPECT_EQ(main->flow.trigger_target[2], c.want_conf) << c.name;
         EXPECT_EQ(main->flow.search_type, 1) << c.name;
@@ -425,7 +425,7 @@ TEST(AfStateMachine, PrepareLatest) {
         memcpy(main->flow.trigger_target, c.trigger, sizeof c.trigger);
         main->flow.fine_search_status = 1;
         frame(main);
-        EXPECT_EQ(AF_GetCurState(kDev), c.want_state) << c.name;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state) << c.name;
         EXPECT_TRUE(logged(c.line)) << c.name;
         EXPECT_EQ(main->flow.fine_search_status, 0) << c.name;
         EXPECT_EQ(modules().pl_marks, std::vector<int32_t>{kAfPointLightPrepareHybrid}) << c.name;
@@ -477,7 +477,7 @@ TEST(AfStateMachine, CafPrepareSearchRoi) {
         g_pl.caf_roi_pct[1] = c.pl[1];
         f.keep_lv_diff_enable = 1;
         frame(main);
-        EXPECT_EQ(AF_GetCurState(kDev), 3) << c.name;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3) << c.name;
         EXPECT_EQ(f.search_roi_pct[0], c.want[0]) << c.name;
         EXPECT_EQ(f.search_roi_pct[1], c.want[1]) << c.name;
         EXPECT_EQ(f.search_roi_used[0], c.used[0]) << c.name;
@@ -505,21 +505,21 @@ TEST(AfStateMachine, CafPrepareWaits) {
     main->flow.ae_settle_enable = 1;
     main->flow.ae_settle_count = 2;
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 8);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 8);
     EXPECT_TRUE(logged("CAF_Prepare i4AEsCdCnt(2) before seek, afStatus(8)"));
     LoggerCapture::clear();
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 8);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 8);
     EXPECT_TRUE(logged("CAF_Prepare i4AEsCdCnt(1) before seek, afStatus(8)"));
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 3);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3);
     EXPECT_EQ(main->flow.ae_settle_count, 0);
 
     // The wait's enable has no writer: off, the countdown does not hold the search.
     main = made(2, 8, 4);
     main->flow.ae_settle_count = 2;
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 3);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3);
 
     // A settled zoom change seen in Monitor: the re-trigger's run goes to zoom tracking in the
     // same frame, and the zoom-tracking state runs from the next.
@@ -534,7 +534,7 @@ TEST(AfStateMachine, CafPrepareWaits) {
     modules().track_answer.mov_state = 1;
     frame(main);
     EXPECT_EQ(modules().track_runs.size(), 1u);
-    EXPECT_EQ(AF_GetCurState(kDev), 15);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 15);
 
     // Zoom-effect compensation for the centre ROI.
     main = made(2, 8, 4);
@@ -551,7 +551,7 @@ TEST(AfStateMachine, CafPrepareWaits) {
     g_search.StepSizeMaxSearch = 10;
     g_search.ContrastSearchSpeed = 50;
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 8);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 8);
     EXPECT_TRUE(logged("LZEff Set X:100  Y:120  W:300  H:200 \n"));
     int32_t region[4] = {}, apply = 0;
     memcpy(region, main->results.hw_config.region, sizeof region);
@@ -564,7 +564,7 @@ TEST(AfStateMachine, CafPrepareWaits) {
     EXPECT_EQ(modules().ze_prepare_inputs[0].bound_min, 90);
     EXPECT_EQ(modules().ze_prepare_inputs[0].bound_max, 950);
     frame(main);
-    EXPECT_EQ(AF_GetCurState(kDev), 3);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3);
     EXPECT_EQ(modules().ze_prepare_count, 2);
 }
 
@@ -579,11 +579,11 @@ TEST(AfStateMachine, SceneChangeStep) {
     scene().next.hb_trigger_target[1] = 66;
     scene().next.face_priority = 1;
     scene().next.crp = 30;
-    AF_SceneChangeStep(kDev, 2);
+    AF_SceneChangeStep(af_Device(kDev), 2);
     EXPECT_EQ(main->flow.trigger_target[0], 420);
     EXPECT_EQ(main->flow.trigger_target[2], 66);
     EXPECT_TRUE(logged("HBTrackS3 update trigger target 66/420 2141 \n"));
-    EXPECT_EQ(AF_GetCurState(kDev), 7);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 7);
     EXPECT_TRUE(logged("SCD_R: monitor, OTFD-changed pauseCAF to monitor face/object-trigger FD:1, OT:0\n"));
     EXPECT_EQ(modules().opt_active_clears, 1);
     EXPECT_EQ(main->results.output.is_sel_roi, 0);
@@ -591,7 +591,7 @@ TEST(AfStateMachine, SceneChangeStep) {
     // A touch area with the touch ROI selected asks for the window every frame.
     main = made(1, 7, 1);
     main->flow.taf_area = 1;
-    AF_SceneChangeStep(kDev, 1);
+    AF_SceneChangeStep(af_Device(kDev), 1);
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
     EXPECT_EQ(scene().monitor_steps, 1);
 }
@@ -602,13 +602,13 @@ TEST(AfStateMachine, SetFocusPosCommand) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, 0, 4);
         af_SyncRecord record{};
-        af_core_SetFocusPos(kDev, &record, c.target);
+        af_core_SetFocusPos(af_Device(kDev), &record, c.target);
         EXPECT_EQ(main->results.output.focus_pos, c.want) << c.target;
     }
     af_Main_Data* main = made(2, 0, 4);
     main->results.output.focus_pos = 400;
     af_SyncRecord record{};
-    af_core_SetFocusPos(kDev, &record, 2000);
+    af_core_SetFocusPos(af_Device(kDev), &record, 2000);
     EXPECT_TRUE(logged("Set error position(2000) to focus group valid range from 0 to 1023"));
 }
 

@@ -48,7 +48,7 @@ TEST(AfStateSteps, SearchEndRouting) {
         main->mode.mode = c.mode;
         main->slots.set_convg_pos[0] = c.set_inf;
         LoggerCapture::clear();
-        EXPECT_EQ(AF_GetSearchEndNextState(kDev), c.want) << c.mode << " " << c.set_inf;
+        EXPECT_EQ(AF_GetSearchEndNextState(af_Device(kDev)), c.want) << c.mode << " " << c.set_inf;
         EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"get Search end to next status, AFMode " +
                                                                    std::to_string(c.mode) + ", SyncMode 3, SetInf " +
                                                                    std::to_string(c.set_inf) + " \n"});
@@ -88,7 +88,7 @@ TEST(AfStateSteps, IdlePosture) {
         modules().last_comp = c.last;
         modules().posture_scale = c.scale;
         modules().last_comp_set.clear();
-        AF_RunIdleStep(kDev);
+        AF_RunIdleStep(af_Device(kDev));
         EXPECT_EQ(main->results.output.focus_pos, c.want_focus) << c.name;
         EXPECT_EQ(modules().last_comp_set, c.last_set) << c.name;
         EXPECT_EQ(LoggerCapture::lines(), c.lines) << c.name;

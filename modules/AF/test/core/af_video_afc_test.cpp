@@ -72,13 +72,13 @@ TEST(AfVideoAfc, SearchDirection) {
     for (const Case& c : cases) {
         modules().hybrid_enabled = c.hybrid;
         LoggerCapture::clear();
-        EXPECT_EQ(AF_SearchDirection(kDev, c.start, c.prev), c.want) << c.start << " " << c.prev;
+        EXPECT_EQ(AF_SearchDirection(af_Device(kDev), c.start, c.prev), c.want) << c.start << " " << c.prev;
         EXPECT_EQ(LoggerCapture::lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
     // Hybrid AF switched off by the module-disable word counts as off.
     modules().hybrid_enabled = 1;
     AF_Delete_Hybrid(kDev);
-    EXPECT_EQ(AF_SearchDirection(kDev, 300, 1), -1);
+    EXPECT_EQ(AF_SearchDirection(af_Device(kDev), 300, 1), -1);
 }
 
 // The start index on the published table, by direction; in AF mode 4 the run starts from the
@@ -113,7 +113,7 @@ TEST(AfVideoAfc, StartTableIndex) {
         main->mode.mode = c.mode;
         main->flow.search_dir = c.dir;
         main->flow.search_start = c.start;
-        EXPECT_EQ(AF_GetStartTableIndex(kDev, c.prev, c.count), c.want) << c.name;
+        EXPECT_EQ(AF_GetStartTableIndex(af_Device(kDev), c.prev, c.count), c.want) << c.name;
         EXPECT_EQ(main->flow.search_dir, c.want_dir) << c.name;
         EXPECT_EQ(main->flow.search_start, c.want_start) << c.name;
     }
@@ -129,7 +129,7 @@ TEST(AfVideoAfc, TableBound) {
     main->flow.table_max = 880;
     for (const Case& c : cases) {
         main->flow.search_dir = c.dir;
-        EXPECT_EQ(AF_IsAtTableBound(kDev, c.pos), c.want) << c.dir << " " << c.pos;
+        EXPECT_EQ(AF_IsAtTableBound(af_Device(kDev), c.pos), c.want) << c.dir << " " << c.pos;
     }
 }
 
@@ -175,18 +175,18 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     for (const Case& c : kinds) {
         main->flow.fv_win_kind = c.kind;
         modules().stat_calls.clear();
-        EXPECT_EQ(AFAdb(kDev), 0);
+        EXPECT_EQ(AFAdb(af_Device(kDev)), 0);
         EXPECT_EQ(modules().stat_calls, std::vector<std::vector<int32_t>>{c.call}) << c.kind;
     }
     main->results.output.roi_sel = 3;
     modules().face_option0 = 2;
-    EXPECT_EQ(AFAdb(kDev), 3);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 3);
     AF_Delete_FDAF(kDev);
-    EXPECT_EQ(AFAdb(kDev), 0);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 0);
     AF_Delete_PointLight(kDev);
-    EXPECT_EQ(AFAdb(kDev), 2);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 2);
     main->slots.hw_set_filter = 1;
-    EXPECT_EQ(AFAdb(kDev), 1);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 1);
 }
 
 // The reset clears the last search's records and the debug list; the reverse delay is the second
@@ -194,7 +194,7 @@ TEST(AfVideoAfc, FilterFromTheModules) {
 TEST(AfVideoAfc, ResetSearchRecords) {
     struct Case { int32_t first, second, want; } delays[] = {{3, 5, 5}, {3, 0, 3}, {3, -1, 3}};
     af_Main_Data* main = made();
-    afc_initDebugBlock(kDev);
+    afc_initDebugBlock(af_Device(kDev));
     for (const Case& c : delays) {
         af_MainFlow& f = main->flow;
         f.table_start_index = 4;
@@ -208,9 +208,9 @@ TEST(AfVideoAfc, ResetSearchRecords) {
         f.exif_written = 1;
         f.speed_move[0] = c.first;
         f.speed_move[1] = c.second;
-        afc_addDebugInfo(kDev, 21, 1, 0);
+        afc_addDebugInfo(af_Device(kDev), 21, 1, 0);
         const int32_t calls = modules().clear_mtrig_calls;
-        AF_ResetSearchRecords(kDev);
+        AF_ResetSearchRecords(af_Device(kDev));
         EXPECT_EQ(f.table_start_index, 0);
         EXPECT_EQ(f.step_index, 0);
         EXPECT_EQ(f.search_success, 0);
@@ -239,7 +239,7 @@ TEST(AfVideoAfc, SyncOtpMiddle) {
         af_core_doubles::syncaf().manual_otp_mid = c.manual;
         af_core_doubles::syncaf().otp_mids.clear();
         LoggerCapture::clear();
-        GetSync_OTPMid(kDev, c.given);
+        GetSync_OTPMid(af_Device(kDev), c.given);
         EXPECT_EQ(af_core_doubles::syncaf().otp_mids, std::vector<int32_t>{c.want});
         EXPECT_EQ(LoggerCapture::lines(), c.lines);
     }
@@ -270,7 +270,7 @@ TEST(AfVideoAfc, RunTableBounds) {
         set_table(c.t);
         modules().pl_divisor = c.divisor;
         main->flow.table_min = main->flow.table_max = main->flow.pl_boundary_pos = -7;
-        AppVAFC(kDev);
+        AppVAFC(af_Device(kDev));
         EXPECT_EQ(main->flow.table_min, c.min) << c.name;
         EXPECT_EQ(main->flow.table_max, c.max) << c.name;
         EXPECT_EQ(main->flow.pl_boundary_pos, c.pl) << c.name;
@@ -283,7 +283,7 @@ TEST(AfVideoAfc, RunStart) {
     af_Main_Data* main = made();
     AF_Create_PointLight(kDev);
     AF_Create_ZoomEffect(kDev);
-    afc_initDebugBlock(kDev);
+    afc_initDebugBlock(af_Device(kDev));
     set_table({100, 200, 300, 400, 500});
     modules().boundary[0] = 100;
     modules().boundary[1] = 500;
@@ -326,7 +326,7 @@ TEST(AfVideoAfc, RunStart) {
         f.search_dir = c.prev_dir;
         f.fv_win_kind = 6;
         LoggerCapture::clear();
-        EXPECT_EQ(AppVAFC(kDev), c.index) << c.lens;
+        EXPECT_EQ(AppVAFC(af_Device(kDev)), c.index) << c.lens;
         EXPECT_EQ(f.search_start, c.start) << c.lens;
         EXPECT_EQ(f.search_dir, c.dir) << c.lens;
         EXPECT_EQ(f.table_start_index, c.index) << c.lens;

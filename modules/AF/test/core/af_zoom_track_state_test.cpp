@@ -82,7 +82,7 @@ TEST(AfZoomTrackState, RecordFilled) {
         modules().track_runs.clear();
         modules().track_answer = {};
         modules().track_answer.mov_state = 1;
-        runVideoAFC_ZoomTrack(kDev);
+        runVideoAFC_ZoomTrack(af_Device(kDev));
         ASSERT_EQ(modules().track_runs.size(), 1u) << c.name;
         const af_ZoomTrack_Record& r = modules().track_runs[0];
         EXPECT_EQ(r.zoom_track_mode, c.mode) << c.name;
@@ -111,7 +111,7 @@ TEST(AfZoomTrackState, RecordFilled) {
 // once tracking is finished the scene reference is updated and a focus run starts.
 TEST(AfZoomTrackState, MovingThenDone) {
     af_Main_Data* main = made();
-    AF_state(kDev, AF_STATE_ZOOM_TRACK);
+    AF_state(af_Device(kDev), AF_STATE_ZOOM_TRACK);
     main->results.output.focus_pos = 400;
     main->results.output.zoom_pos = 200;
     modules().track_answer.mov_state = 1;
@@ -120,27 +120,27 @@ TEST(AfZoomTrackState, MovingThenDone) {
     modules().track_answer.zoom_speed = 2000;
     modules().track_answer.focus_speed = 90;  // outside the focus speed range: refused
     main->results.output.focus_motor_speed = 77;
-    runVideoAFC_ZoomTrack(kDev);
+    runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(main->results.output.zoom_pos, 230);
     EXPECT_EQ(main->results.output.focus_pos, 460);
     EXPECT_EQ(main->results.output.zoom_motor_speed, 2000);
     EXPECT_EQ(main->results.output.focus_motor_speed, 77);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
     EXPECT_EQ(modules().focusing_ref_updates, 0);
 
     modules().track_answer.mov_state = 2;
     modules().track_answer.expected_zoom = 240;
-    runVideoAFC_ZoomTrack(kDev);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
+    runVideoAFC_ZoomTrack(af_Device(kDev));
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
     EXPECT_EQ(modules().focusing_ref_updates, 1);
     EXPECT_EQ(main->results.output.zoom_pos, 230);  // nothing written when done
 
     // Zoom tracking switched off by the module-disable word: nothing to follow, a run starts.
-    AF_state(kDev, AF_STATE_ZOOM_TRACK);
+    AF_state(af_Device(kDev), AF_STATE_ZOOM_TRACK);
     AF_Delete_ZoomTrack(kDev);
     modules().track_answer.mov_state = 1;
-    runVideoAFC_ZoomTrack(kDev);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
+    runVideoAFC_ZoomTrack(af_Device(kDev));
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
 }
 
 }  // namespace af_zoom_track_state_test

@@ -208,7 +208,7 @@ TEST(AfFrontParts, TuningQueriesPointAtTheBlocksInUse) {
         const int32_t mark = 1000 + static_cast<int32_t>(b.type);
         memcpy(reinterpret_cast<uint8_t*>(&nvram) + b.offset, &mark, 4);
     }
-    ASSERT_EQ(UpdateAFParamPtr(7, &nvram), 0);
+    ASSERT_EQ(UpdateAFParamPtr(af_Device(7), &nvram), 0);
 
     std::vector<af_TuningQuery> queries;
     for (const auto& b : blocks) queries.push_back({b.type, 0, nullptr, -1, 0});

@@ -249,7 +249,7 @@ TEST(AfV1Adaptor, FrameInputMapping) {
     static af_V1HwConfigOut config;
     static af_V1FrameOutput out;
     const afc_V1Adaptor a = {&init_in, &init_out, &init_hw, &handle_in, {&lists[0], &lists[1]}, &handle_out, &handle_hw, &config};
-    afc_handleV1(0, &v, &out, &a);
+    afc_handleV1(af_Device(0), &v, &out, &a);
 
     const af_HandleInput& h = handle_in;
     struct Field {

@@ -100,18 +100,18 @@ TEST(SceneRefs, CoreServesHistogramRequests) {
     std::unique_ptr<af_Stats_Data> direct(new af_Stats_Data(*stats));
 
     scd_updateAntiHuntingRef(d);
-    AF_ServeSceneHistRequest(kDev);
+    AF_ServeSceneHistRequest(af_Device(kDev));
     Stats_ResetHistHistory(direct.get());
     EXPECT_EQ(memcmp(stats->hist_history, direct->hist_history, sizeof stats->hist_history), 0);
     EXPECT_EQ(stats->hist_history[1][10], 30);
 
     scd_resetSceneRef(d);
-    AF_ServeSceneHistRequest(kDev);
+    AF_ServeSceneHistRequest(af_Device(kDev));
     Stats_ClearHistHistory(direct.get());
     EXPECT_EQ(memcmp(stats->hist_history, direct->hist_history, sizeof stats->hist_history), 0);
     // Served once: a later frame's histogram is not copied again.
     stats->hist256[10] = 7;
-    AF_ServeSceneHistRequest(kDev);
+    AF_ServeSceneHistRequest(af_Device(kDev));
     EXPECT_EQ(stats->hist_history[0][10], 0);
     AF_Delete_Stats(kDev);
     AF_Delete_Scene(kDev);
