@@ -6,7 +6,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "af_adp_comp.h"
 #include "af_debug_frame.h"
 #include "af_debug_history.h"
 #include "af_debug_list.h"
@@ -25,6 +24,13 @@
 #include "cam_debug_channel.h"
 #include "af_tuning_slots.h"
 #include "af_tuning_view.h"
+
+// The lens-timing compensation's three exposure durations of the AF window, us (af_adp_comp.h).
+struct af_AdpSpans {
+    int32_t before;  // BeforeM: the lens had not started
+    int32_t moving;  // MIng
+    int32_t after;   // AfterM: the lens had arrived
+};
 
 struct af_db_DBHandle;
 namespace config {

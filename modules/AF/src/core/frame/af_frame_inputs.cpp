@@ -1,5 +1,5 @@
 // The frame's inputs: the common tuning applied, the focus area kept, the frame interval, the AE
-// inputs with the soft-AE-stable rule and the zoom change check.
+// inputs with the soft-AE-stable rule, the zoom change check and the lens and zoom travel words.
 #include <stdint.h>
 #include "af_device.h"
 
@@ -10,7 +10,6 @@
 #include "af_numeric.h"
 #include "af_mf.h"
 #include "af_property.h"
-#include "af_state_finesearch.h"
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
@@ -58,6 +57,13 @@ void apply_coefs(af_Main_Data* main, const af_coefs_View& k) {
     main->flow.caf_ext_pct[0] = k.caf_win_fv_ext_w != 0 ? k.caf_win_fv_ext_w : t.spot_roi_w;
     main->flow.caf_ext_pct[1] = k.caf_win_fv_ext_h != 0 ? k.caf_win_fv_ext_h : t.spot_roi_h;
     t.coefs_word_72 = k.main_word_72 < 1 ? 30 : k.main_word_72;
+}
+
+constexpr int32_t kDefaultFrameMs = 33;
+
+const af_opticalzoom_View* motor_limits(const af_Main_Data& main) {
+    const af_opticalzoom_View* oz = main.tuning.opticalzoom;
+    return oz && oz->enable != 0 ? oz : nullptr;
 }
 
 }  // namespace
@@ -216,4 +222,27 @@ void AF_UpdateZoomWords(const af_Device& dev) {
     w[1] = optical ? 1 : 0;
     w[2] = ratio;
     w[3] = AF_GetZoomTravel(dev);
+}
+
+int32_t AF_GetLensTravelPerFrame(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    if (!main) return 0;
+    const af_opticalzoom_View* oz = motor_limits(*main);
+    if (!oz) return 0;
+    const int64_t ms = main->flow.frame_time != 0 ? main->flow.frame_time : kDefaultFrameMs;
+    return af_SatI32(int64_t{oz->focus_speed_max} * ms / 1000);
+}
+
+int32_t AF_GetZoomTravel(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    const af_opticalzoom_View* oz = main ? motor_limits(*main) : nullptr;
+    return oz ? oz->zoom_travel : 0;
+}
+
+int32_t AF_GetZoomFactor100(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    const af_Table_Data* table = dev.table;
+    if (!main || !table) return 100;
+    const float z = (Table_GetZoomFactor(table, main->flow.zoom_pos) + 0.005f) * 100.0f;
+    return z >= 2147483520.0f ? INT32_MAX : (z <= -2147483520.0f ? INT32_MIN : static_cast<int32_t>(z));
 }

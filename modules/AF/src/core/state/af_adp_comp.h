@@ -5,13 +5,7 @@
 
 #include <stdint.h>
 #include "af_device.h"
-
-// The three exposure durations of the AF window, us.
-struct af_AdpSpans {
-    int32_t before;  // BeforeM: the lens had not started
-    int32_t moving;  // MIng
-    int32_t after;   // AfterM: the lens had arrived
-};
+#include "af_main.h"  // af_AdpSpans: the Main record holds the frame's spans
 
 // What AdpComp_InputCheck reads of the frame.
 struct af_AdpTiming {

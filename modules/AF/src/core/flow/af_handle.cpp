@@ -5,6 +5,7 @@
 #include "af_device.h"
 #include <string.h>
 
+#include "af_adp_comp.h"
 #include "af_core.h"
 #include "af_debug_callbacks.h"
 #include "af_debug_frame.h"

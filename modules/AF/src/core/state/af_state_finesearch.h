@@ -44,9 +44,3 @@ int32_t AF_CheckFsDynamicSubWin(const af_Device& dev, int32_t roi_sel, int32_t i
 int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_target, int32_t* direction);
 // The direction toward w from p over the hybrid table whose last position is `last`.
 int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last);
-
-// With the optical zoom's motor limits on: the focus travel of one frame, DAC (else 0), and the
-// zoom travel word (else 0). The zoom factor x 100 at the zoom position (100 without a table).
-int32_t AF_GetLensTravelPerFrame(const af_Device& dev);
-int32_t AF_GetZoomTravel(const af_Device& dev);
-int32_t AF_GetZoomFactor100(const af_Device& dev);

@@ -39,6 +39,11 @@ void AF_UpdateAeInputs(const af_Device& dev, const af_HandleInput* in);
 void AF_CheckZoomChange(const af_Device& dev, const af_HandleInput* in, int32_t iso);
 // The frame's zoom words: zoom active, optical zoom, digital ratio x100 and the zoom travel.
 void AF_UpdateZoomWords(const af_Device& dev);
+// With the optical zoom's motor limits on: the focus travel of one frame, DAC (else 0), and the
+// zoom travel word (else 0). The zoom factor x 100 at the zoom position (100 without a table).
+int32_t AF_GetLensTravelPerFrame(const af_Device& dev);
+int32_t AF_GetZoomTravel(const af_Device& dev);
+int32_t AF_GetZoomFactor100(const af_Device& dev);
 // The debug slots that force a mode or a scan, with the full-scan step of the frame.
 void AF_ApplyModeForcing(const af_Device& dev, int32_t full_scan_step);
 // One frame of the full scan (AF modes 7 and 8).

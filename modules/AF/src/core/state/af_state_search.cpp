@@ -5,6 +5,7 @@
 #include "af_state_search.h"
 #include "af_device.h"
 
+#include "af_adp_comp.h"
 #include "af_debug_info.h"
 #include "af_debug_recorders.h"
 #include "af_fdaf.h"

@@ -1,5 +1,5 @@
 // The fine search's windows: the centre sub-windows and their widening, the dynamic sub-window
-// test, the direction, and the lens and zoom travel words the searches hand the adapter.
+// test and the direction.
 #include "af_state_finesearch.h"
 #include "af_device.h"
 
@@ -14,15 +14,9 @@ namespace {
 constexpr int32_t kRoiCentre = 4;
 constexpr int32_t kWinTypeSingle = 1, kWinTypeGrid = 4, kWinTypeSubWin = 5;
 constexpr int32_t kWinModeSecondAp = 512;
-constexpr int32_t kDefaultFrameMs = 33;
 
 // w / n rounded half up, for n >= 1.
 int32_t rounded_div(int64_t w, int64_t n) { return af_SatI32((2 * w + n) / (2 * n)); }
-
-const af_opticalzoom_View* motor_limits(const af_Main_Data& main) {
-    const af_opticalzoom_View* oz = main.tuning.opticalzoom;
-    return oz && oz->enable != 0 ? oz : nullptr;
-}
 
 }  // namespace
 
@@ -101,27 +95,4 @@ int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_
     if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 1);
     if (direction) *direction = AF_FsDirectionOf(position, weighted_target, last);
     return 100;
-}
-
-int32_t AF_GetLensTravelPerFrame(const af_Device& dev) {
-    const af_Main_Data* main = dev.main;
-    if (!main) return 0;
-    const af_opticalzoom_View* oz = motor_limits(*main);
-    if (!oz) return 0;
-    const int64_t ms = main->flow.frame_time != 0 ? main->flow.frame_time : kDefaultFrameMs;
-    return af_SatI32(int64_t{oz->focus_speed_max} * ms / 1000);
-}
-
-int32_t AF_GetZoomTravel(const af_Device& dev) {
-    const af_Main_Data* main = dev.main;
-    const af_opticalzoom_View* oz = main ? motor_limits(*main) : nullptr;
-    return oz ? oz->zoom_travel : 0;
-}
-
-int32_t AF_GetZoomFactor100(const af_Device& dev) {
-    const af_Main_Data* main = dev.main;
-    const af_Table_Data* table = dev.table;
-    if (!main || !table) return 100;
-    const float z = (Table_GetZoomFactor(table, main->flow.zoom_pos) + 0.005f) * 100.0f;
-    return z >= 2147483520.0f ? INT32_MAX : (z <= -2147483520.0f ? INT32_MIN : static_cast<int32_t>(z));
 }
