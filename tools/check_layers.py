@@ -8,7 +8,10 @@ file and line. Allowed folders may be narrowed to some of their headers. A circl
 declared permissions is an error too, as is a folder of a library's source tree that is not
 declared. A folder's subfolders belong to it: their files are checked as its own; a folder may
 instead declare its subfolders apart, and then each subfolder is a folder of its own: none of them
-includes another's headers or calls another's functions. Includes of headers outside the declared
+includes another's headers or calls another's functions. A subfolder may also be declared by its
+path ("core/state"), with the folders it may include from like any folder: it is then a folder of
+its own, layered among the others; a folder that holds declared subfolders but is not declared
+itself holds no sources of its own, and each of its subfolders must be declared. Includes of headers outside the declared
 folders (include/, the shared code, the system) are not checked. A library may list known
 exceptions: folders whose includes are not checked yet, or single headers a folder still includes
 against the order; they stay out of the circle check.
@@ -40,6 +43,20 @@ import tempfile
 # the platform table's row, the property ids and the revision number).
 AE_PLATFORM = {"slot": None, "smooth": None, "targets": None, "hdr": None, "sync": None, "pline": None,
                "common": None}
+
+# The AF module folders under the core, and the core's inner folders with those below them that
+# each may call.
+AF_MODULES = {m: None for m in ("search", "stats", "scene", "table", "temperature", "sync", "zoom", "hybrid",
+                                "face", "depthmap", "aiseg", "pointlight", "mf", "base")}
+AF_CORE = {
+    "paths": ("flow", "setup", "state", "frame", "status", "device"),
+    "flow": ("setup", "state", "frame", "status", "device"),
+    "setup": ("frame", "status", "device"),
+    "state": ("frame", "status", "device"),
+    "frame": ("status", "device"),
+    "status": ("device",),
+    "device": (),
+}
 
 # library source root -> {folder: {allowed folder: None (any header) or [headers]}}
 LIBRARIES = {
@@ -74,11 +91,13 @@ LIBRARIES = {
         "base": {},
     },
     # front -> core -> the module folders -> base; the depth map reads the AI segmentation's
-    # records, so depthmap sits above aiseg.
+    # records, so depthmap sits above aiseg. The core's inner folders run paths -> flow -> setup,
+    # state -> frame -> status -> device; the front end sees the core only through
+    # core/device/af_core.h.
     "modules/AF/src": {
-        "front": {"core": ["af_core.h"], "base": None},
-        "core": {m: None for m in ("search", "stats", "scene", "table", "temperature", "sync", "zoom", "hybrid",
-                                   "face", "depthmap", "aiseg", "pointlight", "mf", "base")},
+        "front": {"core/device": ["af_core.h"], "base": None},
+        **{f"core/{inner}": dict({f"core/{b}": None for b in below}, **AF_MODULES)
+           for inner, below in AF_CORE.items()},
         "search": {"base": None},
         "stats": {"base": None},
         "scene": {"base": None},
@@ -101,6 +120,8 @@ LIBRARIES = {
 # ae_platform.h declares, so it includes nothing of the platforms it calls.
 CALLS = {
     "modules/AE/src": {"front": ["v6_s", "v7_0", "v7_s"]},
+    # The AF front end calls what af_core.h declares, which the core's inner folders define.
+    "modules/AF/src": {"front": [f"core/{inner}" for inner in AF_CORE]},
 }
 
 # library source root -> folders whose subfolders stand apart: a file of one subfolder includes no
@@ -173,6 +194,26 @@ def check_apart(root, src, folders):
     return errors
 
 
+def undeclared(base, src, layers, within=""):
+    """The folders under `within` that are not declared: a folder holding declared subfolders
+    ("core" of "core/state") is no folder itself, so each of its subfolders must be declared and
+    it may hold no sources of its own."""
+    errors = []
+    path = os.path.join(base, within)
+    for d in sorted(d for d in os.listdir(path) if os.path.isdir(os.path.join(path, d))):
+        folder = f"{within}/{d}" if within else d
+        if folder in layers:
+            continue
+        if any(k.startswith(folder + "/") for k in layers):
+            for name in sorted(os.listdir(os.path.join(base, folder))):
+                if name.endswith(SOURCES):
+                    errors.append(f"{src}/{folder}/{name}: source outside the declared subfolders of {folder}/")
+            errors += undeclared(base, src, layers, folder)
+        else:
+            errors.append(f"{src}/{folder}: folder not declared in tools/check_layers.py")
+    return errors
+
+
 def check_library(root, src, layers, known=None, apart=None):
     known = known or {}
     errors = check_apart(root, src, apart or [])
@@ -182,20 +223,17 @@ def check_library(root, src, layers, known=None, apart=None):
     base = os.path.join(root, src)
     if not os.path.isdir(base):
         return errors
-    present = sorted(d for d in os.listdir(base) if os.path.isdir(os.path.join(base, d)))
-    for folder in present:
-        if folder not in layers:
-            errors.append(f"{src}/{folder}: folder not declared in tools/check_layers.py")
+    errors += undeclared(base, src, layers)
     owner = {}  # header name -> folder
     for folder in layers:
-        for file in files_of(os.path.join(base, folder)):
+        for file in room_files(base, folder, layers):
             owner.setdefault(os.path.basename(file), folder)
     for folder in layers:
         path = os.path.join(base, folder)
         if not os.path.isdir(path) or (folder in known and known[folder] is None):
             continue
         excused = known.get(folder) or []
-        for file in files_of(path):
+        for file in room_files(base, folder, layers):
             if not file.endswith(SOURCES):
                 continue
             with open(file, encoding="utf-8", errors="replace") as f:
@@ -363,10 +401,10 @@ def check_calls(root, build, nm, src, layers, known=None, apart=None, replace=No
     for room in sorted(rooms):
         may = rooms[room] | set(calls.get(room, [])) | {room}
         # A folder that may call an apart folder may call each of its subfolders.
-        may |= {r for r in rooms if "/" in r and r.split("/")[0] in may}
+        may |= {r for r in rooms if "/" in r and r.split("/")[0] in may and r.split("/")[0] in (apart or [])}
         # A subfolder apart may call what its folder may, and the folder's own files, but not
         # its sibling subfolders.
-        if "/" in room:
+        if "/" in room and room.split("/")[0] in (apart or []):
             may.add(room.split("/")[0])
         for member, symbol in used[room]:
             if symbol in defined[room]:
@@ -405,6 +443,9 @@ PLANTINGS = [
     ("modules/AWB/src", "tuning/awb_tuning_records.h", "v7_0/awb_tuning.h"),
     # The AI segmentation sits below the depth map that reads it.
     ("modules/AF/src", "aiseg/af_aiseg.h", "depthmap/af_depthmap.h"),
+    # The core's inner folders: the frame's steps sit below the states, the record below all.
+    ("modules/AF/src", "core/frame/af_frame_sources.cpp", "core/state/af_state_machine.h"),
+    ("modules/AF/src", "core/device/af_main.h", "core/status/af_state_history.h"),
 ]
 
 # Includes across apart subfolders planted in a copy: (library, file, header of another subfolder).
@@ -447,7 +488,7 @@ def planted_include(root):
             found += check(copy, {src: LIBRARIES[src]})
             for lib, rel, header in PLANTINGS:
                 if lib == src:
-                    folder = rel.split("/")[0]
+                    folder = max((f for f in LIBRARIES[src] if rel.startswith(f + "/")), key=len)
                     found += plant(copy, src, rel, os.path.basename(header),
                                    f"{folder}/ includes {header}, which it may not", "planted include not found")
             for lib, rel, header in APART_PLANTINGS:
@@ -463,7 +504,9 @@ def planted_include(root):
 PLANTED_CALLS = [
     ("modules/AE/src", "smooth", "v7_0"),
     ("modules/AWB/src", "assists/pwb", "assists/face"),
-    ("modules/AF/src", "table", "core"),
+    ("modules/AF/src", "table", "core/device"),
+    ("modules/AF/src", "core/frame", "core/state"),
+    ("modules/AF/src", "core/device", "core/flow"),
     ("modules/AF/src", "aiseg", "depthmap"),
     ("modules/AF/src", "stats", "scene"),
 ]
@@ -585,11 +628,30 @@ def self_test(repo, build, nm, cxx, ar):
         bad |= excused != []
         narrow = check(root, {"lib": layers}, {"lib": {"top": ["other.h"]}})
         bad |= sorted(narrow) != sorted(want)
+        # Subfolders declared by path are folders of their own, layered like any other; their
+        # parent holds no sources, and an undeclared sibling is named.
+        nested_files = {
+            "in/upper/upper.h": "#pragma once\n",
+            "in/lower/lower.cpp": '#include "upper.h"\n',
+            "in/other/other.h": "#pragma once\n",
+            "in/loose.cpp": "\n",
+        }
+        for rel, text in nested_files.items():
+            path = os.path.join(root, "nest", rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        nested = check(root, {"nest": {"in/upper": {"in/lower": None}, "in/lower": {}}})
+        bad |= sorted(nested) != sorted([
+            "nest/in/lower/lower.cpp:1: in/lower/ includes in/upper/upper.h, which it may not",
+            "nest/in/loose.cpp: source outside the declared subfolders of in/",
+            "nest/in/other: folder not declared in tools/check_layers.py",
+        ])
     planted = planted_include(repo)
     calls = planted_call(repo, build, nm, cxx, ar)
     loud = cannot_run(repo, build, nm)
     if bad or planted is not None or calls is not None or loud:
-        print("self-test failed:", got, circle, undeclared, planted, calls, loud, sep="\n")
+        print("self-test failed:", got, circle, undeclared, nested, planted, calls, loud, sep="\n")
         return 1
     print("self-test passed")
     return 0
