@@ -49,12 +49,13 @@ AE_PLATFORM = {"slot": None, "smooth": None, "targets": None, "hdr": None, "sync
 AF_MODULES = {m: None for m in ("search", "stats", "scene", "table", "temperature", "sync", "zoom", "hybrid",
                                 "face", "depthmap", "aiseg", "pointlight", "mf", "base")}
 AF_CORE = {
-    "paths": ("flow", "setup", "state", "frame", "status", "device"),
-    "flow": ("setup", "state", "frame", "status", "device"),
-    "setup": ("frame", "status", "device"),
-    "state": ("frame", "status", "device"),
-    "frame": ("status", "device"),
+    "paths": ("flow", "setup", "state", "frame", "status", "debug", "device"),
+    "flow": ("setup", "state", "frame", "status", "debug", "device"),
+    "setup": ("frame", "status", "debug", "device"),
+    "state": ("frame", "status", "debug", "device"),
+    "frame": ("status", "debug", "device"),
     "status": ("device",),
+    "debug": ("device",),
     "device": (),
 }
 
@@ -92,7 +93,7 @@ LIBRARIES = {
     },
     # front -> core -> the module folders -> base; the depth map reads the AI segmentation's
     # records, so depthmap sits above aiseg. The core's inner folders run paths -> flow -> setup,
-    # state -> frame -> status -> device; the front end sees the core only through
+    # state -> frame -> status, debug -> device; the front end sees the core only through
     # core/device/af_core.h.
     "modules/AF/src": {
         "front": {"core/device": ["af_core.h"], "base": None},
@@ -507,6 +508,7 @@ PLANTED_CALLS = [
     ("modules/AF/src", "table", "core/device"),
     ("modules/AF/src", "core/frame", "core/state"),
     ("modules/AF/src", "core/device", "core/flow"),
+    ("modules/AF/src", "core/debug", "core/status"),
     ("modules/AF/src", "aiseg", "depthmap"),
     ("modules/AF/src", "stats", "scene"),
 ]

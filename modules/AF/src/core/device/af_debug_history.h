@@ -103,3 +103,50 @@ struct af_DebugStep {
     int8_t confidence;
 };
 void af_debugRecordStep(af_DebugItem* items, int32_t step, const af_DebugStep* values);
+
+// State words of the AF core that the frame record copies. The state machine and the hybrid
+// exchange keep them current; until they do they stay 0.
+struct af_DebugStateWords {
+    int32_t hunting_timeout;
+    int32_t pd_source_id;        // the PD source id of the hybrid result: 256, 512 or 513
+    int32_t source_mode;         // the hybrid source mode
+    int32_t point_light_scene;   // 1: the scene is a point-light scene
+};
+
+// The AF-dynamics history: one frame's values for the "exif_afdyn_History" line, gathered while
+// the frame runs and cleared once logged. The face values are the face module's to write.
+struct af_DebugDynHistory {
+    int32_t af_mode;
+    int32_t state;
+    int32_t roi_sel;
+    int32_t lens_pos;
+    int32_t hybrid_dac;         // frame record +4
+    int32_t hybrid_conf;        // frame record +6
+    float fv;                   // the frame's focus value
+    int32_t win_stat;           // frame record +14
+    int32_t fv_window_stat;     // frame record +20
+    int32_t stats_word;         // frame record +10
+    int32_t hist_diff;
+    int32_t trigger_type;
+    int32_t hybrid_target_pos;
+    int32_t hunting_timeout;
+    int32_t hybrid_wait;        // frame record +25
+    int32_t hybrid_source;      // frame record +27
+    int32_t fv_window_kind;
+    int32_t sub_window;
+    int32_t search_type;
+    int32_t source_mode;
+    int32_t pd_target;          // frame record +52
+    int32_t pd_confidence;      // frame record +54
+    int32_t search_frames;      // search frames recorded so far
+    int32_t monitor_frames;     // monitor ring count
+    int32_t search_countdown;
+    int32_t face[7];
+    int32_t iso;
+    int32_t pd_flags;
+    int32_t pd_kind;
+    int32_t pd_kind_first;
+    int32_t pd_kind_second;
+    int32_t status_bits;
+};
+static_assert(sizeof(af_DebugDynHistory) == 38 * 4, "one value per field of the history line");

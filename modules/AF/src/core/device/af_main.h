@@ -6,7 +6,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "af_debug_frame.h"
 #include "af_debug_history.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
