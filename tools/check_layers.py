@@ -507,7 +507,6 @@ PLANTED_CALLS = [
     ("modules/AWB/src", "assists/pwb", "assists/face"),
     ("modules/AF/src", "table", "core/device"),
     ("modules/AF/src", "core/frame", "core/state"),
-    ("modules/AF/src", "core/device", "core/flow"),
     ("modules/AF/src", "core/debug", "core/status"),
     ("modules/AF/src", "aiseg", "depthmap"),
     ("modules/AF/src", "stats", "scene"),
