@@ -1,10 +1,12 @@
-// The PointLight module's initialisation and tuning: the parameter load from the "pl" record with
-// its fallbacks and clamps, the scene-check thresholds, the histogram weights.
+// The PointLight module's device slots, initialisation and tuning: the slot operations with their
+// texts, the parameter load from the "pl" record with its fallbacks and clamps, the scene-check
+// thresholds, the histogram weights.
 #include <string.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
 #include "af_pointlight.h"
+#include "af_slot.h"
 
 namespace {
 
@@ -339,3 +341,27 @@ int32_t PointLight_AddDebugInfo(af_PointLight_Data* data, uint32_t id, uint32_t 
     if (!data || !data->s.debug_hook) return 0;
     return data->s.debug_hook(data->s.device, id, value, flag & 1u);
 }
+
+// The PointLight module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][PointLight] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][PointLight] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_PointLight_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_PointLight(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_PointLight(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_PointLight_Data* AF_GetBuf_PointLight(uint32_t device) { return static_cast<af_PointLight_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_PointLight(uint32_t device) { return af_slot_state(g_slots, device); }
