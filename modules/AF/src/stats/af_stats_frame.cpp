@@ -5,7 +5,9 @@
 // (a focus value of a set, the scene-window count, the face windows' values, the spot window)
 // and the words they set in the module (the vertical-FV weight, the optimisation flag).
 #include "af_numeric.h"
-#include "af_stats.h"
+#include "af_stats_config.h"
+#include "af_stats_frame.h"
+#include "af_stats_getters.h"
 #include "af_stats_items.h"
 
 namespace {

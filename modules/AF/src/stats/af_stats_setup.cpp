@@ -7,8 +7,9 @@
 
 #include "af_log.h"
 #include "af_numeric.h"
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_config.h"
+#include "af_stats_setup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // corners of every window kind, their sums, and the windows' 32-bin histograms.
 #include <string.h>
 
-#include "af_stats.h"
+#include "af_stats_getters.h"
 #include "af_stats_items.h"
 
 namespace {
