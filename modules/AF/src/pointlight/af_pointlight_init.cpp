@@ -12,7 +12,6 @@ namespace {
 
 // Value when the stored word is 0, else clamped into lo..hi.
 int32_t orClamp(int32_t v, int32_t fallback, int32_t lo, int32_t hi) { return v == 0 ? fallback : af_ClampI32(v, lo, hi); }
-// A fallback for 0, 0 for a negative value, else at most hi.
 
 // The words of the record kept for the core whose rule is "the value when its min with a cap
 // exceeds a floor, else the floor".
