@@ -86,59 +86,31 @@ inline af_InitInput focus_init_record() {
     return in;
 }
 
+// Writes a word at a byte offset of a tuning block (within the block), for a test that sets a
+// word no named helper covers.
+inline void put_word(af_NvramData* block, size_t offset, int32_t value) {
+    if (offset + sizeof value <= sizeof *block) memcpy(reinterpret_cast<uint8_t*>(block) + offset, &value, sizeof value);
+}
+
+// The tuning helpers write by the named views' fields (af_lens_tuning.cpp, linked through
+// cam3a_camera_af_lens).
 // The words of a tuning block with which a device focuses: a focus table of 10 positions every
 // 80 DAC from 100, the statistics gain 1, a 33 ms frame, a 4000 x 3000 full frame, the contrast
 // search on (steps of 80 DAC to start, 40 while searching, flat and sharp FV ratios 995 and 970),
 // parameter version 1, optical zoom off.
-inline void put_word(af_NvramData* block, size_t offset, int32_t value) {
-    if (offset + sizeof value <= sizeof *block) memcpy(reinterpret_cast<uint8_t*>(block) + offset, &value, sizeof value);
-}
-inline void focus_tuning(af_NvramData* block) {
-    put_word(block, offsetof(af_NvramData, calitable) + 4, 10);  // NormNum
-    for (int32_t i = 0; i < 10; ++i) put_word(block, offsetof(af_NvramData, calitable) + 20 + 4 * static_cast<size_t>(i), 100 + 80 * i);
-    put_word(block, offsetof(af_NvramData, common) + 4, 1);        // statistics gain
-    put_word(block, offsetof(af_NvramData, common) + 16, 33);      // frame time
-    put_word(block, offsetof(af_NvramData, common) + 164, 4000);   // full-frame AF size
-    put_word(block, offsetof(af_NvramData, common) + 168, 3000);
-    put_word(block, offsetof(af_NvramData, search) + 0, 1);        // IsAFSearchEnabled
-    put_word(block, offsetof(af_NvramData, search) + 4, 80);       // StepSizeMaxStart
-    put_word(block, offsetof(af_NvramData, search) + 8, 40);       // StepSizeMaxSearch
-    put_word(block, offsetof(af_NvramData, search) + 12, 995);     // ContrastFVRatioFlat
-    put_word(block, offsetof(af_NvramData, search) + 16, 970);     // ContrastFVRatioSharp
-    put_word(block, offsetof(af_NvramData, revs) + 0, 1);          // parameter version
-    put_word(block, offsetof(af_NvramData, opticalzoom) + 0, 0);   // optical zoom off
-}
+void focus_tuning(af_NvramData* block);
 // The search of the single-AF loops, as a tuning engineer sets it for this lens: steps of 8 % of
 // the search range (48 DAC of 200..800; the local fit spans three steps, narrow enough to follow
-// the photograph's sharp FV peak), the FV ratios in percent (flat 99, sharp 97, sub-peak 98) and
-// the mode word of the adapter's defaults (0xA80: a peak in the zone next to the macro end is
-// accepted). With the builders' 16 % steps the fit window reaches 288 DAC, a peak at 760 is fitted
-// onto the table end 800, and without mode bit 0x80 that peak fails the search to hyperfocal.
-inline void loop_search_tuning(af_NvramData* block) {
-    put_word(block, offsetof(af_NvramData, search) + 8, 8);       // StepSizeMaxSearch
-    put_word(block, offsetof(af_NvramData, search) + 12, 99);     // ContrastFVRatioFlat
-    put_word(block, offsetof(af_NvramData, search) + 16, 97);     // ContrastFVRatioSharp
-    put_word(block, offsetof(af_NvramData, search) + 20, 98);     // ContrastFVRatioSub
-    put_word(block, offsetof(af_NvramData, search) + 36, 100);    // ContrastSearchSpeed
-    put_word(block, offsetof(af_NvramData, search) + 108, 0xA80);  // ModeFlag
-}
-
+// the photograph's sharp FV peak), the FV ratios in percent (flat 99, sharp 97, sub-peak 98), the
+// contrast search speed 100 and the mode word of the adapter's defaults (0xA80: a peak in the zone
+// next to the macro end is accepted). With the builders' 16 % steps the fit window reaches 288
+// DAC, a peak at 760 is fitted onto the table end 800, and without mode bit 0x80 that peak fails
+// the search to hyperfocal.
+void loop_search_tuning(af_NvramData* block);
 // Hybrid AF with phase detection as the through-export tests tune it: PD on, CAF and touch weak
 // and strong confidence thresholds 30 and 80, a hybrid table of 11 positions 100 DAC apart, the
 // tracking converged within 10 % of the table step, a 2 x 2 centre grid of PD windows.
-inline void pd_hybrid_tuning(af_NvramData* block) {
-    const size_t pd = offsetof(af_NvramData, pd), hbt = offsetof(af_NvramData, hbtable), hb = offsetof(af_NvramData, hb);
-    put_word(block, pd + 4, 1);
-    put_word(block, pd + 8, 30);
-    put_word(block, pd + 12, 80);
-    put_word(block, pd + 16, 30);
-    put_word(block, pd + 20, 80);
-    put_word(block, hbt + 4, 11);
-    for (int32_t k = 0; k < 11; ++k) put_word(block, hbt + 20 + 4 * static_cast<size_t>(k), 100 * k);
-    put_word(block, pd + 148, 10);
-    put_word(block, hb + 12, 2);
-    put_word(block, hb + 16, 2);
-}
+void pd_hybrid_tuning(af_NvramData* block);
 
 // A still frame's input: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a centred
 // 400 x 400 focus area on the 4000 x 3000 sensor.

@@ -2,7 +2,7 @@
 // build's optimisation: rendering and blurring are most of a scenario's time.
 #include "af_scenario.h"
 
-#include "af_tuning_view.h"
+#include "af_tuning_edit.h"
 
 namespace cam3a_camera {
 namespace af_scenario {
@@ -163,16 +163,6 @@ int watch_prop(const char* name, char* value) {
     value[0] = '\0';
     if (strcmp(name, "vendor.debug.af.log.enable") == 0) strcpy(value, "1");
     return static_cast<int>(strlen(value));
-}
-
-// Rewrites one block of the tuning image through its named view.
-template <class View, size_t N, class Edit>
-void edit_block(uint8_t (&bytes)[N], Edit edit) {
-    static_assert(sizeof(View) == N, "a view covers its whole block");
-    View v;
-    memcpy(&v, bytes, N);
-    edit(v);
-    memcpy(bytes, &v, N);
 }
 
 void scenario_tuning(const Setup& s, af_NvramData* block) {

@@ -28,17 +28,15 @@ constexpr int32_t kWinModeDev1 = 417;      // windows 0, 5, 7, 8
 constexpr int32_t kWinModeDev2 = 6049;     // windows 0, 5, 7, 8, 9, 10, 12
 constexpr int32_t kProbThr = 15;
 
-int32_t or_default(int32_t v, int32_t d) { return v == 0 ? d : v; }
-
 // Decimal field: (v / div) mod m.
 int32_t field(int32_t v, int32_t div, int32_t m) { return v / div % m; }
 
 // A PD window's whole spec (pd8_spec, pd9_spec, pd10_spec): width, height, shift magnitude and sign.
 void pd_spec(int32_t v, int32_t w_default, int32_t h_default, int32_t mag_default, int32_t* w, int32_t* h,
              int32_t* mag, int32_t* sign) {
-    *w = or_default(field(v, 1000, 1000), w_default);
-    *h = or_default(field(v, 1, 1000), h_default);
-    *mag = or_default(field(v, 1000000, 1000), mag_default);
+    *w = af_OrDefault(field(v, 1000, 1000), w_default);
+    *h = af_OrDefault(field(v, 1, 1000), h_default);
+    *mag = af_OrDefault(field(v, 1000000, 1000), mag_default);
     *sign = v >= 1000000000 || v <= -1000000000 ? FDAF_TriState(v / 1000000000) : 0;
 }
 
@@ -54,36 +52,36 @@ void decode(af_FDAF_Param& p, const af_face_View& tuning, int32_t min_face_pct) 
     p.face_option1 = af_ClampI32(f.fd_trig_mode % 10, 0, 2);
 
     p.hw_win_flags = f.hw_win % 10;
-    p.hw_win_width_pct = or_default(field(f.hw_win, 10, 100) * 10, 200);
-    p.hw_win_height_pct = or_default(field(f.hw_win, 1000, 100) * 10, 500);
+    p.hw_win_width_pct = af_OrDefault(field(f.hw_win, 10, 100) * 10, 200);
+    p.hw_win_height_pct = af_OrDefault(field(f.hw_win, 1000, 100) * 10, 500);
     p.hw_win_up_shift = field(f.hw_win, 100000, 100) * 10;
     p.big_face_thr = f.big_face_thr % 100 < 1 ? 20 : f.big_face_thr % 100;
 
-    p.ext_d = or_default(field(f.lm_ext, 1, 100) * 10, 250);
-    p.ext_c = or_default(field(f.lm_ext, 100, 100) * 10, 600);
-    p.lm_height_pct = or_default(field(f.lm_ext, 10000, 100) * 10, 220);
-    p.lm_width_pct = or_default(field(f.lm_ext, 1000000, 100) * 10, 100);
-    p.ext_e = or_default(field(f.lm_ext, 100000000, 10), 3);
+    p.ext_d = af_OrDefault(field(f.lm_ext, 1, 100) * 10, 250);
+    p.ext_c = af_OrDefault(field(f.lm_ext, 100, 100) * 10, 600);
+    p.lm_height_pct = af_OrDefault(field(f.lm_ext, 10000, 100) * 10, 220);
+    p.lm_width_pct = af_OrDefault(field(f.lm_ext, 1000000, 100) * 10, 100);
+    p.ext_e = af_OrDefault(field(f.lm_ext, 100000000, 10), 3);
 
-    p.fd_ext_height_pct = or_default(field(f.fd_ext, 1, 100) * 10, 220);
-    p.fd_ext_width_pct = or_default(field(f.fd_ext, 100, 100) * 10, 80);
-    p.fd_height_pct = or_default(field(f.fd_ext, 10000, 100) * 10, 40);
-    p.fd_width_pct = or_default(field(f.fd_ext, 1000000, 100) * 10, 80);
+    p.fd_ext_height_pct = af_OrDefault(field(f.fd_ext, 1, 100) * 10, 220);
+    p.fd_ext_width_pct = af_OrDefault(field(f.fd_ext, 100, 100) * 10, 80);
+    p.fd_height_pct = af_OrDefault(field(f.fd_ext, 10000, 100) * 10, 40);
+    p.fd_width_pct = af_OrDefault(field(f.fd_ext, 1000000, 100) * 10, 80);
 
-    p.lm_cv_thr = or_default(field(f.cv_side_tilt, 1, 100), 20);
-    p.stable_cv_thr = or_default(field(f.cv_side_tilt, 100, 100), 25);
-    p.side_rop_start = or_default(field(f.cv_side_tilt, 10000, 100), 45);
+    p.lm_cv_thr = af_OrDefault(field(f.cv_side_tilt, 1, 100), 20);
+    p.stable_cv_thr = af_OrDefault(field(f.cv_side_tilt, 100, 100), 25);
+    p.side_rop_start = af_OrDefault(field(f.cv_side_tilt, 10000, 100), 45);
     p.side_rop_end = (p.side_rop_start < 89 ? p.side_rop_start : 89) + 1;
-    p.tilt_thr = or_default(field(f.cv_side_tilt, 1000000, 100), 30);
+    p.tilt_thr = af_OrDefault(field(f.cv_side_tilt, 1000000, 100), 30);
 
     p.stable_overlap_pct = f.fd_af_stb < 1 ? 80 : (f.fd_af_stb > 100 ? 100 : f.fd_af_stb);
-    p.hw_win_max_width_pct = af_ClampI32(or_default(f.hw_win_max_width_pct, 75), 20, 100);
-    p.hw_win_max_height_pct = af_ClampI32(or_default(f.hw_win_max_height_pct, 75), 20, 100);
+    p.hw_win_max_width_pct = af_ClampI32(af_OrDefault(f.hw_win_max_width_pct, 75), 20, 100);
+    p.hw_win_max_height_pct = af_ClampI32(af_OrDefault(f.hw_win_max_height_pct, 75), 20, 100);
 
     // PD window 7 and the defaults of window 8's shift.
     p.pd_shift_sign[0] = FDAF_TriState(af_ClampI32(f.pd7_shift_sign, 0, 2));
-    p.pd_width_pct[0] = or_default(field(f.pd7_size, 1000, 1000), 75);
-    p.pd_height_pct[0] = or_default(field(f.pd7_size, 1, 1000), 220);
+    p.pd_width_pct[0] = af_OrDefault(field(f.pd7_size, 1000, 1000), 75);
+    p.pd_height_pct[0] = af_OrDefault(field(f.pd7_size, 1, 1000), 220);
     p.pd_shift_mag[0] = af_ClampI32(f.pd7_shift_mag, 0, 30);
 
     p.fd_debug_flag = af_ClampI32(f.fd_debug_flag, 0, 1);
@@ -92,8 +90,8 @@ void decode(af_FDAF_Param& p, const af_face_View& tuning, int32_t min_face_pct) 
     p.ipe_width_pct = f.ipe_size < 100 ? 150 : f.ipe_size / 100 * 10;
     p.ipe_height_pct = f.ipe_size % 100 < 1 ? 250 : f.ipe_size % 100 * 10;
 
-    p.pd_width_pct[1] = or_default(field(f.pd8_size, 100, 100) * 10, 140);
-    p.pd_height_pct[1] = or_default(field(f.pd8_size, 1, 100) * 10, 200);
+    p.pd_width_pct[1] = af_OrDefault(field(f.pd8_size, 100, 100) * 10, 140);
+    p.pd_height_pct[1] = af_OrDefault(field(f.pd8_size, 1, 100) * 10, 200);
     p.pd_shift_mag[1] = p.pd_shift_mag[0];
     p.pd_shift_sign[1] = p.pd_shift_sign[0];
     if (f.pd8_spec != 0) {
@@ -106,16 +104,16 @@ void decode(af_FDAF_Param& p, const af_face_View& tuning, int32_t min_face_pct) 
     pd_spec(f.pd9_spec, 75, 200, 20, &p.pd_width_pct[2], &p.pd_height_pct[2], &p.pd_shift_mag[2], &p.pd_shift_sign[2]);
     pd_spec(f.pd10_spec, 75, 200, 20, &p.pd_width_pct[3], &p.pd_height_pct[3], &p.pd_shift_mag[3], &p.pd_shift_sign[3]);
 
-    p.tiny_face_thr = or_default(field(f.iso_tiny, 100000000, 10), 5);
-    p.iso_tiny_width_pct = or_default(field(f.iso_tiny, 1000000, 100) * 10, 120);
-    p.iso_tiny_height_pct = or_default(field(f.iso_tiny, 10000, 100) * 10, 200);
-    p.iso_width_pct = or_default(field(f.iso_win, 100, 100) * 10, 110);
-    p.iso_height_pct = or_default(field(f.iso_win, 1, 100) * 10, 120);
-    p.extreme_iso_thr = or_default(field(f.iso_win, 10000, 1000) * 100, 12000);
+    p.tiny_face_thr = af_OrDefault(field(f.iso_tiny, 100000000, 10), 5);
+    p.iso_tiny_width_pct = af_OrDefault(field(f.iso_tiny, 1000000, 100) * 10, 120);
+    p.iso_tiny_height_pct = af_OrDefault(field(f.iso_tiny, 10000, 100) * 10, 200);
+    p.iso_width_pct = af_OrDefault(field(f.iso_win, 100, 100) * 10, 110);
+    p.iso_height_pct = af_OrDefault(field(f.iso_win, 1, 100) * 10, 120);
+    p.extreme_iso_thr = af_OrDefault(field(f.iso_win, 10000, 1000) * 100, 12000);
     p.iso_shift_mag = field(f.iso_win, 10000000, 10) * 10;
     p.iso_shift_sign = FDAF_TriState(field(f.iso_win, 100000000, 10));
 
-    p.cv_start = or_default(field(f.cv_range, 1, 100), 10);
+    p.cv_start = af_OrDefault(field(f.cv_range, 1, 100), 10);
     p.cv_end = field(f.cv_range, 100, 100);
     if (p.cv_end == 0 || p.cv_end <= p.cv_start) p.cv_end = p.cv_start + 1;
 
@@ -125,20 +123,20 @@ void decode(af_FDAF_Param& p, const af_face_View& tuning, int32_t min_face_pct) 
     p.side_dyn_ratio_max = field(f.side_win, 1000000, 100);
     p.dynamic_enable = field(f.side_win, 100000000, 10);
 
-    p.side_ext_y[0] = or_default(field(f.side_ext[0], 1, 1000), 80);
-    p.side_ext_x[0] = or_default(field(f.side_ext[0], 1000, 1000), 140);
-    p.side_sft_x[0] = or_default(field(f.side_ext[0], 1000000, 1000), 30);
-    p.side_ext_y[1] = or_default(field(f.side_ext[1], 1, 1000), p.side_ext_y[0]);
-    p.side_ext_x[1] = or_default(field(f.side_ext[1], 1000, 1000), p.side_ext_x[0]);
-    p.side_sft_x[1] = or_default(field(f.side_ext[1], 1000000, 1000), p.side_sft_x[0]);
+    p.side_ext_y[0] = af_OrDefault(field(f.side_ext[0], 1, 1000), 80);
+    p.side_ext_x[0] = af_OrDefault(field(f.side_ext[0], 1000, 1000), 140);
+    p.side_sft_x[0] = af_OrDefault(field(f.side_ext[0], 1000000, 1000), 30);
+    p.side_ext_y[1] = af_OrDefault(field(f.side_ext[1], 1, 1000), p.side_ext_y[0]);
+    p.side_ext_x[1] = af_OrDefault(field(f.side_ext[1], 1000, 1000), p.side_ext_x[0]);
+    p.side_sft_x[1] = af_OrDefault(field(f.side_ext[1], 1000000, 1000), p.side_sft_x[0]);
 
     p.dev_mode = f.dev_mode < 0 ? 0 : f.dev_mode;
     p.win_mode = p.dev_mode == 1 ? kWinModeDev1 : (p.dev_mode == 2 ? kWinModeDev2 : kWinModeDefault);
     p.fd_flags = f.fd_flags < 0 ? 0 : f.fd_flags;
     // Side-face adaptation brings its own turn range.
     if ((p.fd_flags & 1) != 0) {
-        p.side_rop_start = or_default(field(f.side_rop, 1, 100), 30);
-        p.side_rop_end = or_default(field(f.side_rop, 100, 100), p.side_rop_start + 1);
+        p.side_rop_start = af_OrDefault(field(f.side_rop, 1, 100), 30);
+        p.side_rop_end = af_OrDefault(field(f.side_rop, 100, 100), p.side_rop_start + 1);
         if (p.side_rop_end <= p.side_rop_start) p.side_rop_end = p.side_rop_start + 1 < 90 ? p.side_rop_start + 1 : 90;
     }
     p.min_face_pct = min_face_pct < 1 ? 5 : (min_face_pct > 100 ? 100 : min_face_pct);

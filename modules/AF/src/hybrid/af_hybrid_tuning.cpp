@@ -14,7 +14,6 @@ const int32_t kWTable[5][5] = {
 const int32_t kRowTable[5][5] = {
     {100, 0, 0, 0, 0}, {70, 20, 10, 0, 0}, {50, 30, 20, 0, 0}, {40, 30, 20, 10, 0}, {25, 25, 20, 20, 10}};
 
-int32_t orDefault(int32_t v, int32_t def) { return v != 0 ? v : def; }
 bool packed(int32_t v) { return v >= 1000 || v <= -1000; }
 
 // A convergence field: value mod 1000, and its thousands at high ISO (the same value below 1000).
@@ -25,20 +24,20 @@ void convPair(int32_t v, int32_t* normal, int32_t* high_iso) {
 
 // Tracking convergence counts: mod 1000 at the first ISO (0: 5), the thousands at the last (0: the first).
 void convCounts(int32_t v, af_PdThresholdSet* s) {
-    s->tracking_conv_count_first = orDefault(v % 1000, 5);
-    s->tracking_conv_count_last = orDefault((v / 1000) % 1000, s->tracking_conv_count_first);
+    s->tracking_conv_count_first = af_OrDefault(v % 1000, 5);
+    s->tracking_conv_count_last = af_OrDefault((v / 1000) % 1000, s->tracking_conv_count_first);
 }
 
 // ext2 and confW: an ext2 inf of 0 takes 50 while either move mode is 9; confW 0 takes 40.
 void ext2ConfW(int32_t ext2_inf, int32_t ext2_mac, int32_t conf_w, af_PdThresholdSet* s) {
     s->ext2_inf = ext2_inf == 0 && (s->mode_inf == 9 || s->mode_mac == 9) ? 50 : ext2_inf;
     s->ext2_mac = ext2_mac;
-    s->conf_w = orDefault(conf_w, 40);
+    s->conf_w = af_OrDefault(conf_w, 40);
 }
 
 void triggerCount(int32_t num, int32_t var, af_PdThresholdSet* s) {
-    s->trigger_count = af_ClampI32(orDefault(num, 3), 0, 20);
-    s->trigger_var = orDefault(var, 100);
+    s->trigger_count = af_ClampI32(af_OrDefault(num, 3), 0, 20);
+    s->trigger_var = af_OrDefault(var, 100);
 }
 
 void rawDump(const char* head, const void* record, int32_t words) {
@@ -82,12 +81,12 @@ void Hybrid_LoadPd(af_HybridParam* p) {
     af_PdThresholdSet& s = p->pd_set;
     s.caf_weak = s.weak_in_use = r->caf_weak % 1000;
     s.caf_strong = s.strong_in_use = r->caf_strong;
-    s.taf_weak = orDefault(r->taf_weak, s.caf_weak);
-    s.taf_strong = orDefault(r->taf_strong % 1000, s.caf_strong);
-    s.fd_weak = orDefault(r->fd_weak, s.caf_weak);
-    s.fd_strong = orDefault(r->fd_strong, s.caf_strong);
-    s.ot_weak = orDefault(r->ot_weak, s.caf_weak);
-    s.ot_strong = orDefault(r->ot_strong, s.caf_strong);
+    s.taf_weak = af_OrDefault(r->taf_weak, s.caf_weak);
+    s.taf_strong = af_OrDefault(r->taf_strong % 1000, s.caf_strong);
+    s.fd_weak = af_OrDefault(r->fd_weak, s.caf_weak);
+    s.fd_strong = af_OrDefault(r->fd_strong, s.caf_strong);
+    s.ot_weak = af_OrDefault(r->ot_weak, s.caf_weak);
+    s.ot_strong = af_OrDefault(r->ot_strong, s.caf_strong);
     s.wait_max = r->wait_max;
     convPair(r->conv_thr_inf, &s.conv_thr_inf, &s.hiso_conv_thr_inf);
     convPair(r->conv_thr_mac, &s.conv_thr_mac, &s.hiso_conv_thr_mac);
@@ -97,25 +96,25 @@ void Hybrid_LoadPd(af_HybridParam* p) {
     s.mode_mac = r->mode_mac;
     s.ext_inf = r->ext_inf;
     s.ext_mac = r->ext_mac;
-    s.track_speed = orDefault(r->track_speed % 1000, 25);
+    s.track_speed = af_OrDefault(r->track_speed % 1000, 25);
     s.tracking_conf = packed(r->track_speed) ? r->track_speed / 1000 : s.caf_strong;
-    r->source2_caf_weak = orDefault(r->source2_caf_weak, s.caf_weak);
-    r->source2_caf_strong = orDefault(r->source2_caf_strong, s.caf_strong);
-    r->source2_conv_thr_inf = orDefault(r->source2_conv_thr_inf, s.conv_thr_inf);
-    r->source2_conv_thr_mac = orDefault(r->source2_conv_thr_mac, s.conv_thr_mac);
-    s.taf_move_speed_inf = orDefault(r->taf_mov_speed_inf, s.move_speed_inf);
-    s.taf_move_speed_mac = orDefault(r->taf_mov_speed_mac, s.move_speed_mac);
+    r->source2_caf_weak = af_OrDefault(r->source2_caf_weak, s.caf_weak);
+    r->source2_caf_strong = af_OrDefault(r->source2_caf_strong, s.caf_strong);
+    r->source2_conv_thr_inf = af_OrDefault(r->source2_conv_thr_inf, s.conv_thr_inf);
+    r->source2_conv_thr_mac = af_OrDefault(r->source2_conv_thr_mac, s.conv_thr_mac);
+    s.taf_move_speed_inf = af_OrDefault(r->taf_mov_speed_inf, s.move_speed_inf);
+    s.taf_move_speed_mac = af_OrDefault(r->taf_mov_speed_mac, s.move_speed_mac);
     AF_LOG("[AFParam][PDAF] mov speed (inf,mac) (%d,%d) TAF (%d,%d), mode (%d %d), ext (%d %d) track speed %d conf %d "
            "no track S cnt %d, wait max %d\n",
            s.move_speed_inf, s.move_speed_mac, s.taf_move_speed_inf, s.taf_move_speed_mac, s.mode_inf, s.mode_mac,
            s.ext_inf, s.ext_mac, s.track_speed, s.tracking_conf, r->taf_strong / 1000, s.wait_max);
-    s.trigger_thr_inf = orDefault(r->trigger_thr_inf, s.conv_thr_inf);
-    s.trigger_thr_mac = orDefault(r->trigger_thr_mac, s.conv_thr_mac);
+    s.trigger_thr_inf = af_OrDefault(r->trigger_thr_inf, s.conv_thr_inf);
+    s.trigger_thr_mac = af_OrDefault(r->trigger_thr_mac, s.conv_thr_mac);
     p->centre_weight = r->center_weight;
-    r->merge_select = orDefault(r->merge_select, 2);
+    r->merge_select = af_OrDefault(r->merge_select, 2);
     convCounts(r->tracking_conv_num, &s);
-    s.tracking_var = orDefault(r->tracking_var, 10);
-    s.tracking_dac = orDefault(r->tracking_dac, 10);
+    s.tracking_var = af_OrDefault(r->tracking_var, 10);
+    s.tracking_dac = af_OrDefault(r->tracking_dac, 10);
     r->smooth = af_ClampI32(r->smooth, 0, 100);
     AF_LOG("[AFParam][PDAF] Merge/Select %d, center weight %d, merge fv roi %d merge saturation w %d Select sp(%d) "
            "dist(%d) conf(%d) saturation(%d) smooth(%d) farlimit(%d)\n",
@@ -129,7 +128,7 @@ void Hybrid_LoadPd(af_HybridParam* p) {
            s.tracking_dac, s.trigger_thr_inf, s.trigger_thr_mac, s.trigger_var, s.trigger_count);
     // The selector at 200 fills row 0, the one at 184 row 4; a selector of 0 takes its place (1..5).
     for (int32_t k = 0; k < 5; ++k) {
-        const int32_t sel = af_ClampI32(orDefault(r->wtable_sel[k], k + 1), 1, 5);
+        const int32_t sel = af_ClampI32(af_OrDefault(r->wtable_sel[k], k + 1), 1, 5);
         memcpy(p->wtable[4 - k], p->row_table[sel - 1], sizeof p->wtable[0]);
     }
     if (g_af_log.level > 0) {
@@ -140,8 +139,8 @@ void Hybrid_LoadPd(af_HybridParam* p) {
     }
     AF_LOG("[AFParam][PDAF] Weak by LV, LV def %d %d %d Conf def %d %d %d\n", r->weak_lv_points[0],
            r->weak_lv_points[1], r->weak_lv_points[2], r->conf_def_weak[0], r->conf_def_weak[1], r->conf_def_weak[2]);
-    r->source2_fd_weak = orDefault(r->source2_fd_weak, s.fd_weak);
-    r->source2_fd_strong = orDefault(r->source2_fd_strong, s.fd_strong);
+    r->source2_fd_weak = af_OrDefault(r->source2_fd_weak, s.fd_weak);
+    r->source2_fd_strong = af_OrDefault(r->source2_fd_strong, s.fd_strong);
     AF_LOG("[AFParam][PDAF] weak strong (CAF,%d,%d) (TAF,%d,%d) (FD,%d,%d) (OT,%d,%d) (Source,%d,%d) (Source2,%d,%d) "
            "(Source2_fd,%d,%d) source2 delay (%d,%d)\n",
            s.caf_weak, s.caf_strong, s.taf_weak, s.taf_strong, s.fd_weak, s.fd_strong, s.ot_weak, s.ot_strong,
@@ -172,12 +171,12 @@ void Hybrid_LoadLd(af_HybridParam* p) {
     s.ext_mac = r->ext_mac;
     convPair(r->conv_thr_inf, &s.conv_thr_inf, &s.hiso_conv_thr_inf);
     convPair(r->conv_thr_mac, &s.conv_thr_mac, &s.hiso_conv_thr_mac);
-    s.track_speed = orDefault(r->tracking, 25);
-    s.trigger_thr_inf = orDefault(r->thr_inf, s.conv_thr_inf);
-    s.trigger_thr_mac = orDefault(r->thr_mac, s.conv_thr_mac);
+    s.track_speed = af_OrDefault(r->tracking, 25);
+    s.trigger_thr_inf = af_OrDefault(r->thr_inf, s.conv_thr_inf);
+    s.trigger_thr_mac = af_OrDefault(r->thr_mac, s.conv_thr_mac);
     convCounts(r->tracking_conv_num, &s);
-    s.tracking_var = orDefault(r->tracking_var, 10);
-    s.tracking_dac = orDefault(r->tracking_dac, 10);
+    s.tracking_var = af_OrDefault(r->tracking_var, 10);
+    s.tracking_dac = af_OrDefault(r->tracking_dac, 10);
     triggerCount(r->trig_num, r->trig_var, &s);
     AF_LOG("[AFParam][LDAF] conv Thr (inf,mac) H ISO(%d,%d), (%d %d),trig var %d num %d thr (%d,%d). tracking conv "
            "num %d,%d(iso0,iso7) var %d dac %d\n",
@@ -217,8 +216,8 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
     const int32_t ex = af_ClampI32(r->sub_win_ext_x_pct, 0, 200), ey = af_ClampI32(r->sub_win_ext_y_pct, 0, 200);
     int32_t fc, fr;
     if (sc == 1 && sr == 1) {
-        fc = orDefault(af_ClampI32(r->fv_sub_win_cols, 0, 100), 1);
-        fr = orDefault(af_ClampI32(r->fv_sub_win_rows, 0, 100), 1);
+        fc = af_OrDefault(af_ClampI32(r->fv_sub_win_cols, 0, 100), 1);
+        fr = af_OrDefault(af_ClampI32(r->fv_sub_win_rows, 0, 100), 1);
     } else {
         fc = sc;
         fr = sr;
@@ -260,9 +259,9 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
     AF_LOG("[AFParam][HBAF] Multi Source High (%d,%d,%d) (LD,SD,PD) Mid  (%d,%d,%d) Low  (%d,%d,%d)\n",
            p->multi_prio[0][0], p->multi_prio[0][1], p->multi_prio[0][2], p->multi_prio[1][0], p->multi_prio[1][1],
            p->multi_prio[1][2], p->multi_prio[2][0], p->multi_prio[2][1], p->multi_prio[2][2]);
-    r->fs_stb_mask[1] = orDefault(r->fs_stb_mask[1], 88);
-    r->flash_track_num = orDefault(r->flash_track_num, p->pd_set.tracking_conv_count_first);
-    r->flash_var = orDefault(r->flash_var, p->pd_set.tracking_var);
+    r->fs_stb_mask[1] = af_OrDefault(r->fs_stb_mask[1], 88);
+    r->flash_track_num = af_OrDefault(r->flash_track_num, p->pd_set.tracking_conv_count_first);
+    r->flash_var = af_OrDefault(r->flash_var, p->pd_set.tracking_var);
     int32_t digits = r->source2_select_mode;
     int32_t d[8];
     for (int32_t i = 0; i < 8; ++i) {
@@ -282,8 +281,8 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
     const af_pd_View* pd = p->pd;
     const af_pd_View zero_pd = {};
     if (!pd) pd = &zero_pd;
-    r->pl_weak = orDefault(r->pl_weak, pd->source2_caf_weak);
-    r->pl_strong = orDefault(r->pl_strong, pd->source2_caf_strong);
+    r->pl_weak = af_OrDefault(r->pl_weak, pd->source2_caf_weak);
+    r->pl_strong = af_OrDefault(r->pl_strong, pd->source2_caf_strong);
     AF_LOG("[AFParam][HBAF] weak strong Source2 (CAF,%d,%d) (FD,%d,%d) (PL,%d,%d,%d) source2 delay (%d,%d) source0 "
            "delay (%d,%d)\n",
            pd->source2_caf_weak, pd->source2_caf_strong, pd->source2_fd_weak, pd->source2_fd_strong, r->pl_thr,
@@ -297,20 +296,20 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
            r->pd_classify_num);
     AF_LOG("[AFParam][HBAF] dynamic merged/select ISO %d Dist %d(mac/inf) smooth %d n dist %d\n", r->dyn_merge_iso,
            r->dist, r->smooth, r->n_dist);
-    r->zoom_spot_w_pct = orDefault(r->zoom_spot_w_pct, 12);
-    r->zoom_spot_h_pct = orDefault(r->zoom_spot_h_pct, 16);
-    r->spot_roi_w_pct = orDefault(r->spot_roi_w_pct, 18);
-    r->spot_roi_h_pct = orDefault(r->spot_roi_h_pct, 24);
+    r->zoom_spot_w_pct = af_OrDefault(r->zoom_spot_w_pct, 12);
+    r->zoom_spot_h_pct = af_OrDefault(r->zoom_spot_h_pct, 16);
+    r->spot_roi_w_pct = af_OrDefault(r->spot_roi_w_pct, 18);
+    r->spot_roi_h_pct = af_OrDefault(r->spot_roi_h_pct, 24);
     p->ap2_enable = r->second_ap_roi_pct >= 1 && r->second_ap_roi_pct <= 100 ? 1 : 0;
     const int64_t ap2_w = r->second_ap_scale > 100
                               ? static_cast<int64_t>(r->second_ap_roi_pct) * r->second_ap_scale / 100
                               : r->second_ap_roi_pct;
     p->ap2_w_pct = ap2_w > INT32_MAX ? INT32_MAX : (ap2_w < INT32_MIN ? INT32_MIN : static_cast<int32_t>(ap2_w));
     p->ap2_h_pct = r->second_ap_roi_pct;
-    p->face_reset_lower = orDefault(r->face_reset_window / 100, 10);
-    p->face_reset_upper = orDefault(r->face_reset_window % 100, 15);
+    p->face_reset_lower = af_OrDefault(r->face_reset_window / 100, 10);
+    p->face_reset_upper = af_OrDefault(r->face_reset_window % 100, 15);
     p->no_fs_switch = r->no_fs_switch != 0 ? 1 : 0;
-    r->fd_rop_thr = orDefault(r->fd_rop_thr, 100);
+    r->fd_rop_thr = af_OrDefault(r->fd_rop_thr, 100);
     AF_LOG("[AFParam][HBAF] Spot PD %d ROI %dx%d zoom spot %dx%d. 2nd AP ROI %d (*%d). no fs iso (%d-%d) sat %d mac "
            "%d fd %d FDROPThr %d\n",
            r->spot_pd, r->spot_roi_w_pct, r->spot_roi_h_pct, r->zoom_spot_w_pct, r->zoom_spot_h_pct,

@@ -1,8 +1,12 @@
-// The PointLight module's queries and marks for the AF core's search states, and the scan reset.
+// The PointLight module's side of the AF core's search states: the queries and marks of the
+// search states and the scan reset, the scan values the core's table walk decides on, and the
+// hybrid move's frame statistics with the point-light confidence its scene counter decides on
+// (the core tests stand one double in for all of them).
 #include <string.h>
 
 #include "af_log.h"
 #include "af_pointlight.h"
+#include "af_pointlight_parts.h"
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data* data) { return data ? data->s.param.lv_scene_scnt_th : 0; }
 
@@ -63,4 +67,57 @@ void PointLight_ClearResult(af_PointLight_Data* data) {
     s.target_pos = 0;
     s.inf_target = 0;
     s.fallback_inf = 0;
+}
+
+// The scan values the core's point-light table walk decides on.
+void PointLight_GetWalkValues(const af_PointLight_Data* data, af_PointLight_WalkValues* out) {
+    if (!out) return;
+    *out = af_PointLight_WalkValues{};
+    if (!data) return;
+    const af_PointLight_Scan& c = data->s.scan;
+    const af_PointLight_Param& p = data->s.param;
+    out->wmin = c.weight_area_min_index;
+    out->wmax = c.weight_area_max_index;
+    out->tmin = c.total_area_min_index;
+    out->tmax = c.total_area_max_index;
+    out->gmax = c.gsum_max_index;
+    out->pmax = c.plfv_max_index;
+    out->pmin = c.plfv_min_index;
+    out->lr = c.left_plfvratio;
+    out->lpr = c.left_plfvpeakratio;
+    out->rpr = c.right_plfvpeakratio;
+    out->t[0] = p.plfv_ratio_th[0];
+    out->t[1] = p.plfv_ratio_th[1];
+    out->t[2] = p.plfv_peak_ratio_th[0];
+    out->t[3] = p.plfv_peak_ratio_th[1];
+}
+
+// The PointLight module's side of the hybrid move: the frame's window statistics and the
+// point-light confidence the core's scene counter decides on.
+int32_t PointLight_TrackConfidence(af_PointLight_Data* data, const af_PointLight_TrackFrame* in) {
+    if (!data || !in) return 0;
+    af_PointLight_State& s = data->s;
+    af_PointLight_Input& w = s.in;
+    w.iso = in->iso;
+    w.lv = in->lv;
+    w.cur_pos = in->lens_pos;
+    w.gsum = af_PlCap(in->gsum);
+    w.gpixel = in->gpixel;
+    w.scnt = in->scnt;
+    w.scnt_ref = in->scnt_ref;
+    w.sat_pct = in->sat_pct;
+    for (int32_t k = 0; k < 32; ++k) w.hist[k] = in->hist[k];
+    af_PointLight_Scan& c = s.scan;
+    c.scnt_max = in->scnt_max;
+    c.scnt_max_pos = in->scnt_max_pos;
+    c.scnt_min = in->scnt_min;
+    c.scnt_min_pos = in->scnt_min_pos;
+    PointLight_CalcConfidence(data);
+    return s.confidence;
+}
+
+void PointLight_SetMoveScene(af_PointLight_Data* data, int32_t scene_iso, int32_t result) {
+    if (!data) return;
+    data->s.scene_iso = scene_iso;
+    if (result >= 0) data->s.state = result;
 }

@@ -1,4 +1,8 @@
-// The core's per-step feed of the point-light scan and the result words it reads and clears.
+// The core's per-frame and per-step feed of the module: the host's eight input bytes and the
+// statistics words of the frame's set-up, the point-light scan's samples, and the result words it
+// reads and clears.
+#include <string.h>
+
 #include "af_pointlight.h"
 #include "af_pointlight_parts.h"
 
@@ -35,4 +39,16 @@ void PointLight_ClearAbnormal(af_PointLight_Data* data) {
 int32_t PointLight_GetConfidence(const af_PointLight_Data* data) { return data ? data->s.confidence : 0; }
 void PointLight_SetDirection(af_PointLight_Data* data, int32_t dir) {
     if (data) data->s.dir = dir;
+}
+
+// The PointLight module's per-frame words from the host and the statistics set-up.
+void PointLight_SetFrameInput(af_PointLight_Data* data, const uint8_t bytes[8]) {
+    if (!data || !bytes) return;
+    memcpy(&data->s.in.host_word, bytes, sizeof(data->s.in.host_word));
+}
+
+void PointLight_SetStatWords(af_PointLight_Data* data, const int32_t words[2]) {
+    if (!data || !words) return;
+    data->s.stat_words[0] = words[0];
+    data->s.stat_words[1] = words[1];
 }

@@ -1,17 +1,17 @@
-// The PointLight module's initialisation and tuning: the parameter load from the "pl" record with
-// its fallbacks and clamps, the scene-check thresholds, the histogram weights.
+// The PointLight module's device slots, initialisation and tuning: the slot operations with their
+// texts, the parameter load from the "pl" record with its fallbacks and clamps, the scene-check
+// thresholds, the histogram weights.
 #include <string.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
 #include "af_pointlight.h"
+#include "af_slot.h"
 
 namespace {
 
 // Value when the stored word is 0, else clamped into lo..hi.
 int32_t orClamp(int32_t v, int32_t fallback, int32_t lo, int32_t hi) { return v == 0 ? fallback : af_ClampI32(v, lo, hi); }
-int32_t orValue(int32_t v, int32_t fallback) { return v == 0 ? fallback : v; }
-// A fallback for 0, 0 for a negative value, else at most hi.
 
 // The words of the record kept for the core whose rule is "the value when its min with a cap
 // exceeds a floor, else the floor".
@@ -24,8 +24,8 @@ int32_t minAbove(int32_t v, int32_t cap, int32_t floor) {
 void unpackValues(int32_t word, int32_t* hi, int32_t fb_hi, int32_t* lo, int32_t fb_lo, bool clamp) {
     const int32_t l = word % 1000;
     const int32_t h = (word / 1000) % 1000;
-    *lo = clamp ? orClamp(l, fb_lo, 1, 200) : orValue(l, fb_lo);
-    *hi = clamp ? orClamp(h, fb_hi, 1, 200) : orValue(h, fb_hi);
+    *lo = clamp ? orClamp(l, fb_lo, 1, 200) : af_OrDefault(l, fb_lo);
+    *hi = clamp ? orClamp(h, fb_hi, 1, 200) : af_OrDefault(h, fb_hi);
 }
 
 // A curve's two points packed as /100000 and mod 100000.
@@ -52,11 +52,11 @@ void loadRatiosAndAreas(af_PointLight_Param& p, const af_pl_View& r) {
     const int32_t amin = r.amin_x100 / 100;
     p.amin = (r.amin_x100 < 100 && r.amin_x100 > -100) ? 1000 : amin;
     p.spare = r.amin_x100 % 100 == 0 ? 2 : (r.amin_x100 % 100 < 1 ? 1 : r.amin_x100 % 100);
-    p.rmin = orValue(r.rmin_x100 / 100, 4000);
+    p.rmin = af_OrDefault(r.rmin_x100 / 100, 4000);
     p.infpd_check = orClamp(r.rmin_x100 % 100, 1, 0, 10);
-    p.amax = orValue(r.amax_x100 / 100, 50000000);
+    p.amax = af_OrDefault(r.amax_x100 / 100, 50000000);
     p.infpd_dif_th = orClamp(r.amax_x100 % 100, 30, 0, INT32_MAX);
-    p.rmax = orValue(r.rmax_x100 / 100, 120);
+    p.rmax = af_OrDefault(r.rmax_x100 / 100, 120);
     p.infpd_conf_th = orClamp(r.rmax_x100 % 100, 70, 0, INT32_MAX);
     // Ratio rules.
     p.qr = r.qr;
@@ -82,7 +82,7 @@ void loadRatiosAndAreas(af_PointLight_Param& p, const af_pl_View& r) {
 }
 
 void loadControlWord(af_PointLight_Param& p, const af_pl_View& r) {
-    const int32_t c = orValue(r.ctrl_bit, 212018);
+    const int32_t c = af_OrDefault(r.ctrl_bit, 212018);
     const uint32_t u = static_cast<uint32_t>(c);
     p.ctrl_bit = c;
     p.core_pct[0] = static_cast<int32_t>(u & 0xFu) * 100;
@@ -167,14 +167,14 @@ void loadSearch(af_PointLight_Param& p, const af_pl_View& r, int32_t max_dac) {
 
 void loadGateAndRest(af_PointLight_Param& p, const af_pl_View& r) {
     // PD gate: the upper confidence and its NonSat threshold in the units, the lower ones in the hundreds.
-    const int32_t up = orValue(r.pd_gate_conf % 100, 90);
+    const int32_t up = af_OrDefault(r.pd_gate_conf % 100, 90);
     p.pd_gate_conf[1] = up;
     if (r.pd_gate_conf >= 100 || r.pd_gate_conf <= -100) {
         p.pd_gate_conf[0] = af_ClampI32(r.pd_gate_conf / 100, 1, 100);
     } else {
         p.pd_gate_conf[0] = up < 21 ? 1 : up - 20;
     }
-    const int32_t up_ns = orValue(r.pd_gate_nonsat % 100, 60);
+    const int32_t up_ns = af_OrDefault(r.pd_gate_nonsat % 100, 60);
     p.pd_gate_nonsat[1] = up_ns;
     if (r.pd_gate_nonsat >= 100 || r.pd_gate_nonsat <= -100) {
         p.pd_gate_nonsat[0] = af_ClampI32(r.pd_gate_nonsat / 100, 1, 100);
@@ -188,20 +188,20 @@ void loadGateAndRest(af_PointLight_Param& p, const af_pl_View& r) {
     p.pl_caf = r.pl_caf;
     // These are read only when a point-light search is enabled; else they keep their defaults.
     const bool on = p.pl_fs != 0 || p.pl_caf != 0;
-    p.gsum_th = on ? orValue(r.gsum_th, 100) : 100;
-    p.scnt_th = on ? orValue(r.scnt_th, 150) : 150;
-    p.scnt_min = on ? orValue(r.scnt_min, 200) : 200;
-    p.abnormal_gsum_th = on ? orValue(r.abnormal_gsum_th, 80) : 80;
-    p.abnormal_scnt_th = on ? orValue(r.abnormal_scnt_th, 80) : 80;
-    p.sample = on ? orValue(r.sample, 3) : 3;
-    p.sat_hw_th = orValue(r.sat_hw_th, 210);
+    p.gsum_th = on ? af_OrDefault(r.gsum_th, 100) : 100;
+    p.scnt_th = on ? af_OrDefault(r.scnt_th, 150) : 150;
+    p.scnt_min = on ? af_OrDefault(r.scnt_min, 200) : 200;
+    p.abnormal_gsum_th = on ? af_OrDefault(r.abnormal_gsum_th, 80) : 80;
+    p.abnormal_scnt_th = on ? af_OrDefault(r.abnormal_scnt_th, 80) : 80;
+    p.sample = on ? af_OrDefault(r.sample, 3) : 3;
+    p.sat_hw_th = af_OrDefault(r.sat_hw_th, 210);
     p.track_lv = r.track_lv_conf % 1000;
     p.conf_caf = (r.track_lv_conf / 1000) % 1000;
     p.conf_taf = (r.track_lv_conf / 1000000) % 1000;
     p.wrong_peak_enable = r.wrong_peak_enable != 0;
     p.wrong_peak_dist = af_ClampI32(r.wrong_peak_dist, 0, 50);
     p.abnormal_ratio_th = orClamp(r.abnormal_ratio_th, 1000, 100, 10000);
-    p.lv_scene_scnt_th = orValue(r.lv_scene_scnt_th, 200);
+    p.lv_scene_scnt_th = af_OrDefault(r.lv_scene_scnt_th, 200);
     const int32_t ratio_fb[2] = {30, 60};
     const int32_t peak_fb[2] = {62, 50};
     for (int32_t k = 0; k < 2; ++k) {
@@ -340,3 +340,27 @@ int32_t PointLight_AddDebugInfo(af_PointLight_Data* data, uint32_t id, uint32_t 
     if (!data || !data->s.debug_hook) return 0;
     return data->s.debug_hook(data->s.device, id, value, flag & 1u);
 }
+
+// The PointLight module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][PointLight] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][PointLight] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_PointLight_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_PointLight(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_PointLight(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_PointLight_Data* AF_GetBuf_PointLight(uint32_t device) { return static_cast<af_PointLight_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_PointLight(uint32_t device) { return af_slot_state(g_slots, device); }

@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "af_stats.h"
+#include "af_stats_data.h"
 
 // A 32-bit or 16-bit field of a host's statistics block, read where it lies (at any alignment).
 inline uint32_t stats_U32At(const uint8_t* p, size_t at) {

@@ -7,8 +7,8 @@
 #endif
 
 #include "af_log.h"
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_setup.h"
 
 namespace {
 

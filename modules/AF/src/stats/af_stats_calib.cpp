@@ -6,7 +6,7 @@
 
 #include "af_log.h"
 #include "af_numeric.h"
-#include "af_stats.h"
+#include "af_stats_config.h"
 #include "af_stats_hw.h"
 
 namespace {

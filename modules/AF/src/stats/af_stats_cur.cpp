@@ -1,5 +1,6 @@
 // The focus value with the filter in force, and the configure number of the statistics in use.
-#include "af_stats.h"
+#include "af_stats_config.h"
+#include "af_stats_getters.h"
 
 int64_t Stats_GetCurValue(const af_Stats_Data* s, int32_t type, int32_t index) {
     return s ? Stats_GetValue(s, type, Stats_GetFilterType(s), s->stat_gain, index) : 0;

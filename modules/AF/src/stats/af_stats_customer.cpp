@@ -4,8 +4,9 @@
 #include <string.h>
 
 #include "af_log.h"
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_config.h"
+#include "af_stats_customer.h"
 #include "af_stats_hw.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The getters by device id: the device's buffer looked up, 0 (or nothing copied) for a device
-// without one.
+// The Stats module's devices: the slot operations with their texts, and the getters by device id
+// (the device's buffer looked up, 0 or nothing copied for a device without one).
+#include "af_slot.h"
 #include "af_stats.h"
 
 int64_t Stats_GetValue(uint32_t device, int32_t type, int32_t set, int32_t weight, int32_t index) {
@@ -28,3 +29,27 @@ int32_t Stats_GetSceneWinNum(uint32_t device) {
     const af_Stats_Data* s = AF_GetBuf_Stats(device);
     return s ? s->scene_win_num : 0;
 }
+
+// The Stats module's device slots and texts.
+namespace {
+
+const af_SlotTexts kTexts = {
+    nullptr,
+    "[AF_Create][Stats] Created fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "[AF_Create][Stats] fail! create buffer fail id %d state %d data %p\n",
+    "[AF_Create][Stats] OK! id %d state %d data %p size %d\n",
+    nullptr,
+    "[AF_Delete][Stats] fail! device id > %d\n",
+    "[AF_Delete][Stats] delete OK!\n",
+    "fail! NOT created %d.\n",
+};
+void stamp(void* buf, uint32_t device) { static_cast<af_Stats_Data*>(buf)->device = static_cast<int32_t>(device); }
+const af_SlotKind kKind = {kAfSlotC, sizeof(af_Stats_Data), &kTexts, stamp, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_Stats(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_Stats(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_Stats_Data* AF_GetBuf_Stats(uint32_t device) { return static_cast<af_Stats_Data*>(af_slot_buf(g_slots, device)); }

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "af_log.h"
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_frame.h"
 
 namespace {
 

@@ -1,9 +1,13 @@
 // The frame's record for the core, filled from the module's sums: the window its step reads and the
 // point-light windows, with their block counts, green-pixel counts, green sums and saturated counts,
 // the spot's FV, the hybrid move's per-window items and what the fine search reads; and the
-// statistics words of the debug information.
+// statistics words of the debug information; what the per-frame steps read of the frame besides
+// (a focus value of a set, the scene-window count, the face windows' values, the spot window)
+// and the words they set in the module (the vertical-FV weight, the optimisation flag).
 #include "af_numeric.h"
-#include "af_stats.h"
+#include "af_stats_config.h"
+#include "af_stats_frame.h"
+#include "af_stats_getters.h"
 #include "af_stats_items.h"
 
 namespace {
@@ -215,4 +219,30 @@ void Stats_GetDebugWords(const af_Stats_Data* s, int32_t out[4]) {
                            static_cast<uint32_t>(r[i]->y1 & 0xFFu) << 24;
         out[i] = static_cast<int32_t>(w);
     }
+}
+
+// What the per-frame steps read of the frame's statistics: a focus value of a set with the
+// module's weight, the scene-window count, the face windows' values and the spot window in image
+// pixels.
+int64_t Stats_GetValue(const af_Stats_Data* s, int32_t type, int32_t set, int32_t index) {
+    return Stats_GetValueOfSet(s, type, set, index);
+}
+
+int64_t Stats_GetFaceFv(const af_Stats_Data* s, int32_t set) { return Stats_GetCombinedValue(s, set); }
+
+int32_t Stats_GetSceneWinNum(const af_Stats_Data* s) { return s ? s->scene_win_num : 0; }
+
+void Stats_GetSpotWindow(const af_Stats_Data* s, af_Rect* out) {
+    if (!out) return;
+    *out = s ? af_Rect{s->spot_px[0], s->spot_px[1], s->spot_px[2], s->spot_px[3]} : af_Rect{};
+}
+
+// The words the per-frame steps set in the module: the vertical-FV weight and the optimisation
+// flag.
+void Stats_SetStatGain(af_Stats_Data* s, int32_t gain) {
+    if (s) s->stat_gain = gain;
+}
+
+void Stats_SetOptActive(af_Stats_Data* s) {
+    if (s) s->opt_active = 1;
 }

@@ -1,7 +1,7 @@
 // The end-of-frame step: the scene windows, the face extension windows and the green profile's
 // means, once every bank of the frame is in.
 #include "af_log.h"
-#include "af_stats.h"
+#include "af_stats_setup.h"
 
 namespace {
 

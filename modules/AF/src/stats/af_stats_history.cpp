@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "af_log.h"
-#include "af_stats.h"
+#include "af_stats_frame.h"
 
 namespace {
 

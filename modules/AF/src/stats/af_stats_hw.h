@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "af_stats.h"
+#include "af_stats_data.h"
 
 // Threshold kinds of af_hwthres_View::th.
 enum { kStatsThPlH1, kStatsThPlV, kStatsThLcH2, kStatsThFdH1, kStatsThPrvH0, kStatsThPrvV };

@@ -1,11 +1,12 @@
 // The statistics hardware configuration: initialisation from the first configuration and the
 // tuning, the record made consistent before it leaves (both generations), the ISO lookup of the
-// thresholds and SGG values, and the conversions between the two generations' records.
+// thresholds and SGG values, the conversions between the two generations' records, and what the
+// rest of the module and the hybrid state read of the configuration in use.
 #include <string.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
-#include "af_stats.h"
+#include "af_stats_config.h"
 #include "af_stats_hw.h"
 
 namespace {
@@ -313,3 +314,24 @@ void setMGMR(af_Stats_Data* s, int32_t iso, int32_t sgg_slot, int32_t out[7]) {
     AF_LOGV("[getGMR][x] %d, [iso] %d, %d, ", x, t->iso[i], t->iso[i + 1]);
     AF_LOGV("[gmr] %d, %d [gmr1] %d\n", t->sgg[0][i], t->sgg[0][i + 1], out[0]);
 }
+
+// The hardware configuration in use as the hybrid state checks it: the ISO band of the threshold
+// tuning, the ISO the configuration was built for and its number (the configuration is rebuilt
+// when the frame's ISO leaves the band it was built in, then awaited by its number).
+int32_t Stats_GetIsoBand(const af_Stats_Data* s, int32_t iso) {
+    const af_hwthres_View* t = s ? s->hw.hwthres : nullptr;
+    if (!t) return -1;
+    // The band is only defined over the eight limits; a shorter tuned list leaves the rest 0,
+    // which no ISO falls between.
+    for (int32_t k = 0; k + 1 < kStatsIsoLimits; ++k) {
+        if (t->iso[k] <= iso && iso < t->iso[k + 1]) return k;
+    }
+    return -1;
+}
+
+int32_t Stats_GetHwIso(const af_Stats_Data* s) { return s ? s->hw.last_iso : 0; }
+
+int32_t Stats_GetHwConfigNumber(const af_Stats_Data* s) { return s ? s->hw.config_number : 0; }
+
+// What the statistics hardware configuration reads of the threshold calibration.
+bool stats_ThresholdsOff(const af_Stats_Data* s) { return s && s->calib.thresholds_off == 1; }

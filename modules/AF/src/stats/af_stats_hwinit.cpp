@@ -2,7 +2,7 @@
 // record's format code, block bytes and control words, then the record made consistent.
 #include <string.h>
 
-#include "af_stats.h"
+#include "af_stats_config.h"
 #include "af_stats_hw.h"
 
 namespace {

@@ -1,15 +1,18 @@
 // updateHwConfig: the block grid, thresholds, filter tables and SGG values of the statistics
-// hardware for a focus region and an ISO, and the filter type they follow.
+// hardware for a focus region and an ISO, the filter type they follow, and what the core's state
+// machine asks of the next configurations (the plain filter after a point-light run, the end of
+// the statistics optimisation).
 #include <string.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
-#include "af_stats.h"
+#include "af_stats_config.h"
 #include "af_stats_hw.h"
 
 namespace {
 
 constexpr int32_t kFilterPointLight = 0;
+constexpr int32_t kFilterPreview = 1;
 constexpr int32_t kFilterFace = 3;
 constexpr int32_t kLargeGrid = 32;
 constexpr int32_t kBlockRows = 128;
@@ -70,4 +73,19 @@ void Stats_UpdateHwConfig(af_Stats_Data* s, int32_t iso, const af_Rect* area, in
     AF_LOG("%d %d %d %d\n", r->sgg[3], r->sgg[4], r->sgg[5], r->sgg[6]);
     h.config_number = s->frame_number;
     AF_LOG("[AFHW] Set HW for search CFG num is: %d \n", h.config_number);
+}
+
+// The point-light module's request when a point-light run ends: the statistics go back to their
+// plain configuration.
+// The point-light filter (its tables and thresholds tuned for lamps) was chosen for the run that
+// ends; the next configuration takes the preview filter, the plain one, whatever the run left. A
+// face or low-contrast filter is the host's or the scene's choice and stays.
+void Stats_RequestConfigUpdate(af_Stats_Data* s) {
+    if (s && s->hw.filter_type == kFilterPointLight) s->hw.filter_type = kFilterPreview;
+}
+
+// The end of the statistics optimisation: FV sums and histograms are accumulated again from the
+// next bank on.
+void Stats_ClearOptActive(af_Stats_Data* s) {
+    if (s) s->opt_active = 0;
 }

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "af_numeric.h"
-#include "af_stats.h"
+#include "af_stats_data.h"
 
 // v per mille of the window's green pixels; 0 for a window without any.
 inline uint64_t stats_PerMille(uint64_t v, uint64_t gcnt) { return gcnt == 0 ? 0 : v * 1000 / gcnt; }

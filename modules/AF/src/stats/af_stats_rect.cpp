@@ -1,7 +1,8 @@
 // Window helpers and limits no caller uses yet: the multi-window extension and the centre
 // sub-window rule on any rectangle, and the limits of the statistics geometry.
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_config.h"
+#include "af_stats_getters.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // The statistics set-up of a frame: the geometry of the AFO buffer and every window rectangle,
-// in blocks, and the clear of the frame's sums.
+// in blocks, and the clear of the frame's sums; and what the core's set-up step reads besides (the
+// ISO range of the threshold tuning, the phase-detection window).
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_config.h"
+#include "af_stats_setup.h"
 
 namespace {
 
@@ -393,4 +395,25 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, cons
         pl_words[1] = static_cast<int32_t>(s->pl[1].gcnt);
     }
     return result;
+}
+
+// The first and last ISO level of the statistics tuning, which the core holds the hardware's ISO
+// to.
+bool Stats_GetIsoRange(const af_Stats_Data* s, int32_t* first, int32_t* last) {
+    *first = 0;
+    *last = 0;
+    const af_hwthres_View* t = s ? s->hw.hwthres : nullptr;
+    if (!t || t->iso_num < 1) return false;
+    const int32_t n = t->iso_num < 8 ? t->iso_num : 8;
+    *first = t->iso[0];
+    *last = t->iso[n - 1];
+    return true;
+}
+
+// The statistics' phase-detection window for the depth map and the debug information.
+// The module keeps no window of the PD library's: the spot in image pixels stands for it, as the
+// window the PD search and the contrast search share (the AF area's window of the last set-up).
+void Stats_GetPdWindow(const af_Stats_Data* s, af_Rect* out) {
+    if (!out) return;
+    *out = s ? af_Rect{s->spot_px[0], s->spot_px[1], s->spot_px[2], s->spot_px[3]} : af_Rect{};
 }

@@ -1,7 +1,7 @@
 // The focus-value getters: one horizontal filter and the weighted vertical filter of a window
 // kind with any weight or the module's, the scene windows' FVs and the face windows' combined
 // values.
-#include "af_stats.h"
+#include "af_stats_getters.h"
 #include "af_stats_items.h"
 
 namespace {

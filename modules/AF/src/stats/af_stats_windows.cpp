@@ -1,8 +1,8 @@
 // One bank row's part of every window: two prefix records per window, whatever its width; the
 // grid kinds' windows looked up in the per-row lists the set-up built.
 #include "af_log.h"
-#include "af_stats.h"
 #include "af_stats_afo.h"
+#include "af_stats_setup.h"
 
 namespace {
 

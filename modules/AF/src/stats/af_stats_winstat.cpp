@@ -1,6 +1,8 @@
 // Window statistics: colour sums, saturation counts and per mille, green-pixel counts and window
-// corners of every window kind, and their sums.
-#include "af_stats.h"
+// corners of every window kind, their sums, and the windows' 32-bin histograms.
+#include <string.h>
+
+#include "af_stats_getters.h"
 #include "af_stats_items.h"
 
 namespace {
@@ -70,4 +72,21 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         }
         default: return 0;
     }
+}
+
+// The 32-bin histograms of the statistics windows (a file of its own: test doubles of the window
+// statistics leave the histograms real).
+void Stats_GetWinInfo(const af_Stats_Data* s, char code, int32_t out[32]) {
+    if (!s || !out) return;
+    const uint32_t* h = nullptr;
+    switch (code) {
+        case '#': h = s->hist32; break;
+        case '$': h = s->spot_hist; break;
+        case '%': h = s->pl_hist[0]; break;
+        case '&': h = s->pl_hist[1]; break;
+        case ':': h = s->full_hist[0]; break;
+        case ';': h = s->full_hist[1]; break;
+        default: return;
+    }
+    memcpy(out, h, 32 * sizeof(int32_t));
 }

@@ -1,0 +1,63 @@
+// The simulated camera's AF tuning (declared in af_afo_camera.h), written by the named views'
+// fields. Compiled here once, with the views on the include path, so that the programs which call
+// it need not see the library's headers.
+#include "af_afo_camera.h"
+#include "af_tuning_edit.h"
+
+namespace cam3a_camera {
+namespace af_lens {
+
+void focus_tuning(af_NvramData* block) {
+    edit_block<af_calitable_View>(block->calitable, [](af_calitable_View& v) {
+        v.norm_num = 10;
+        for (int32_t i = 0; i < 10; ++i) v.pos[i] = 100 + 80 * i;
+    });
+    edit_block<af_common_View>(block->common, [](af_common_View& v) {
+        v.stat_gain = 1;
+        v.frame_time = 33;
+        v.full_frame_w = 4000;
+        v.full_frame_h = 3000;
+    });
+    edit_block<af_search_View>(block->search, [](af_search_View& v) {
+        v.IsAFSearchEnabled = 1;
+        v.StepSizeMaxStart = 80;
+        v.StepSizeMaxSearch = 40;
+        v.ContrastFVRatioFlat = 995;
+        v.ContrastFVRatioSharp = 970;
+    });
+    edit_block<af_revs_View>(block->revs, [](af_revs_View& v) { v.version = 1; });
+    edit_block<af_opticalzoom_View>(block->opticalzoom, [](af_opticalzoom_View& v) { v.enable = 0; });
+}
+
+void loop_search_tuning(af_NvramData* block) {
+    edit_block<af_search_View>(block->search, [](af_search_View& v) {
+        v.StepSizeMaxSearch = 8;
+        v.ContrastFVRatioFlat = 99;
+        v.ContrastFVRatioSharp = 97;
+        v.ContrastFVRatioSub = 98;
+        v.ContrastSearchSpeed = 100;
+        v.ModeFlag = 0xA80;
+    });
+}
+
+void pd_hybrid_tuning(af_NvramData* block) {
+    edit_block<af_pd_View>(block->pd, [](af_pd_View& v) {
+        v.pd_enable = 1;
+        v.caf_weak = 30;
+        v.caf_strong = 80;
+        v.taf_weak = 30;
+        v.taf_strong = 80;
+        v.tracking_dac = 10;
+    });
+    edit_block<af_hbtable_View>(block->hbtable, [](af_hbtable_View& v) {
+        v.norm_num = 11;
+        for (int32_t k = 0; k < 11; ++k) v.pos[k] = 100 * k;
+    });
+    edit_block<af_hb_View>(block->hb, [](af_hb_View& v) {
+        v.sub_win_cols = 2;
+        v.sub_win_rows = 2;
+    });
+}
+
+}  // namespace af_lens
+}  // namespace cam3a_camera
