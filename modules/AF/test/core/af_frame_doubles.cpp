@@ -36,7 +36,7 @@ void Table_SetCommonWords(af_Table_Data*, int32_t inf_pos, int32_t posture_comp)
 }
 void Table_GetIndexWords(const af_Table_Data*, af_Table_IndexWords* out) { *out = modules().index_words; }
 
-// stats/af_stats_core_pending.cpp
+// stats/af_stats_winstat.cpp
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t index) {
     modules().stat_calls.push_back({item, index});
     return static_cast<uint64_t>(item * 1000 + index);
@@ -52,7 +52,7 @@ void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int3
 void Stats_ClearOptActive(af_Stats_Data*) { modules().opt_active.push_back(0); }
 void Stats_RequestConfigUpdate(af_Stats_Data*) {}
 
-// stats/af_stats_frame_pending.cpp
+// stats/af_stats_frame.cpp
 void Stats_SetStatGain(af_Stats_Data*, int32_t gain) { modules().stat_gain = gain; }
 void Stats_SetOptActive(af_Stats_Data*) { modules().opt_active.push_back(1); }
 int32_t Stats_GetSceneWinNum(const af_Stats_Data*) { return modules().scene_win_num; }
@@ -92,7 +92,7 @@ void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
     for (int32_t i = 0; i < 4; ++i) out[i] = 0;
 }
 
-// hybrid/af_hybrid_core_pending.cpp
+// hybrid/af_hybrid_core.cpp
 int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
 int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t, int32_t limit) { return modules().wait_count > limit ? 1 : 0; }
 int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t) { return modules().wait_count == 0 ? 1 : 0; }
@@ -121,7 +121,7 @@ void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t soft_ae_stable, const af_Rec
 int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data*) { return modules().master_soft; }
 void SyncAF_RefreshReferences(af_SyncAF_Data*, int32_t, int32_t lens_pos) { modules().refreshed_pos = lens_pos; }
 
-// scene/af_scene_frame_pending.cpp
+// scene/af_scene_frame.cpp
 int32_t Scene_UpdateRefFlag(af_Scene_Data*, int32_t* fv_history_reset, int32_t* fv_history_clear) {
     *fv_history_reset = modules().fv_history_reset;
     *fv_history_clear = modules().fv_history_clear;

@@ -1,6 +1,6 @@
 // The Scene module as the AF core's in-process tests see it: a double linked in place of the
-// module's state-machine queries (af_scene_core_pending.cpp). Its monitor step answers what the
-// test told it, so the tests keep driving the state machine when the real module lands.
+// module's state-machine queries (scene/af_scene_refs.cpp and the files beside it). Its monitor
+// step answers what the test told it, so the tests drive the state machine without a scene.
 #pragma once
 
 #include <stdint.h>

@@ -21,7 +21,7 @@ void append(af_PdBlockAnswer* out, const af_PdWindow& w) {
 
 }  // namespace
 
-// hybrid/af_hybrid_setup_pending.cpp
+// hybrid/af_hybrid_setup.cpp
 void Hybrid_ResetOnTrigger(af_Hybrid_Data*) {}
 void Hybrid_SetDafIOMode(af_Hybrid_Data*, int32_t, int32_t, int32_t) {}
 void Hybrid_GetSetupWords(const af_Hybrid_Data*, af_Hybrid_SetupWords* out) { *out = calls().setup_words; }
@@ -42,7 +42,7 @@ void getPdBlocks_Hybrid(af_Hybrid_Data*, int32_t roi_asked, int32_t, int32_t, co
 }
 void Hybrid_CheckLensMove(const af_Hybrid_Data*, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t) {}
 
-// stats/af_stats_setup_pending.cpp
+// stats/af_stats_setup.cpp
 int32_t stats_SetupAfoProcess(af_Stats_Data*, const af_AfoConfig* config, const af_Stats_SetupInput* in,
                               int32_t pl_words[2]) {
     calls().setups.push_back(*in);

@@ -6,6 +6,7 @@
 #include "af_frame_steps.h"
 #include "af_fdaf.h"
 #include "af_log.h"
+#include "af_numeric.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
@@ -39,8 +40,6 @@ int32_t frames_since(int32_t from, int32_t to) {
     return d;
 }
 
-int32_t or_default(int32_t v, int32_t fallback) { return v != 0 ? v : fallback; }
-
 // Hybrid start: the run follows the hybrid target from `next` (a Prepare state).
 int32_t hybrid_start(const af_Device& dev, af_Main_Data& main, int32_t next) {
     af_MainFlow& f = main.flow;
@@ -54,17 +53,17 @@ int32_t hybrid_start(const af_Device& dev, af_Main_Data& main, int32_t next) {
     afc_addDebugInfo(dev, kDebugIdRunStart, 2, 0);
     const af_hb_View hb = main.tuning.hb ? *main.tuning.hb : af_hb_View{};
     if (f.zoom_words[0] >= 1 && f.zoom_words[1] == 1) {
-        f.hybrid_roi_pct[0] = or_default(hb.zoom_spot_w_pct, kZoomSpotRoiPct[0]);
-        f.hybrid_roi_pct[1] = or_default(hb.zoom_spot_h_pct, kZoomSpotRoiPct[1]);
+        f.hybrid_roi_pct[0] = af_OrDefault(hb.zoom_spot_w_pct, kZoomSpotRoiPct[0]);
+        f.hybrid_roi_pct[1] = af_OrDefault(hb.zoom_spot_h_pct, kZoomSpotRoiPct[1]);
     } else {
-        f.hybrid_roi_pct[0] = or_default(hb.spot_roi_w_pct, kSpotRoiPct[0]);
-        f.hybrid_roi_pct[1] = or_default(hb.spot_roi_h_pct, kSpotRoiPct[1]);
+        f.hybrid_roi_pct[0] = af_OrDefault(hb.spot_roi_w_pct, kSpotRoiPct[0]);
+        f.hybrid_roi_pct[1] = af_OrDefault(hb.spot_roi_h_pct, kSpotRoiPct[1]);
     }
     // The four hybrid window values: the point-light tuning's hybrid and CAF window sizes, each
     // taken as the hybrid ROI just chosen where the tuning leaves it 0.
     const af_pl_View pl = main.tuning.pl ? *main.tuning.pl : af_pl_View{};
     const int32_t tuned[4] = {pl.hybrid_win_pct[0], pl.hybrid_win_pct[1], pl.caf_roi_pct[0], pl.caf_roi_pct[1]};
-    for (int32_t i = 0; i < 4; ++i) f.hybrid_win[i] = or_default(tuned[i], f.hybrid_roi_pct[i % 2]);
+    for (int32_t i = 0; i < 4; ++i) f.hybrid_win[i] = af_OrDefault(tuned[i], f.hybrid_roi_pct[i % 2]);
     return next;
 }
 
