@@ -501,7 +501,7 @@ TEST(AfScenario, Flat) {
         printf("  asserted: the lens rests at the hyperfocal position\n");
         for (const ScenarioRun& r : runs) EXPECT_EQ(r.m.final_pos, r.m.hyperfocal);
     } else {
-        not_yet("the lens rests at the hyperfocal position (extra column)", "a lens two frames late is sent on after the failed search (issue 137)");
+        not_yet("the lens rests at the hyperfocal position (extra column)", "a lens two frames late is sent on after the failed search");
     }
 }
 namespace {
