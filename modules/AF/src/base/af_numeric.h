@@ -48,6 +48,9 @@ inline int64_t af_DivOr1(int64_t a, int64_t b) { return b == 0 || (a == INT64_MI
 // A tuning word where 0 means "not tuned": the default then, else the word as it is (negative
 // words included).
 inline int32_t af_OrDefault(int32_t v, int32_t d) { return v == 0 ? d : v; }
+// The high and low 32-bit halves of a 64-bit word, for log lines that print it as two words.
+inline int32_t af_Hi32(uint64_t v) { return static_cast<int32_t>(v >> 32); }
+inline int32_t af_Lo32(uint64_t v) { return static_cast<int32_t>(v & 0xFFFFFFFFu); }
 // A lens's largest DAC code: a max-DAC word of 14 or less (none given) is the 10-bit 1,023.
 inline int32_t af_LargestDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
 // trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.

@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "af_log.h"
+#include "af_numeric.h"
 #include "af_pointlight.h"
 #include "af_pointlight_parts.h"
 
@@ -15,8 +16,6 @@ double shape(double u) {
     return v > 0.0 ? v : 0.0;
 }
 
-int32_t hi32(uint64_t v) { return static_cast<int32_t>(v >> 32); }
-int32_t lo32(uint64_t v) { return static_cast<int32_t>(v & 0xFFFFFFFFu); }
 
 // The first checks: 1 when the minimum area or the LV rules the scene out.
 bool abnormalArea(const af_PointLight_State& s, uint64_t wamin) {
@@ -29,7 +28,7 @@ bool abnormalArea(const af_PointLight_State& s, uint64_t wamin) {
     }
     const uint64_t ulimit = static_cast<uint64_t>(limit);
     if ((wamin < ulimit && iso < p.iso_high) || (wamin <= 99u && iso >= p.iso_high)) {
-        AF_LOG("[PLF] abnormal minArea %d%d ISO %d  limitWArea %d\n", hi32(wamin), lo32(wamin), s.in.iso,
+        AF_LOG("[PLF] abnormal minArea %d%d ISO %d  limitWArea %d\n", af_Hi32(wamin), af_Lo32(wamin), s.in.iso,
                static_cast<int32_t>(limit));
         return true;
     }
@@ -93,8 +92,8 @@ int32_t PointLight_CheckEnter(af_PointLight_Data* data, uint32_t x, uint32_t y, 
     if (g_af_log.level >= 1) {
         const uint64_t wamax = static_cast<uint64_t>(c.warea_max);
         af_log_print("[PLF]%d %d %d ", s.in.sample_index, display, result);
-        af_log_print("%d%d %d%d ", hi32(wamax), lo32(wamax), hi32(wamin), lo32(wamin));
-        af_log_print(" %d%d  (%d,%d)", hi32(r), lo32(r), p.amax, p.rmax);
+        af_log_print("%d%d %d%d ", af_Hi32(wamax), af_Lo32(wamax), af_Hi32(wamin), af_Lo32(wamin));
+        af_log_print(" %d%d  (%d,%d)", af_Hi32(r), af_Lo32(r), p.amax, p.rmax);
         af_log_print("(%d,%d)(%d,%d)(%d,%d)", p.ba, af_SatI32(br), p.sa, af_SatI32(sr), p.qa, af_SatI32(qr));
         af_log_print("(%d,%d,%d) %d\n", af_SatI32(w), p.amin, p.rmin, s.in.scene_value);
     }

@@ -42,8 +42,6 @@ enum class FsWindow { kSpot, kPlA, kFull, kFullAll };
 
 int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
 int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
-int32_t hi32(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v) >> 32); }
-int32_t lo32(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu); }
 
 int32_t source_mode(const af_Device& dev) {
     const af_Hybrid_Data* hybrid = dev.hybrid;
@@ -89,8 +87,8 @@ const af_Stats_FrameFv& fv_of(const af_Stats_FrameFine& rec, int32_t type, int32
 void log_values(const char* head, const af_Stats_FrameFv& fv, int32_t pos) {
     if (g_af_log.level <= 0) return;
     const int64_t v0 = fv.set[0], v2 = fv.set[2], v1 = fv.set[1];
-    af_log_print("%s%d,{%d<<%d}", head, pos, hi32(v0), lo32(v0));
-    af_log_print(",{%d<<%d},{%d<<%d}\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1));
+    af_log_print("%s%d,{%d<<%d}", head, pos, af_Hi32(v0), af_Lo32(v0));
+    af_log_print(",{%d<<%d},{%d<<%d}\n", af_Hi32(v2), af_Lo32(v2), af_Hi32(v1), af_Lo32(v1));
 }
 
 af_Rect pd_window(const af_Device& dev) {
@@ -273,8 +271,8 @@ int32_t AF_FsCollectFv(const af_Device& dev, af_FsSample* sample) {
     if (g_af_log.level > 0) {
         const af_Stats_FrameFv& spot = rec.fine.fv_spot;
         const int64_t v0 = spot.set[0], v2 = spot.set[2], v1 = spot.set[1];
-        af_log_print("[FS_FV]%d,{%d<<%d}", pos, hi32(v0), lo32(v0));
-        af_log_print(",{%d<<%d},{%d<<%d} ,sx,sy,ex,ey %d,%d,%d,%d\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1), sample->sx,
+        af_log_print("[FS_FV]%d,{%d<<%d}", pos, af_Hi32(v0), af_Lo32(v0));
+        af_log_print(",{%d<<%d},{%d<<%d} ,sx,sy,ex,ey %d,%d,%d,%d\n", af_Hi32(v2), af_Lo32(v2), af_Hi32(v1), af_Lo32(v1), sample->sx,
                      sample->sy, sample->ex, sample->ey);
     }
     return 100;
@@ -472,7 +470,7 @@ void AF_RunHybridFineSearch(const af_Device& dev) {
     PDAF_pl_FS_HBTrackM3(dev, fs.frames, p, f.equiv_pos, &sample, &next, &fs.state);
     AF_LOG("HBTrackM1_%d fs______ pd %d(%d)(%d) ", fs.frames, f.latest_target[0], f.latest_target[2], fs.dir);
     AF_LOG("Pos(%d -> %d), FV %ld ", p, next, static_cast<long>(sample.fv));
-    AF_LOG("Scnt(m) {%d<<%d} subWin (%d)%d, s%d\n", hi32(fs.scnt_min), lo32(fs.scnt_min), fs.dyn_sub_win, fs.sub_index,
+    AF_LOG("Scnt(m) {%d<<%d} subWin (%d)%d, s%d\n", af_Hi32(fs.scnt_min), af_Lo32(fs.scnt_min), fs.dyn_sub_win, fs.sub_index,
            fs.state);
     AF_SetFocusPos(dev, next);
     if (af_ZoomEffect_Data* ze = dev.zoom_effect) {
