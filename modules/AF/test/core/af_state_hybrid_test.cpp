@@ -22,10 +22,12 @@
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_test_host.h"
+#include "af_zoom_double.h"
 
 namespace af_state_hybrid_test {
 
 using af_core_doubles::modules;
+using af_zoom_double::zoom;
 using af_core_doubles::states_in;
 using cam3a_test::LoggerCapture;
 
@@ -55,6 +57,7 @@ void make_device() {
     AF_Create_Scene(kDev);
     AF_Create_Table(kDev);
     modules() = af_core_doubles::ModulesDouble{};
+    zoom() = af_zoom_double::ZoomDouble{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -468,21 +471,23 @@ TEST(AfHybridTrack, ZoomEffectStepInfo) {
         g_search.ISOLowLightMax = 800;
         modules().inf_pos = 100;
         modules().macro_pos = 900;
-        modules().zoom_effect_roi = c.ze_roi;
+        zoom().enabled_roi = c.ze_roi;
         main->flow.iso = c.iso;
         main->flow.latest_target[0] = 600;
         modules().hybrid_track_answer.result = c.action;
         modules().hybrid_track_answer.next_pos = 520;
         modules().hybrid_track_answer.conv_thr = 12;
         frame(main);
-        const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
-        EXPECT_EQ(ze->target, 600);
-        EXPECT_EQ(ze->step_cur, kLens);
-        EXPECT_EQ(ze->step_size, c.step_size);
-        EXPECT_EQ(ze->step_mode, c.step_mode);
-        EXPECT_EQ(ze->zec_step, c.zec_step);
-        ASSERT_FALSE(modules().ze_prepare_inputs.empty());
-        EXPECT_EQ(modules().ze_prepare_inputs.back().lens_pos, kLens);
+        ASSERT_EQ(zoom().steps.size(), 1u);
+        const af_ZoomEffect_FrameIn& step = zoom().steps[0];
+        EXPECT_EQ(step.window_kind, kAfZeStepWindow);
+        EXPECT_EQ(step.roi_sel, main->results.output.roi_sel);
+        EXPECT_EQ(step.step.target, 600);
+        EXPECT_EQ(step.step.step_cur, kLens);
+        EXPECT_EQ(step.step.step_size, c.step_size);
+        EXPECT_EQ(step.step.step_mode, c.step_mode);
+        EXPECT_EQ(step.step.zec_step, c.zec_step);
+        EXPECT_EQ(step.where.lens_pos, kLens);
         EXPECT_EQ(main->results.hw_config.apply, c.written);
         EXPECT_EQ(LoggerCapture::linesWith("LZEff Set X:").size(), static_cast<size_t>(c.written));
     }

@@ -16,14 +16,17 @@
 #include "af_scene.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_syncaf_double.h"
 #include "af_table.h"
 #include "af_test_host.h"
 #include "af_video_afc.h"
 #include "af_zoomeffect.h"
+#include "af_zoom_double.h"
 
 namespace af_video_afc_test {
 
 using af_core_doubles::modules;
+using af_zoom_double::zoom;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -236,11 +239,11 @@ TEST(AfVideoAfc, SyncOtpMiddle) {
         {420, 300, 420, {"[GetSync(4)]Manual OTP mid 420\n", "[GetSync(4)] set OTPMid 420\n"}},
     };
     for (const Case& c : cases) {
-        af_core_doubles::syncaf().manual_otp_mid = c.manual;
-        af_core_doubles::syncaf().otp_mids.clear();
+        af_syncaf_double::syncaf().manual_otp_mid = c.manual;
+        af_syncaf_double::syncaf().otp_mids.clear();
         LoggerCapture::clear();
         GetSync_OTPMid(af_Device(kDev), c.given);
-        EXPECT_EQ(af_core_doubles::syncaf().otp_mids, std::vector<int32_t>{c.want});
+        EXPECT_EQ(af_syncaf_double::syncaf().otp_mids, std::vector<int32_t>{c.want});
         EXPECT_EQ(LoggerCapture::lines(), c.lines);
     }
 }
@@ -289,7 +292,7 @@ TEST(AfVideoAfc, RunStart) {
     modules().boundary[1] = 500;
     modules().hb_boundary[0] = 90;
     modules().hb_boundary[1] = 520;
-    modules().zoom_effect_roi = 3;
+    zoom().enabled_roi = 3;
     modules().inf_pos = 120;
     modules().macro_pos = 480;
     main->zoom.crop = {40, 30, 2000, 1500};

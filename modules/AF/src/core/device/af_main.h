@@ -11,6 +11,7 @@
 #include "af_debug_pack.h"
 #include "af_db_Schema.h"
 #include "af_ltc.h"
+#include "af_mf.h"
 #include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
@@ -20,6 +21,7 @@
 #include "af_search_Adapter.h"
 #include "af_search_Function.h"
 #include "af_stats.h"
+#include "af_syncaf.h"
 #include "cam_debug_channel.h"
 #include "af_tuning_slots.h"
 #include "af_tuning_view.h"
@@ -362,6 +364,12 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
+    // The multi-camera sync's answer of the frame (56 bytes), taken at the sync input step: the
+    // scene input, the monitor, the lens control, the logs and the sync output read it.
+    af_SyncAF_FrameOut sync_record;
+    // The manual-focus scan control as the mode forcing set it (48 bytes), its state kept current
+    // by the answers of the frame's MF runs: the mode's run, the search type and the logs read it.
+    af_MF_ScanControl mf_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

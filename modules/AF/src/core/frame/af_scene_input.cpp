@@ -182,9 +182,9 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     r.targetMin = main->focus.range_min;
     r.iso = f.iso;
     r.exposure = h.exposure;
-    af_SyncAF_FrameWords sync{};
-    if (const af_SyncAF_Data* s = dev.sync) SyncAF_GetFrameWords(s, &sync);
-    r.syncState = sync.sync_phase;
+    // A frame reads the phase its sync input step took; initialisation asks the module.
+    const af_SyncAF_Data* sync = dev.sync;
+    r.syncState = in ? f.sync_record.words.sync_phase : sync ? SyncAF_GetSyncPhase(sync) : 0;
     r.apSel = main->control.trigger_request;
     r.enterCam = h.enter_cam;
     r.focusRoi[0] = f.af_area.x;

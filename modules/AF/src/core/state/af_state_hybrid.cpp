@@ -286,21 +286,21 @@ void AF_ZoomEffectStepInfo(const af_Device& dev, int32_t fine, int32_t word) {
     }
     const int32_t span = af_SatI32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
                                                                     : static_cast<int64_t>(macro) - inf);
-    af_ZoomEffect_PrepareIn where{};
-    AF_ZoomEffectInputs(dev, &where);
-    ZoomEffect_SetPrepareInputs(ze, &where);
-    af_ZoomEffect_StepIn step{};
+    af_ZoomEffect_FrameIn in{};
+    in.window_kind = kAfZeStepWindow;
+    in.roi_sel = main->results.output.roi_sel;
+    AF_ZoomEffectInputs(dev, &in.where);
+    af_ZoomEffect_StepIn& step = in.step;
     step.target = f.latest_target[0];
     step.step_mode = fine;
     step.zec_step = word;
     step.step_size = af_search_scaleStepSize(search.StepSizeMaxSearch, span, speed);
     step.step_cur = f.lens_pos;
-    ZoomEffect_SetStepInputs(ze, &step);
     // The window where this step takes the lens: toward the target by the step, or by the
     // module's own step on the way to a fine search.
-    af_Rect window{};
-    ZoomEffect_GetStepPos(ze, &window);
-    AF_ZoomEffectSetWindow(dev, window);
+    af_ZoomEffect_FrameOut out{};
+    ZoomEffect_RunStep(ze, &in, &out);
+    AF_ZoomEffectSetWindow(dev, out.window, out.enabled);
 }
 
 int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask) {

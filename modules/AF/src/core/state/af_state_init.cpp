@@ -128,15 +128,17 @@ void AF_RunInit(const af_Device& dev) {
 
     // A synchronised pair may wait for the face detector before it focuses.
     if (af_SyncAF_Data* sync = dev.sync) {
-        int32_t wait_frame = 0;
+        // The wait as the frame's sync input step took it.
+        af_SyncAF_FrameWords& words = f.sync_record.words;
         const af_FDAF_Data* fdaf = dev.fdaf;
         const bool face_valid = fdaf && FDAF_IsInputValid(fdaf) != 0;
-        if (SyncAF_GetFdWait(sync, &wait_frame) && frames_since(wait_frame, f.frame_number) < kFdWaitFrames &&
+        if (words.first_launch != 0 && frames_since(words.launch_frame, f.frame_number) < kFdWaitFrames &&
             !face_valid) {
             AF_LOG("GetSync--wait FD update, %d\n", f.frame_number);
             return;
         }
         SyncAF_EndFdWait(sync, f.lens_pos);
+        words.first_launch = 0;  // the frame's sync output sees the wait ended
     }
 
     int32_t next = AF_STATE_CAF_PREPARE;

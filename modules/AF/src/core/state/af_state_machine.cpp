@@ -79,11 +79,10 @@ void AF_RunMonitor(const af_Device& dev) {
     af_MainFlow& f = main->flow;
     af_HandleOutput& out = main->results.output;
     // Another synchronised camera runs AF: this one holds still.
-    if (const af_SyncAF_Data* sync = dev.sync) {
-        if (SyncAF_GetSyncPhase(sync) != 0 && SyncAF_GetSyncMode(sync) == 1) {
-            AF_state(dev, AF_STATE_IDLE);
-            return;
-        }
+    const af_SyncAF_FrameWords& sync = f.sync_record.words;
+    if (dev.sync && sync.sync_phase != 0 && sync.sync_mode == 1) {
+        AF_state(dev, AF_STATE_IDLE);
+        return;
     }
     if (out.roi_sel == 0) {
         const int32_t roi = AF_ChooseRoiSel(dev, main->mode.mode, false);

@@ -382,7 +382,7 @@ void AF_RunSearch(const af_Device& dev) {
             ZoomEffect_SetTarget(ze, target);
             af_Rect window{};
             ZoomEffect_GetSearchPos(ze, target, s.reference_pos, &window);
-            AF_ZoomEffectSetWindow(dev, window);
+            AF_ZoomEffectSetWindow(dev, window, ZoomEffect_IsEnabled(ze, main->results.output.roi_sel));
         }
         ZoomEffect_SetPrepareCount(ze, 0);
     }
