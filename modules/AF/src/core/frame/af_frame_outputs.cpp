@@ -9,7 +9,6 @@
 #include "af_log.h"
 #include "af_main.h"
 #include "af_numeric.h"
-#include "af_mf.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_state_history.h"

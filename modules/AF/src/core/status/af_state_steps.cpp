@@ -10,7 +10,6 @@
 #include "af_main.h"
 #include "af_numeric.h"
 #include "af_state_history.h"
-#include "af_syncaf.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
 
