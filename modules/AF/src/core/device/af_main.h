@@ -364,10 +364,10 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
-    // The multi-camera sync's answer of the frame (56 bytes), taken at the sync input step: the
+    // The multi-camera sync's answer of the frame (36 bytes), taken at the sync input step: the
     // scene input, the monitor, the lens control, the logs and the sync output read it.
     af_SyncAF_FrameOut sync_record;
-    // The manual-focus scan control as the mode forcing set it (48 bytes), its state kept current
+    // The manual-focus scan control as the mode forcing set it (40 bytes), its state kept current
     // by the answers of the frame's MF runs: the mode's run, the search type and the logs read it.
     af_MF_ScanControl mf_record;
 };
