@@ -151,7 +151,7 @@ int32_t SyncAF_GetFdWait(const af_SyncAF_Data* data, int32_t* frame);
 // Ends the face wait; the focus run starts from `lens_pos`.
 void SyncAF_EndFdWait(af_SyncAF_Data* data, int32_t lens_pos);
 
-// ---- What the AF core's per-frame steps read of the module and hand it.
+// ---- The frame's words, and the single operations the frame's three calls below are made of.
 struct af_SyncAF_FrameWords {
     int32_t sync_phase;        // i4SyncPhase: 0 master or none, 2 a slave waiting for its master
     int32_t sync_mode;         // i4SyncMode

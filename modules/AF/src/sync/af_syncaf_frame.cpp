@@ -1,5 +1,6 @@
-// The SyncAF words the AF core's per-frame sync steps exchange with the module: the new result,
-// the slave's hold, the first-launch wait, the master's words and the refreshed references.
+// The SyncAF words the AF core's frame exchanges with the module: the new result, the slave's
+// hold, the first-launch wait, the master's words and the refreshed references, and the frame's
+// three calls made of them (the answer at the sync input, the input step's record, the end).
 #include "af_syncaf.h"
 
 #include "af_numeric.h"
