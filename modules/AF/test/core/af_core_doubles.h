@@ -46,8 +46,6 @@ struct ModulesDouble {
     std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
     int32_t face_option0 = 0;
     int32_t pl_scnt_limit = 0;
-    int32_t scene_filter = 0;
-    int32_t clear_mtrig_calls = 0;
     std::vector<int32_t> filters_set;
     std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
     int32_t pl_resets = 0;
@@ -55,8 +53,6 @@ struct ModulesDouble {
     int32_t zoom_effect_roi = -1;     // the ROI selection zoom-effect compensation applies to
     int32_t inf_pos = 0, macro_pos = 0;
     int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
-    uint32_t scene_bits = 0;
-    int32_t focusing_ref_updates = 0;
     af_ZoomPosConverter converter = nullptr;  // installed by the core
     void* converter_context = nullptr;
     std::vector<af_ZoomTrack_Record> track_runs;  // the records the zoom-tracking step got

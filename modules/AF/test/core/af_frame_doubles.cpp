@@ -121,16 +121,6 @@ void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t soft_ae_stable, const af_Rec
 int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data*) { return modules().master_soft; }
 void SyncAF_RefreshReferences(af_SyncAF_Data*, int32_t, int32_t lens_pos) { modules().refreshed_pos = lens_pos; }
 
-// scene/af_scene_frame.cpp
-int32_t Scene_UpdateRefFlag(af_Scene_Data*, int32_t* fv_history_reset, int32_t* fv_history_clear) {
-    *fv_history_reset = modules().fv_history_reset;
-    *fv_history_clear = modules().fv_history_clear;
-    return 0;
-}
-void Scene_GetFrameWords(const af_Scene_Data*, af_Scene_FrameWords* out) { *out = modules().scene; }
-void scd_resetFaceRef(af_Scene_Data*) {}
-void Scene_SetMTrig(af_Scene_Data*) {}
-
 // mf/af_mf_scan.cpp
 void MF_GetScanControl(const af_MF_Data*, af_MF_ScanControl* out) { *out = modules().scan; }
 void MF_SetScanControl(af_MF_Data*, const af_MF_ScanControl* in) { modules().scan = *in; }

@@ -9,7 +9,6 @@
 #include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_mf.h"
-#include "af_scene.h"
 #include "af_syncaf.h"
 #include "af_table.h"
 
@@ -45,9 +44,6 @@ struct Modules {
     int32_t master_soft = 0;
     std::vector<int32_t> master_soft_given;
     int32_t refreshed_pos = -1;
-    // Scene.
-    af_Scene_FrameWords scene{};
-    int32_t fv_history_reset = 0, fv_history_clear = 0;
     // MF.
     af_MF_ScanControl scan{};
     std::vector<af_MF_FullScanInput> full_scans;

@@ -18,6 +18,7 @@
 #include "af_init_items.h"
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
+#include "af_scene.h"
 #include "af_search_Function.h"
 #include "af_stats.h"
 #include "cam_debug_channel.h"
@@ -362,6 +363,9 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
+    // The scene module's record (156 bytes), answered at the frame's start, by the scene-change
+    // step and by every reference renewal: the frame's later steps and the state read it.
+    af_Scene_FrameOut scene_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -81,7 +81,9 @@ int32_t contrast_start(const af_Device& dev, af_Main_Data& main) {
 int32_t start_by_trigger(const af_Device& dev, af_Main_Data& main, int32_t hybrid_next, bool clear_mtrig) {
     const int32_t type = main.flow.trigger_type;
     if (clear_mtrig) {
-        if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
+        af_Scene_RefIn renew{};
+        renew.clear_mtrig = 1;
+        AF_RenewSceneRefs(dev, renew);
     }
     if (type == 1) return hybrid_start(dev, main, hybrid_next);
     if (type != 2) AF_LOG("AF_Warning: unknow trigger type %d\n", type);
@@ -141,15 +143,17 @@ void AF_RunInit(const af_Device& dev) {
 
     int32_t next = AF_STATE_CAF_PREPARE;
     switch (out.roi_sel) {
-        case 0:
+        case 0: {
             // The first run after initialisation: choose the source now, decide next frame.
             out.roi_sel = AF_ChooseRoiSel(dev, main->mode.mode, false);
             out.is_sel_roi = 1;
-            if (af_Scene_Data* scene = dev.scene) scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(dev);
+            af_Scene_RefIn renew{};
+            renew.reset_scene = 1;
+            AF_RenewSceneRefs(dev, renew);
             AppVAFC(dev);
             AF_state(dev, AF_STATE_INIT);
             return;
+        }
         case 2:
         case 3: {
             if (f.first_search && source_mode == 2) {
@@ -177,7 +181,9 @@ void AF_RunInit(const af_Device& dev) {
             if (source_mode > 0 && f.trigger_type != 0 && allowed) {
                 next = start_by_trigger(dev, *main, AF_STATE_PREPARE_LATEST, true);
             } else {
-                if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
+                af_Scene_RefIn renew{};
+                renew.clear_mtrig = 1;
+                AF_RenewSceneRefs(dev, renew);
                 next = contrast_start(dev, *main);
             }
             break;
