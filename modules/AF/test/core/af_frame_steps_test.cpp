@@ -564,6 +564,8 @@ TEST(AfFrameSteps, SceneInput) {
         in.exposure = 123;
         in.sensor_zoom = 9;
         in.gyro[1] = -4;
+        in.gravity[2] = 17;
+        main->control.object_words[3] = 64;
         AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_FillScdInput(af_Device(kDev), c.with_input ? &in : nullptr), 0) << c.name;
         const af_SceneInput& r = scene->input;
@@ -595,6 +597,10 @@ TEST(AfFrameSteps, SceneInput) {
         EXPECT_EQ(r.satPct, 8000) << c.name;
         EXPECT_EQ(r.scene0, main->tuning.scene0) << c.name;
         EXPECT_EQ(r.antiHuntUpdate, nullptr) << c.name;
+        // The kept scene record follows the input words it echoes, for a frame without a
+        // scene-change step.
+        EXPECT_EQ(main->flow.scene_record.debug.acce[2], c.with_input ? 17 : 0) << c.name;
+        EXPECT_EQ(main->flow.scene_record.words.object_win[2], 64) << c.name;
     }
 }
 
