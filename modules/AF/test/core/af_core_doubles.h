@@ -31,16 +31,12 @@ struct ModulesDouble {
     std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
     int32_t face_option0 = 0;
     int32_t pl_scnt_limit = 0;
-    int32_t scene_filter = 0;
-    int32_t clear_mtrig_calls = 0;
     std::vector<int32_t> filters_set;
     std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
     int32_t pl_resets = 0;
     int32_t pl_divisor = 0;
     int32_t inf_pos = 0, macro_pos = 0;
     int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
-    uint32_t scene_bits = 0;
-    int32_t focusing_ref_updates = 0;
     int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
     std::vector<int32_t> last_comp_set;
     // The hybrid's Prepare answers: wait counts by ROI kind 0..4, the threshold set in use.

@@ -102,15 +102,6 @@ void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_thres
 }
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
 
-// scene/af_scene_frame.cpp
-int32_t Scene_UpdateRefFlag(af_Scene_Data*, int32_t* fv_history_reset, int32_t* fv_history_clear) {
-    *fv_history_reset = modules().fv_history_reset;
-    *fv_history_clear = modules().fv_history_clear;
-    return 0;
-}
-void Scene_GetFrameWords(const af_Scene_Data*, af_Scene_FrameWords* out) { *out = modules().scene; }
-void scd_resetFaceRef(af_Scene_Data*) {}
-void Scene_SetMTrig(af_Scene_Data*) {}
 
 // face/af_fdaf_frame.cpp
 void FDAF_GetSceneWords(const af_FDAF_Data*, int32_t face[32], int32_t* face_option1) {

@@ -8,7 +8,6 @@
 
 #include "af_fdaf.h"
 #include "af_hybrid.h"
-#include "af_scene.h"
 #include "af_table.h"
 
 namespace af_frame_doubles {
@@ -36,9 +35,6 @@ struct Modules {
     int32_t hybrid_enabled = 0;
     int32_t wait_count = 0;      // of the PD source of every ROI kind
     int32_t conf_threshold = 0;
-    // Scene.
-    af_Scene_FrameWords scene{};
-    int32_t fv_history_reset = 0, fv_history_clear = 0;
     // FDAF.
     int32_t face_block[32] = {};
     int32_t face_option1 = 0;

@@ -13,6 +13,7 @@
 #include "af_main.h"
 #include "af_mf_double.h"
 #include "af_property.h"
+#include "af_scene_double.h"
 #include "af_state_history.h"
 #include "af_syncaf_double.h"
 #include "af_test_host.h"
@@ -22,6 +23,7 @@ namespace af_frame_steps_test {
 using af_frame_doubles::modules;
 using af_mf_double::mf;
 using af_syncaf_double::syncaf;
+using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -58,6 +60,7 @@ af_Main_Data* remade(int32_t log_level = 1) {
     modules() = af_frame_doubles::Modules{};
     mf() = af_mf_double::MFDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
+    scene() = af_core_doubles::SceneDouble{};
     return made(log_level);
 }
 
@@ -524,9 +527,10 @@ TEST(AfFrameSteps, FlatSky) {
         main->control.tilt = c.tilt;
         main->tuning_words.flat_fv_active_idx = 30;  // limited to the table's last entry
         modules().show.pos[29] = c.show_pos;
-        modules().scene.sky = c.sky;
-        modules().scene.night = c.night;
-        modules().scene.roi_word = c.roi;
+        scene().frame.words.sky = c.sky;
+        scene().frame.words.night = c.night;
+        scene().frame.words.roi_word = c.roi;
+        AF_SceneStatStep(af_Device(kDev));
         EXPECT_EQ(flatSky(af_Device(kDev)), c.want) << c.name;
     }
 }
@@ -569,6 +573,8 @@ TEST(AfFrameSteps, SceneInput) {
         in.exposure = 123;
         in.sensor_zoom = 9;
         in.gyro[1] = -4;
+        in.gravity[2] = 17;
+        main->control.object_words[3] = 64;
         AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_FillScdInput(af_Device(kDev), c.with_input ? &in : nullptr), 0) << c.name;
         const af_SceneInput& r = scene->input;
@@ -600,6 +606,10 @@ TEST(AfFrameSteps, SceneInput) {
         EXPECT_EQ(r.satPct, 8000) << c.name;
         EXPECT_EQ(r.scene0, main->tuning.scene0) << c.name;
         EXPECT_EQ(r.antiHuntUpdate, nullptr) << c.name;
+        // The kept scene record follows the input words it echoes, for a frame without a
+        // scene-change step.
+        EXPECT_EQ(main->flow.scene_record.debug.acce[2], c.with_input ? 17 : 0) << c.name;
+        EXPECT_EQ(main->flow.scene_record.words.object_win[2], 64) << c.name;
     }
 }
 
@@ -849,12 +859,16 @@ TEST(AfFrameSteps, HistoryQueries) {
     EXPECT_EQ(AF_PrevFrameNumber(2), 1);
 }
 
-// The scene statistics step serves the module's FV-history requests and copies the histogram.
+// The scene statistics step serves the module's FV-history requests, keeps the record the frame's
+// start answers and copies the histogram.
 TEST(AfFrameSteps, SceneStatStep) {
     af_Main_Data* main = remade(0);
-    modules().fv_history_reset = 1;
+    scene().fv.reset = 1;
+    scene().frame.words.hist_flat = 3;
     modules().histogram[11] = 999;
     AF_SceneStatStep(af_Device(kDev));
+    EXPECT_EQ(scene().frame_starts, 1);
+    EXPECT_EQ(main->flow.scene_record.words.hist_flat, 3);
     EXPECT_EQ(modules().fv_resets, 1);
     EXPECT_EQ(modules().fv_clears, 0);
     EXPECT_EQ(main->control.histogram[11], 999);
@@ -1034,8 +1048,9 @@ TEST(AfFrameSteps, IsdData) {
     main->mode.mode = 2;
     main->control.lv = 90;
     modules().fv_words.face_rect = {0, 0, 1, 100};
-    modules().scene.face_status = 1;
-    modules().scene.hist_flat = 4;
+    scene().frame.words.face_status = 1;
+    scene().frame.words.hist_flat = 4;
+    AF_SceneStatStep(af_Device(kDev));
     main->flow.hybrid_words.pd_words[0] = 7;
     LoggerCapture::clear();
     collect_isd_data(af_Device(kDev));

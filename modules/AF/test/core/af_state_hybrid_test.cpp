@@ -15,6 +15,7 @@
 #include "af_pointlight.h"
 #include "af_zoomeffect.h"
 #include "af_scene.h"
+#include "af_scene_double.h"
 #include "af_search_Adapter.h"
 #include "af_state_history.h"
 #include "af_state_hybrid.h"
@@ -28,6 +29,7 @@ namespace af_state_hybrid_test {
 
 using af_core_doubles::modules;
 using af_zoom_double::zoom;
+using af_core_doubles::scene;
 using af_core_doubles::states_in;
 using cam3a_test::LoggerCapture;
 
@@ -58,6 +60,7 @@ void make_device() {
     AF_Create_Table(kDev);
     modules() = af_core_doubles::ModulesDouble{};
     zoom() = af_zoom_double::ZoomDouble{};
+    scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -518,11 +521,11 @@ TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
         fdaf->af_slots[0].rect.y = 200;
         fdaf->af_slots[0].rect.w = 300;
         fdaf->af_slots[0].rect.h = 400;
-        af_Scene_Data* scene = AF_GetBuf_Scene(kDev);
-        scene->output.faceRoiUpdate = c.face_update;
-        scene->output.objectRoiUpdate = c.object_update;
-        const int32_t object[8] = {1, 10, 20, 30, 40, 0, 1, 0};
-        memcpy(scene->input.object, object, sizeof object);
+        af_Scene_FrameWords& words = scene().frame.words;
+        words.face_roi_update = c.face_update;
+        words.object_roi_update = c.object_update;
+        const int32_t object_win[4] = {10, 20, 30, 40};
+        memcpy(words.object_win, object_win, sizeof object_win);
         AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
         modules().hybrid_track_answer.result = 1;
         modules().hybrid_track_answer.next_pos = kLens;

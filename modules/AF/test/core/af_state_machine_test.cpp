@@ -152,8 +152,8 @@ TEST(AfStateMachine, MonitorRetrigger) {
         EXPECT_EQ(main->results.output.roi_sel, c.roi_after) << c.name;
         EXPECT_EQ(main->flow.skip_init, c.skip_after_f1) << c.name;
         EXPECT_EQ(main->flow.last_trigger_frame, 101) << c.name;
-        EXPECT_EQ(scene().monitor_ref_saves, 1) << c.name;
-        EXPECT_EQ(scene().anti_hunting_updates, 1) << c.name;
+        EXPECT_EQ(scene().renewed.save_monitor, 1) << c.name;
+        EXPECT_EQ(scene().renewed.anti_hunting, 1) << c.name;
         frame(main);
         EXPECT_EQ(states_in(main, 102), c.f2) << c.name;
         EXPECT_EQ(main->flow.trigger_type, c.hybrid ? 1 : 0) << c.name;
@@ -333,7 +333,7 @@ TEST(AfStateMachine, InitChoosesTheSourceFirst) {
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 1);
     EXPECT_EQ(main->results.output.roi_sel, 2);
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
-    EXPECT_EQ(scene().scene_ref_resets, 1);
+    EXPECT_EQ(scene().renewed.reset_scene, 1);
     EXPECT_TRUE(logged("[AF_state] set new state 1 skip, same as latest(100)."));
     frame(main);
     EXPECT_EQ(states_in(main, 102), (std::vector<int32_t>{8, 3}));

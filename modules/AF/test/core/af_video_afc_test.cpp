@@ -14,6 +14,8 @@
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
+#include "af_scene_double.h"
+#include "af_state_machine.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_syncaf_double.h"
@@ -27,6 +29,7 @@ namespace af_video_afc_test {
 
 using af_core_doubles::modules;
 using af_zoom_double::zoom;
+using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -173,7 +176,8 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     main->flow.sub_win_index = 7;
     modules().stat_value = 500;
     modules().pl_scnt_limit = 400;
-    modules().scene_filter = 1;
+    scene().frame.filter_flag = 1;
+    AF_SceneChangeStep(af_Device(kDev), main->mode.mode);
     struct Case { int32_t kind; std::vector<int32_t> call; } kinds[] = {{6, {43, 0}}, {5, {40, 7}}, {3, {9, 0}}, {1, {9, 0}}};
     for (const Case& c : kinds) {
         main->flow.fv_win_kind = c.kind;
@@ -212,7 +216,7 @@ TEST(AfVideoAfc, ResetSearchRecords) {
         f.speed_move[0] = c.first;
         f.speed_move[1] = c.second;
         afc_addDebugInfo(af_Device(kDev), 21, 1, 0);
-        const int32_t calls = modules().clear_mtrig_calls;
+        const int32_t calls = scene().renewed.clear_mtrig;
         AF_ResetSearchRecords(af_Device(kDev));
         EXPECT_EQ(f.table_start_index, 0);
         EXPECT_EQ(f.step_index, 0);
@@ -225,7 +229,7 @@ TEST(AfVideoAfc, ResetSearchRecords) {
         EXPECT_EQ(f.exif_written, 0);
         EXPECT_EQ(f.reverse_delay, c.want);
         EXPECT_EQ(main->debug.list.count, 0);
-        EXPECT_EQ(modules().clear_mtrig_calls, calls + 1);
+        EXPECT_EQ(scene().renewed.clear_mtrig, calls + 1);
     }
 }
 

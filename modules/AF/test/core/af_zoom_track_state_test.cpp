@@ -8,7 +8,9 @@
 #include "af_lens_writes.h"
 #include "af_main.h"
 #include "af_scene.h"
+#include "af_scene_double.h"
 #include "af_state_history.h"
+#include "af_state_machine.h"
 #include "af_syncaf.h"
 #include "af_table.h"
 #include "af_test_host.h"
@@ -20,6 +22,7 @@ namespace af_zoom_track_state_test {
 
 using af_core_doubles::modules;
 using af_zoom_double::zoom;
+using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -80,10 +83,11 @@ TEST(AfZoomTrackState, RecordFilled) {
         main->flow.zoom_target = c.zoom_target;
         main->flow.frame_time = c.frame_time;
         main->flow.zoom_not_ready = 1;
-        modules().scene_bits = c.bits;
+        scene().frame.status_bits = c.bits;
         zoom().track_runs.clear();
         zoom().track_answer = {};
         zoom().track_answer.mov_state = 1;
+        AF_SceneChangeStep(af_Device(kDev), main->mode.mode);
         runVideoAFC_ZoomTrack(af_Device(kDev));
         ASSERT_EQ(zoom().track_runs.size(), 1u) << c.name;
         const af_ZoomTrack_Record& r = zoom().track_runs[0];
@@ -128,13 +132,13 @@ TEST(AfZoomTrackState, MovingThenDone) {
     EXPECT_EQ(main->results.output.zoom_motor_speed, 2000);
     EXPECT_EQ(main->results.output.focus_motor_speed, 77);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
-    EXPECT_EQ(modules().focusing_ref_updates, 0);
+    EXPECT_EQ(scene().renewed.focusing, 0);
 
     zoom().track_answer.mov_state = 2;
     zoom().track_answer.expected_zoom = 240;
     runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
-    EXPECT_EQ(modules().focusing_ref_updates, 1);
+    EXPECT_EQ(scene().renewed.focusing, 1);
     EXPECT_EQ(main->results.output.zoom_pos, 230);  // nothing written when done
 
     // Zoom tracking switched off by the module-disable word: nothing to follow, a run starts.

@@ -19,6 +19,7 @@
 #include "af_init_items.h"
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
+#include "af_scene.h"
 #include "af_search_Function.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
@@ -370,6 +371,9 @@ struct af_MainFlow {
     // The manual-focus scan control as the mode forcing set it (40 bytes), its state kept current
     // by the answers of the frame's MF runs: the mode's run, the search type and the logs read it.
     af_MF_ScanControl mf_record;
+    // The scene module's record (156 bytes), answered at the frame's start, by the scene-change
+    // step and by every reference renewal: the frame's later steps and the state read it.
+    af_Scene_FrameOut scene_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

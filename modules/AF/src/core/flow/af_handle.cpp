@@ -389,8 +389,7 @@ void set_search_type(const af_Device& dev, af_Main_Data& main) {
 void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ran) {
     af_MainFlow& f = main.flow;
     af_HandleOutput& out = main.results.output;
-    af_Scene_FrameWords scene{};
-    if (const af_Scene_Data* data = dev.scene) Scene_GetFrameWords(data, &scene);
+    const af_Scene_FrameWords& scene = f.scene_record.words;
     if (!local_scan_ran) {
         out.fd_status = scene.face_status;
         out.scene_change = scene.scene_change;

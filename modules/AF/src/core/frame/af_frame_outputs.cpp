@@ -217,12 +217,10 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
     const int32_t mf_state = main->flow.mf_record.state;
     const af_Stats_Data* stats = dev.stats;
     const int32_t cfg_num = stats ? Stats_GetConfigNumber(stats) : 0;
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = f.scene_record.words;
     af_PointLight_DebugValues plv{};
     if (const af_PointLight_Data* pl = dev.pointlight) PointLight_GetDebugValues(pl, &plv);
-    af_Scene_DebugWords sd{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetDebugWords(scene, &sd);
+    const af_Scene_DebugWords& sd = f.scene_record.debug;
     const int32_t flt_type = stats ? Stats_GetFilterType(stats) : 0;
     const af_DebugStateWords& w = main->debug.state_words;
     const af_HybridFrameWords& hw = main->flow.hybrid_words;

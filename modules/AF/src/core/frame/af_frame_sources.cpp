@@ -79,12 +79,9 @@ bool AF_SyncInput(const af_Device& dev, const af_HandleInput* in) {
     SyncAF_TakeFrame(sync, &w);
     bool placed = false;
     if (w.new_result != 0) {
-        if (af_Scene_Data* scene = dev.scene) {
-            scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(dev);
-            scd_resetFaceRef(scene);
-            Scene_SetMTrig(scene);
-        }
+        af_Scene_RefIn renew{};
+        renew.reset_scene = renew.reset_face = renew.set_mtrig = 1;
+        AF_RenewSceneRefs(dev, renew);
         AF_SetFocusPos(dev, w.new_dac);
         // Refused out of the focus range or with the lens not ready: the frame's default stands.
         placed = main->results.output.focus_pos == w.new_dac;
@@ -226,8 +223,7 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     r.frame_h = main->flow.image_h;
     AF_FillMdSlots(&r, md_values);
     r.flat_sky = flatSky(dev) != 0 ? 1 : 0;
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = main->flow.scene_record.words;
     r.scene_words[0] = sw.refocus_roi;
     r.scene_words[1] = sw.masked_change;
     r.scene_words[2] = sw.masked_stable;
@@ -312,8 +308,7 @@ void collect_isd_data(const af_Device& dev) {
     af_Rect& crop = main->zoom.crop;
     if (crop.w < 1) crop.w = 1;
     if (crop.h < 1) crop.h = 1;
-    af_Scene_FrameWords sw{};
-    Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = main->flow.scene_record.words;
     af_FDAF_FvWords face{};
     FDAF_GetFvWords(fdaf, &face);
     const int32_t* pd = main->flow.hybrid_words.pd_words;

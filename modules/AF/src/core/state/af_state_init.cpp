@@ -77,12 +77,10 @@ int32_t contrast_start(const af_Device& dev, af_Main_Data& main) {
 }
 
 // The start the trigger type asks for once a hybrid target is wanted: 1 the hybrid way towards
-// `hybrid_next`, 2 a contrast search; any other type is unexpected and searches by contrast.
-int32_t start_by_trigger(const af_Device& dev, af_Main_Data& main, int32_t hybrid_next, bool clear_mtrig) {
+// `hybrid_next`, 2 a contrast search; any other type is unexpected and searches by contrast. Both
+// starts end the scene's manual trigger (AppVAFC).
+int32_t start_by_trigger(const af_Device& dev, af_Main_Data& main, int32_t hybrid_next) {
     const int32_t type = main.flow.trigger_type;
-    if (clear_mtrig) {
-        if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
-    }
     if (type == 1) return hybrid_start(dev, main, hybrid_next);
     if (type != 2) AF_LOG("AF_Warning: unknow trigger type %d\n", type);
     return contrast_start(dev, main);
@@ -143,15 +141,17 @@ void AF_RunInit(const af_Device& dev) {
 
     int32_t next = AF_STATE_CAF_PREPARE;
     switch (out.roi_sel) {
-        case 0:
+        case 0: {
             // The first run after initialisation: choose the source now, decide next frame.
             out.roi_sel = AF_ChooseRoiSel(dev, main->mode.mode, false);
             out.is_sel_roi = 1;
-            if (af_Scene_Data* scene = dev.scene) scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(dev);
+            af_Scene_RefIn renew{};
+            renew.reset_scene = 1;
+            AF_RenewSceneRefs(dev, renew);
             AppVAFC(dev);
             AF_state(dev, AF_STATE_INIT);
             return;
+        }
         case 2:
         case 3: {
             if (f.first_search && source_mode == 2) {
@@ -161,7 +161,7 @@ void AF_RunInit(const af_Device& dev) {
             const af_FDAF_Data* fdaf = dev.fdaf;
             if ((fdaf ? FDAF_GetFaceOption1(fdaf) : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
             if (source_mode == 2 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD, false);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD);
             } else {
                 next = contrast_start(dev, *main);
             }
@@ -170,16 +170,15 @@ void AF_RunInit(const af_Device& dev) {
         case 1:
             out.is_sel_roi = 1;
             if (source_mode == 2 && f.taf_target != 0 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_TAF, false);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_TAF);
             } else {
                 next = contrast_start(dev, *main);
             }
             break;
         default:
             if (source_mode > 0 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_LATEST, true);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_LATEST);
             } else {
-                if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
                 next = contrast_start(dev, *main);
             }
             break;

@@ -41,7 +41,7 @@ void AF_SceneChangeStep(const af_Device& dev, int32_t af_mode) {
     af_MainFlow& f = main->flow;
     af_HandleOutput& out = main->results.output;
     af_Scene_MonitorOut scene{};
-    if (af_Scene_Data* data = dev.scene) scd_monitorMain(data, &scene);
+    if (af_Scene_Data* data = dev.scene) Scene_RunFrame(data, &scene, &f.scene_record);
     f.scene_change = scene.monitor_change;
     f.scene_hybrid = scene.monitor_hybrid;
     f.scene_zoom_tracking = scene.zoom_tracking;
@@ -100,11 +100,9 @@ void AF_RunMonitor(const af_Device& dev) {
         AF_state(dev, AF_STATE_INIT);
     }
     if (cur(dev) != AF_STATE_INIT) return;
-    if (af_Scene_Data* scene = dev.scene) {
-        scd_updateAntiHuntingRef(scene);
-        AF_ServeSceneHistRequest(dev);
-        Scene_SaveMonitorRef(scene);
-    }
+    af_Scene_RefIn renew{};
+    renew.anti_hunting = renew.save_monitor = 1;
+    AF_RenewSceneRefs(dev, renew);
     // A new statistics window takes a frame to arrive: INIT waits for it.
     f.skip_init = out.is_sel_roi == 1 ? 1 : 0;
     AF_LOG("[Monitor] -> AFCStatus %d ROI %d m_i4UpdateROIType %d \n", cur(dev), f.skip_init, out.roi_sel);
