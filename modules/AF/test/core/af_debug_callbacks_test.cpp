@@ -189,9 +189,10 @@ TEST(AfTuningSlots, ChannelCommandsReachTheSlots) {
 TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     cam3a_test::ScratchDir dir;
     af_tuning::NvramBlock one;
-    one.word(AF_TUNING_AT(common, 8), 111);
+    af_tuning::edit_block<af_common_View>(one.get()->common, [](af_common_View& v) { v.hw_config_latency = 111; });
     af_tuning::NvramBlock two;
-    two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+    af_tuning::edit_block<af_common_View>(two.get()->common, [](af_common_View& v) { v.hw_config_latency = 222; });
+    af_tuning::edit_block<af_revs_View>(two.get()->revs, [](af_revs_View& v) { v.version = 22; });
     af_tuning::AfDatabase db;
     ASSERT_TRUE(af_tuning::createAfDatabase(dir.path(), {{1, one}, {2, two}}, &db));
     af_test::install(0);
@@ -222,7 +223,7 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     ASSERT_EQ(afc_cbDBIDAssign(main, &read, &reply), 0);
     EXPECT_EQ(words(reply), (std::vector<int32_t>{4, 2}));
 
-    two.word(AF_TUNING_AT(common, 8), 333);
+    af_tuning::edit_block<af_common_View>(two.get()->common, [](af_common_View& v) { v.hw_config_latency = 333; });
     ASSERT_TRUE(af_tuning::storeAfSet(db, 2, two));
     const cam_debug_msg reload = msg({3, 0, 2});
     ASSERT_EQ(afc_cbDBParamReload(main, &reload, &reply), 0);
