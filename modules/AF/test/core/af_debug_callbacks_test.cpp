@@ -2,8 +2,6 @@
 // reader, and the same commands arriving through the device's camera-debug channel.
 #include <gtest/gtest.h>
 
-#include <string.h>
-
 #include <string>
 #include <vector>
 
@@ -205,19 +203,15 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     af_HwConfig hw = {};
     initAF(af_Device(7), &in, &hw, nullptr, nullptr);
     af_Main_Data* main = AF_GetBuf_Main(7);
-    auto common_word8 = [main] {
-        int32_t v = 0;
-        memcpy(&v, reinterpret_cast<const uint8_t*>(main->tuning.common) + 8, sizeof v);
-        return v;
-    };
-    EXPECT_EQ(common_word8(), 0);
+    auto latency = [main] { return main->tuning.common->hw_config_latency; };
+    EXPECT_EQ(latency(), 0);
 
     cam_debug_msg reply = {};
     const cam_debug_msg assign = msg({4, 2});
     cam3a_test::LoggerCapture::clear();
     ASSERT_EQ(afc_cbDBIDAssign(main, &assign, &reply), 0);
     EXPECT_EQ(words(reply), (std::vector<int32_t>{4, 2}));
-    EXPECT_EQ(common_word8(), 222);
+    EXPECT_EQ(latency(), 222);
     EXPECT_EQ(cam3a_test::LoggerCapture::lines().back(), "[afc_updateParameter] param ver 22\n");
     const cam_debug_msg read = msg({4});
     ASSERT_EQ(afc_cbDBIDAssign(main, &read, &reply), 0);
@@ -228,7 +222,7 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     const cam_debug_msg reload = msg({3, 0, 2});
     ASSERT_EQ(afc_cbDBParamReload(main, &reload, &reply), 0);
     EXPECT_EQ(words(reply), (std::vector<int32_t>{3, 0, 2}));
-    EXPECT_EQ(common_word8(), 333);
+    EXPECT_EQ(latency(), 333);
 }
 
 }  // namespace af_debug_callbacks_test

@@ -128,9 +128,7 @@ TEST(AfParamSource, KeepsTheLastNvramBlock) {
     block = {};
     UpdateAFParamPtr(af_Device(0), nullptr);
     EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
-    int32_t revs0;
-    memcpy(&revs0, main->tuning.revs, sizeof revs0);
-    EXPECT_EQ(revs0, 42);
+    EXPECT_EQ(main->tuning.revs->version, 42);
 }
 
 // Each preset writes its words and nothing else; other values write nothing.
