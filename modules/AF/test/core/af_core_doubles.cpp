@@ -38,17 +38,6 @@ using af_core_doubles::modules;
 
 int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
 
-void Table_GetShowTable(const af_Table_Data*, af_Table_Show* out) {
-    out->count = modules().show_count;
-    for (int32_t i = 0; i < kAfTableShowMax; ++i) out->pos[i] = modules().show_pos[i];
-}
-
-void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last, int32_t kind) {
-    const int32_t* b = kind == 1 ? modules().hb_boundary : modules().boundary;
-    if (first) *first = b[0];
-    if (last) *last = b[1];
-}
-
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
     modules().stat_calls.push_back({item, sub});
     const auto it = modules().stat_items.find({item, sub});
@@ -96,14 +85,6 @@ int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data*, int32_t roi_sel) {
     return roi_sel == modules().zoom_effect_roi ? 1 : 0;
 }
 
-int32_t Table_GetInfPos(const af_Table_Data*) { return modules().inf_pos; }
-
-int32_t Table_GetMacroPos(const af_Table_Data*) { return modules().macro_pos; }
-
-int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t zoom, int32_t focus, int32_t target_zoom) {
-    return focus + modules().convert_gain * (target_zoom - zoom);
-}
-
 void ZoomTrack_SetConverter(af_ZoomPosConverter converter, void* context) {
     modules().converter = converter;
     modules().converter_context = context;
@@ -118,14 +99,6 @@ void ZoomTrack_Run(af_ZoomTrack_Data*, af_ZoomTrack_Record* record) {
     record->zoom_speed = a.zoom_speed;
     record->focus_speed = a.focus_speed;
 }
-
-void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) {
-    out->post_comp = modules().post_comp;
-    out->last_comp = modules().last_comp;
-    out->scale = modules().posture_scale;
-}
-
-void Table_SetLastPostComp(af_Table_Data*, int32_t last_comp) { modules().last_comp_set.push_back(last_comp); }
 
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data*) { return af_core_doubles::syncaf().sync_mode; }
 
@@ -201,10 +174,6 @@ void ZoomEffect_SetPrepareInputs(af_ZoomEffect_Data*, const af_ZoomEffect_Prepar
 }
 
 void ZoomEffect_GetPreparePos(af_ZoomEffect_Data*, af_Rect* window) { *window = modules().ze_window; }
-
-void AFShowItem_AFTable(af_Table_Data*, int32_t temp_error, int32_t temp_switch, int32_t show_flags) {
-    modules().show_items.push_back({temp_error, temp_switch, show_flags});
-}
 
 int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config) {
     modules().ot_contexts.push_back(context);

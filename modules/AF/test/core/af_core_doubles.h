@@ -37,10 +37,6 @@ SyncAFDouble& syncaf();
 // The modules the state machine queries: the answers they give, and what they were told.
 struct ModulesDouble {
     int32_t hybrid_enabled = 0;
-    int32_t show_count = 0;           // the published AF table
-    int32_t show_pos[30] = {};
-    int32_t boundary[2] = {};         // the AF table's first and last position
-    int32_t hb_boundary[2] = {};      // the hybrid table's
     std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
     int32_t stat_value = 0;
     std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
@@ -53,16 +49,12 @@ struct ModulesDouble {
     int32_t pl_resets = 0;
     int32_t pl_divisor = 0;
     int32_t zoom_effect_roi = -1;     // the ROI selection zoom-effect compensation applies to
-    int32_t inf_pos = 0, macro_pos = 0;
-    int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
     uint32_t scene_bits = 0;
     int32_t focusing_ref_updates = 0;
     af_ZoomPosConverter converter = nullptr;  // installed by the core
     void* converter_context = nullptr;
     std::vector<af_ZoomTrack_Record> track_runs;  // the records the zoom-tracking step got
     af_ZoomTrack_Record track_answer{};           // what it decides
-    int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
-    std::vector<int32_t> last_comp_set;
     // The hybrid's Prepare answers: wait counts by ROI kind 0..4, the threshold set in use.
     int32_t wait_counts[5] = {};
     int32_t conf_threshold = 0, wait_max = 0;
@@ -88,8 +80,6 @@ struct ModulesDouble {
     int32_t ze_prepare_count = 0;
     std::vector<af_ZoomEffect_PrepareIn> ze_prepare_inputs;
     af_Rect ze_window{};                                // what the prepare window answers
-    // The published table's show item: {temperature error, switch, flags} of every call.
-    std::vector<std::vector<int32_t>> show_items;
     // The hybrid tracking step: the inputs it was given and the output it answers.
     std::vector<af_HybridTrackInput> hybrid_track_inputs;
     af_HybridTrackOutput hybrid_track_answer{};

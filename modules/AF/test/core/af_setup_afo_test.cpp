@@ -9,6 +9,7 @@
 
 #include "af_core.h"
 #include "af_frame_doubles.h"
+#include "af_table_double.h"
 #include "af_front.h"
 #include "af_main.h"
 #include "af_setup_afo.h"
@@ -29,6 +30,7 @@ af_Main_Data* made() {
     af_core_DeleteLastModules(kDev);
     calls() = af_setup_doubles::Calls{};
     af_frame_doubles::modules() = af_frame_doubles::Modules{};
+    af_table_double::table() = af_table_double::Table{};
     af_core_CreateModules(kDev, 0);
     af_test::install(1);
     LoggerCapture::clear();

@@ -106,9 +106,8 @@ bool AF_SyncInput(const af_Device& dev, const af_HandleInput* in) {
                                   main->focus.range_min, main->focus.range_max);
         }
     }
-    int32_t offset = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &offset);
-    SyncAF_RefreshReferences(sync, offset, main->flow.lens_pos);
+    // The posture offset as the last frame left it: the table takes this frame's after this step.
+    SyncAF_RefreshReferences(sync, main->flow.table_start.posture_offset, main->flow.lens_pos);
     return placed;
 }
 
@@ -206,9 +205,7 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     r.cur_pos = in->cur_pos;
     r.iso = main->flow.iso;
     r.lv = fc.lv;
-    int32_t table_end = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, nullptr, &table_end, 0);
-    r.table_end = table_end;
+    r.table_end = main->flow.table_record.boundary[1];
     r.hyperfocal = main->tuning_words.hyperfocal_pos;
     r.track_pos = in->ext_track_words[1];
     r.track_conf = in->ext_track_words[2];
