@@ -199,9 +199,10 @@ struct af_Table_FrameStart {
     int32_t inf_pos;          // infinity and macro positions (at the last zoom with optical zoom)
     int32_t macro_pos;
     int32_t posture_offset;   // the last frame's posture offset, DAC
-    int32_t zoom_factor_dac;  // zoom DAC of the frame's zoom factor; 0 without optical zoom
+    int32_t zoom_factor_dac;  // zoom DAC of the frame's zoom factor; 0 without optical zoom or when not asked
 };
-void Table_GetFrameStart(const af_Table_Data* data, int32_t zoom_factor, af_Table_FrameStart* out);
+// `zoom_factor` null: the frame does not ask for the zoom DAC (a manual zoom position stands).
+void Table_GetFrameStart(const af_Table_Data* data, const int32_t* zoom_factor, af_Table_FrameStart* out);
 
 // The frame handed to the table: the host's zoom position, focus limits and gravity, and the lens
 // temperature error the hyperfocal position is moved by.

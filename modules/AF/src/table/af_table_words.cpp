@@ -14,14 +14,14 @@ void Table_GetIndexWords(const af_Table_Data* data, af_Table_IndexWords* out) {
                 : af_Table_IndexWords{};
 }
 
-void Table_GetFrameStart(const af_Table_Data* data, int32_t zoom_factor, af_Table_FrameStart* out) {
+void Table_GetFrameStart(const af_Table_Data* data, const int32_t* zoom_factor, af_Table_FrameStart* out) {
     if (!out) return;
     *out = {};
     if (!data) return;
     out->inf_pos = Table_GetInfPos(data);
     out->macro_pos = Table_GetMacroPos(data);
     Table_GetPostureOffset(data, &out->posture_offset);
-    out->zoom_factor_dac = ozoomZfGetData(data, zoom_factor, OZ_ZDAC);
+    if (zoom_factor) out->zoom_factor_dac = ozoomZfGetData(data, *zoom_factor, OZ_ZDAC);
 }
 
 void Table_GetFrameWords(const af_Table_Data* data, af_Table_FrameWords* out) {

@@ -19,7 +19,7 @@ void Table_SetCommonWords(af_Table_Data*, int32_t inf_pos, int32_t posture_comp)
     table().common.push_back({inf_pos, posture_comp});
 }
 void Table_GetIndexWords(const af_Table_Data*, af_Table_IndexWords* out) { *out = table().words.index_words; }
-void Table_GetFrameStart(const af_Table_Data*, int32_t, af_Table_FrameStart* out) {
+void Table_GetFrameStart(const af_Table_Data*, const int32_t*, af_Table_FrameStart* out) {
     const af_Table_FrameWords& w = table().words;
     *out = af_Table_FrameStart{w.inf_pos, w.macro_pos, w.posture.post_comp, 0};
 }

@@ -208,7 +208,8 @@ TEST(OpticalZoom, FrameWords) {
 
     in.zoom_pos = kTeleDac;
     af_Table_FrameStart start = {};
-    Table_GetFrameStart(d, 100, &start);
+    const int32_t factor = 100;
+    Table_GetFrameStart(d, &factor, &start);
     EXPECT_EQ(start.inf_pos, 5942);
     EXPECT_EQ(start.macro_pos, 5985);
     EXPECT_EQ(start.posture_offset, 0);
@@ -217,6 +218,9 @@ TEST(OpticalZoom, FrameWords) {
     Table_RunFrame(d, &tele, &w);
     EXPECT_EQ(w.inf_pos, ozoomZpGetData(d, kTeleDac, OZ_INF));
     EXPECT_NE(w.inf_pos, start.inf_pos);
+    Table_GetFrameStart(d, nullptr, &start);
+    EXPECT_EQ(start.zoom_factor_dac, 0);
+    EXPECT_EQ(start.inf_pos, w.inf_pos);
     EXPECT_EQ(w.hyperfocal_pos, w.inf_pos);
 
     af_Table_FrameWords outside = {};

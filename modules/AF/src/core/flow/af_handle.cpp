@@ -213,7 +213,11 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     // The table as the last frame left it: the temperature step and the synchronised cameras read
     // it before the table takes this frame's zoom and posture.
     f.table_start = af_Table_FrameStart{};
-    if (const af_Table_Data* table = dev.table) Table_GetFrameStart(table, in.zoom_factor, &f.table_start);
+    // A manual zoom position stands in for the zoom factor's DAC, which is then not asked for.
+    const bool manual_zoom = main.slots.zoom_track_dac_info[0] >= 1;
+    if (const af_Table_Data* table = dev.table) {
+        Table_GetFrameStart(table, manual_zoom ? nullptr : &in.zoom_factor, &f.table_start);
+    }
     const af_Table_FrameStart& table_start = f.table_start;
     f.ltc_record = af_LTC_FrameOut{};
     if (af_LTC_Data* ltc = dev.ltc) {
@@ -260,7 +264,7 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     // The zoom lens is at word 332; the optical zoom goes to the zoom DAC of the zoom factor, unless
     // the manual zoom word asks for another.
     f.zoom_pos = in.zoom_pos;
-    f.zoom_target = main.slots.zoom_track_dac_info[0] >= 1 ? main.slots.zoom_track_dac_info[0] : table_start.zoom_factor_dac;
+    f.zoom_target = manual_zoom ? main.slots.zoom_track_dac_info[0] : table_start.zoom_factor_dac;
     f.zoom_not_ready = in.zoom_not_ready;
     f.lens_not_ready = in.focus_not_ready;
     main.focus.range_min = in.lens_min;
