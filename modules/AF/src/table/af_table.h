@@ -190,6 +190,49 @@ struct af_Table_IndexWords {
 };
 void Table_GetIndexWords(const af_Table_Data* data, af_Table_IndexWords* out);
 
+// ---- the frame interface ----
+
+// What the focus table answers before the frame's zoom and posture update: the positions as the
+// last frame left them, which the lens temperature and the synchronised cameras read before the
+// table takes the new frame, and the zoom DAC the frame's zoom factor asks for.
+struct af_Table_FrameStart {
+    int32_t inf_pos;          // infinity and macro positions (at the last zoom with optical zoom)
+    int32_t macro_pos;
+    int32_t posture_offset;   // the last frame's posture offset, DAC
+    int32_t zoom_factor_dac;  // zoom DAC of the frame's zoom factor; 0 without optical zoom or when not asked
+};
+// `zoom_factor` null: the frame does not ask for the zoom DAC (a manual zoom position stands).
+void Table_GetFrameStart(const af_Table_Data* data, const int32_t* zoom_factor, af_Table_FrameStart* out);
+
+// The frame handed to the table: the host's zoom position, focus limits and gravity, and the lens
+// temperature error the hyperfocal position is moved by.
+struct af_Table_FrameIn {
+    const af_HandleInput* handle;
+    int32_t temp_error;
+};
+// Everything the frame's later steps and the state that runs read of the table, taken once the
+// table has the frame's zoom and posture.
+struct af_Table_FrameWords {
+    int32_t inf_pos;             // infinity and macro positions (at the frame's zoom with optical zoom)
+    int32_t macro_pos;
+    af_Table_Posture posture;    // posture.post_comp is the frame's posture offset
+    int32_t boundary[2];         // first and last position of the AF table (the optical-zoom limits with optical zoom)
+    int32_t hb_boundary[2];      // the same of the hybrid table
+    int32_t limits[2];           // the search limits
+    int32_t zoom_range[2];       // the zoom group's position range; 0, 0 without optical zoom
+    int32_t search_range;        // macro minus infinity
+    int32_t hyperfocal_pos;      // with the temperature error; only the frame's run answers it (0 otherwise)
+    af_Table_IndexWords index_words;
+    af_Table_Show show;          // the published AF table
+};
+static_assert(sizeof(af_Table_FrameWords) == 196, "af_Table_FrameWords size");
+// The frame's run: zoom position, focus bounds, posture offset and the limits they move, then the
+// hyperfocal position and the words above.
+void Table_RunFrame(af_Table_Data* data, const af_Table_FrameIn* in, af_Table_FrameWords* out);
+// The words above as the table stands, outside the frame's run (no hyperfocal position): after a
+// step that changed the table, and where the core needs them without a frame.
+void Table_GetFrameWords(const af_Table_Data* data, af_Table_FrameWords* out);
+
 // ---- optical zoom ----
 
 // The columns of the optical-zoom tables (getter selectors).

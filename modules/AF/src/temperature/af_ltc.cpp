@@ -122,6 +122,15 @@ void AFShowItem_Temperature(af_LTC_Data* data, const af_LTC_ShowIn* in) {
     if (in->slots.set_dist_info > 0) calibration_aid(d, *in);
 }
 
+void LTC_RunFrame(af_LTC_Data* data, const af_LTC_FrameIn* in, af_LTC_FrameOut* out) {
+    if (in) {
+        LTC_SetFrame(data, in->frame_len, in->seconds, in->useconds);
+        LTC_SetTemperature(data, in->temperature);
+        AFShowItem_Temperature(data, &in->show);
+    }
+    if (out) LTC_GetTempError(data, &out->temp_error, &out->enabled);
+}
+
 int64_t LTC_GetStartTime(const af_LTC_Data* data) { return data ? data->start_time : 0; }
 
 void LTC_GetCaliSettings(const af_LTC_Data* data, int32_t* duration, int32_t* log_mode) {

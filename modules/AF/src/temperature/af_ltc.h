@@ -105,6 +105,26 @@ struct af_LTC_ShowIn {
 // Every frame: the start temperature of a new warm-up period, and the compensation by mode.
 void AFShowItem_Temperature(af_LTC_Data* data, const af_LTC_ShowIn* in);
 
+// ---- the frame interface ----
+
+// The frame handed to the temperature step: its time, time stamp and lens temperature, and what
+// the warm-up bookkeeping reads besides.
+struct af_LTC_FrameIn {
+    int32_t frame_len;    // ms
+    int32_t seconds;      // the frame's time stamp; 0, 0 for a frame without one
+    int32_t useconds;
+    int32_t temperature;  // the lens temperature
+    af_LTC_ShowIn show;
+};
+// What the frame's later steps and the state that runs read: the temperature error, fixed for the
+// rest of the frame once the step has run.
+struct af_LTC_FrameOut {
+    int32_t temp_error;  // DAC
+    int32_t enabled;     // 1 while the compensation is enabled
+};
+static_assert(sizeof(af_LTC_FrameOut) == 8, "af_LTC_FrameOut size");
+void LTC_RunFrame(af_LTC_Data* data, const af_LTC_FrameIn* in, af_LTC_FrameOut* out);
+
 // ---- the temperature-calibration run (AF mode 10) ----
 
 // One second of the calibration run as the run hands it over: the mean lens position, the mean

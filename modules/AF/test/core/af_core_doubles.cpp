@@ -31,17 +31,6 @@ using af_core_doubles::modules;
 
 int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
 
-void Table_GetShowTable(const af_Table_Data*, af_Table_Show* out) {
-    out->count = modules().show_count;
-    for (int32_t i = 0; i < kAfTableShowMax; ++i) out->pos[i] = modules().show_pos[i];
-}
-
-void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last, int32_t kind) {
-    const int32_t* b = kind == 1 ? modules().hb_boundary : modules().boundary;
-    if (first) *first = b[0];
-    if (last) *last = b[1];
-}
-
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
     modules().stat_calls.push_back({item, sub});
     const auto it = modules().stat_items.find({item, sub});
@@ -75,21 +64,6 @@ void PointLight_ResetForRun(af_PointLight_Data*) { ++modules().pl_resets; }
 
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return modules().pl_divisor; }
 
-int32_t Table_GetInfPos(const af_Table_Data*) { return modules().inf_pos; }
-
-int32_t Table_GetMacroPos(const af_Table_Data*) { return modules().macro_pos; }
-
-int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t zoom, int32_t focus, int32_t target_zoom) {
-    return focus + modules().convert_gain * (target_zoom - zoom);
-}
-
-void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) {
-    out->post_comp = modules().post_comp;
-    out->last_comp = modules().last_comp;
-    out->scale = modules().posture_scale;
-}
-
-void Table_SetLastPostComp(af_Table_Data*, int32_t last_comp) { modules().last_comp_set.push_back(last_comp); }
 
 int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t roi_kind, int32_t limit) {
     return roi_kind >= 1 && roi_kind <= 4 && modules().wait_counts[roi_kind] > limit ? 1 : 0;
@@ -137,10 +111,6 @@ int32_t FDAF_IsInputValid(const af_FDAF_Data*) { return modules().fd_valid; }
 int32_t FDAF_GetFaceOption1(const af_FDAF_Data*) { return modules().face_option1; }
 
 void FDAF_ResetCounters(af_FDAF_Data*) { ++modules().fdaf_resets; }
-
-void AFShowItem_AFTable(af_Table_Data*, int32_t temp_error, int32_t temp_switch, int32_t show_flags) {
-    modules().show_items.push_back({temp_error, temp_switch, show_flags});
-}
 
 int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config) {
     modules().ot_contexts.push_back(context);

@@ -22,10 +22,6 @@ std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number);
 // The modules the state machine queries: the answers they give, and what they were told.
 struct ModulesDouble {
     int32_t hybrid_enabled = 0;
-    int32_t show_count = 0;           // the published AF table
-    int32_t show_pos[30] = {};
-    int32_t boundary[2] = {};         // the AF table's first and last position
-    int32_t hb_boundary[2] = {};      // the hybrid table's
     std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
     int32_t stat_value = 0;
     std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
@@ -35,10 +31,6 @@ struct ModulesDouble {
     std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
     int32_t pl_resets = 0;
     int32_t pl_divisor = 0;
-    int32_t inf_pos = 0, macro_pos = 0;
-    int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
-    int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
-    std::vector<int32_t> last_comp_set;
     // The hybrid's Prepare answers: wait counts by ROI kind 0..4, the threshold set in use.
     int32_t wait_counts[5] = {};
     int32_t conf_threshold = 0, wait_max = 0;
@@ -58,8 +50,6 @@ struct ModulesDouble {
     int32_t opt_active_clears = 0, config_update_requests = 0;
     // Face AF.
     int32_t fd_valid = 0, face_option1 = 0, fdaf_resets = 0;
-    // The published table's show item: {temperature error, switch, flags} of every call.
-    std::vector<std::vector<int32_t>> show_items;
     // The hybrid tracking step: the inputs it was given and the output it answers.
     std::vector<af_HybridTrackInput> hybrid_track_inputs;
     af_HybridTrackOutput hybrid_track_answer{};

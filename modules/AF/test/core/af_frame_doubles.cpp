@@ -16,26 +16,6 @@ Modules& modules() {
 
 using af_frame_doubles::modules;
 
-// table/af_table_query.cpp
-void Table_GetShowTable(const af_Table_Data*, af_Table_Show* out) { *out = modules().show; }
-void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last, int32_t kind) {
-    const int32_t* b = kind == 1 ? modules().hb_boundary : modules().boundary;
-    if (first) *first = b[0];
-    if (last) *last = b[1];
-}
-int32_t Table_GetInfPos(const af_Table_Data*) { return modules().inf_pos; }
-int32_t Table_GetMacroPos(const af_Table_Data*) { return modules().macro_pos; }
-int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t, int32_t focus, int32_t) { return focus; }
-void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) { *out = modules().posture; }
-void Table_SetLastPostComp(af_Table_Data*, int32_t) {}
-void AFShowItem_AFTable(af_Table_Data*, int32_t, int32_t, int32_t) {}
-
-// table/af_table_words.cpp
-void Table_SetCommonWords(af_Table_Data*, int32_t inf_pos, int32_t posture_comp) {
-    modules().table_common.push_back({inf_pos, posture_comp});
-}
-void Table_GetIndexWords(const af_Table_Data*, af_Table_IndexWords* out) { *out = modules().index_words; }
-
 // stats/af_stats_winstat.cpp
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t index) {
     modules().stat_calls.push_back({item, index});

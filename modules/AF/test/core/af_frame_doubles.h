@@ -13,14 +13,6 @@
 namespace af_frame_doubles {
 
 struct Modules {
-    // Table.
-    af_Table_Show show{};
-    int32_t boundary[2] = {};     // the AF table's first and last position
-    int32_t hb_boundary[2] = {};  // the hybrid table's
-    int32_t inf_pos = 0, macro_pos = 0;
-    af_Table_Posture posture{};
-    af_Table_IndexWords index_words{};
-    std::vector<std::vector<int32_t>> table_common;  // {inf, posture comp} of every call
     // Stats.
     int32_t scene_win_num = 0;
     std::vector<std::vector<int32_t>> stat_calls;    // {item, index} of every window statistic

@@ -9,6 +9,7 @@
 #include "af_core.h"
 #include "af_debug_list.h"
 #include "af_frame_doubles.h"
+#include "af_table_double.h"
 #include "af_frame_steps.h"
 #include "af_main.h"
 #include "af_mf_double.h"
@@ -61,6 +62,7 @@ af_Main_Data* remade(int32_t log_level = 1) {
     mf() = af_mf_double::MFDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
     scene() = af_core_doubles::SceneDouble{};
+    af_table_double::table() = af_table_double::Table{};
     return made(log_level);
 }
 
@@ -319,8 +321,9 @@ TEST(AfFrameSteps, LensControlPrecedence) {
         main->results.output.focus_pos = 333;
         main->tuning_words.hyperfocal_pos = 250;
         main->tuning_words.trigger_flag = c.trigger;
-        modules().boundary[0] = -20;
-        modules().boundary[1] = 1500;
+        af_table_double::table().words.boundary[0] = -20;
+        af_table_double::table().words.boundary[1] = 1500;
+        af_table_double::put_record(AF_GetBuf_Main(kDev));
         main->flow.sync_record.words.sync_phase = c.phase;
         for (int32_t i = 0; i < 3; ++i) main->slots.multi_cam_ctrl[i] = c.multi[i];
         main->slots.global_ctrl[0] = c.global[0];
@@ -526,7 +529,8 @@ TEST(AfFrameSteps, FlatSky) {
         main->control.lv = c.lv;
         main->control.tilt = c.tilt;
         main->tuning_words.flat_fv_active_idx = 30;  // limited to the table's last entry
-        modules().show.pos[29] = c.show_pos;
+        af_table_double::table().words.show.pos[29] = c.show_pos;
+        af_table_double::put_record(AF_GetBuf_Main(kDev));
         scene().frame.words.sky = c.sky;
         scene().frame.words.night = c.night;
         scene().frame.words.roi_word = c.roi;
@@ -552,12 +556,13 @@ TEST(AfFrameSteps, SceneInput) {
     };
     for (const Case& c : cases) {
         af_Main_Data* main = remade(0);
-        modules().inf_pos = c.inf;
-        modules().macro_pos = c.macro;
-        modules().posture.post_comp = 10;
-        modules().hb_boundary[0] = 20;
-        modules().hb_boundary[1] = 980;
-        modules().index_words = {2, 20, 3};
+        af_table_double::table().words.inf_pos = c.inf;
+        af_table_double::table().words.macro_pos = c.macro;
+        af_table_double::table().words.posture.post_comp = 10;
+        af_table_double::table().words.hb_boundary[0] = 20;
+        af_table_double::table().words.hb_boundary[1] = 980;
+        af_table_double::table().words.index_words = {2, 20, 3};
+        af_table_double::put_record(AF_GetBuf_Main(kDev));
         modules().scene_win_num = c.win_num;
         g_common.scenario = 6;
         main->flow.frame_time = 0;
@@ -703,7 +708,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(main->flow.caf_ext_pct[1], 24);
     EXPECT_EQ(t.coefs_word_72, 30);
     EXPECT_EQ(modules().stat_gain, 7);
-    EXPECT_EQ(modules().table_common, (std::vector<std::vector<int32_t>>{{120, -2005}}));
+    EXPECT_EQ(af_table_double::table().common, (std::vector<std::vector<int32_t>>{{120, -2005}}));
     EXPECT_EQ(mf().lens_group, (std::vector<int32_t>{0, 1, 0, 0, 4}));
     EXPECT_EQ(t.lens_group[1], 1);
     EXPECT_EQ(t.lens_group[4], 4);

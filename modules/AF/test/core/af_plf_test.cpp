@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_table_double.h"
 #include "af_debug_list.h"
 #include "af_main.h"
 #include "af_plf.h"
@@ -45,10 +46,11 @@ Device made(int32_t entries = kEntries) {
     af_Main_Data* main = AF_GetBuf_Main(kDev);
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
-    modules().show_count = entries;
-    for (int32_t k = 0; k < 30; ++k) modules().show_pos[k] = k < entries ? 100 * (k + 1) : 0;
-    modules().boundary[0] = 100;
-    modules().boundary[1] = 100 * entries;
+    af_table_double::table().words.show.count = entries;
+    for (int32_t k = 0; k < 30; ++k) af_table_double::table().words.show.pos[k] = k < entries ? 100 * (k + 1) : 0;
+    af_table_double::table().words.boundary[0] = 100;
+    af_table_double::table().words.boundary[1] = 100 * entries;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
     modules().pl_enabled = 1;
     main->flow.table_min = 100;
     main->flow.table_max = 100 * entries;

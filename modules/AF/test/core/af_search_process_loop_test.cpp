@@ -162,9 +162,12 @@ struct EndDevice {
     explicit EndDevice(af_tuning::NvramBlock b = searchBlock()) : block(b), loop(block) {
         loop.frame(300, 1000);
         main = AF_GetBuf_Main(kDev);
-        // The published table a focus run's start records.
+        // The published table a focus run's start records, and the frame's record of the table
+        // taken again as that start does.
         AFShowItem_AFTable(AF_GetBuf_Table(kDev), 0, 0, 0);
-        Table_GetTableBoundary(AF_GetBuf_Table(kDev), &first, &last, 0);
+        Table_GetFrameWords(AF_GetBuf_Table(kDev), &main->flow.table_record);
+        first = main->flow.table_record.boundary[0];
+        last = main->flow.table_record.boundary[1];
         hyper = main->tuning_words.hyperfocal_pos;
         LoggerCapture::clear();
     }

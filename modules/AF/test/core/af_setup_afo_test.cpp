@@ -9,6 +9,7 @@
 
 #include "af_core.h"
 #include "af_frame_doubles.h"
+#include "af_table_double.h"
 #include "af_front.h"
 #include "af_main.h"
 #include "af_mf_double.h"
@@ -33,6 +34,7 @@ af_Main_Data* made() {
     af_frame_doubles::modules() = af_frame_doubles::Modules{};
     af_mf_double::mf() = af_mf_double::MFDouble{};
     af_syncaf_double::syncaf() = af_syncaf_double::SyncAFDouble{};
+    af_table_double::table() = af_table_double::Table{};
     af_core_CreateModules(kDev, 0);
     af_test::install(1);
     LoggerCapture::clear();

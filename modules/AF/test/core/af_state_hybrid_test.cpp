@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_table_double.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_fdaf.h"
@@ -61,6 +62,7 @@ void make_device() {
     modules() = af_core_doubles::ModulesDouble{};
     zoom() = af_zoom_double::ZoomDouble{};
     scene() = af_core_doubles::SceneDouble{};
+    af_table_double::table() = af_table_double::Table{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -76,8 +78,9 @@ af_Main_Data* tracking(int32_t roi_sel) {
     make_device();
     modules().hybrid_enabled = 1;
     modules().conf_threshold = 50;
-    modules().hb_boundary[0] = 100;
-    modules().hb_boundary[1] = 900;
+    af_table_double::table().words.hb_boundary[0] = 100;
+    af_table_double::table().words.hb_boundary[1] = 900;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
     af_Main_Data* main = AF_GetBuf_Main(kDev);
     main->tuning.hb = &g_hb;
     main->tuning.pl = &g_pl;
@@ -472,8 +475,9 @@ TEST(AfHybridTrack, ZoomEffectStepInfo) {
         g_search.PDSearchSpeedLowLight = 50;
         g_search.ISOLowLightMin = 400;
         g_search.ISOLowLightMax = 800;
-        modules().inf_pos = 100;
-        modules().macro_pos = 900;
+        af_table_double::table().words.inf_pos = 100;
+        af_table_double::table().words.macro_pos = 900;
+        af_table_double::put_record(AF_GetBuf_Main(kDev));
         zoom().enabled_roi = c.ze_roi;
         main->flow.iso = c.iso;
         main->flow.latest_target[0] = 600;

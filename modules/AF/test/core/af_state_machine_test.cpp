@@ -10,6 +10,7 @@
 
 #include "af_core.h"
 #include "af_core_doubles.h"
+#include "af_table_double.h"
 #include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_main.h"
@@ -62,6 +63,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     modules() = af_core_doubles::ModulesDouble{};
     zoom() = af_zoom_double::ZoomDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
+    af_table_double::table() = af_table_double::Table{};
     scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
     g_pl = {};
@@ -547,14 +549,15 @@ TEST(AfStateMachine, CafPrepareWaits) {
     main = made(2, 8, 4);
     zoom().enabled_roi = 4;
     zoom().prepare_window = {100, 120, 300, 200};
-    modules().inf_pos = 100;
-    modules().macro_pos = 900;
-    modules().hb_boundary[0] = 90;
-    modules().hb_boundary[1] = 950;
-    modules().show_count = 3;
-    modules().show_pos[0] = 100;
-    modules().show_pos[1] = 400;
-    modules().show_pos[2] = 900;
+    af_table_double::table().words.inf_pos = 100;
+    af_table_double::table().words.macro_pos = 900;
+    af_table_double::table().words.hb_boundary[0] = 90;
+    af_table_double::table().words.hb_boundary[1] = 950;
+    af_table_double::table().words.show.count = 3;
+    af_table_double::table().words.show.pos[0] = 100;
+    af_table_double::table().words.show.pos[1] = 400;
+    af_table_double::table().words.show.pos[2] = 900;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
     g_search.StepSizeMaxSearch = 10;
     g_search.ContrastSearchSpeed = 50;
     frame(main);

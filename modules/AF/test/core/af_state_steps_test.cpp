@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_table_double.h"
 #include "af_main.h"
 #include "af_state_history.h"
 #include "af_state_steps.h"
@@ -84,13 +85,14 @@ TEST(AfStateSteps, IdlePosture) {
         main->flow.lens_pos = 500;
         main->results.output.focus_pos = 333;
         g_common.posture_comp_mode = c.percent;
-        modules().post_comp = c.post;
-        modules().last_comp = c.last;
-        modules().posture_scale = c.scale;
-        modules().last_comp_set.clear();
+        af_table_double::table().words.posture.post_comp = c.post;
+        af_table_double::table().words.posture.last_comp = c.last;
+        af_table_double::table().words.posture.scale = c.scale;
+        af_table_double::put_record(AF_GetBuf_Main(kDev));
+        af_table_double::table().last_comp_set.clear();
         AF_RunIdleStep(af_Device(kDev));
         EXPECT_EQ(main->results.output.focus_pos, c.want_focus) << c.name;
-        EXPECT_EQ(modules().last_comp_set, c.last_set) << c.name;
+        EXPECT_EQ(af_table_double::table().last_comp_set, c.last_set) << c.name;
         EXPECT_EQ(LoggerCapture::lines(), c.lines) << c.name;
     }
 }

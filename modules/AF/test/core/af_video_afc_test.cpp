@@ -8,6 +8,7 @@
 
 #include "af_core.h"
 #include "af_core_doubles.h"
+#include "af_table_double.h"
 #include "af_debug_info.h"
 #include "af_fdaf.h"
 #include "af_hybrid.h"
@@ -49,8 +50,9 @@ af_Main_Data* made() {
 }
 
 void set_table(std::vector<int32_t> pos) {
-    modules().show_count = static_cast<int32_t>(pos.size());
-    for (size_t i = 0; i < 30; ++i) modules().show_pos[i] = i < pos.size() ? pos[i] : 0;
+    af_table_double::table().words.show.count = static_cast<int32_t>(pos.size());
+    for (size_t i = 0; i < 30; ++i) af_table_double::table().words.show.pos[i] = i < pos.size() ? pos[i] : 0;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
 }
 
 }  // namespace
@@ -70,8 +72,9 @@ TEST(AfVideoAfc, SearchDirection) {
         {1, 700, 0, -1, "[Prepare] direction by hybrid. 280 -> 500, dir -1, conf 40\n"},
     };
     af_Main_Data* main = made();
-    modules().boundary[0] = 100;
-    modules().boundary[1] = 800;
+    af_table_double::table().words.boundary[0] = 100;
+    af_table_double::table().words.boundary[1] = 800;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
     main->flow.lens_pos = 280;
     main->flow.latest_target[0] = 500;
     main->flow.latest_target[2] = 40;
@@ -292,13 +295,15 @@ TEST(AfVideoAfc, RunStart) {
     AF_Create_ZoomEffect(kDev);
     afc_initDebugBlock(af_Device(kDev));
     set_table({100, 200, 300, 400, 500});
-    modules().boundary[0] = 100;
-    modules().boundary[1] = 500;
-    modules().hb_boundary[0] = 90;
-    modules().hb_boundary[1] = 520;
+    af_table_double::table().words.boundary[0] = 100;
+    af_table_double::table().words.boundary[1] = 500;
+    af_table_double::table().words.hb_boundary[0] = 90;
+    af_table_double::table().words.hb_boundary[1] = 520;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
     zoom().enabled_roi = 3;
-    modules().inf_pos = 120;
-    modules().macro_pos = 480;
+    af_table_double::table().words.inf_pos = 120;
+    af_table_double::table().words.macro_pos = 480;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
     main->zoom.crop = {40, 30, 2000, 1500};
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
@@ -357,8 +362,8 @@ TEST(AfVideoAfc, RunStart) {
     }
     EXPECT_EQ(modules().pl_resets, 4);  // once per run
     // Every run publishes its AF table with the show-info flags of the tuning slot.
-    ASSERT_EQ(modules().show_items.size(), 4u);
-    for (const std::vector<int32_t>& item : modules().show_items) EXPECT_EQ(item[2], 5);
+    ASSERT_EQ(af_table_double::table().show_items.size(), 4u);
+    for (const std::vector<int32_t>& item : af_table_double::table().show_items) EXPECT_EQ(item[2], 5);
     // The version record starts the run's debug list (ids 0, 1, 3, 4, 5, 28), then the step
     // record: the table boundaries first.
     ASSERT_GE(main->debug.list.count, 8);

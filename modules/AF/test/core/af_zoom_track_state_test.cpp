@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_table_double.h"
 #include "af_lens_writes.h"
 #include "af_main.h"
 #include "af_scene.h"
@@ -54,9 +55,10 @@ af_Main_Data* made() {
     main->flow.zoom_pos = 200;
     main->flow.zoom_target = 260;
     main->flow.lens_pos = 400;
-    modules().inf_pos = 120;
-    modules().macro_pos = 880;
-    modules().convert_gain = 2;
+    af_table_double::table().words.inf_pos = 120;
+    af_table_double::table().words.macro_pos = 880;
+    af_table_double::put_record(AF_GetBuf_Main(kDev));
+    af_table_double::table().convert_gain = 2;
     return main;
 }
 

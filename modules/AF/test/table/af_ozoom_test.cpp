@@ -184,6 +184,52 @@ TEST(OpticalZoom, ConversionAndLimits) {
     EXPECT_LE(dac, d->m_i4OzZDac[11]);
 }
 
+// The frame interface with optical zoom: the start words are the table as the last frame left it
+// (the wide end), the frame's run moves it to the frame's zoom and answers the words there, with
+// the hyperfocal position moved by the temperature error; outside the run there is none.
+TEST(OpticalZoom, FrameWords) {
+    Zoom z;
+    z.init();
+    af_Table_Data* d = z.data.get();
+    af_HandleInput in = {};
+    in.zoom_pos = 2048;
+    in.lens_max = 5990;
+    af_Table_FrameWords w = {};
+    const af_Table_FrameIn wide = {&in, 3};
+    Table_RunFrame(d, &wide, &w);
+    EXPECT_EQ(w.inf_pos, 5942);
+    EXPECT_EQ(w.macro_pos, 5985);
+    EXPECT_EQ(w.hyperfocal_pos, 5945);
+    EXPECT_EQ(w.limits[0], 5934);
+    EXPECT_EQ(w.limits[1], 5990);
+    EXPECT_EQ(w.boundary[0], 5934);
+    EXPECT_EQ(w.hb_boundary[1], 5990);
+    EXPECT_EQ(w.search_range, 5990 - 5934);
+
+    in.zoom_pos = kTeleDac;
+    af_Table_FrameStart start = {};
+    const int32_t factor = 100;
+    Table_GetFrameStart(d, &factor, &start);
+    EXPECT_EQ(start.inf_pos, 5942);
+    EXPECT_EQ(start.macro_pos, 5985);
+    EXPECT_EQ(start.posture_offset, 0);
+    EXPECT_EQ(start.zoom_factor_dac, ozoomZfGetData(d, 100, OZ_ZDAC));
+    const af_Table_FrameIn tele = {&in, 0};
+    Table_RunFrame(d, &tele, &w);
+    EXPECT_EQ(w.inf_pos, ozoomZpGetData(d, kTeleDac, OZ_INF));
+    EXPECT_NE(w.inf_pos, start.inf_pos);
+    Table_GetFrameStart(d, nullptr, &start);
+    EXPECT_EQ(start.zoom_factor_dac, 0);
+    EXPECT_EQ(start.inf_pos, w.inf_pos);
+    EXPECT_EQ(w.hyperfocal_pos, w.inf_pos);
+
+    af_Table_FrameWords outside = {};
+    Table_GetFrameWords(d, &outside);
+    EXPECT_EQ(outside.inf_pos, w.inf_pos);
+    EXPECT_EQ(outside.limits[1], w.limits[1]);
+    EXPECT_EQ(outside.hyperfocal_pos, 0);
+}
+
 // An OTP at indexes 0 and 100 moves both ends onto the measured values and keeps the tuned shape
 // between them: each value is the measured start plus the measured span times the tuned column's
 // share of its own span.

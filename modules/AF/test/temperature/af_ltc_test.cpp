@@ -58,15 +58,21 @@ struct Ltc {
         LTC_SetDebugHook(data.get(), hook, 3);
         EXPECT_EQ(LTC_Init(data.get(), &in, &t), 0);
     }
+    // One frame's temperature step as the core runs it: the error it answers for the frame.
     int32_t frame(int32_t frame_len, int32_t seconds, int32_t temp) {
-        LTC_SetFrame(data.get(), frame_len, seconds, 0);
-        LTC_SetTemperature(data.get(), temp);
-        af_LTC_ShowIn show = {};
-        show.frame_count = 1;
-        AFShowItem_Temperature(data.get(), &show);
-        int32_t error = 0, enabled = 0;
-        LTC_GetTempError(data.get(), &error, &enabled);
-        return error;
+        af_LTC_FrameIn f = {};
+        f.frame_len = frame_len;
+        f.seconds = seconds;
+        f.temperature = temp;
+        f.show.frame_count = 1;
+        af_LTC_FrameOut out = {-1, -1};
+        LTC_RunFrame(data.get(), &f, &out);
+        EXPECT_EQ(data->frame_len, frame_len);
+        EXPECT_EQ(data->seconds, seconds);
+        EXPECT_EQ(data->cur_temp, temp);
+        EXPECT_EQ(out.enabled, data->enable);
+        EXPECT_EQ(out.temp_error, data->temp_error);
+        return out.temp_error;
     }
 };
 

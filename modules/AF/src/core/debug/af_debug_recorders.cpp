@@ -90,9 +90,9 @@ void record_af_info(af_Main_Data& main, const af_Device& dev, const afc_SearchEn
     info.zoom_crop_w = static_cast<int16_t>(end.zoom_crop_w);
     info.zoom_crop_h = static_cast<int16_t>(end.zoom_crop_h);
     info.revision = static_cast<int32_t>(kLibraryRevision);
-    const af_Table_Data* table = dev.table;
-    info.inf_pos = table ? Table_GetInfPos(table) : 0;
-    info.macro_pos = table ? Table_GetMacroPos(table) : 0;
+    const bool table = dev.table != nullptr;
+    info.inf_pos = table ? main.flow.table_record.inf_pos : 0;
+    info.macro_pos = table ? main.flow.table_record.macro_pos : 0;
     info.hyperfocal = main.results.output.hyperfocal_pos;
     af_PointLight_DebugValues pl{};
     if (const af_PointLight_Data* p = dev.pointlight) PointLight_GetDebugValues(p, &pl);
@@ -110,9 +110,8 @@ void record_af_info(af_Main_Data& main, const af_Device& dev, const afc_SearchEn
 uint32_t posture_word(const af_Device& dev) {
     constexpr int32_t kNoTable = 99999;
     constexpr int32_t kNegativeBase = 10000;
-    int32_t v = 0;
-    const af_Table_Data* table = dev.table;
-    if (!table || !Table_GetPostureOffset(table, &v)) return static_cast<uint32_t>(kNoTable);
+    if (!dev.table || !dev.main) return static_cast<uint32_t>(kNoTable);
+    const int32_t v = dev.main->flow.table_record.posture.post_comp;
     return v < 0 ? static_cast<uint32_t>(kNegativeBase) - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
 }
 

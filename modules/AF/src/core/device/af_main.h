@@ -23,6 +23,7 @@
 #include "af_search_Function.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_table.h"
 #include "cam_debug_channel.h"
 #include "af_tuning_slots.h"
 #include "af_tuning_view.h"
@@ -374,6 +375,12 @@ struct af_MainFlow {
     // The scene module's record (156 bytes), answered at the frame's start, by the scene-change
     // step and by every reference renewal: the frame's later steps and the state read it.
     af_Scene_FrameOut scene_record;
+    // The focus table's and the lens temperature's records of the frame (16 + 196 + 8 bytes), taken
+    // in the frame's inputs: the later steps and the state read them instead of asking again. The
+    // start words are the table as the last frame left it, before this frame's zoom and posture.
+    af_Table_FrameStart table_start;
+    af_Table_FrameWords table_record;
+    af_LTC_FrameOut ltc_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

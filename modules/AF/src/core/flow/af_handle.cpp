@@ -195,8 +195,6 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     const bool stamped = in.ts_sec >= 1 && in.ts_usec >= 0;
     f.frame_time = stamped ? CalFrameTime(dev, in.ts_sec, in.ts_usec) : CalFrameTime(dev, 0, 0);
     f.time_src = stamped ? 0 : 1;
-    af_LTC_Data* ltc = dev.ltc;
-    if (ltc) LTC_SetFrame(ltc, f.frame_time, stamped ? in.ts_sec : 0, stamped ? in.ts_usec : 0);
     // A negative frame number is read as the unsigned word it is, within the int32 range.
     f.stats_frame = in.frame_number >= 0
                         ? in.frame_number
@@ -211,19 +209,31 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     f.iso_hw = stats && Stats_GetIsoRange(stats, &lo, &hi) ? af_ClampI32(in.iso, lo, hi) : in.iso;
     f.iso = in.iso;
     c.lens_temp = in.lens_temp;
-    if (ltc) {
-        LTC_SetTemperature(ltc, in.lens_temp);
-        af_LTC_ShowIn show{};
+    // The table as the last frame left it: the temperature step and the synchronised cameras read
+    // it before the table takes this frame's zoom and posture.
+    f.table_start = af_Table_FrameStart{};
+    // A manual zoom position stands in for the zoom factor's DAC, which is then not asked for.
+    const bool manual_zoom = main.slots.zoom_track_dac_info[0] >= 1;
+    if (const af_Table_Data* table = dev.table) {
+        Table_GetFrameStart(table, manual_zoom ? nullptr : &in.zoom_factor, &f.table_start);
+    }
+    const af_Table_FrameStart& table_start = f.table_start;
+    f.ltc_record = af_LTC_FrameOut{};
+    if (af_LTC_Data* ltc = dev.ltc) {
+        af_LTC_FrameIn lt{};
+        lt.frame_len = f.frame_time;
+        lt.seconds = stamped ? in.ts_sec : 0;
+        lt.useconds = stamped ? in.ts_usec : 0;
+        lt.temperature = in.lens_temp;
+        af_LTC_ShowIn& show = lt.show;
         show.frame_count = f.frame_number;
         show.history_index = f.stats_frame;
         show.focus_pos = in.cur_pos;
-        if (const af_Table_Data* table = dev.table) {
-            show.inf_pos = Table_GetInfPos(table);
-            show.macro_pos = Table_GetMacroPos(table);
-        }
+        show.inf_pos = table_start.inf_pos;
+        show.macro_pos = table_start.macro_pos;
         show.show_flags = main.slots.show_info_mode;
         show.slots = {main.slots.ltc_set_dist_info, {main.slots.ltc_tuning[0], main.slots.ltc_tuning[1]}};
-        AFShowItem_Temperature(ltc, &show);
+        LTC_RunFrame(ltc, &lt, &f.ltc_record);
     }
     f.image_w = in.sensor_width;
     f.image_h = in.sensor_height;
@@ -235,8 +245,7 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     afc_setAisegInput(dev, &in, items.aiseg, items.ai_map, items.ai_map_size);
     AF_CheckAiSceneFaceMap(dev);
 
-    int32_t temp_error = 0, ltc_enabled = 0;
-    if (ltc) LTC_GetTempError(ltc, &temp_error, &ltc_enabled);
+    const int32_t temp_error = f.ltc_record.temp_error, ltc_enabled = f.ltc_record.enabled;
     AF_LOG_CAT("[CAT][AF]sensor_index:%d frm_num:%d Exposure:%d\n", static_cast<int>(dev.id), f.frame_number,
                in.exposure);
     AF_LOG_CAT("[CAT][AF]sensor_index:%d LTC_enable:%d Cur_temp:%d\n", static_cast<int>(dev.id), ltc_enabled,
@@ -254,12 +263,7 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     // The zoom lens is at word 332; the optical zoom goes to the zoom DAC of the zoom factor, unless
     // the manual zoom word asks for another.
     f.zoom_pos = in.zoom_pos;
-    {
-        const af_Table_Data* table = dev.table;
-        f.zoom_target = main.slots.zoom_track_dac_info[0] >= 1 ? main.slots.zoom_track_dac_info[0]
-                        : table                                ? ozoomZfGetData(table, in.zoom_factor, OZ_ZDAC)
-                                                               : 0;
-    }
+    f.zoom_target = manual_zoom ? main.slots.zoom_track_dac_info[0] : table_start.zoom_factor_dac;
     f.zoom_not_ready = in.zoom_not_ready;
     f.lens_not_ready = in.focus_not_ready;
     main.focus.range_min = in.lens_min;
@@ -280,11 +284,16 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     }
     // The focus table's frame: zoom position, posture offset and limits; then the hyperfocal
     // position with the lens temperature error, and the search and optical-zoom ranges.
+    f.table_record = af_Table_FrameWords{};
     if (af_Table_Data* table = dev.table) {
-        Table_SetZoomInfo(table, &in);
-        main.tuning_words.hyperfocal_pos = HyperFocusFactor(table, temp_error);
-        Table_GetLimits(table, &out.search_min, &out.search_max);
-        Table_GetZoomRange(table, &out.ozoom_range[0], &out.ozoom_range[1]);
+        const af_Table_FrameIn table_in = {&in, temp_error};
+        Table_RunFrame(table, &table_in, &f.table_record);
+        const af_Table_FrameWords& t = f.table_record;
+        main.tuning_words.hyperfocal_pos = t.hyperfocal_pos;
+        out.search_min = t.limits[0];
+        out.search_max = t.limits[1];
+        out.ozoom_range[0] = t.zoom_range[0];
+        out.ozoom_range[1] = t.zoom_range[1];
     }
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
     lens_timing(dev, main, in);
@@ -431,16 +440,14 @@ void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ra
         AF_LOG("ZOOM_Status:%d, %d, %d, %d\n", out.zoom_pos, out.focus_pos, out.zoom_update, out.focus_update);
     }
 
-    int32_t ltc_offset = 0, ltc_enabled = 0;
-    if (const af_LTC_Data* data = dev.ltc) LTC_GetTempError(data, &ltc_offset, &ltc_enabled);
-    if (ltc_enabled) {
+    const int32_t ltc_offset = f.ltc_record.temp_error;
+    if (f.ltc_record.enabled) {
         const int64_t corrected = static_cast<int64_t>(out.focus_pos) - ltc_offset;
         out.thermal_pos = corrected < 0 ? 0 : af_SatI32(corrected);
         AF_LOG("ThermalLensPos(dev%d):(%d) correct %d, Origin %d\n", static_cast<int>(dev.id), out.thermal_pos,
                ltc_offset, out.focus_pos);
     }
-    int32_t posture = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &posture);
+    const int32_t posture = f.table_record.posture.post_comp;
     out.posture_dac = af_SatI32(static_cast<int64_t>(out.focus_pos) - posture);
 
     if (af_Stats_Data* stats = dev.stats) {
@@ -462,7 +469,7 @@ void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ra
     // The camera-debug commands of a tuning tool run here, between two frames' decisions.
     cam_debug_run(&main.search.channel);
     out.hyperfocal_pos = main.tuning_words.hyperfocal_pos;
-    if (const af_Table_Data* table = dev.table) out.macro_pos = Table_GetMacroPos(table);
+    if (dev.table) out.macro_pos = f.table_record.macro_pos;
     if (s.inf_scn_data_en != 0) collect_isd_data(dev);
     if (const af_FDAF_Data* fdaf = dev.fdaf) {
         FDAF_GetHandleOutput(fdaf, &out.face_count, &out.face_rect, &out.face_word);

@@ -145,8 +145,10 @@ int32_t AF_FillFaceInput(const af_Device& dev, const af_FdInputBlock* fd_block, 
     in.image_h = in.image_h2 = af_ClampI32(image_h, 1, kImageMax);
     in.hyperfocal = main->tuning_words.hyperfocal_pos;
     if (const af_Table_Data* table = dev.table) {
-        in.inf_pos = Table_GetInfPos(table);
-        in.macro_pos = Table_GetMacroPos(table);
+        af_Table_FrameWords t{};
+        Table_GetFrameWords(table, &t);
+        in.inf_pos = t.inf_pos;
+        in.macro_pos = t.macro_pos;
     }
     af_FdInputBlock fd{};
     if (fd_block) fd = *fd_block;

@@ -116,9 +116,9 @@ void AF_RunFullScanStep(const af_Device& dev) {
     in.scan[0] = main->flow.lens_pos;
     in.scan[1] = main->focus.range_max;
     in.scan[2] = main->focus.range_min;
-    if (const af_Table_Data* table = dev.table) {
-        in.inf_pos = Table_GetInfPos(table);
-        in.macro_pos = Table_GetMacroPos(table);
+    if (dev.table) {
+        in.inf_pos = main->flow.table_record.inf_pos;
+        in.macro_pos = main->flow.table_record.macro_pos;
     }
     af_MF_ScanResult r{};
     runAFFullScan(mf, &in, &r);

@@ -45,8 +45,7 @@ int32_t flatSky(const af_Device& dev) {
     const int32_t lv = main->control.lv;
     const bool sky = k.sky_scene_lv >= 1 && k.sky_scene_lv <= lv - 1 && w.sky != 0;
     const bool night = k.night_scene_lv != 0 && lv < k.night_scene_lv && w.night != 0;
-    af_Table_Show show{};
-    if (const af_Table_Data* table = dev.table) Table_GetShowTable(table, &show);
+    const af_Table_Show& show = main->flow.table_record.show;
     const int32_t i = af_ClampI32(main->tuning_words.flat_fv_active_idx, 0, kFlatSkyMaxIndex);
     const bool position = show.pos[i] >= main->flow.lens_pos;
     const int32_t angle_word = main->control.tilt;

@@ -107,7 +107,8 @@ bool AF_SyncInput(const af_Device& dev, const af_HandleInput* in) {
             fin.range_max = main->focus.range_max;
         }
     }
-    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &fin.posture_offset);
+    // The posture offset as the last frame left it: the table takes this frame's after this step.
+    fin.posture_offset = main->flow.table_start.posture_offset;
     fin.lens_pos = main->flow.lens_pos;
     SyncAF_RunFrame(sync, &fin);
     return placed;
@@ -207,9 +208,7 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     r.cur_pos = in->cur_pos;
     r.iso = main->flow.iso;
     r.lv = fc.lv;
-    int32_t table_end = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, nullptr, &table_end, 0);
-    r.table_end = table_end;
+    r.table_end = main->flow.table_record.boundary[1];
     r.hyperfocal = main->tuning_words.hyperfocal_pos;
     r.track_pos = in->ext_track_words[1];
     r.track_conf = in->ext_track_words[2];

@@ -95,12 +95,11 @@ int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const 
     const af_Scene_FrameWords& sw = main.flow.scene_record.words;
     h.scene_flag = sw.face_status == 1 ? 1 : 0;
     h.flat_sky = flatSky(dev);
-    const af_Table_Data* table = dev.table;
-    if (table) {
-        af_Table_Posture posture{};
-        Table_GetPosture(table, &posture);
-        h.lens_comp = posture.post_comp;
-        Table_GetTableBoundary(table, &h.inf, &h.mac, 1);
+    if (dev.table) {
+        const af_Table_FrameWords& t = main.flow.table_record;
+        h.lens_comp = t.posture.post_comp;
+        h.inf = t.hb_boundary[0];
+        h.mac = t.hb_boundary[1];
     }
     h.roi_kind = main.results.output.roi_sel;
     h.keep_window = state == kStateHybridFine ? 1 : 0;

@@ -28,18 +28,15 @@ constexpr int32_t kNoTablePos = 0xFFFF;
 int32_t stat_word(uint64_t v) { return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
 
 // The table ends with the posture compensation; the hybrid table's ends where the table has none.
-void table_words(const af_Device& dev, af_SceneInput& r) {
-    const af_Table_Data* table = dev.table;
-    if (!table) return;
-    af_Table_Posture posture{};
-    Table_GetPosture(table, &posture);
-    int32_t hb_first = 0, hb_last = 0;
-    Table_GetTableBoundary(table, &hb_first, &hb_last, 1);
-    const int32_t inf = Table_GetInfPos(table), macro = Table_GetMacroPos(table);
+void table_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput& r) {
+    if (!dev.table) return;
+    const af_Table_FrameWords& t = main.flow.table_record;
+    const af_Table_Posture& posture = t.posture;
+    const int32_t hb_first = t.hb_boundary[0], hb_last = t.hb_boundary[1];
+    const int32_t inf = t.inf_pos, macro = t.macro_pos;
     r.infPos = inf == kNoTablePos ? hb_first : af_SatI32(static_cast<int64_t>(inf) + posture.post_comp);
     r.macroPos = macro == kNoTablePos ? hb_last : af_SatI32(static_cast<int64_t>(macro) + posture.post_comp);
-    af_Table_IndexWords idx{};
-    Table_GetIndexWords(table, &idx);
+    const af_Table_IndexWords& idx = t.index_words;
     r.tableStart = idx.inf_idx_ofst;
     r.tableEnd = af_SatI32(static_cast<int64_t>(idx.norm_num) - idx.mc_idx_ofst - 1);
 }
@@ -54,8 +51,7 @@ void hybrid_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput&
     }
     const int32_t roi_sel = main.results.output.roi_sel;
     const af_Table_Data* table = dev.table;
-    af_Table_Posture posture{};
-    if (table) Table_GetPosture(table, &posture);
+    const af_Table_Posture posture = table ? main.flow.table_record.posture : af_Table_Posture{};
     // The parameter set the hybrid chose for the frame: its thresholds, the trigger's variance
     // limit and entry count, and the in-focus window at the two table ends.
     const af_PdThresholdSet none{};
@@ -189,7 +185,7 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     r.apReady = h.ae_stable;
     r.aeReconverge = ae.lv_diff_large;
     r.aeUnlock = f.keep_lv_diff;
-    table_words(dev, r);
+    table_words(dev, *main, r);
     r.otpInf = in ? h.lens_min : r.infPos;
     r.otpMacro = in ? h.lens_max : r.macroPos;
     r.lensPos = f.lens_pos;

@@ -454,6 +454,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
 
     // 29, 30: scene change, AI segmentation and object tracking, from the statistics as they are.
     AF_TakeStatsRecord(dev);
+    if (const af_Table_Data* table = dev.table) Table_GetFrameWords(table, &main->flow.table_record);
     AF_FillScdInput(dev, nullptr);
     if (af_Scene_Data* scene = dev.scene) {
         const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, dev.id};

@@ -91,8 +91,7 @@ int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last) {
 }
 
 int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_target, int32_t* direction) {
-    int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 1);
+    const int32_t last = dev.table && dev.main ? dev.main->flow.table_record.hb_boundary[1] : 0;
     if (direction) *direction = AF_FsDirectionOf(position, weighted_target, last);
     return 100;
 }

@@ -44,14 +44,17 @@ StepWindow step_window(const af_Main_Data& main) {
 
 af_Table_Show show_table(const af_Device& dev) {
     af_Table_Show t{};
-    if (const af_Table_Data* table = dev.table) Table_GetShowTable(table, &t);
+    if (dev.table && dev.main) t = dev.main->flow.table_record.show;
     t.count = af_ClampI32(t.count, 0, kAfTableShowMax);
     return t;
 }
 
 int32_t clamp_to_table(const af_Device& dev, int32_t p) {
     int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
+    if (dev.table && dev.main) {
+        first = dev.main->flow.table_record.boundary[0];
+        last = dev.main->flow.table_record.boundary[1];
+    }
     return af_ClampBetween(p, first, last);
 }
 
@@ -396,8 +399,8 @@ int32_t AF_PlfSearchEndResult(const af_Device& dev) {
     if (!main || !pl) return 0;
     af_MainFlow& f = main->flow;
     if (f.plf.contrast_mark == 0 || !(PointLight_IsPlScene(pl) || f.plf.scene_flag == 1)) return 0;
-    int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
+    const int32_t first = dev.table ? f.table_record.boundary[0] : 0;
+    const int32_t last = dev.table ? f.table_record.boundary[1] : 0;
     int32_t curve = 0;
     main->search.best_pos = PointLight_SelectPos(pl, main->tuning_words.hyperfocal_pos, &curve, first, last);
     // A scan that fell back to the far end found no point light in focus.

@@ -390,11 +390,11 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
     const af_Table_Data* table = dev.table;
     int32_t step = 0, first = 0, last = 0;
     if (table) {
-        af_Table_Posture posture{};
-        Table_GetPosture(table, &posture);
+        const af_Table_FrameWords& t = main.flow.table_record;
         step = Hybrid_FindTableIndex(table->m_i4HBTablePos, table->m_i4HBTableNormNum, table->m_i4HBTableOffset, p,
-                                     posture.post_comp, nullptr);
-        Table_GetTableBoundary(table, &first, &last, 1);
+                                     t.posture.post_comp, nullptr);
+        first = t.hb_boundary[0];
+        last = t.hb_boundary[1];
     }
     if (pl && main.tuning.hwthres) step = af_SatI32(int64_t{step} * PointLight_GetLevel(pl, main.tuning.hwthres->iso) / 100);
     const bool pl_scene = pl && PointLight_IsPlScene(pl);

@@ -206,11 +206,10 @@ void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackIn
     in = af_HybridTrackInput{};
     in.frame_number = f.frame_number;
     in.lens_pos = f.lens_pos;
-    if (const af_Table_Data* table = dev.table) {
-        af_Table_Posture posture{};
-        Table_GetPosture(table, &posture);
-        in.lens_comp = posture.post_comp;
-        Table_GetTableBoundary(table, &in.inf, &in.mac, 1);
+    if (dev.table) {
+        in.lens_comp = f.table_record.posture.post_comp;
+        in.inf = f.table_record.hb_boundary[0];
+        in.mac = f.table_record.hb_boundary[1];
     }
     in.taf_flag = f.taf_target;
     const af_coefs_View* coefs = main.tuning.coefs;
@@ -276,9 +275,9 @@ void AF_ZoomEffectStepInfo(const af_Device& dev, int32_t fine, int32_t word) {
                                               : search.PDSearchSpeedLowLight;
     }
     int32_t inf = 0, macro = 0;
-    if (const af_Table_Data* table = dev.table) {
-        inf = Table_GetInfPos(table);
-        macro = Table_GetMacroPos(table);
+    if (dev.table) {
+        inf = main->flow.table_record.inf_pos;
+        macro = main->flow.table_record.macro_pos;
     }
     const int32_t span = af_SatI32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
                                                                     : static_cast<int64_t>(macro) - inf);

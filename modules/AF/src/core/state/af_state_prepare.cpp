@@ -65,8 +65,7 @@ void decide_by_confidence(const af_Device& dev, af_Main_Data& main, int32_t thre
     }
     f.trigger_type = 1;
     if (af_Hybrid_Data* hybrid = dev.hybrid) {
-        af_Table_Posture posture{};
-        if (const af_Table_Data* table = dev.table) Table_GetPosture(table, &posture);
+        const af_Table_Posture posture = dev.table ? f.table_record.posture : af_Table_Posture{};
         Hybrid_ResetTracking(hybrid, f.frame_number, posture.post_comp);
     }
     AF_state(dev, AF_STATE_HYBRID_TRACK);
@@ -190,9 +189,9 @@ void AF_RunCafPrepare(const af_Device& dev) {
     f.target_info[1] = 0;
 
     int32_t inf = 0, macro = 0;
-    if (const af_Table_Data* table = dev.table) {
-        inf = Table_GetInfPos(table);
-        macro = Table_GetMacroPos(table);
+    if (dev.table) {
+        inf = main->flow.table_record.inf_pos;
+        macro = main->flow.table_record.macro_pos;
     }
     const af_search_View search = main->tuning.search ? *main->tuning.search : af_search_View{};
     // The search's step: ContrastSearchSpeed % of StepSizeMaxSearch % of the table's span.

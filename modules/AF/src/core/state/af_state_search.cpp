@@ -55,9 +55,8 @@ int64_t window1(const af_Stats_FrameOut& rec, int32_t set) { return rec.fine.fv_
 
 // The lens temperature compensation's offset, DAC (0 without the module).
 int32_t temp_error(const af_Device& dev) {
-    int32_t error = 0, enabled = 0;
-    if (const af_LTC_Data* ltc = dev.ltc) LTC_GetTempError(ltc, &error, &enabled);
-    return error;
+    const af_Main_Data* main = dev.main;
+    return main && dev.ltc ? main->flow.ltc_record.temp_error : 0;
 }
 
 // The macro-scene test of a step at lens position p, with `last` the focus table's macro end.
@@ -207,11 +206,11 @@ void AF_SearchFeed(const af_Device& dev) {
         af_search_Config cfg{};
         cfg.stepSizeMaxStart = p->StepSizeMaxStart;
         cfg.stepSizeMaxSearch = p->StepSizeMaxSearch;
-        if (const af_Table_Data* table = dev.table) {
-            int32_t first = 0, last = 0;
-            Table_GetTableBoundary(table, &first, &last, 0);
+        if (dev.table) {
+            const af_Table_FrameWords& t = main->flow.table_record;
+            const int32_t first = t.boundary[0], last = t.boundary[1];
             cfg.totalDistance = (p->ModeFlag & AFSearch_kModeTableSpan) != 0 ? af_SatI32(int64_t{last} - first)
-                                                                             : Table_GetSearchRange(table);
+                                                                             : t.search_range;
         }
         cfg.modeFlag = p->ModeFlag;
         cfg.boundaryMinExtension = p->BoundaryMinExtension;
@@ -261,8 +260,7 @@ void AF_SearchStep(const af_Device& dev) {
     }
     const int32_t p = f.lens_pos;
     s.pos[i] = p;
-    int32_t first = 0, last = 0;
-    if (table) Table_GetTableBoundary(table, &first, &last, 0);
+    const int32_t first = table ? f.table_record.boundary[0] : 0, last = table ? f.table_record.boundary[1] : 0;
     const bool macro = macro_scene_test(*main, p, last);
 
     const af_Stats_FrameOut& rec = f.stats_record;
@@ -408,8 +406,7 @@ int32_t AF_BackJumpNextPos(const af_Device& dev) {
         AF_LOG("lens is non ready for back jump status : %d, pos : %d\n", 1, c);
         return c;
     }
-    int32_t lo = 0, hi = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &lo, &hi, 0);
+    const int32_t lo = dev.table ? f.table_record.boundary[0] : 0, hi = dev.table ? f.table_record.boundary[1] : 0;
     const int64_t range = hi > lo ? int64_t{hi} - lo : int64_t{lo} - hi;
     const int32_t* slot = main->slots.back_jump_param;
     const int32_t ratio = srch.back_jump_ratio;
@@ -488,12 +485,10 @@ int32_t AF_FailPosition(const af_Device& dev) {
     af_MainFlow& f = main->flow;
     int32_t best = main->search.best_pos;
     const af_Table_Data* table = dev.table;
-    int32_t first = 0, last = 0;
-    af_Table_Posture posture{};
-    if (table) {
-        Table_GetTableBoundary(table, &first, &last, 0);
-        Table_GetPosture(table, &posture);
-    }
+    const af_Table_FrameWords none{};
+    const af_Table_FrameWords& t = table ? f.table_record : none;
+    const int32_t last = t.boundary[1];
+    const af_Table_Posture& posture = t.posture;
     const bool hybrid = AF_HybridIsOn(dev);
     if (hybrid && f.fine_search_done != 0) {
         AF_LOG("[FAIL_POS] keep fine search result\n");
@@ -556,9 +551,9 @@ void AF_RunSearchEnd(const af_Device& dev) {
     if (af_MF_Data* mf = dev.mf) MF_SetTargetPos(mf, s.final_target);
     record_search_end(dev, *main, error);
     if (af_Table_Data* table = dev.table) {
-        af_Table_Posture posture{};
-        Table_GetPosture(table, &posture);
+        af_Table_Posture& posture = f.table_record.posture;
         Table_SetLastPostComp(table, posture.post_comp);
+        posture.last_comp = posture.post_comp;
         AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
     }
     if (af_PointLight_Data* pl = dev.pointlight) PointLight_ClearResult(pl);

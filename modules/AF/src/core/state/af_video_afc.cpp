@@ -28,7 +28,7 @@ constexpr int32_t kItemScnt = 9;
 // The published table, its count held to the table's capacity.
 af_Table_Show show_table(const af_Device& dev) {
     af_Table_Show t{};
-    if (const af_Table_Data* table = dev.table) Table_GetShowTable(table, &t);
+    if (dev.table && dev.main) t = dev.main->flow.table_record.show;
     if (t.count < 0) t.count = 0;
     if (t.count > kAfTableShowMax) t.count = kAfTableShowMax;
     return t;
@@ -39,16 +39,15 @@ void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_
     afc_StepValues v{};
     v.table_boundary[0] = boundary[0];
     v.table_boundary[1] = boundary[1];
-    if (const af_Table_Data* table = dev.table) {
-        v.inf_pos = Table_GetInfPos(table);
-        v.macro_pos = Table_GetMacroPos(table);
+    if (dev.table) {
+        v.inf_pos = main.flow.table_record.inf_pos;
+        v.macro_pos = main.flow.table_record.macro_pos;
     }
     if (const af_ZoomEffect_Data* ze = dev.zoom_effect)
         v.zoom_effect = ZoomEffect_IsEnabled(ze, main.results.output.roi_sel);
     // The temperature compensation's error, and its two values while it is switched on.
-    if (const af_LTC_Data* ltc = dev.ltc) {
-        int32_t error = 0, on = 0;
-        LTC_GetTempError(ltc, &error, &on);
+    if (dev.ltc) {
+        const int32_t error = main.flow.ltc_record.temp_error, on = main.flow.ltc_record.enabled;
         v.temperature = error;
         v.ltc_active = on != 0 ? 1 : 0;
         v.ltc[0] = error;
@@ -92,12 +91,13 @@ void set_table_bounds(const af_Device& dev, af_Main_Data& main, const af_Table_S
 
 // Publishes the AF table of the run (with the lens temperature error when its compensation is
 // on) before the bounds below are read from it.
-void publish_table(const af_Device& dev, const af_Main_Data& main) {
+// The table changed: the frame's record of it is taken again for the steps after.
+void publish_table(const af_Device& dev, af_Main_Data& main) {
     af_Table_Data* table = dev.table;
     if (!table) return;
-    int32_t temp_error = 0, temp_switch = 0;
-    if (const af_LTC_Data* ltc = dev.ltc) LTC_GetTempError(ltc, &temp_error, &temp_switch);
-    AFShowItem_AFTable(table, temp_error, temp_switch, main.slots.show_info_mode);
+    const af_LTC_FrameOut ltc = dev.ltc ? main.flow.ltc_record : af_LTC_FrameOut{};
+    AFShowItem_AFTable(table, ltc.temp_error, ltc.enabled, main.slots.show_info_mode);
+    Table_GetFrameWords(table, &main.flow.table_record);
 }
 
 }  // namespace
@@ -128,9 +128,12 @@ int32_t AppVAFC(const af_Device& dev) {
 
     const af_Table_Show t = show_table(dev);
     int32_t boundary[2] = {0, 0}, hb_boundary[2] = {0, 0};
-    if (const af_Table_Data* table = dev.table) {
-        Table_GetTableBoundary(table, &boundary[0], &boundary[1], 0);
-        Table_GetTableBoundary(table, &hb_boundary[0], &hb_boundary[1], 1);
+    if (dev.table) {
+        const af_Table_FrameWords& tw = f.table_record;
+        boundary[0] = tw.boundary[0];
+        boundary[1] = tw.boundary[1];
+        hb_boundary[0] = tw.hb_boundary[0];
+        hb_boundary[1] = tw.hb_boundary[1];
     }
     AF_ResetSearchRecords(dev);
     // The run's debug information starts with the library's versions and the run's step
@@ -194,8 +197,8 @@ int32_t AFAdb(const af_Device& dev) {
 int32_t AF_SearchDirection(const af_Device& dev, int32_t start_position, int32_t previous_direction) {
     const af_Main_Data* main = dev.main;
     if (!main) return previous_direction;
-    int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
+    const int32_t first = dev.table ? main->flow.table_record.boundary[0] : 0;
+    const int32_t last = dev.table ? main->flow.table_record.boundary[1] : 0;
     int32_t dir = previous_direction;
     if (previous_direction == 1 && start_position != first) dir = -1;
     else if (previous_direction == -1) dir = start_position == last ? -1 : 1;

@@ -45,8 +45,8 @@ void runVideoAFC_ZoomTrack(const af_Device& dev) {
     r.frame_time = std::max(f.frame_time, 1);
     r.zoom_speed_limit = std::max(oz.zoom_speed_max, kMinSpeedLimit);
     r.focus_speed_limit = std::max(oz.focus_speed_max, kMinSpeedLimit);
-    r.inf_pos = table ? Table_GetInfPos(table) : 0;
-    r.macro_pos = table ? Table_GetMacroPos(table) : 0;
+    r.inf_pos = table ? f.table_record.inf_pos : 0;
+    r.macro_pos = table ? f.table_record.macro_pos : 0;
     r.zoom_not_ready = f.zoom_not_ready;
     r.focus_not_ready = f.lens_not_ready;
     r.track_done = r.current_zoom == r.target_zoom && r.current_focus == r.target_focus ? 1 : 0;

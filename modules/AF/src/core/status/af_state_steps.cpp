@@ -31,8 +31,7 @@ void AF_RunIdleStep(const af_Device& dev) {
     if (!main || !table || !main->tuning.common) return;
     const int32_t percent = main->tuning.common->posture_comp_mode;
     if (percent <= 0) return;
-    af_Table_Posture p{};
-    Table_GetPosture(table, &p);
+    af_Table_Posture& p = main->flow.table_record.posture;
     // Wide arithmetic: tuning and table words are not trusted to keep products in range.
     const int64_t diff = static_cast<int64_t>(p.post_comp) - p.last_comp;
     const int64_t limit = static_cast<int64_t>(percent) * p.scale / 100;
@@ -44,6 +43,7 @@ void AF_RunIdleStep(const af_Device& dev) {
         AF_LOG("[Posture] compensate posture. position %d, posture %d last comp %d diff %d(%d)\n", t, p.post_comp,
                p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
         Table_SetLastPostComp(table, p.post_comp);
+        p.last_comp = p.post_comp;
     } else {
         AF_LOG("[Posture] compensate skip. position %d, posture %d last comp %d diff %d(%d)\n", main->flow.lens_pos,
                p.post_comp, p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
@@ -70,12 +70,12 @@ void AF_ZoomEffectInputs(const af_Device& dev, af_ZoomEffect_PrepareIn* in) {
     const af_MainFlow& f = main->flow;
     *in = af_ZoomEffect_PrepareIn{};
     in->lens_pos = f.lens_pos;
-    if (const af_Table_Data* table = dev.table) {
-        af_Table_Show show{};
-        Table_GetShowTable(table, &show);
+    if (dev.table) {
+        const af_Table_Show& show = f.table_record.show;
         const int32_t n = show.count < 0 ? 0 : (show.count > kAfTableShowMax ? kAfTableShowMax : show.count);
         in->table_span = n >= 1 ? af_SatI32(static_cast<int64_t>(show.pos[n - 1]) - show.pos[0]) : 0;
-        Table_GetTableBoundary(table, &in->bound_min, &in->bound_max, 1);
+        in->bound_min = f.table_record.hb_boundary[0];
+        in->bound_max = f.table_record.hb_boundary[1];
     }
     in->area = f.af_area;
     in->area_type = f.af_area_type;
