@@ -153,8 +153,20 @@ struct af_AISEG_Input {
     const void* map;             // the AI map item and its size
     int32_t map_size;
 };
-// Takes the frame's input and runs the per-frame step: source, maps, scene and ROI objects.
-void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in);
+// What the later steps of the frame read of the module, answered by its per-frame step and kept by
+// the core: the map's state, the AI scene table and the published record the queries read.
+struct af_AISEG_FrameOut {
+    int32_t updated;       // a new map came this frame
+    int32_t valid;         // the map is valid
+    int32_t roi[22][4];    // see AISEG_GetSceneEntries
+    int32_t full[22][4];
+    const af_AISEG_FrameRecord* frame;  // in the module's buffer
+};
+// Takes the frame's input and runs the per-frame step: source, maps, scene and ROI objects; then
+// answers the frame's record.
+void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in, af_AISEG_FrameOut* out);
+// The record as the module stands, for initialisation; zeroed without a buffer.
+void AISEG_GetFrameOut(const af_AISEG_Data* data, af_AISEG_FrameOut* out);
 
 // The record the frame's step published.
 const af_AISEG_FrameRecord* AISEG_GetFrameRecord(const af_AISEG_Data* data);

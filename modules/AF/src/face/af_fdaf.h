@@ -199,9 +199,6 @@ struct af_FDAF_FvWords {
     af_Rect face_rect;        // the face window of the debug words
 };
 void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
-// The four face FVs of the frame (sets 0 face, 1 face extension, 2 landmark, 3 landmark extension),
-// the FV chosen and the force flag decided.
-void FDAF_SetFaceFvs(af_FDAF_Data* data, const int64_t fvs[4], int64_t fv, int32_t force_lm_ext);
 // The module's published face record: the usable face (an af_FdInputBlock).
 const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
 
@@ -257,6 +254,61 @@ void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map);
 // The store the core has the AI segmentation write the body cells into (kFdafMapRows rows of
 // kFdafMapCols bytes); null without a buffer.
 uint8_t* FDAF_FaceMapCells(af_FDAF_Data* data);
+
+// ---- The frame interface: what the core hands the module in a frame and the record it keeps.
+
+// The face input of the set-up, answered with the windows as they stand once the face is checked
+// (the set-up's log shows them before this frame's selection builds new ones).
+struct af_FDAF_InputCheck {
+    af_FDAF_StatWindows stat_windows;
+    int32_t output_windows[4][5];
+};
+void FDAF_TakeInput(af_FDAF_Data* data, const af_FDAF_Input* in, af_FDAF_InputCheck* out);
+
+// The set-up's face step: whether the AF output slots 1..4 are due this frame (they wait while a
+// restarted search has no history of the frame before).
+struct af_FDAF_FrameIn {
+    int32_t output_due;
+};
+// Everything the later steps of the frame read of the module, taken once after the set-up's face
+// step and kept by the core: the statistics and output windows, the scene input's face words, the
+// usable face, the host's face words, the face-FV words, the AI face map's query and state, and
+// the tuning words the state machine and the hybrid exchange act on.
+struct af_FDAF_FrameOut {
+    af_FDAF_StatWindows stat_windows;
+    int32_t output_windows[4][5];    // pd3, pd5, pd6, pd8: valid, x, y, w, h
+    int32_t scene_face[32];          // see FDAF_GetSceneWords
+    af_FDAF_FvWords fv_words;
+    af_FdInputBlock face_record;     // the usable face, as the AI segmentation is handed it
+    int32_t handle_count;            // the host's face count, rectangle and module word
+    af_Rect handle_rect;
+    int32_t handle_word;
+    af_FDAF_MapQuery map_query;
+    af_FDAF_FaceMap face_map;
+    uint8_t* map_cells;              // the store the body cells of the face map are written into
+    int32_t input_valid;             // see FDAF_IsInputValid
+    int32_t fail_pos_valid;          // see FDAF_GetFailPos
+    int32_t fail_pos;
+    int32_t stat_ratio[2];           // see FDAF_GetStatRatios
+    int32_t face_option0, face_option1;
+    int32_t pd6_enable, pd8_enable;  // the face PD windows the hybrid exchange blends or marks
+};
+// Selects the face, builds its windows and AF slot 0, the output slots 1..4 when due, and answers
+// the frame's record.
+void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameOut* out);
+// The record as the module stands, for the commands that change it outside the frame (tuning,
+// a PD block request); zeroed without a buffer.
+void FDAF_GetFrameOut(af_FDAF_Data* data, af_FDAF_FrameOut* out);
+
+// The face FVs of the frame handed to the module (sets 0 face, 1 face extension, 2 landmark,
+// 3 landmark extension), the FV chosen and the force flag decided; answered with the face-FV
+// words as they stand after.
+struct af_FDAF_FaceFvs {
+    int64_t fvs[4];
+    int64_t fv;
+    int32_t force_lm_ext;
+};
+void FDAF_TakeFaceFvs(af_FDAF_Data* data, const af_FDAF_FaceFvs* in, af_FDAF_FvWords* words);
 
 // ---- initialisation and tuning ----
 

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_mf.h"
 #include "af_scene.h"
@@ -55,12 +54,6 @@ struct Modules {
     std::vector<int32_t> lens_group;                  // the 4 steps and word 36 last given
     std::vector<af_MF_LocalScanInput> local_scans;
     int32_t local_state_after = 1;                    // the MF state a local-scan frame leaves
-    // FDAF.
-    int32_t face_block[32] = {};
-    int32_t face_option1 = 0;
-    af_FDAF_FvWords fv_words{};
-    int64_t face_fv = -1;
-    int32_t force_lm_ext = -1;
 };
 Modules& modules();
 

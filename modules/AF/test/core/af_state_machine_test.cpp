@@ -11,6 +11,7 @@
 #include "af_core.h"
 #include "af_core_doubles.h"
 #include "af_fdaf.h"
+#include "af_fdaf_double.h"
 #include "af_hybrid.h"
 #include "af_main.h"
 #include "af_pointlight.h"
@@ -57,6 +58,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     for (Delete d : kDelete) d(kDev);
     for (Create c : kCreate) c(kDev);
     modules() = af_core_doubles::ModulesDouble{};
+    af_fdaf_double::face() = af_fdaf_double::Face{};
     syncaf() = af_core_doubles::SyncAFDouble{};
     scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
@@ -229,7 +231,7 @@ TEST(AfStateMachine, InitBySource) {
         af_Main_Data* main = made(2, 1, c.roi);
         hybrid_ready(main, c.source_mode, 80);
         modules().hybrid_enabled = c.hybrid;
-        modules().face_option1 = c.face_option1;
+        main->flow.fdaf_record.face_option1 = c.face_option1;
         g_hb.flash_on_hybrid = c.flash_rule;
         main->flow.flash = c.flash;
         main->flow.trigger_type = c.trigger;
@@ -238,7 +240,7 @@ TEST(AfStateMachine, InitBySource) {
         frame(main);
         EXPECT_EQ(states_in(main, 101), c.states) << c.name;
         EXPECT_EQ(main->results.output.from_hybrid, c.from_hybrid) << c.name;
-        EXPECT_EQ(modules().fdaf_resets, 1) << c.name;
+        EXPECT_EQ(af_fdaf_double::face().resets, 1) << c.name;
         if (c.line) {
             EXPECT_TRUE(logged(c.line)) << c.name;
         }
@@ -353,7 +355,7 @@ TEST(AfStateMachine, FaceWait) {
         main->flow.frame_number = c.frame_number - 1;
         syncaf().fd_wait = 1;
         syncaf().fd_wait_frame = c.wait_frame;
-        modules().fd_valid = c.fd_valid;
+        main->flow.fdaf_record.input_valid = c.fd_valid;
         frame(main);
         EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.waits ? 1 : 3) << c.name;
         EXPECT_EQ(logged("GetSync--wait FD update, " + std::to_string(c.frame_number) + "\n"), c.waits) << c.name;

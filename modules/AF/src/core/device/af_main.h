@@ -12,6 +12,7 @@
 #include "af_db_Schema.h"
 #include "af_ltc.h"
 #include "af_depthmap.h"
+#include "af_fdaf.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_hybrid_frame.h"
@@ -362,6 +363,11 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
+    // The face AF module's record of the frame (about 720 bytes), taken at the set-up's face step
+    // and brought up to date by the calls that change it later (face FVs, face map, PD request, tuning).
+    af_FDAF_FrameOut fdaf_record;
+    // The AI segmentation's record of the frame (about 720 bytes), taken at its per-frame step.
+    af_AISEG_FrameOut aiseg_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -129,8 +129,7 @@ void AF_RunInit(const af_Device& dev) {
     // A synchronised pair may wait for the face detector before it focuses.
     if (af_SyncAF_Data* sync = dev.sync) {
         int32_t wait_frame = 0;
-        const af_FDAF_Data* fdaf = dev.fdaf;
-        const bool face_valid = fdaf && FDAF_IsInputValid(fdaf) != 0;
+        const bool face_valid = dev.fdaf && f.fdaf_record.input_valid != 0;
         if (SyncAF_GetFdWait(sync, &wait_frame) && frames_since(wait_frame, f.frame_number) < kFdWaitFrames &&
             !face_valid) {
             AF_LOG("GetSync--wait FD update, %d\n", f.frame_number);
@@ -156,8 +155,7 @@ void AF_RunInit(const af_Device& dev) {
                 f.trigger_type = 1;
                 AF_LOG("First time search. have chance do hybrid AF\n");
             }
-            const af_FDAF_Data* fdaf = dev.fdaf;
-            if ((fdaf ? FDAF_GetFaceOption1(fdaf) : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
+            if ((dev.fdaf ? f.fdaf_record.face_option1 : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
             if (source_mode == 2 && f.trigger_type != 0 && allowed) {
                 next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD, false);
             } else {
