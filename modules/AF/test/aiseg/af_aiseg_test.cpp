@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "af_aiseg.h"
+#include "af_aiseg_parts.h"
 #include "af_hw_items.h"
 
 namespace {

@@ -944,6 +944,7 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     EXPECT_EQ(r.fg[4], 555);
     EXPECT_EQ(r.r_words[3], 77);
     EXPECT_EQ(r.ai_frame, AISEG_GetFrameRecord(AF_GetBuf_AISEG(kDev)));
+    EXPECT_NE(r.ai_frame, nullptr);
     // An external tracker's input without a valid list is not used: no object this frame.
     EXPECT_EQ(main->control.object_words[6], 0);
 }
