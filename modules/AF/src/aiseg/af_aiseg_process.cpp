@@ -41,8 +41,10 @@ void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in, af_AISEG_Frame
 
 void AISEG_GetFrameOut(const af_AISEG_Data* data, af_AISEG_FrameOut* out) {
     if (!out) return;
-    *out = af_AISEG_FrameOut{};
-    if (!data) return;
+    if (!data) {
+        *out = af_AISEG_FrameOut{};
+        return;
+    }
     AISEG_GetMapStatus(data, &out->updated, &out->valid);
     AISEG_GetSceneEntries(data, out->roi, out->full);
     out->frame = AISEG_GetFrameRecord(data);

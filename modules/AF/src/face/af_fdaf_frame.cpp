@@ -64,8 +64,12 @@ void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameO
 
 void FDAF_GetFrameOut(af_FDAF_Data* data, af_FDAF_FrameOut* out) {
     if (!out) return;
-    *out = af_FDAF_FrameOut{};
-    if (!data) return;
+    if (!data) {
+        *out = af_FDAF_FrameOut{};
+        return;
+    }
+    // Every field is written below: no clearing first, the record is taken every frame.
+    out->fail_pos = 0;
     FDAF_GetStatWindows(data, &out->stat_windows);
     FDAF_GetOutputWindows(data, out->output_windows);
     FDAF_GetSceneWords(data, out->scene_face, &out->face_option1);

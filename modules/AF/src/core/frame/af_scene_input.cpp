@@ -204,11 +204,11 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     r.gyroValid = h.gyro_valid;
     window_words(dev, *main, r);
     memcpy(r.histogram, main->control.histogram, sizeof r.histogram);
-    int32_t roi[kAfSceneAiClasses][4] = {}, full[kAfSceneAiClasses][4] = {};
-    if (dev.aiseg) {
-        memcpy(roi, main->flow.aiseg_record.roi, sizeof roi);
-        memcpy(full, main->flow.aiseg_record.full, sizeof full);
-    }
+    static_assert(kAfSceneAiClasses <= kAisegSceneClasses, "the AI scene table covers the scene input's");
+    static const af_AISEG_FrameOut kNoAiseg{};
+    const af_AISEG_FrameOut& ai = dev.aiseg ? main->flow.aiseg_record : kNoAiseg;
+    const int32_t (&roi)[kAisegSceneClasses][4] = ai.roi;
+    const int32_t (&full)[kAisegSceneClasses][4] = ai.full;
     for (int32_t k = 0; k < kAfSceneAiClasses; ++k) {
         r.aiRoi[k] = {{roi[k][0], roi[k][1]}, roi[k][2], roi[k][3]};
         r.aiFull[k] = {{full[k][0], full[k][1]}, full[k][2], full[k][3]};
