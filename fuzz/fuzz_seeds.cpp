@@ -3431,8 +3431,10 @@ bool writeAfDatabaseSeeds(const fs::path& dir) {
         if (!cam3a_test::createGroupTable(path, "af_group_Param", columns, {1, 2})) return false;
         if (cut) return true;
         af_tuning::NvramBlock one, two;
-        one.word(AF_TUNING_AT(common, 8), 111).word(AF_TUNING_AT(revs, 0), 21);
-        two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+        af_tuning::edit_block<af_common_View>(one.get()->common, [](af_common_View& v) { v.hw_config_latency = 111; });
+        af_tuning::edit_block<af_revs_View>(one.get()->revs, [](af_revs_View& v) { v.version = 21; });
+        af_tuning::edit_block<af_common_View>(two.get()->common, [](af_common_View& v) { v.hw_config_latency = 222; });
+        af_tuning::edit_block<af_revs_View>(two.get()->revs, [](af_revs_View& v) { v.version = 22; });
         const af_tuning::AfDatabase db = {path, path};
         return static_cast<bool>(af_tuning::storeAfSet(db, 1, one)) && static_cast<bool>(af_tuning::storeAfSet(db, 2, two));
     };

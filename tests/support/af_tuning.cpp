@@ -62,12 +62,6 @@ NvramBlock& NvramBlock::word(size_t offset, int32_t value) {
     return *this;
 }
 
-int32_t NvramBlock::word(size_t offset) const {
-    int32_t value = 0;
-    if (offset + sizeof value <= sizeof block_) std::memcpy(&value, reinterpret_cast<const uint8_t*>(&block_) + offset, sizeof value);
-    return value;
-}
-
 const cam3a_test::MapLayout& afMapLayout() {
     static const cam3a_test::MapLayout kLayout = {
         af_db_keyTableNames,

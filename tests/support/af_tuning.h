@@ -1,7 +1,7 @@
 // The auto-focus tuning the AF tests start from: an init record, an NVRAM tuning block with the
 // words a device needs to focus (a calibrated table, the common words, a search block that is
-// on, optical zoom off) and setters for what a test changes, and a small AF parameter database
-// holding such blocks as parameter sets.
+// on, optical zoom off), which a test changes through the library's named views of its words,
+// and a small AF parameter database holding such blocks as parameter sets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_tuning_edit.h"
 #include "af_v1_items.h"
 #include "db_handle_fixture.h"
 
@@ -36,8 +37,10 @@ af_HwConfig hwConfig();
 // The first-generation request with the same fields (the mapped ones).
 af_V1HwRequest v1Request(const af_HwConfig& hw);
 
-// Byte offsets inside the block (offsetof(af_NvramData, <sub-block>) + byte of the word).
-#define AF_TUNING_AT(block, byte) (offsetof(af_NvramData, block) + (byte))
+// A test changes the block's words by the library's named views of its sub-blocks:
+// edit_block<af_pd_View>(block.get()->pd, [](af_pd_View& v) { v.pd_enable = 1; }).
+using cam3a_camera::edit_block;
+using cam3a_camera::read_block;
 
 class NvramBlock {
 public:
@@ -45,8 +48,10 @@ public:
     // block's statistics gain, frame time and full-frame size, the search block on (word 0 = 1)
     // with its step sizes and FV ratios, the parameter version 1, optical zoom off.
     NvramBlock();
+    // Sets the 32-bit word at a byte offset of the block (within it): for a sweep over every word
+    // of the block, which names none of them. A test that changes a word it means changes it by
+    // its field (edit_block above).
     NvramBlock& word(size_t offset, int32_t value);
-    int32_t word(size_t offset) const;
     const af_NvramData& data() const { return block_; }
     af_NvramData* get() { return &block_; }
 

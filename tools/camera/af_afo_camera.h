@@ -111,6 +111,16 @@ void loop_search_tuning(af_NvramData* block);
 // and strong confidence thresholds 30 and 80, a hybrid table of 11 positions 100 DAC apart, the
 // tracking converged within 10 % of the table step, a 2 x 2 centre grid of PD windows.
 void pd_hybrid_tuning(af_NvramData* block);
+// The phase-detection assisted search of the adapter: its FV ratios in percent (flat 99, sharp
+// 97, sub-peak 98), its speed and range 100.
+void pd_fine_search_tuning(af_NvramData* block);
+// The hybrid's move toward a PD target: below the tracking confidence the lens goes the whole way
+// at full speed (mode 1) and counts as converged within 20 % of the table step.
+void pd_move_tuning(af_NvramData* block);
+// The GYRO scene detector: a change after two frames 100 off the reference, stable within 100
+// over two frames (without a stable threshold a valid gyro never reads stable, and a hybrid move
+// never sees a steady scene).
+void gyro_scene_tuning(af_NvramData* block);
 
 // A still frame's input: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a centred
 // 400 x 400 focus area on the 4000 x 3000 sensor.

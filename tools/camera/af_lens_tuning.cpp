@@ -59,5 +59,35 @@ void pd_hybrid_tuning(af_NvramData* block) {
     });
 }
 
+void pd_fine_search_tuning(af_NvramData* block) {
+    edit_block<af_search_View>(block->search, [](af_search_View& v) {
+        v.PDFVRatioFlat = 99;
+        v.PDFVRatioSharp = 97;
+        v.PDFVRatioSub = 98;
+        v.PDSearchSpeed = 100;
+        v.PDSearchRange = 100;
+    });
+}
+
+void pd_move_tuning(af_NvramData* block) {
+    edit_block<af_pd_View>(block->pd, [](af_pd_View& v) {
+        v.mode_inf = 1;
+        v.mov_speed_inf = 100;
+        v.mode_mac = 1;
+        v.mov_speed_mac = 100;
+        v.conv_thr_inf = 20;
+        v.conv_thr_mac = 20;
+    });
+}
+
+void gyro_scene_tuning(af_NvramData* block) {
+    edit_block<af_scene0_View>(block->scene0, [](af_scene0_View& v) {
+        v.gyro_chg_thr = 100;
+        v.gyro_chg_num = 2;
+        v.gyro_stb_thr = 100;
+        v.gyro_stb_num = 2;
+    });
+}
+
 }  // namespace af_lens
 }  // namespace cam3a_camera

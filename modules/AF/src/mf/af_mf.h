@@ -125,6 +125,7 @@ struct af_MF_FullScanInput {
 struct af_MF_ScanResult {
     int32_t target;   // the position to drive; -1 when the run sends none (the lens keeps its target)
     int32_t status;   // 1 found, 2 failed, else running
+    int32_t state;    // the run's state after this frame (0 idle): the frame's later steps read it
 };
 void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult* out);
 
@@ -154,6 +155,7 @@ int32_t MF_GetStepLevel(const af_MF_Data* data, int32_t a, int32_t b);
 
 // One frame of manual focus (AF modes 0, 5, 6): the lens target for the mode, the current position
 // and FV and the focus area; true with a target to drive (false: the lens keeps its target).
+// `out` takes the target and the state after the frame (its status stays 0).
 struct af_MF_RunInput {
     int32_t mode;
     int32_t cur_pos;
@@ -162,4 +164,4 @@ struct af_MF_RunInput {
     af_Rect crop;                    // the zoom crop
     int32_t th_h0, th_h1, th_v;      // the statistics' filter thresholds
 };
-bool runMF(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target);
+bool runMF(af_MF_Data* data, const af_MF_RunInput* in, af_MF_ScanResult* out);

@@ -31,10 +31,7 @@ void start_entries(const af_MF_Data& d, const af_MF_RunInput& in) {
     for (const auto& e : entries) mf_debug(d, e.id, e.value, e.flag);
 }
 
-}  // namespace
-
-bool runMF(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target) {
-    if (!data || !in || !target) return false;
+bool run(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target) {
     af_MF_Data& d = *data;
     const int32_t cur = in->cur_pos;
     *target = cur;
@@ -81,4 +78,15 @@ bool runMF(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target) {
             return false;
         default: return false;
     }
+}
+
+}  // namespace
+
+bool runMF(af_MF_Data* data, const af_MF_RunInput* in, af_MF_ScanResult* out) {
+    if (!out) return false;
+    *out = {-1, 0, data ? data->m_i4State : 0};
+    if (!data || !in) return false;
+    const bool drive = run(data, in, &out->target);
+    out->state = data->m_i4State;
+    return drive;
 }

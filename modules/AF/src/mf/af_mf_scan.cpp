@@ -271,9 +271,11 @@ void MF_SetLensGroup(af_MF_Data* data, const int32_t steps[4], int32_t word36) {
     data->m_i4SeekStep[4] = word36;
 }
 
-void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult* out) {
+namespace {
+
+void full_scan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult* out) {
     if (!out) return;
-    *out = {-1, 0};
+    *out = {-1, 0, 0};
     if (!data || !in) return;
     af_MF_Data& d = *data;
     d.m_i4PdVal = in->pd_val;
@@ -332,9 +334,9 @@ void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanRe
     }
 }
 
-void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_ScanResult* out) {
+void local_scan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_ScanResult* out) {
     if (!out) return;
-    *out = {-1, 0};
+    *out = {-1, 0, 0};
     if (!data || !in) return;
     af_MF_Data& d = *data;
     const int32_t cur = in->lens_pos;
@@ -374,4 +376,16 @@ void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_
             out->target = af_SatI32(static_cast<int64_t>(cur) + 1);
         }
     }
+}
+
+}  // namespace
+
+void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult* out) {
+    full_scan(data, in, out);
+    if (out) out->state = data ? data->m_i4State : 0;
+}
+
+void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_ScanResult* out) {
+    local_scan(data, in, out);
+    if (out) out->state = data ? data->m_i4State : 0;
 }

@@ -435,10 +435,6 @@ int32_t Scene_GetFilterFlag(const af_Scene_Data* data);
 
 // ---- What the AF core's per-frame steps read of the module and ask of it.
 
-// Hands out the FV-history requests the module raised since the last call, and clears them.
-// Returns 0, or 1 without buffer.
-int32_t Scene_UpdateRefFlag(af_Scene_Data* data, int32_t* fv_history_reset, int32_t* fv_history_clear);
-
 // The module's output words the per-frame steps read.
 struct af_Scene_FrameWords {
     int32_t face_status;     // faceStatus: a face is being followed
@@ -457,7 +453,6 @@ struct af_Scene_FrameWords {
     int32_t object_win[4];      // the object window of the frame's input: x, y, w, h
 };
 void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
-
 // The face reference reset and the manual trigger (with scd_resetSceneRef, what a synchronised
 // result from another camera asks).
 void scd_resetFaceRef(af_Scene_Data* data);
@@ -496,3 +491,52 @@ struct af_Scene_DebugWords {
     int32_t face_active;     // the face-active flag
 };
 void Scene_GetDebugWords(const af_Scene_Data* data, af_Scene_DebugWords* out);
+
+// ---- The frame interface: the calls of the AF core's per-frame flow.
+
+// Everything the frame's steps and states read of the module, as it stands after the call that
+// answered it: each call below that runs the module or changes its references answers it anew,
+// so the core keeps the last one and reads it instead of asking again.
+struct af_Scene_FrameOut {
+    af_Scene_FrameWords words;
+    af_Scene_DebugWords debug;
+    uint32_t status_bits;    // the scene stable word: the detectors that report a settled scene
+    int32_t param_enable;    // 1 when the multi-zone FV detector is tuned on
+    int32_t filter_flag;     // 1 while the scene asks for the low-light statistics filter
+};
+static_assert(sizeof(af_Scene_FrameOut) == 39 * 4, "af_Scene_FrameOut: 39 words");
+
+// The start of a frame, before any step reads the module: hands out the FV-history requests
+// raised since the last frame (then cleared) and answers the record as the last frame and the
+// commands since left it. 0, or 1 without buffer (requests and record then zero).
+struct af_Scene_FvRequests {
+    int32_t reset;   // the FV history starts again from the present frame
+    int32_t clear;   // the FV history is emptied
+};
+int32_t Scene_StartFrame(af_Scene_Data* data, af_Scene_FvRequests* requests, af_Scene_FrameOut* out);
+
+// The scene-change step: one monitor step on the input record the core filled (scd_monitorMain)
+// and the record after it. 0, or 1 when the buffer or a tuning record is missing (`monitor` then
+// all zero).
+int32_t Scene_RunFrame(af_Scene_Data* data, af_Scene_MonitorOut* monitor, af_Scene_FrameOut* out);
+
+// The reference renewals a state run (or a synchronised result) asks, made in the order of the
+// fields; each flag 0 or 1.
+struct af_Scene_RefIn {
+    int32_t reset_scene;    // scd_resetSceneRef: every detector starts again
+    int32_t reset_face;     // scd_resetFaceRef
+    int32_t set_mtrig;      // Scene_SetMTrig
+    int32_t focusing;       // scd_updateFocusingSceneRef: a move or search starts from here
+    int32_t anti_hunting;   // scd_updateAntiHuntingRef: a new search starts from Monitor
+    int32_t save_monitor;   // Scene_SaveMonitorRef
+    int32_t clear_mtrig;    // Scene_ClearMTrig
+    int32_t save_af_mode;   // Scene_SaveLastAfMode: the search ends
+};
+// What the renewals leave: the histogram-history request they raised (kScdHist*, handed out
+// once, for the core to serve on the statistics module) and the record after them.
+struct af_Scene_RefOut {
+    int32_t hist_request;
+    af_Scene_FrameOut frame;
+};
+void Scene_RenewRefs(af_Scene_Data* data, const af_Scene_RefIn* in, af_Scene_RefOut* out);
+

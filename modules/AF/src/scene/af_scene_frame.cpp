@@ -1,59 +1,59 @@
-// What the AF core's per-frame steps take of the module: the statistics-history requests, the
-// words of the last monitor step, and the resets a synchronised result from another camera asks.
+// The frame interface: the start of a frame, the scene-change step and the reference renewals a
+// state run asks, each answering the record the frame's later steps read.
 #include "af_log.h"
 #include "af_scene.h"
 #include "af_scene_parts.h"
 
-int32_t Scene_UpdateRefFlag(af_Scene_Data* d, int32_t* fv_history_reset, int32_t* fv_history_clear) {
+namespace {
+
+void answer(const af_Scene_Data* d, af_Scene_FrameOut* out) {
+    if (!out) return;
+    *out = af_Scene_FrameOut{};
+    if (!d) return;
+    Scene_GetFrameWords(d, &out->words);
+    Scene_GetDebugWords(d, &out->debug);
+    out->status_bits = Scene_GetStatusBits(d);
+    out->param_enable = Scene_GetParamEnable(d);
+    out->filter_flag = Scene_GetFilterFlag(d);
+}
+
+}  // namespace
+
+int32_t Scene_StartFrame(af_Scene_Data* d, af_Scene_FvRequests* requests, af_Scene_FrameOut* out) {
+    if (requests) *requests = af_Scene_FvRequests{};
+    answer(d, out);
     if (!d) {
         AF_LOG("SCD algo is null pointer");
-        if (fv_history_reset) *fv_history_reset = 0;
-        if (fv_history_clear) *fv_history_clear = 0;
         return 1;
     }
     d->output.fvHistoryReset = d->fv_history_reset;
     d->output.fvHistoryClear = d->fv_history_clear;
     d->fv_history_reset = 0;
     d->fv_history_clear = 0;
-    if (fv_history_reset) *fv_history_reset = d->output.fvHistoryReset;
-    if (fv_history_clear) *fv_history_clear = d->output.fvHistoryClear;
+    if (requests) *requests = {d->output.fvHistoryReset, d->output.fvHistoryClear};
     return 0;
 }
 
-void Scene_GetFrameWords(const af_Scene_Data* d, af_Scene_FrameWords* out) {
+int32_t Scene_RunFrame(af_Scene_Data* d, af_Scene_MonitorOut* monitor, af_Scene_FrameOut* out) {
+    const int32_t result = scd_monitorMain(d, monitor);
+    answer(d, out);
+    return result;
+}
+
+void Scene_RenewRefs(af_Scene_Data* d, const af_Scene_RefIn* in, af_Scene_RefOut* out) {
+    const af_Scene_RefIn none{};
+    const af_Scene_RefIn& r = in ? *in : none;
+    if (r.reset_scene) scd_resetSceneRef(d);
+    if (r.reset_face) scd_resetFaceRef(d);
+    if (r.set_mtrig) Scene_SetMTrig(d);
+    if (r.focusing) scd_updateFocusingSceneRef(d);
+    if (r.anti_hunting) scd_updateAntiHuntingRef(d);
+    if (r.save_monitor) Scene_SaveMonitorRef(d);
+    if (r.clear_mtrig) Scene_ClearMTrig(d);
+    if (r.save_af_mode) Scene_SaveLastAfMode(d);
     if (!out) return;
-    *out = af_Scene_FrameWords{};
-    if (!d) return;
-    const af_SceneOutput& o = d->output;
-    out->face_status = o.faceStatus;
-    out->hist_flat = o.histFlat;
-    out->sky = o.skyFlag;
-    out->roi_word = o.aiRoiClass;
-    out->refocus_roi = o.refocusRoi;
-    out->masked_change = o.maskedChange;
-    out->masked_stable = o.maskedStable;
-    out->refocus_target = o.refocusTarget;
-    out->scene_change = o.sceneChange;
-    out->scene_stable = o.sceneStable;
-    out->face_roi_update = o.faceRoiUpdate;
-    out->object_roi_update = o.objectRoiUpdate;
-    for (int32_t k = 0; k < 4; ++k) out->object_win[k] = d->input.object[1 + k];
-}
-
-void scd_resetFaceRef(af_Scene_Data* d) {
-    if (!d) {
-        AF_LOG("SCD algo is null pointer");
-        return;
-    }
-    if (scd_paramMissing(d, "scd_resetFaceRef", __LINE__)) return;
-    scd_resetFaceJudge(d);
-}
-
-void Scene_SetMTrig(af_Scene_Data* d) {
-    if (!d) {
-        AF_LOG("SCD algo is null pointer");
-        return;
-    }
-    d->judge.object_mtrig = 1;
-    d->judge.face_mtrig = 1;
+    // Only the renewals that raise a histogram request hand one out: a request of another
+    // operation waits for whoever raised it.
+    out->hist_request = r.reset_scene || r.anti_hunting ? Scene_TakeHistRequest(d) : kScdHistNone;
+    answer(d, &out->frame);
 }

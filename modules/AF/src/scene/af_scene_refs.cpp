@@ -1,6 +1,6 @@
 // The references the state machine renews: the scene reset, the focusing and anti-hunting
-// renewals when a search starts or ends, the monitor's copy of the focus region and the end of a
-// manual trigger.
+// renewals when a search starts or ends, the monitor's copy of the focus region, the face reset
+// and the manual trigger.
 #include <string.h>
 
 #include "af_log.h"
@@ -113,4 +113,22 @@ void Scene_ClearMTrig(af_Scene_Data* d) {
     }
     d->judge.object_mtrig = 0;
     d->judge.face_mtrig = 0;
+}
+
+void scd_resetFaceRef(af_Scene_Data* d) {
+    if (!d) {
+        AF_LOG("SCD algo is null pointer");
+        return;
+    }
+    if (scd_paramMissing(d, "scd_resetFaceRef", __LINE__)) return;
+    scd_resetFaceJudge(d);
+}
+
+void Scene_SetMTrig(af_Scene_Data* d) {
+    if (!d) {
+        AF_LOG("SCD algo is null pointer");
+        return;
+    }
+    d->judge.object_mtrig = 1;
+    d->judge.face_mtrig = 1;
 }

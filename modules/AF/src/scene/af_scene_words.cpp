@@ -1,4 +1,5 @@
-// The scene words as other steps test them, and the words the debug information copies.
+// The scene words as other steps test them, and the words the frame steps and the debug
+// information copy.
 #include "af_scene.h"
 #include "af_scene_parts.h"
 
@@ -36,4 +37,24 @@ void Scene_GetDebugWords(const af_Scene_Data* d, af_Scene_DebugWords* out) {
     out->decision_bits = (o.monitorChange != 0 ? 1 : 0) | (o.monitorHybrid != 0 ? 2 : 0) | (o.retrigger != 0 ? 4 : 0);
     out->hb_wait_count = o.hbWaitCount;
     out->face_active = o.faceStatus;
+}
+
+void Scene_GetFrameWords(const af_Scene_Data* d, af_Scene_FrameWords* out) {
+    if (!out) return;
+    *out = af_Scene_FrameWords{};
+    if (!d) return;
+    const af_SceneOutput& o = d->output;
+    out->face_status = o.faceStatus;
+    out->hist_flat = o.histFlat;
+    out->sky = o.skyFlag;
+    out->roi_word = o.aiRoiClass;
+    out->refocus_roi = o.refocusRoi;
+    out->masked_change = o.maskedChange;
+    out->masked_stable = o.maskedStable;
+    out->refocus_target = o.refocusTarget;
+    out->scene_change = o.sceneChange;
+    out->scene_stable = o.sceneStable;
+    out->face_roi_update = o.faceRoiUpdate;
+    out->object_roi_update = o.objectRoiUpdate;
+    for (int32_t k = 0; k < 4; ++k) out->object_win[k] = d->input.object[1 + k];
 }

@@ -151,7 +151,7 @@ int32_t SyncAF_GetFdWait(const af_SyncAF_Data* data, int32_t* frame);
 // Ends the face wait; the focus run starts from `lens_pos`.
 void SyncAF_EndFdWait(af_SyncAF_Data* data, int32_t lens_pos);
 
-// ---- What the AF core's per-frame steps read of the module and hand it.
+// ---- The frame's words, and the single operations the frame's three calls below are made of.
 struct af_SyncAF_FrameWords {
     int32_t sync_phase;        // i4SyncPhase: 0 master or none, 2 a slave waiting for its master
     int32_t sync_mode;         // i4SyncMode
@@ -176,6 +176,40 @@ void SyncAF_SetMasterWords(af_SyncAF_Data* data, int32_t soft_ae_stable, const a
 int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data* data);
 // The reference positions refreshed with the posture offset, and the current lens position.
 void SyncAF_RefreshReferences(af_SyncAF_Data* data, int32_t posture_offset, int32_t lens_pos);
+
+// ---- The frame: the sync input step takes the module's answer, then hands it the frame's words;
+// the frame's end hands it what the outputs decided.
+// The answer: a new synchronised result taken (its flag cleared, the first-launch wait set when
+// the peer saw no face), then the words the frame's later steps read.
+struct af_SyncAF_FrameOut {
+    af_SyncAF_FrameWords words;
+    int32_t master_soft_ae_stable;  // the master's soft-AE-stable word as the slave sees it
+    int32_t new_result;             // 1 when a new synchronised result was taken
+    int32_t new_dac;                // its DAC
+    int32_t peer_ref;               // the peer's face status with it
+};
+void SyncAF_TakeFrame(af_SyncAF_Data* data, af_SyncAF_FrameOut* out);
+// The frame's words once the core placed the result: the master's words (when `master_words`)
+// and the references with the frame's posture offset and lens position.
+struct af_SyncAF_FrameIn {
+    int32_t master_words;    // 1: this camera leads with the sync on; the next five words go out
+    int32_t soft_ae_stable;
+    af_Rect area;
+    int32_t area_type;
+    int32_t range_min;
+    int32_t range_max;
+    int32_t posture_offset;
+    int32_t lens_pos;
+};
+void SyncAF_RunFrame(af_SyncAF_Data* data, const af_SyncAF_FrameIn* in);
+// What the frame's outputs decided for the module.
+struct af_SyncAF_FrameEnd {
+    int32_t slave_held;        // 1: the slave held its search one more frame (its countdown goes down one)
+    int32_t launch_timed_out;  // 1: the first launch stopped waiting for the peer
+    int32_t master;            // 1: this camera leads; `fd_status` goes to the peer
+    int32_t fd_status;
+};
+void SyncAF_EndFrame(af_SyncAF_Data* data, const af_SyncAF_FrameEnd* in);
 
 // ---- initialisation and tuning ----
 

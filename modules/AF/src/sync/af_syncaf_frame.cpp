@@ -1,5 +1,6 @@
-// The SyncAF words the AF core's per-frame sync steps exchange with the module: the new result,
-// the slave's hold, the first-launch wait, the master's words and the refreshed references.
+// The SyncAF words the AF core's frame exchanges with the module: the new result, the slave's
+// hold, the first-launch wait, the master's words and the refreshed references, and the frame's
+// three calls made of them (the answer at the sync input, the input step's record, the end).
 #include "af_syncaf.h"
 
 #include "af_numeric.h"
@@ -67,4 +68,32 @@ void SyncAF_RefreshReferences(af_SyncAF_Data* data, int32_t posture_offset, int3
     data->i4TableMin = moved(data->i4TableMinBase);
     data->i4TableMax = moved(data->i4TableMaxBase);
     data->i4LastAfResult = lens_pos;
+}
+
+void SyncAF_TakeFrame(af_SyncAF_Data* data, af_SyncAF_FrameOut* out) {
+    if (!out) return;
+    *out = {};
+    if (!data) return;
+    if (SyncAF_TakeNewResult(data, &out->new_dac, &out->peer_ref) != 0) {
+        out->new_result = 1;
+        // The peer saw no face: the first launch waits for it.
+        SyncAF_SetFirstLaunch(data, out->peer_ref == 0 ? 1 : 0);
+    }
+    SyncAF_GetFrameWords(data, &out->words);
+    out->master_soft_ae_stable = SyncAF_GetMasterSoftAeStable(data);
+}
+
+void SyncAF_RunFrame(af_SyncAF_Data* data, const af_SyncAF_FrameIn* in) {
+    if (!data || !in) return;
+    if (in->master_words) {
+        SyncAF_SetMasterWords(data, in->soft_ae_stable, &in->area, in->area_type, in->range_min, in->range_max);
+    }
+    SyncAF_RefreshReferences(data, in->posture_offset, in->lens_pos);
+}
+
+void SyncAF_EndFrame(af_SyncAF_Data* data, const af_SyncAF_FrameEnd* in) {
+    if (!data || !in) return;
+    if (in->slave_held && data->i4SlaveWait > 0) SyncAF_SetSlaveCountdown(data, data->i4SlaveWait - 1);
+    if (in->launch_timed_out) SyncAF_ClearFirstLaunch(data);
+    if (in->master) SyncAF_SetMasterFdStatus(data, in->fd_status);
 }

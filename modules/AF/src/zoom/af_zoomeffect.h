@@ -96,6 +96,21 @@ void ZoomEffect_GetStepPos(af_ZoomEffect_Data* data, af_Rect* window);
 // The window after a hybrid fine-search step: fine_base while the reference is the target, else
 // the compensated position moved by their difference.
 void ZoomEffect_GetFinePos(af_ZoomEffect_Data* data, af_Rect* window);
+// One search step of the frame: where the lens is and where the step goes in, the window for the
+// step's compensated position and the compensation's enable for the ROI selection out.
+inline constexpr int32_t kAfZeStepWindow = 0;  // a hybrid tracking step (as ZoomEffect_GetStepPos)
+inline constexpr int32_t kAfZeFineWindow = 1;  // a hybrid fine-search step (as ZoomEffect_GetFinePos)
+struct af_ZoomEffect_FrameIn {
+    int32_t window_kind;
+    int32_t roi_sel;
+    af_ZoomEffect_PrepareIn where;
+    af_ZoomEffect_StepIn step;
+};
+struct af_ZoomEffect_FrameOut {
+    int32_t enabled;  // as ZoomEffect_IsEnabled: the window is the statistics region only when set
+    af_Rect window;
+};
+void ZoomEffect_RunStep(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* in, af_ZoomEffect_FrameOut* out);
 // The previous window rescaled about the image centre for the compensated lens position (x and y
 // move; the size and the passed-through word stay); the five words x, y, w, h, word.
 void ZoomEffect_RescaleRoi(const af_ZoomEffect_Data* data, int32_t out[5]);

@@ -1,5 +1,6 @@
-// The ZoomEffect module's part the continuous-AF prepare step drives: the enable, the lens
-// position and step of the run being prepared, the prepare counter and the prepare window.
+// The ZoomEffect module's part the frame's search steps drive: the enable, the lens position and
+// step of the run being prepared, the prepare counter and the prepare window, and a hybrid step's
+// window in one call.
 #include "af_zoomeffect.h"
 #include "af_zoomeffect_parts.h"
 
@@ -52,4 +53,15 @@ void ZoomEffect_GetPreparePos(af_ZoomEffect_Data* data, af_Rect* window) {
     // search's first step will take the lens.
     const int64_t pos = data->search_dir == 0 ? int64_t{data->prev_pos} : int64_t{data->zec_pos} - data->prep_step;
     ze_window(data, pos, window);
+}
+
+void ZoomEffect_RunStep(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* in, af_ZoomEffect_FrameOut* out) {
+    if (!out) return;
+    *out = {};
+    if (!data || !in) return;
+    ZoomEffect_SetPrepareInputs(data, &in->where);
+    ZoomEffect_SetStepInputs(data, &in->step);
+    if (in->window_kind == kAfZeFineWindow) ZoomEffect_GetFinePos(data, &out->window);
+    else ZoomEffect_GetStepPos(data, &out->window);
+    out->enabled = ZoomEffect_IsEnabled(data, in->roi_sel);
 }

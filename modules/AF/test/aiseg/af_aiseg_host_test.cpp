@@ -43,17 +43,20 @@ struct Device {
     af_HandleInput in = af_tuning::frameInput();
     int32_t sequence = 0;
 
-    // fd_flags: the face tuning's word 63; dev_mode its word 62.
+    // fd_flags and dev_mode: the face tuning's words of those names.
     explicit Device(int32_t fd_flags = 0, int32_t dev_mode = 0, const char* log_level = "0") {
         props()["vendor.debug.af.log.enable"] = log_level;
         lib.load();
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
-        block.word(AF_TUNING_AT(pd, 4), 1);        // PD on: the hybrid answers PD block requests
-        block.word(AF_TUNING_AT(face, 204), 112);  // PD face slots 1, 2 and 3 enabled
-        block.word(AF_TUNING_AT(face, 248), dev_mode);
-        block.word(AF_TUNING_AT(face, 252), fd_flags);
-        block.word(AF_TUNING_AT(coefs, 84), 1);    // AI segmentation on
+        // PD on: the hybrid answers PD block requests.
+        af_tuning::edit_block<af_pd_View>(block.get()->pd, [](af_pd_View& v) { v.pd_enable = 1; });
+        af_tuning::edit_block<af_face_View>(block.get()->face, [&](af_face_View& v) {
+            v.pd_enables = 112;  // PD face slots 1, 2 and 3 enabled
+            v.dev_mode = dev_mode;
+            v.fd_flags = fd_flags;
+        });
+        af_tuning::edit_block<af_coefs_View>(block.get()->coefs, [](af_coefs_View& v) { v.ai_enable = 1; });
         // The frame the faces are given in: the sensor output of 4000 x 3000 that the init
         // record's zoom crop names until a frame input gives it.
         af_InitInput record = af_tuning::initInput();

@@ -2,8 +2,6 @@
 // reader, and the same commands arriving through the device's camera-debug channel.
 #include <gtest/gtest.h>
 
-#include <string.h>
-
 #include <string>
 #include <vector>
 
@@ -189,9 +187,10 @@ TEST(AfTuningSlots, ChannelCommandsReachTheSlots) {
 TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     cam3a_test::ScratchDir dir;
     af_tuning::NvramBlock one;
-    one.word(AF_TUNING_AT(common, 8), 111);
+    af_tuning::edit_block<af_common_View>(one.get()->common, [](af_common_View& v) { v.hw_config_latency = 111; });
     af_tuning::NvramBlock two;
-    two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+    af_tuning::edit_block<af_common_View>(two.get()->common, [](af_common_View& v) { v.hw_config_latency = 222; });
+    af_tuning::edit_block<af_revs_View>(two.get()->revs, [](af_revs_View& v) { v.version = 22; });
     af_tuning::AfDatabase db;
     ASSERT_TRUE(af_tuning::createAfDatabase(dir.path(), {{1, one}, {2, two}}, &db));
     af_test::install(0);
@@ -204,30 +203,26 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     af_HwConfig hw = {};
     initAF(af_Device(7), &in, &hw, nullptr, nullptr);
     af_Main_Data* main = AF_GetBuf_Main(7);
-    auto common_word8 = [main] {
-        int32_t v = 0;
-        memcpy(&v, reinterpret_cast<const uint8_t*>(main->tuning.common) + 8, sizeof v);
-        return v;
-    };
-    EXPECT_EQ(common_word8(), 0);
+    auto latency = [main] { return main->tuning.common->hw_config_latency; };
+    EXPECT_EQ(latency(), 0);
 
     cam_debug_msg reply = {};
     const cam_debug_msg assign = msg({4, 2});
     cam3a_test::LoggerCapture::clear();
     ASSERT_EQ(afc_cbDBIDAssign(main, &assign, &reply), 0);
     EXPECT_EQ(words(reply), (std::vector<int32_t>{4, 2}));
-    EXPECT_EQ(common_word8(), 222);
+    EXPECT_EQ(latency(), 222);
     EXPECT_EQ(cam3a_test::LoggerCapture::lines().back(), "[afc_updateParameter] param ver 22\n");
     const cam_debug_msg read = msg({4});
     ASSERT_EQ(afc_cbDBIDAssign(main, &read, &reply), 0);
     EXPECT_EQ(words(reply), (std::vector<int32_t>{4, 2}));
 
-    two.word(AF_TUNING_AT(common, 8), 333);
+    af_tuning::edit_block<af_common_View>(two.get()->common, [](af_common_View& v) { v.hw_config_latency = 333; });
     ASSERT_TRUE(af_tuning::storeAfSet(db, 2, two));
     const cam_debug_msg reload = msg({3, 0, 2});
     ASSERT_EQ(afc_cbDBParamReload(main, &reload, &reply), 0);
     EXPECT_EQ(words(reply), (std::vector<int32_t>{3, 0, 2}));
-    EXPECT_EQ(common_word8(), 333);
+    EXPECT_EQ(latency(), 333);
 }
 
 }  // namespace af_debug_callbacks_test

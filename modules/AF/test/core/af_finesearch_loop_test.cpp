@@ -78,12 +78,7 @@ TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
     struct Case { int32_t sharpest, target, lag, speed; } cases[] = {{520, 496, 0, 60}, {360, 390, 2, 40}};
     for (const Case& c : cases) {
         af_tuning::NvramBlock block = searchBlock();
-        // The phase-detection assisted search of the adapter: its ratios, speed and range.
-        block.word(AF_TUNING_AT(search, 40), 99);
-        block.word(AF_TUNING_AT(search, 44), 97);
-        block.word(AF_TUNING_AT(search, 48), 98);
-        block.word(AF_TUNING_AT(search, 64), 100);
-        block.word(AF_TUNING_AT(search, 68), 100);
+        pd_fine_search_tuning(block.get());
         Loop loop(block);
         Lens lens;
         lens.lag = c.lag;
@@ -117,7 +112,8 @@ TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
 // frame's sample as the entry's and has no wait for a lens still on its way.
 TEST(AfPlfLoop, WalksTheTableToThePeak) {
     af_tuning::NvramBlock block = searchBlock();
-    block.word(AF_TUNING_AT(pl, 288), 1);  // point-light fine search on
+    // Point-light fine search on.
+    af_tuning::edit_block<af_pl_View>(block.get()->pl, [](af_pl_View& v) { v.pl_fs = 1; });
     Loop loop(block);
     Lens lens;
     lens.lag = 0;

@@ -102,48 +102,4 @@ void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_thres
 }
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
 
-// sync/af_syncaf_frame.cpp
-void SyncAF_GetFrameWords(const af_SyncAF_Data*, af_SyncAF_FrameWords* out) { *out = modules().sync; }
-void SyncAF_SetSlaveCountdown(af_SyncAF_Data*, int32_t count) { modules().sync.slave_countdown = count; }
-void SyncAF_ClearFirstLaunch(af_SyncAF_Data*) { modules().sync.first_launch = 0; }
-void SyncAF_SetMasterFdStatus(af_SyncAF_Data*, int32_t fd_status) { modules().fd_status_given.push_back(fd_status); }
-int32_t SyncAF_TakeNewResult(af_SyncAF_Data*, int32_t* dac, int32_t* peer_ref) {
-    if (!modules().sync_new) return 0;
-    modules().sync_new = 0;
-    *dac = modules().sync_dac;
-    *peer_ref = modules().peer_ref;
-    return 1;
-}
-void SyncAF_SetFirstLaunch(af_SyncAF_Data*, int32_t first_launch) { modules().sync.first_launch = first_launch; }
-void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t soft_ae_stable, const af_Rect*, int32_t, int32_t, int32_t) {
-    modules().master_soft_given.push_back(soft_ae_stable);
-}
-int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data*) { return modules().master_soft; }
-void SyncAF_RefreshReferences(af_SyncAF_Data*, int32_t, int32_t lens_pos) { modules().refreshed_pos = lens_pos; }
-
-// scene/af_scene_frame.cpp
-int32_t Scene_UpdateRefFlag(af_Scene_Data*, int32_t* fv_history_reset, int32_t* fv_history_clear) {
-    *fv_history_reset = modules().fv_history_reset;
-    *fv_history_clear = modules().fv_history_clear;
-    return 0;
-}
-void Scene_GetFrameWords(const af_Scene_Data*, af_Scene_FrameWords* out) { *out = modules().scene; }
-void scd_resetFaceRef(af_Scene_Data*) {}
-void Scene_SetMTrig(af_Scene_Data*) {}
-
-// mf/af_mf_scan.cpp
-void MF_GetScanControl(const af_MF_Data*, af_MF_ScanControl* out) { *out = modules().scan; }
-void MF_SetScanControl(af_MF_Data*, const af_MF_ScanControl* in) { modules().scan = *in; }
-void MF_SetLensGroup(af_MF_Data*, const int32_t steps[4], int32_t word36) {
-    modules().lens_group = {steps[0], steps[1], steps[2], steps[3], word36};
-}
-void runAFLocalFullScan(af_MF_Data*, const af_MF_LocalScanInput* in, af_MF_ScanResult* out) {
-    modules().local_scans.push_back(*in);
-    *out = modules().scan_result;
-    modules().scan.state = modules().local_state_after;
-}
-void runAFFullScan(af_MF_Data*, const af_MF_FullScanInput* in, af_MF_ScanResult* out) {
-    modules().full_scans.push_back(*in);
-    *out = modules().scan_result;
-}
 

@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "af_hybrid.h"
-#include "af_mf.h"
-#include "af_scene.h"
-#include "af_syncaf.h"
 #include "af_table.h"
 
 namespace af_frame_doubles {
@@ -37,23 +34,6 @@ struct Modules {
     int32_t hybrid_enabled = 0;
     int32_t wait_count = 0;      // of the PD source of every ROI kind
     int32_t conf_threshold = 0;
-    // SyncAF.
-    af_SyncAF_FrameWords sync{};
-    std::vector<int32_t> fd_status_given;
-    int32_t sync_new = 0, sync_dac = 0, peer_ref = 0;  // a new synchronised result
-    int32_t master_soft = 0;
-    std::vector<int32_t> master_soft_given;
-    int32_t refreshed_pos = -1;
-    // Scene.
-    af_Scene_FrameWords scene{};
-    int32_t fv_history_reset = 0, fv_history_clear = 0;
-    // MF.
-    af_MF_ScanControl scan{};
-    std::vector<af_MF_FullScanInput> full_scans;
-    af_MF_ScanResult scan_result{};
-    std::vector<int32_t> lens_group;                  // the 4 steps and word 36 last given
-    std::vector<af_MF_LocalScanInput> local_scans;
-    int32_t local_state_after = 1;                    // the MF state a local-scan frame leaves
 };
 Modules& modules();
 

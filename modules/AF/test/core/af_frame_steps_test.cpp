@@ -12,13 +12,19 @@
 #include "af_frame_doubles.h"
 #include "af_frame_steps.h"
 #include "af_main.h"
+#include "af_mf_double.h"
 #include "af_property.h"
+#include "af_scene_double.h"
 #include "af_state_history.h"
+#include "af_syncaf_double.h"
 #include "af_test_host.h"
 
 namespace af_frame_steps_test {
 
 using af_frame_doubles::modules;
+using af_mf_double::mf;
+using af_syncaf_double::syncaf;
+using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -53,6 +59,9 @@ af_Main_Data* remade(int32_t log_level = 1) {
     af_core_DeleteModules(kDev);
     af_core_DeleteLastModules(kDev);
     modules() = af_frame_doubles::Modules{};
+    mf() = af_mf_double::MFDouble{};
+    syncaf() = af_syncaf_double::SyncAFDouble{};
+    scene() = af_core_doubles::SceneDouble{};
     af_fdaf_double::face() = af_fdaf_double::Face{};
     return made(log_level);
 }
@@ -314,7 +323,7 @@ TEST(AfFrameSteps, LensControlPrecedence) {
         main->tuning_words.trigger_flag = c.trigger;
         modules().boundary[0] = -20;
         modules().boundary[1] = 1500;
-        modules().sync.sync_phase = c.phase;
+        main->flow.sync_record.words.sync_phase = c.phase;
         for (int32_t i = 0; i < 3; ++i) main->slots.multi_cam_ctrl[i] = c.multi[i];
         main->slots.global_ctrl[0] = c.global[0];
         main->slots.global_ctrl[1] = c.global[1];
@@ -393,10 +402,13 @@ TEST(AfFrameSteps, ModeForcing) {
         main->slots.conti_fs_en = c.conti;
         main->slots.local_scan_range = 2;
         main->control.frame_interval = c.interval;
-        modules().scan.state = c.mf_state;
-        modules().scan.last_result = 321;
+        mf().scan.state = c.mf_state;
+        mf().scan.last_result = 321;
         AF_ApplyModeForcing(af_Device(kDev), c.input_step);
-        const af_MF_ScanControl& sc = modules().scan;
+        const af_MF_ScanControl& sc = mf().scan;
+        // The frame's later steps read the control as it was set.
+        EXPECT_EQ(main->flow.mf_record.state, sc.state) << c.name;
+        EXPECT_EQ(main->flow.mf_record.scan_step, sc.scan_step) << c.name;
         EXPECT_EQ(main->mode.mode, c.want_mode) << c.name;
         EXPECT_EQ(sc.scan_step, c.want_step) << c.name;
         EXPECT_EQ(sc.dump_flag, c.want_dump) << c.name;
@@ -434,10 +446,10 @@ TEST(AfFrameSteps, FullScanGrid) {
         const int32_t win_pd[] = {12345678, -7, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
         for (size_t i = 0; i < sizeof win_pd / sizeof win_pd[0]; ++i) hw.win_pd[i] = win_pd[i];
         hw.scan[0] = 11;
-        modules().scan_result = {700, 1};
+        mf().scan_result = {700, 1, 0};
         AF_RunFullScanStep(af_Device(kDev));
-        ASSERT_EQ(modules().full_scans.size(), 1u) << c.name;
-        const af_MF_FullScanInput& in = modules().full_scans[0];
+        ASSERT_EQ(mf().full_scans.size(), 1u) << c.name;
+        const af_MF_FullScanInput& in = mf().full_scans[0];
         EXPECT_EQ(in.windows, c.want_windows) << c.name;
         EXPECT_EQ(in.dual_pd, c.dual) << c.name;
         EXPECT_EQ(in.pd_val, 11) << c.name;
@@ -517,9 +529,10 @@ TEST(AfFrameSteps, FlatSky) {
         main->control.tilt = c.tilt;
         main->tuning_words.flat_fv_active_idx = 30;  // limited to the table's last entry
         modules().show.pos[29] = c.show_pos;
-        modules().scene.sky = c.sky;
-        modules().scene.night = c.night;
-        modules().scene.roi_word = c.roi;
+        scene().frame.words.sky = c.sky;
+        scene().frame.words.night = c.night;
+        scene().frame.words.roi_word = c.roi;
+        AF_SceneStatStep(af_Device(kDev));
         EXPECT_EQ(flatSky(af_Device(kDev)), c.want) << c.name;
     }
 }
@@ -562,6 +575,8 @@ TEST(AfFrameSteps, SceneInput) {
         in.exposure = 123;
         in.sensor_zoom = 9;
         in.gyro[1] = -4;
+        in.gravity[2] = 17;
+        main->control.object_words[3] = 64;
         AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_FillScdInput(af_Device(kDev), c.with_input ? &in : nullptr), 0) << c.name;
         const af_SceneInput& r = scene->input;
@@ -593,6 +608,10 @@ TEST(AfFrameSteps, SceneInput) {
         EXPECT_EQ(r.satPct, 8000) << c.name;
         EXPECT_EQ(r.scene0, main->tuning.scene0) << c.name;
         EXPECT_EQ(r.antiHuntUpdate, nullptr) << c.name;
+        // The kept scene record follows the input words it echoes, for a frame without a
+        // scene-change step.
+        EXPECT_EQ(main->flow.scene_record.debug.acce[2], c.with_input ? 17 : 0) << c.name;
+        EXPECT_EQ(main->flow.scene_record.words.object_win[2], 64) << c.name;
     }
 }
 
@@ -687,7 +706,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(t.coefs_word_72, 30);
     EXPECT_EQ(modules().stat_gain, 7);
     EXPECT_EQ(modules().table_common, (std::vector<std::vector<int32_t>>{{120, -2005}}));
-    EXPECT_EQ(modules().lens_group, (std::vector<int32_t>{0, 1, 0, 0, 4}));
+    EXPECT_EQ(mf().lens_group, (std::vector<int32_t>{0, 1, 0, 0, 4}));
     EXPECT_EQ(t.lens_group[1], 1);
     EXPECT_EQ(t.lens_group[4], 4);
 
@@ -769,28 +788,36 @@ TEST(AfFrameSteps, CafEvOutputs) {
 // The sync step: a slave's hold, the first-launch wait with its time-out and the search start
 // and end it follows, the master's face status.
 TEST(AfFrameSteps, GetSync) {
+    // The words as the frame's sync input step kept them.
     af_Main_Data* main = remade(0);
-    modules().sync = {2, 1, 2, 0, 0};
+    af_SyncAF_FrameWords& w = main->flow.sync_record.words;
+    w = {2, 1, 2, 0, 0};
     GetSync(af_Device(kDev));
-    EXPECT_EQ(modules().sync.slave_countdown, 1);
+    ASSERT_EQ(syncaf().frame_ends.size(), 1u);
+    EXPECT_EQ(syncaf().frame_ends[0].slave_held, 1);
+    EXPECT_EQ(syncaf().frame_ends[0].master, 0);
     EXPECT_EQ(main->flow.search_type, 4);
     EXPECT_EQ(modules().opt_active, std::vector<int32_t>{1});
-    modules().sync.slave_countdown = 0;
+    w.slave_countdown = 0;
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->flow.search_type, 0);
-    EXPECT_TRUE(modules().fd_status_given.empty());
+    EXPECT_EQ(syncaf().frame_ends.size(), 1u);  // nothing to hand over
 
     // A master waiting for the first launch: a search starting in this frame gives 3.
     main = remade(0);
     main->results.output.fd_status = 1;
-    modules().sync = {0, 0, 0, 1, 5};
+    main->flow.sync_record.words = {0, 0, 0, 1, 5};
     main->flow.frame_number = 20;
     AF_state(af_Device(kDev), AF_STATE_MONITOR);
     main->flow.frame_number = 21;
     AF_state(af_Device(kDev), AF_STATE_SEARCH);
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 3);
-    EXPECT_EQ(modules().fd_status_given, std::vector<int32_t>{1});
+    ASSERT_EQ(syncaf().frame_ends.size(), 1u);
+    EXPECT_EQ(syncaf().frame_ends[0].master, 1);
+    EXPECT_EQ(syncaf().frame_ends[0].fd_status, 1);
+    EXPECT_EQ(syncaf().frame_ends[0].slave_held, 0);
+    EXPECT_EQ(syncaf().frame_ends[0].launch_timed_out, 0);
     main->flow.frame_number = 40;  // the search goes on: the wait word is 1 again
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 1);
@@ -798,7 +825,8 @@ TEST(AfFrameSteps, GetSync) {
     main->flow.frame_number = 106;
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 0);
-    EXPECT_EQ(modules().sync.first_launch, 0);
+    ASSERT_EQ(syncaf().frame_ends.size(), 3u);
+    EXPECT_EQ(syncaf().frame_ends[2].launch_timed_out, 1);
 }
 
 // The update flags from a mode word, only with optical zoom on; the word 2 follows the search.
@@ -833,12 +861,16 @@ TEST(AfFrameSteps, HistoryQueries) {
     EXPECT_EQ(AF_PrevFrameNumber(2), 1);
 }
 
-// The scene statistics step serves the module's FV-history requests and copies the histogram.
+// The scene statistics step serves the module's FV-history requests, keeps the record the frame's
+// start answers and copies the histogram.
 TEST(AfFrameSteps, SceneStatStep) {
     af_Main_Data* main = remade(0);
-    modules().fv_history_reset = 1;
+    scene().fv.reset = 1;
+    scene().frame.words.hist_flat = 3;
     modules().histogram[11] = 999;
     AF_SceneStatStep(af_Device(kDev));
+    EXPECT_EQ(scene().frame_starts, 1);
+    EXPECT_EQ(main->flow.scene_record.words.hist_flat, 3);
     EXPECT_EQ(modules().fv_resets, 1);
     EXPECT_EQ(modules().fv_clears, 0);
     EXPECT_EQ(main->control.histogram[11], 999);
@@ -949,33 +981,44 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     EXPECT_EQ(main->control.object_words[6], 0);
 }
 
-// A new synchronised result moves the lens there and sets the first launch from the peer's face
-// status; a synchronised slave in mode 1 follows as manual focus and takes the master's
-// soft-AE-stable word; a master hands its own over.
+// A new synchronised result moves the lens there; a synchronised slave in mode 1 follows as
+// manual focus and takes the master's soft-AE-stable word; a master hands its own over. The
+// module's answer is kept for the frame's later steps, and the references follow the lens.
 TEST(AfFrameSteps, SyncInput) {
     af_Main_Data* main = remade(0);
-    modules().sync_new = 1;
-    modules().sync_dac = 620;
-    modules().peer_ref = 0;
-    modules().sync = {1, 1, 0, 0, 0};
-    modules().master_soft = 1;
+    af_SyncAF_FrameOut& a = syncaf().answer;
+    a.new_result = 1;
+    a.new_dac = 620;
+    a.peer_ref = 0;
+    a.words = {1, 1, 0, 1, 0};
+    a.master_soft_ae_stable = 1;
     af_HandleInput in{};
     in.lens_min = 0;
     in.lens_max = 1023;
     AF_SyncInput(af_Device(kDev), &in);
     EXPECT_EQ(main->results.output.focus_pos, 620);
-    EXPECT_EQ(modules().sync.first_launch, 1);
+    EXPECT_EQ(main->flow.sync_record.words.first_launch, 1);
+    EXPECT_EQ(main->flow.sync_record.words.sync_phase, 1);
     EXPECT_EQ(main->mode.mode, 6);
     EXPECT_EQ(main->flow.lens_pos, 620);
     EXPECT_EQ(main->control.ae.soft_ae_stable, 1);
-    EXPECT_EQ(modules().refreshed_pos, 620);
+    ASSERT_EQ(syncaf().frame_ins.size(), 1u);
+    EXPECT_EQ(syncaf().frame_ins[0].lens_pos, 620);
+    EXPECT_EQ(syncaf().frame_ins[0].master_words, 0);
 
     main = remade(0);
-    modules().sync = {0, 0, 0, 0, 0};
+    syncaf().answer.words = {0, 0, 0, 0, 0};
     main->control.ae.soft_ae_stable = 1;
+    main->flow.af_area = {10, 20, 30, 40};
     main->mode.mode = 2;
     AF_SyncInput(af_Device(kDev), &in);
-    EXPECT_EQ(modules().master_soft_given, std::vector<int32_t>{1});
+    ASSERT_EQ(syncaf().frame_ins.size(), 1u);
+    const af_SyncAF_FrameIn& given = syncaf().frame_ins[0];
+    EXPECT_EQ(given.master_words, 1);
+    EXPECT_EQ(given.soft_ae_stable, 1);
+    EXPECT_EQ(given.area.w, 30);
+    EXPECT_EQ(given.range_max, 1023);
+    EXPECT_EQ(given.lens_pos, 400);
     EXPECT_EQ(main->mode.mode, 2);
     EXPECT_EQ(main->results.output.focus_pos, 0);
 }
@@ -984,15 +1027,16 @@ TEST(AfFrameSteps, SyncInput) {
 TEST(AfFrameSteps, LocalFullScan) {
     af_Main_Data* main = remade(0);
     main->mode.mode = 11;
-    modules().scan.state = 1;
-    modules().scan_result = {450, 0};
-    modules().local_state_after = 2;
+    main->flow.mf_record.state = 1;  // as the mode forcing kept it
+    mf().scan_result = {450, 0, 0};
+    mf().state_after = 2;
     AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 11);
     EXPECT_EQ(main->results.output.focus_pos, 450);
     EXPECT_EQ(modules().hw_updates.size(), 1u);
-    modules().local_state_after = 0;
-    modules().scan_result = {2000, 0};
+    EXPECT_EQ(main->flow.mf_record.state, 2);  // the run's answer, for the frame's later steps
+    mf().state_after = 0;
+    mf().scan_result = {2000, 0, 0};
     main->results.output.focus_pos = 451;
     AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 2);
@@ -1010,8 +1054,9 @@ TEST(AfFrameSteps, IsdData) {
     main->mode.mode = 2;
     main->control.lv = 90;
     main->flow.fdaf_record.fv_words.face_rect = {0, 0, 1, 100};
-    modules().scene.face_status = 1;
-    modules().scene.hist_flat = 4;
+    scene().frame.words.face_status = 1;
+    scene().frame.words.hist_flat = 4;
+    AF_SceneStatStep(af_Device(kDev));
     main->flow.hybrid_words.pd_words[0] = 7;
     LoggerCapture::clear();
     collect_isd_data(af_Device(kDev));

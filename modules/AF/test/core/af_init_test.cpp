@@ -20,6 +20,7 @@
 namespace af_init_test {
 
 using af_test::props;
+using af_tuning::edit_block;
 using af_tuning::NvramBlock;
 
 namespace {
@@ -205,11 +206,26 @@ TEST(AfInit, ObjectTrackingConfigurationFromTheTuning) {
     props()["vendor.debug.af.mdchgcnt"] = "12005";
     props()["vendor.debug.af.mdchgcntfd"] = "-3";
     NvramBlock block;
-    const int32_t revs_bytes[] = {136, 160, 144, 192, 140, 164, 168, 172, 128, 132, 148, 156, 152, 176, 180, 184, 188};
-    for (size_t i = 0; i < sizeof revs_bytes / sizeof revs_bytes[0]; ++i) {
-        block.word(AF_TUNING_AT(revs, revs_bytes[i]), 100 + static_cast<int32_t>(i));
-    }
-    block.word(AF_TUNING_AT(coefs, 28), 117).word(AF_TUNING_AT(scene2, 140), 4118).word(AF_TUNING_AT(revs, 196), 119);
+    // Each word is 100 + its field's number in the configuration (17 and 18 from coefs and scene2).
+    edit_block<af_revs_View>(block.get()->revs, [](af_revs_View& v) {
+        v.ot_cnt = 100;
+        v.ot_skip_face_en = 101;
+        v.md_iso_thr = 102;
+        v.md_lv_thr = 103;
+        v.stb_thd = 104;
+        v.md_cur_pos_diff = 105;
+        v.ot_word_168 = 106;
+        v.md_mode = 107;
+        v.demo_en = 108;
+        v.fd_dist = 109;
+        v.ot_overlap_thr = 110;
+        v.face_depth_range = 111;
+        v.md_out_mode = 112;
+        for (int32_t i = 0; i < 4; ++i) v.md_chg_cnt[i] = 113 + i;
+        v.ot_word_196 = 119;
+    });
+    edit_block<af_coefs_View>(block.get()->coefs, [](af_coefs_View& v) { v.ai_sky_enable = 117; });
+    edit_block<af_scene2_View>(block.get()->scene2, [](af_scene2_View& v) { v.ai_sky_roi = 4118; });
     auto& calls = af_depthmap_double::depthmap().ot_configs;
     calls.clear();
     initialised(8, &block);

@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@
 
 namespace {
 
-// One 32-bit word of a sub-block: its byte offset in the NVRAM block (the block's offset plus the
-// word's) and its value.
+using af_tuning::edit_block;
+
+// One 32-bit word by its position: its byte offset in the NVRAM block (the block's offset plus the
+// word's) and its value. For the tests whose words are positions: a block copied whole, and the
+// manual coefficient, which addresses a word by its index; the others name words by field.
 struct Word {
     size_t at;
     int32_t value;
@@ -38,7 +42,18 @@ int32_t word_at(const af_NvramData& nvram, size_t at) {
     return v;
 }
 
-// The NVRAM image with exactly the given words set over zeros.
+// The words a test sets in an NVRAM image, each through its block's named view.
+using Words = std::function<void(af_NvramData&)>;
+
+// The NVRAM image with exactly the words `set` writes over zeros.
+af_NvramData image_with(const Words& set) {
+    af_NvramData nvram = {};
+    if (set) set(nvram);
+    return nvram;
+}
+
+// The NVRAM image with exactly the given words set over zeros, for words the test names by
+// position: anywhere in the block, or by the index a command addresses them with.
 af_NvramData image_of(const std::vector<Word>& words) {
     af_NvramData nvram = {};
     for (const Word& w : words) memcpy(reinterpret_cast<uint8_t*>(&nvram) + w.at, &w.value, sizeof w.value);
@@ -73,7 +88,9 @@ TEST(AfParamSource, PointsIntoTheChosenSource) {
     ASSERT_NE(main, nullptr);
     config::af_group_Param group = {};
     memset(&group, 0x5a, sizeof group);
-    const af_NvramData block = image_of({{AT(revs, 0), 42}});
+    const af_NvramData block = image_with([](af_NvramData& d) {
+        edit_block<af_revs_View>(d.revs, [](af_revs_View& v) { v.version = 42; });
+    });
     UpdateAFParamPtr(af_Device(2), &block);
     config::af_ParamMap row = {};
     struct Case { bool group; int32_t set_id; bool db; } cases[] = {
@@ -111,40 +128,107 @@ TEST(AfParamSource, KeepsTheLastNvramBlock) {
     block = {};
     UpdateAFParamPtr(af_Device(0), nullptr);
     EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
-    int32_t revs0;
-    memcpy(&revs0, main->tuning.revs, sizeof revs0);
-    EXPECT_EQ(revs0, 42);
+    EXPECT_EQ(main->tuning.revs->version, 42);
 }
 
 // Each preset writes its words and nothing else; other values write nothing.
 TEST(AfParamSource, PresetsWriteTheirWords) {
-    struct Case { int32_t preset; std::vector<Word> want; } cases[] = {
-        {2, {{AT(common, 164), 100}, {AT(common, 168), 100}, {AT(hb, 404), 4}, {AT(hb, 408), 30}, {AT(hb, 412), 30},
-             {AT(hb, 416), 1}, {AT(hb, 420), 20}, {AT(hb, 460), 50}, {AT(pd, 8), 20}, {AT(pd, 12), 100}}},
-        {3, {{AT(hb, 424), 60}, {AT(pd, 20), 100}, {AT(hb, 376), 5}}},
-        {4, {{AT(hb, 20), 150}, {AT(hb, 24), 150}, {AT(hb, 384), 100}, {AT(hb, 388), 5}, {AT(hb, 392), 18},
-             {AT(hb, 396), 24}, {AT(hb, 140), 1}, {AT(hb, 280), 1}, {AT(pd, 204), 90}, {AT(pd, 208), 70},
-             {AT(pd, 212), 50}, {AT(pd, 216), 15}, {AT(pd, 80), 25}, {AT(pd, 124), 5}, {AT(pd, 220), 13},
-             {AT(pd, 224), 11}}},
-        {5, {{AT(common, 132), 1}, {AT(common, 136), 0}, {AT(hb, 388), 50}, {AT(hb, 484), 12}, {AT(hb, 488), 16}}},
-        {6, {{AT(hb, 468), 20}, {AT(hb, 12), 1}, {AT(hb, 16), 1}, {AT(hb, 28), 3}, {AT(hb, 32), 3}, {AT(pd, 12), 100}}},
-        {7, {{AT(pl, 28), 11832337}}},
-        {8, {{AT(face, 204), 100}, {AT(face, 248), 1}}},
-        {9, {}},
-        {1, {}},
-        {-2, {}},
+    struct Case { int32_t preset; Words want; } cases[] = {
+        {2, [](af_NvramData& d) {
+             edit_block<af_common_View>(d.common, [](af_common_View& v) {
+                 v.full_frame_w = 100;
+                 v.full_frame_h = 100;
+             });
+             edit_block<af_hb_View>(d.hb, [](af_hb_View& v) {
+                 v.corner_roi_type = 4;
+                 v.corner_roi_w_pct = 30;
+                 v.corner_roi_h_pct = 30;
+                 v.corner_offset_pct = 1;
+                 v.corner_conf_thr = 20;
+                 v.tar_limit_pct = 50;
+             });
+             edit_block<af_pd_View>(d.pd, [](af_pd_View& v) {
+                 v.caf_weak = 20;
+                 v.caf_strong = 100;
+             });
+         }},
+        {3, [](af_NvramData& d) {
+             edit_block<af_hb_View>(d.hb, [](af_hb_View& v) {
+                 v.second_ap_roi_pct = 60;
+                 v.dist = 5;
+             });
+             edit_block<af_pd_View>(d.pd, [](af_pd_View& v) { v.taf_strong = 100; });
+         }},
+        {4, [](af_NvramData& d) {
+             edit_block<af_hb_View>(d.hb, [](af_hb_View& v) {
+                 v.sub_win_ext_x_pct = 150;
+                 v.sub_win_ext_y_pct = 150;
+                 v.n_dist = 100;
+                 v.spot_pd = 5;
+                 v.spot_roi_w_pct = 18;
+                 v.spot_roi_h_pct = 24;
+                 v.frame_ctrl_mov = 1;
+                 v.source_select_mode = 1;
+             });
+             edit_block<af_pd_View>(d.pd, [](af_pd_View& v) {
+                 v.weak_lv_points[0] = 90;
+                 v.weak_lv_points[1] = 70;
+                 v.weak_lv_points[2] = 50;
+                 v.conf_def_weak[0] = 15;
+                 v.conf_def_weak[1] = 13;
+                 v.conf_def_weak[2] = 11;
+                 v.track_speed = 25;
+                 v.merge_select = 5;
+             });
+         }},
+        {5, [](af_NvramData& d) {
+             edit_block<af_common_View>(d.common, [](af_common_View& v) {
+                 v.dzoom_check = 1;
+                 v.dzoom_ratio = 0;
+             });
+             edit_block<af_hb_View>(d.hb, [](af_hb_View& v) {
+                 v.spot_pd = 50;
+                 v.zoom_spot_w_pct = 12;
+                 v.zoom_spot_h_pct = 16;
+             });
+         }},
+        {6, [](af_NvramData& d) {
+             edit_block<af_hb_View>(d.hb, [](af_hb_View& v) {
+                 v.depth_map_bits = 20;
+                 v.sub_win_cols = 1;
+                 v.sub_win_rows = 1;
+                 v.fv_sub_win_cols = 3;
+                 v.fv_sub_win_rows = 3;
+             });
+             edit_block<af_pd_View>(d.pd, [](af_pd_View& v) { v.caf_strong = 100; });
+         }},
+        {7, [](af_NvramData& d) { edit_block<af_pl_View>(d.pl, [](af_pl_View& v) { v.ctrl_bit = 11832337; }); }},
+        {8, [](af_NvramData& d) {
+             edit_block<af_face_View>(d.face, [](af_face_View& v) {
+                 v.pd_enables = 100;
+                 v.dev_mode = 1;
+             });
+         }},
+        {9, nullptr},
+        {1, nullptr},
+        {-2, nullptr},
     };
     af_test::install(0);
     af_Main_Data* main = make_main(1);
     ASSERT_NE(main, nullptr);
     // Preset 5 writes a word to 0: start from ones there to see it.
-    const af_NvramData ones = image_of({{AT(common, 136), 1}});
+    const auto dzoom_ratio_one = [](af_NvramData& d) {
+        edit_block<af_common_View>(d.common, [](af_common_View& v) { v.dzoom_ratio = 1; });
+    };
+    const af_NvramData ones = image_with(dzoom_ratio_one);
     for (const auto& c : cases) {
         main->tuning_words.preset = c.preset;
         UpdateAFParamPtr(af_Device(1), &ones);
-        std::vector<Word> want = {{AT(common, 136), 1}};
-        want.insert(want.end(), c.want.begin(), c.want.end());
-        EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
+        const af_NvramData want = image_with([&](af_NvramData& d) {
+            dzoom_ratio_one(d);
+            if (c.want) c.want(d);
+        });
+        EXPECT_EQ(differences(main->tuning_copy, want), std::vector<std::string>{}) << "preset " << c.preset;
         EXPECT_EQ(differences(main->nvram, ones), std::vector<std::string>{}) << "preset " << c.preset;
     }
 }
@@ -158,24 +242,63 @@ TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
     af_Main_Data* main = make_main(4);
     ASSERT_NE(main, nullptr);
     main->tuning_words.verify_flow = 1;
-    const af_NvramData given =
-        image_of({{AT(search, 108), 0x2003}, {AT(face, 0), 11}, {AT(face, 4), 2}, {AT(scene2, 4), 8}, {AT(coefs, 52), 5},
-                  {AT(coefs, 56), 6}, {AT(search, 16), 7}, {AT(scene2, 140), 8}, {AT(scene2, 144), 9},
-                  {AT(pl, 0), 10}, {AT(common, 64), 3}});
-    const std::vector<Word> want = {
-        {AT(face, 0), 0}, {AT(face, 4), 0}, {AT(search, 8), 25}, {AT(search, 88), 4}, {AT(search, 92), 4},
-        {AT(search, 96), 4}, {AT(search, 100), 1}, {AT(search, 104), 2}, {AT(search, 108), 0x4003},
-        {AT(face, 76), 0}, {AT(face, 80), 799}, {AT(face, 48), 60}, {AT(common, 24), 65535}, {AT(common, 28), 65535},
-        {AT(common, 32), 65535}, {AT(common, 36), 65535}, {AT(search, 36), 100}, {AT(scene2, 0), 19423},
-        {AT(scene2, 4), 8}, {AT(scene2, 8), 19167},
-    };
+    const af_NvramData given = image_with([](af_NvramData& d) {
+        edit_block<af_search_View>(d.search, [](af_search_View& v) {
+            v.ModeFlag = 0x2003;
+            v.ContrastFVRatioSharp = 7;
+        });
+        edit_block<af_face_View>(d.face, [](af_face_View& v) {
+            v.fd_enable = 11;
+            v.fd_trig_mode = 2;
+        });
+        edit_block<af_scene2_View>(d.scene2, [](af_scene2_View& v) {
+            v.cd_stb_bits = 8;
+            v.ai_sky_roi = 8;
+            v.ai_sky_scene = 9;
+        });
+        edit_block<af_coefs_View>(d.coefs, [](af_coefs_View& v) {
+            v.sky_scene_lv = 5;
+            v.night_scene_lv = 6;
+        });
+        edit_block<af_pl_View>(d.pl, [](af_pl_View& v) { v.version = 10; });
+        edit_block<af_common_View>(d.common, [](af_common_View& v) { v.frame_delays = 3; });
+    });
+    const af_NvramData want = image_with([](af_NvramData& d) {
+        edit_block<af_face_View>(d.face, [](af_face_View& v) {
+            v.fd_enable = 0;
+            v.fd_trig_mode = 0;
+            v.fd_af_brk_num = 0;
+            v.fd_af_fs_stb = 799;
+            v.fd_af_chg_thr = 60;
+        });
+        edit_block<af_search_View>(d.search, [](af_search_View& v) {
+            v.StepSizeMaxSearch = 25;
+            v.MovingFrameMinS = 4;
+            v.MovingFrameMinM = 4;
+            v.MovingFrameMinL = 4;
+            v.MovingDACDiffSM = 1;
+            v.MovingDACDiffML = 2;
+            v.ModeFlag = 0x4003;
+            v.ContrastSearchSpeed = 100;
+        });
+        edit_block<af_common_View>(d.common, [](af_common_View& v) {
+            for (int32_t& step : v.mf_step) step = 65535;
+        });
+        edit_block<af_scene2_View>(d.scene2, [](af_scene2_View& v) {
+            v.cd_chg_bits = 19423;
+            v.cd_stb_bits = 8;
+            v.hb_chg_bits = 19167;
+        });
+    });
     UpdateAFParamPtr(af_Device(4), &given);
-    EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, want), std::vector<std::string>{});
     UpdateAFParamPtr(af_Device(4), nullptr);
-    EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, want), std::vector<std::string>{});
     EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
     // A mode word at the top of its range wraps round as a 32-bit word.
-    const af_NvramData top = image_of({{AT(search, 108), INT32_MAX}});
+    const af_NvramData top = image_with([](af_NvramData& d) {
+        edit_block<af_search_View>(d.search, [](af_search_View& v) { v.ModeFlag = INT32_MAX; });
+    });
     UpdateAFParamPtr(af_Device(4), &top);
     EXPECT_EQ(main->tuning.search->ModeFlag, INT32_MIN + 8191);
 }
@@ -188,7 +311,10 @@ TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
     af_Main_Data* main = make_main(4);
     ASSERT_NE(main, nullptr);
     main->tuning_words.verify_flow = 1;
-    const af_NvramData given = image_of({{AT(face, 0), 11}});
+    const auto face_enable = [](af_NvramData& d) {
+        edit_block<af_face_View>(d.face, [](af_face_View& v) { v.fd_enable = 11; });
+    };
+    const af_NvramData given = image_with(face_enable);
     UpdateAFParamPtr(af_Device(4), &given);
     EXPECT_EQ(main->tuning.face->fd_enable, 11);
     EXPECT_EQ(main->tuning.search->StepSizeMaxSearch, 10);
@@ -196,7 +322,7 @@ TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
     main->tuning_words.verify_flow = 0;
     af_test::props()["vendor.debug.pd_verify_flow.search_dump.face"] = "0";
     af_ResetPropertyCache();
-    const af_NvramData fresh = image_of({{AT(face, 0), 11}});
+    const af_NvramData fresh = image_with(face_enable);
     UpdateAFParamPtr(af_Device(4), &fresh);
     EXPECT_EQ(differences(main->tuning_copy, fresh), std::vector<std::string>{});
 }
@@ -260,9 +386,13 @@ TEST(AfParamSource, LoadedRecordStaysAsRead) {
     ASSERT_NE(main, nullptr);
     // PD on, so that initialisation loads the hybrid; a smoothing beyond its range and no merge
     // choice, which the PD load clamps and fills in.
-    af_NvramData image = image_of({{AT(pd, offsetof(af_pd_View, pd_enable)), 1},
-                                   {AT(pd, offsetof(af_pd_View, smooth)), 500},
-                                   {AT(common, offsetof(af_common_View, stat_gain)), 3}});
+    af_NvramData image = image_with([](af_NvramData& d) {
+        edit_block<af_pd_View>(d.pd, [](af_pd_View& v) {
+            v.pd_enable = 1;
+            v.smooth = 500;
+        });
+        edit_block<af_common_View>(d.common, [](af_common_View& v) { v.stat_gain = 3; });
+    });
     config::af_group_Param group;
     memcpy(&group, &image, sizeof group);
     const config::af_group_Param as_read = group;

@@ -1,7 +1,5 @@
-// The Scene double: every query the state machine makes of the Scene module.
+// The Scene double: the module's frame interface.
 #include "af_scene_double.h"
-
-#include "af_core_doubles.h"
 
 namespace af_core_doubles {
 
@@ -12,26 +10,33 @@ SceneDouble& scene() {
 
 }  // namespace af_core_doubles
 
-using af_core_doubles::modules;
 using af_core_doubles::scene;
 
-int32_t scd_monitorMain(af_Scene_Data*, af_Scene_MonitorOut* out) {
-    ++scene().monitor_steps;
-    *out = scene().next;
-    if (!scene().hold) scene().next = af_Scene_MonitorOut{};
+int32_t Scene_StartFrame(af_Scene_Data*, af_Scene_FvRequests* requests, af_Scene_FrameOut* out) {
+    ++scene().frame_starts;
+    *requests = scene().fv;
+    *out = scene().frame;
     return 0;
 }
 
-void scd_updateAntiHuntingRef(af_Scene_Data*) { ++scene().anti_hunting_updates; }
+int32_t Scene_RunFrame(af_Scene_Data*, af_Scene_MonitorOut* monitor, af_Scene_FrameOut* out) {
+    ++scene().monitor_steps;
+    *monitor = scene().next;
+    if (!scene().hold) scene().next = af_Scene_MonitorOut{};
+    *out = scene().frame;
+    return 0;
+}
 
-void Scene_SaveMonitorRef(af_Scene_Data*) { ++scene().monitor_ref_saves; }
-
-void scd_resetSceneRef(af_Scene_Data*) { ++scene().scene_ref_resets; }
-
-int32_t Scene_GetFilterFlag(const af_Scene_Data*) { return modules().scene_filter; }
-
-void Scene_ClearMTrig(af_Scene_Data*) { ++modules().clear_mtrig_calls; }
-
-uint32_t Scene_GetStatusBits(const af_Scene_Data*) { return modules().scene_bits; }
-
-void scd_updateFocusingSceneRef(af_Scene_Data*) { ++modules().focusing_ref_updates; }
+void Scene_RenewRefs(af_Scene_Data*, const af_Scene_RefIn* in, af_Scene_RefOut* out) {
+    af_Scene_RefIn& n = scene().renewed;
+    n.reset_scene += in->reset_scene;
+    n.reset_face += in->reset_face;
+    n.set_mtrig += in->set_mtrig;
+    n.focusing += in->focusing;
+    n.anti_hunting += in->anti_hunting;
+    n.save_monitor += in->save_monitor;
+    n.clear_mtrig += in->clear_mtrig;
+    n.save_af_mode += in->save_af_mode;
+    out->hist_request = kScdHistNone;
+    out->frame = scene().frame;
+}

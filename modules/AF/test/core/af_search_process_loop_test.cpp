@@ -138,7 +138,7 @@ TEST(AfSearchProcessLoop, UniformImageEndsAtHyperfocal) {
 // entered it logs the skip line, and the lens is never moved.
 TEST(AfSearchProcessLoop, ZeroedSearchBlockNeverSearches) {
     af_tuning::NvramBlock block;
-    for (size_t i = 0; i < 64; ++i) block.word(AF_TUNING_AT(search, 4 * i), 0);
+    af_tuning::edit_block<af_search_View>(block.get()->search, [](af_search_View& v) { v = af_search_View(); });
     const Result r = run(block, nullptr, 300, 1, 60, 20);
     EXPECT_GT(r.searched, 0);
     size_t skips = 0;
@@ -538,8 +538,10 @@ TEST(AfSearchEnd, OptActiveNeedsTheMotorOnAndTheSceneFvDetectorOff) {
     for (const Case& c : cases) {
         af_test::props()["vendor.debug.af_motor.disable"] = c.motor_disabled;
         af_tuning::NvramBlock block = searchBlock();
-        block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_chg_num)), c.fv_chg_num);
-        block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_stb_num)), c.fv_stb_num);
+        af_tuning::edit_block<af_scene1_View>(block.get()->scene1, [&](af_scene1_View& v) {
+            v.fv_chg_num = c.fv_chg_num;
+            v.fv_stb_num = c.fv_stb_num;
+        });
         EndDevice d(block);
         EXPECT_EQ(AF_IsOptActiveAllowed(af_Device(kDev)), c.allowed) << c.motor_disabled << " " << c.fv_chg_num << " " << c.fv_stb_num;
     }
@@ -604,17 +606,18 @@ TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
 // segment gives 50 at 30 degrees and 100 at 60, plus the constant offset 5.
 TEST(AfLtcLoop, TemperatureMovesTheCorrectedPosition) {
     af_tuning::NvramBlock block = searchBlock();
-    const int32_t words[] = {1, 2, 0, 0, 30, 5};  // enable, mode, bias, -, reference temperature, offset
-    for (size_t i = 0; i < 6; ++i) block.word(AF_TUNING_AT(temperr, 4 * i), words[i]);
     int32_t points[32];
     for (int32_t& p : points) p = 100000;
-    uint32_t packed[18];
-    LTC_PackTable(points, packed);
-    for (size_t i = 0; i < 18; ++i) {
-        block.word(AF_TUNING_AT(temperr, 104 + 4 * i), static_cast<int32_t>(packed[i]));
-        block.word(AF_TUNING_AT(temperr, 180 + 4 * i), static_cast<int32_t>(packed[i]));
-    }
-    block.word(AF_TUNING_AT(temperr, 176), 20000);  // slope
+    af_tuning::edit_block<af_temperr_View>(block.get()->temperr, [&](af_temperr_View& v) {
+        v.enable = 1;
+        v.mode = 2;
+        v.bias = 0;
+        v.offset_temp = 30;
+        v.offset_tuning = 5;
+        LTC_PackTable(points, v.lut30);
+        LTC_PackTable(points, v.lut15);
+        v.slope = 20000;
+    });
     Loop loop(block);
     loop.in.lens_temp = 30;
     for (int32_t n = 0; n < 8; ++n) loop.frame(400, 1000);
@@ -638,9 +641,18 @@ TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
     af_test::props()["vendor.debug.af.enable"] = "1";
     af_test::props()["vendor.debug.af.zoom_smoothlevel"] = "2";
     af_tuning::NvramBlock block = searchBlock();
-    // enable, focus pps max and min, zoom pps max and min, -, -, zoom range, track mode, smooth level
-    const int32_t words[] = {1, 2000, 0, 1000, 0, 0, 0, 0, 10000, 1, 2};
-    for (size_t i = 0; i < 11; ++i) block.word(AF_TUNING_AT(opticalzoom, 4 * i), words[i]);
+    af_tuning::edit_block<af_opticalzoom_View>(block.get()->opticalzoom, [](af_opticalzoom_View& v) {
+        v.enable = 1;
+        v.focus_speed_max = 2000;
+        v.focus_speed_min = 0;
+        v.zoom_speed_max = 1000;
+        v.zoom_speed_min = 0;
+        v.zoom_travel = 0;
+        v.zoom_pos_min = 0;
+        v.zoom_pos_max = 10000;
+        v.zoom_track_mode = 1;
+        v.smooth_level = 2;
+    });
     Loop loop(block);
     const af_Table_Data* table = AF_GetBuf_Table(kDev);
     ASSERT_NE(table, nullptr);

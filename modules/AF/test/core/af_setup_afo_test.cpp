@@ -11,8 +11,10 @@
 #include "af_frame_doubles.h"
 #include "af_front.h"
 #include "af_main.h"
+#include "af_mf_double.h"
 #include "af_setup_afo.h"
 #include "af_setup_doubles.h"
+#include "af_syncaf_double.h"
 #include "af_test_host.h"
 
 namespace af_setup_afo_test {
@@ -29,6 +31,8 @@ af_Main_Data* made() {
     af_core_DeleteLastModules(kDev);
     calls() = af_setup_doubles::Calls{};
     af_frame_doubles::modules() = af_frame_doubles::Modules{};
+    af_mf_double::mf() = af_mf_double::MFDouble{};
+    af_syncaf_double::syncaf() = af_syncaf_double::SyncAFDouble{};
     af_core_CreateModules(kDev, 0);
     af_test::install(1);
     LoggerCapture::clear();

@@ -9,6 +9,7 @@
 #include "af_main.h"
 #include "af_state_history.h"
 #include "af_syncaf.h"
+#include "af_syncaf_double.h"
 #include "af_test_host.h"
 
 namespace af_state_history_test {
@@ -41,7 +42,7 @@ TEST(AfStateHistory, SameStateTwiceRecordsOnce) {
     EXPECT_EQ(main->history.entries[1].state, AF_STATE_MONITOR);
     EXPECT_EQ(main->history.entries[2].frame, 0);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_MONITOR);
-    EXPECT_EQ(af_core_doubles::syncaf().states, (std::vector<int32_t>{7, 7}));
+    EXPECT_EQ(af_syncaf_double::syncaf().states, (std::vector<int32_t>{7, 7}));
     EXPECT_EQ(LoggerCapture::lines(), (std::vector<std::string>{
                                           "[AF_state] set new state 7. (sta,f_no)",
                                           "(7,5)(0,0)(0,0)(0,0)(0,0)(0,0)(0,0)(0,0)\n",
@@ -67,8 +68,8 @@ TEST(AfStateHistory, WrapsAndPrintsTheEightNewest) {
     LoggerCapture::clear();
     AF_state(af_Device(kDev), AF_STATE_IDLE);
     EXPECT_TRUE(LoggerCapture::lines().empty());
-    EXPECT_EQ(af_core_doubles::syncaf().states.size(), 33u);
-    EXPECT_EQ(af_core_doubles::syncaf().states.back(), AF_STATE_IDLE);
+    EXPECT_EQ(af_syncaf_double::syncaf().states.size(), 33u);
+    EXPECT_EQ(af_syncaf_double::syncaf().states.back(), AF_STATE_IDLE);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);
 }
 

@@ -15,6 +15,7 @@
 #include "af_pointlight.h"
 #include "af_zoomeffect.h"
 #include "af_scene.h"
+#include "af_scene_double.h"
 #include "af_search_Adapter.h"
 #include "af_state_history.h"
 #include "af_state_hybrid.h"
@@ -22,10 +23,13 @@
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_test_host.h"
+#include "af_zoom_double.h"
 
 namespace af_state_hybrid_test {
 
 using af_core_doubles::modules;
+using af_zoom_double::zoom;
+using af_core_doubles::scene;
 using af_core_doubles::states_in;
 using cam3a_test::LoggerCapture;
 
@@ -55,6 +59,8 @@ void make_device() {
     AF_Create_Scene(kDev);
     AF_Create_Table(kDev);
     modules() = af_core_doubles::ModulesDouble{};
+    zoom() = af_zoom_double::ZoomDouble{};
+    scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -468,21 +474,23 @@ TEST(AfHybridTrack, ZoomEffectStepInfo) {
         g_search.ISOLowLightMax = 800;
         modules().inf_pos = 100;
         modules().macro_pos = 900;
-        modules().zoom_effect_roi = c.ze_roi;
+        zoom().enabled_roi = c.ze_roi;
         main->flow.iso = c.iso;
         main->flow.latest_target[0] = 600;
         modules().hybrid_track_answer.result = c.action;
         modules().hybrid_track_answer.next_pos = 520;
         modules().hybrid_track_answer.conv_thr = 12;
         frame(main);
-        const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
-        EXPECT_EQ(ze->target, 600);
-        EXPECT_EQ(ze->step_cur, kLens);
-        EXPECT_EQ(ze->step_size, c.step_size);
-        EXPECT_EQ(ze->step_mode, c.step_mode);
-        EXPECT_EQ(ze->zec_step, c.zec_step);
-        ASSERT_FALSE(modules().ze_prepare_inputs.empty());
-        EXPECT_EQ(modules().ze_prepare_inputs.back().lens_pos, kLens);
+        ASSERT_EQ(zoom().steps.size(), 1u);
+        const af_ZoomEffect_FrameIn& step = zoom().steps[0];
+        EXPECT_EQ(step.window_kind, kAfZeStepWindow);
+        EXPECT_EQ(step.roi_sel, main->results.output.roi_sel);
+        EXPECT_EQ(step.step.target, 600);
+        EXPECT_EQ(step.step.step_cur, kLens);
+        EXPECT_EQ(step.step.step_size, c.step_size);
+        EXPECT_EQ(step.step.step_mode, c.step_mode);
+        EXPECT_EQ(step.step.zec_step, c.zec_step);
+        EXPECT_EQ(step.where.lens_pos, kLens);
         EXPECT_EQ(main->results.hw_config.apply, c.written);
         EXPECT_EQ(LoggerCapture::linesWith("LZEff Set X:").size(), static_cast<size_t>(c.written));
     }
@@ -510,11 +518,11 @@ TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
         AF_Create_FDAF(kDev);
         const int32_t face_stat_win[5] = {100, 200, 300, 400, 0};
         memcpy(main->flow.fdaf_record.stat_windows.stat_win, face_stat_win, sizeof face_stat_win);
-        af_Scene_Data* scene = AF_GetBuf_Scene(kDev);
-        scene->output.faceRoiUpdate = c.face_update;
-        scene->output.objectRoiUpdate = c.object_update;
-        const int32_t object[8] = {1, 10, 20, 30, 40, 0, 1, 0};
-        memcpy(scene->input.object, object, sizeof object);
+        af_Scene_FrameWords& words = scene().frame.words;
+        words.face_roi_update = c.face_update;
+        words.object_roi_update = c.object_update;
+        const int32_t object_win[4] = {10, 20, 30, 40};
+        memcpy(words.object_win, object_win, sizeof object_win);
         AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
         modules().hybrid_track_answer.result = 1;
         modules().hybrid_track_answer.next_pos = kLens;

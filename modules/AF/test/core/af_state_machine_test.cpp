@@ -21,17 +21,20 @@
 #include "af_state_machine.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_syncaf_double.h"
 #include "af_table.h"
 #include "af_test_host.h"
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
+#include "af_zoom_double.h"
 
 namespace af_state_machine_test {
 
 using af_core_doubles::modules;
+using af_zoom_double::zoom;
 using af_core_doubles::states_in;
 using af_core_doubles::scene;
-using af_core_doubles::syncaf;
+using af_syncaf_double::syncaf;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -59,7 +62,8 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     for (Create c : kCreate) c(kDev);
     modules() = af_core_doubles::ModulesDouble{};
     af_fdaf_double::face() = af_fdaf_double::Face{};
-    syncaf() = af_core_doubles::SyncAFDouble{};
+    zoom() = af_zoom_double::ZoomDouble{};
+    syncaf() = af_syncaf_double::SyncAFDouble{};
     scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
     g_pl = {};
@@ -150,8 +154,8 @@ TEST(AfStateMachine, MonitorRetrigger) {
         EXPECT_EQ(main->results.output.roi_sel, c.roi_after) << c.name;
         EXPECT_EQ(main->flow.skip_init, c.skip_after_f1) << c.name;
         EXPECT_EQ(main->flow.last_trigger_frame, 101) << c.name;
-        EXPECT_EQ(scene().monitor_ref_saves, 1) << c.name;
-        EXPECT_EQ(scene().anti_hunting_updates, 1) << c.name;
+        EXPECT_EQ(scene().renewed.save_monitor, 1) << c.name;
+        EXPECT_EQ(scene().renewed.anti_hunting, 1) << c.name;
         frame(main);
         EXPECT_EQ(states_in(main, 102), c.f2) << c.name;
         EXPECT_EQ(main->flow.trigger_type, c.hybrid ? 1 : 0) << c.name;
@@ -191,8 +195,9 @@ TEST(AfStateMachine, MonitorHolds) {
     struct Case { int32_t phase, mode, want; } cases[] = {{1, 1, 0}, {1, 2, 7}, {0, 1, 7}};
     for (const Case& c : cases) {
         main = made(2, 7, 4);
-        syncaf().sync_phase = c.phase;
-        syncaf().sync_mode = c.mode;
+        // The role as the frame's sync input step kept it.
+        main->flow.sync_record.words.sync_phase = c.phase;
+        main->flow.sync_record.words.sync_mode = c.mode;
         scene().raiseChange();
         frame(main);
         EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want == 7 ? 3 : 0) << c.phase << " " << c.mode;
@@ -330,7 +335,7 @@ TEST(AfStateMachine, InitChoosesTheSourceFirst) {
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 1);
     EXPECT_EQ(main->results.output.roi_sel, 2);
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
-    EXPECT_EQ(scene().scene_ref_resets, 1);
+    EXPECT_EQ(scene().renewed.reset_scene, 1);
     EXPECT_TRUE(logged("[AF_state] set new state 1 skip, same as latest(100)."));
     frame(main);
     EXPECT_EQ(states_in(main, 102), (std::vector<int32_t>{8, 3}));
@@ -353,10 +358,12 @@ TEST(AfStateMachine, FaceWait) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, 1, 4);
         main->flow.frame_number = c.frame_number - 1;
-        syncaf().fd_wait = 1;
-        syncaf().fd_wait_frame = c.wait_frame;
+        main->flow.sync_record.words.first_launch = 1;  // as the frame's sync input step kept it
+        main->flow.sync_record.words.launch_frame = c.wait_frame;
         main->flow.fdaf_record.input_valid = c.fd_valid;
         frame(main);
+        // An ended wait is ended for the frame's later steps too.
+        EXPECT_EQ(main->flow.sync_record.words.first_launch, c.waits ? 1 : 0) << c.name;
         EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.waits ? 1 : 3) << c.name;
         EXPECT_EQ(logged("GetSync--wait FD update, " + std::to_string(c.frame_number) + "\n"), c.waits) << c.name;
         EXPECT_EQ(syncaf().fd_wait_ends, c.waits ? std::vector<int32_t>{} : std::vector<int32_t>{kLens}) << c.name;
@@ -396,7 +403,7 @@ TEST(AfStateMachine, PrepareTafAndFd) {
         EXPECT_EQ(main->flow.trigger_type, c.want_trigger) << c.name;
         EXPECT_EQ(main->flow.trigger_target[2], c.want_conf) << c.name;
         EXPECT_EQ(main->flow.search_type, 1) << c.name;
-        EXPECT_EQ(modules().ze_lens_positions, std::vector<int32_t>{kLens}) << c.name;
+        EXPECT_EQ(zoom().lens_positions, std::vector<int32_t>{kLens}) << c.name;
         if (c.line) {
             EXPECT_TRUE(logged(c.line)) << c.name;
         } else {
@@ -533,15 +540,15 @@ TEST(AfStateMachine, CafPrepareWaits) {
     EXPECT_EQ(main->flow.zoom_track_request, 0);
     EXPECT_TRUE(logged("AFv4 nextStatus 15, zec 0 zoom track 1\n"));
     EXPECT_EQ(main->flow.search_type, 3);
-    modules().track_answer.mov_state = 1;
+    zoom().track_answer.mov_state = 1;
     frame(main);
-    EXPECT_EQ(modules().track_runs.size(), 1u);
+    EXPECT_EQ(zoom().track_runs.size(), 1u);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 15);
 
     // Zoom-effect compensation for the centre ROI.
     main = made(2, 8, 4);
-    modules().zoom_effect_roi = 4;
-    modules().ze_window = {100, 120, 300, 200};
+    zoom().enabled_roi = 4;
+    zoom().prepare_window = {100, 120, 300, 200};
     modules().inf_pos = 100;
     modules().macro_pos = 900;
     modules().hb_boundary[0] = 90;
@@ -560,14 +567,14 @@ TEST(AfStateMachine, CafPrepareWaits) {
     apply = main->results.hw_config.apply;
     EXPECT_EQ(std::vector<int32_t>(region, region + 4), (std::vector<int32_t>{100, 120, 300, 200}));
     EXPECT_EQ(apply, 1);
-    EXPECT_EQ(modules().ze_step_sizes, std::vector<int32_t>{40});  // 50 % of 10 % of 800
-    ASSERT_EQ(modules().ze_prepare_inputs.size(), 1u);
-    EXPECT_EQ(modules().ze_prepare_inputs[0].table_span, 800);
-    EXPECT_EQ(modules().ze_prepare_inputs[0].bound_min, 90);
-    EXPECT_EQ(modules().ze_prepare_inputs[0].bound_max, 950);
+    EXPECT_EQ(zoom().step_sizes, std::vector<int32_t>{40});  // 50 % of 10 % of 800
+    ASSERT_EQ(zoom().prepare_inputs.size(), 1u);
+    EXPECT_EQ(zoom().prepare_inputs[0].table_span, 800);
+    EXPECT_EQ(zoom().prepare_inputs[0].bound_min, 90);
+    EXPECT_EQ(zoom().prepare_inputs[0].bound_max, 950);
     frame(main);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3);
-    EXPECT_EQ(modules().ze_prepare_count, 2);
+    EXPECT_EQ(zoom().prepare_count, 2);
 }
 
 // The scene-change step: the hybrid trigger's target, a face or object taking over (back to

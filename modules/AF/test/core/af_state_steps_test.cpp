@@ -43,7 +43,7 @@ TEST(AfStateSteps, SearchEndRouting) {
         {10, 0, 1}, {10, 5, 1}, {2, 0, 7}, {3, 0, 7}, {2, 1, 0}, {3, -1, 0}, {1, 0, 0}, {4, 0, 0}, {0, 0, 0},
     };
     af_Main_Data* main = made();
-    af_core_doubles::syncaf().sync_mode = 3;
+    main->flow.sync_record.words.sync_mode = 3;  // the role as the frame's sync input step kept it
     for (const Case& c : cases) {
         main->mode.mode = c.mode;
         main->slots.set_convg_pos[0] = c.set_inf;

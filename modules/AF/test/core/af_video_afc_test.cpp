@@ -14,16 +14,22 @@
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
+#include "af_scene_double.h"
+#include "af_state_machine.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_syncaf_double.h"
 #include "af_table.h"
 #include "af_test_host.h"
 #include "af_video_afc.h"
 #include "af_zoomeffect.h"
+#include "af_zoom_double.h"
 
 namespace af_video_afc_test {
 
 using af_core_doubles::modules;
+using af_zoom_double::zoom;
+using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -170,7 +176,8 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     main->flow.sub_win_index = 7;
     modules().stat_value = 500;
     modules().pl_scnt_limit = 400;
-    modules().scene_filter = 1;
+    scene().frame.filter_flag = 1;
+    AF_SceneChangeStep(af_Device(kDev), main->mode.mode);
     struct Case { int32_t kind; std::vector<int32_t> call; } kinds[] = {{6, {43, 0}}, {5, {40, 7}}, {3, {9, 0}}, {1, {9, 0}}};
     for (const Case& c : kinds) {
         main->flow.fv_win_kind = c.kind;
@@ -209,7 +216,7 @@ TEST(AfVideoAfc, ResetSearchRecords) {
         f.speed_move[0] = c.first;
         f.speed_move[1] = c.second;
         afc_addDebugInfo(af_Device(kDev), 21, 1, 0);
-        const int32_t calls = modules().clear_mtrig_calls;
+        const int32_t calls = scene().renewed.clear_mtrig;
         AF_ResetSearchRecords(af_Device(kDev));
         EXPECT_EQ(f.table_start_index, 0);
         EXPECT_EQ(f.step_index, 0);
@@ -222,7 +229,7 @@ TEST(AfVideoAfc, ResetSearchRecords) {
         EXPECT_EQ(f.exif_written, 0);
         EXPECT_EQ(f.reverse_delay, c.want);
         EXPECT_EQ(main->debug.list.count, 0);
-        EXPECT_EQ(modules().clear_mtrig_calls, calls + 1);
+        EXPECT_EQ(scene().renewed.clear_mtrig, calls + 1);
     }
 }
 
@@ -236,11 +243,11 @@ TEST(AfVideoAfc, SyncOtpMiddle) {
         {420, 300, 420, {"[GetSync(4)]Manual OTP mid 420\n", "[GetSync(4)] set OTPMid 420\n"}},
     };
     for (const Case& c : cases) {
-        af_core_doubles::syncaf().manual_otp_mid = c.manual;
-        af_core_doubles::syncaf().otp_mids.clear();
+        af_syncaf_double::syncaf().manual_otp_mid = c.manual;
+        af_syncaf_double::syncaf().otp_mids.clear();
         LoggerCapture::clear();
         GetSync_OTPMid(af_Device(kDev), c.given);
-        EXPECT_EQ(af_core_doubles::syncaf().otp_mids, std::vector<int32_t>{c.want});
+        EXPECT_EQ(af_syncaf_double::syncaf().otp_mids, std::vector<int32_t>{c.want});
         EXPECT_EQ(LoggerCapture::lines(), c.lines);
     }
 }
@@ -289,7 +296,7 @@ TEST(AfVideoAfc, RunStart) {
     modules().boundary[1] = 500;
     modules().hb_boundary[0] = 90;
     modules().hb_boundary[1] = 520;
-    modules().zoom_effect_roi = 3;
+    zoom().enabled_roi = 3;
     modules().inf_pos = 120;
     modules().macro_pos = 480;
     main->zoom.crop = {40, 30, 2000, 1500};

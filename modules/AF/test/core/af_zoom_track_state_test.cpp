@@ -8,16 +8,21 @@
 #include "af_lens_writes.h"
 #include "af_main.h"
 #include "af_scene.h"
+#include "af_scene_double.h"
 #include "af_state_history.h"
+#include "af_state_machine.h"
 #include "af_syncaf.h"
 #include "af_table.h"
 #include "af_test_host.h"
 #include "af_zoom_track_state.h"
 #include "af_zoomtrack.h"
+#include "af_zoom_double.h"
 
 namespace af_zoom_track_state_test {
 
 using af_core_doubles::modules;
+using af_zoom_double::zoom;
+using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -78,13 +83,14 @@ TEST(AfZoomTrackState, RecordFilled) {
         main->flow.zoom_target = c.zoom_target;
         main->flow.frame_time = c.frame_time;
         main->flow.zoom_not_ready = 1;
-        modules().scene_bits = c.bits;
-        modules().track_runs.clear();
-        modules().track_answer = {};
-        modules().track_answer.mov_state = 1;
+        scene().frame.status_bits = c.bits;
+        zoom().track_runs.clear();
+        zoom().track_answer = {};
+        zoom().track_answer.mov_state = 1;
+        AF_SceneChangeStep(af_Device(kDev), main->mode.mode);
         runVideoAFC_ZoomTrack(af_Device(kDev));
-        ASSERT_EQ(modules().track_runs.size(), 1u) << c.name;
-        const af_ZoomTrack_Record& r = modules().track_runs[0];
+        ASSERT_EQ(zoom().track_runs.size(), 1u) << c.name;
+        const af_ZoomTrack_Record& r = zoom().track_runs[0];
         EXPECT_EQ(r.zoom_track_mode, c.mode) << c.name;
         EXPECT_EQ(r.smooth_level, c.smooth) << c.name;
         EXPECT_EQ(r.current_zoom, 200) << c.name;
@@ -101,8 +107,8 @@ TEST(AfZoomTrackState, RecordFilled) {
         EXPECT_EQ(r.zoom_not_ready, 1) << c.name;
         EXPECT_EQ(r.focus_not_ready, 0) << c.name;
         // The installed converter is the focus table's.
-        ASSERT_NE(modules().converter, nullptr);
-        EXPECT_EQ(modules().converter(modules().converter_context, 100, 300, 110), 320);
+        ASSERT_NE(zoom().converter, nullptr);
+        EXPECT_EQ(zoom().converter(zoom().converter_context, 100, 300, 110), 320);
         AF_Delete_Main(kDev);
     }
 }
@@ -114,11 +120,11 @@ TEST(AfZoomTrackState, MovingThenDone) {
     AF_state(af_Device(kDev), AF_STATE_ZOOM_TRACK);
     main->results.output.focus_pos = 400;
     main->results.output.zoom_pos = 200;
-    modules().track_answer.mov_state = 1;
-    modules().track_answer.expected_zoom = 230;
-    modules().track_answer.expected_focus = 460;
-    modules().track_answer.zoom_speed = 2000;
-    modules().track_answer.focus_speed = 90;  // outside the focus speed range: refused
+    zoom().track_answer.mov_state = 1;
+    zoom().track_answer.expected_zoom = 230;
+    zoom().track_answer.expected_focus = 460;
+    zoom().track_answer.zoom_speed = 2000;
+    zoom().track_answer.focus_speed = 90;  // outside the focus speed range: refused
     main->results.output.focus_motor_speed = 77;
     runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(main->results.output.zoom_pos, 230);
@@ -126,19 +132,19 @@ TEST(AfZoomTrackState, MovingThenDone) {
     EXPECT_EQ(main->results.output.zoom_motor_speed, 2000);
     EXPECT_EQ(main->results.output.focus_motor_speed, 77);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
-    EXPECT_EQ(modules().focusing_ref_updates, 0);
+    EXPECT_EQ(scene().renewed.focusing, 0);
 
-    modules().track_answer.mov_state = 2;
-    modules().track_answer.expected_zoom = 240;
+    zoom().track_answer.mov_state = 2;
+    zoom().track_answer.expected_zoom = 240;
     runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
-    EXPECT_EQ(modules().focusing_ref_updates, 1);
+    EXPECT_EQ(scene().renewed.focusing, 1);
     EXPECT_EQ(main->results.output.zoom_pos, 230);  // nothing written when done
 
     // Zoom tracking switched off by the module-disable word: nothing to follow, a run starts.
     AF_state(af_Device(kDev), AF_STATE_ZOOM_TRACK);
     AF_Delete_ZoomTrack(kDev);
-    modules().track_answer.mov_state = 1;
+    zoom().track_answer.mov_state = 1;
     runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
 }

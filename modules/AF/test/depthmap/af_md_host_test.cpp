@@ -35,10 +35,13 @@ struct Device {
         lib.load();
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
-        block.word(AF_TUNING_AT(pd, 4), 1);        // hybrid AF on
-        block.word(AF_TUNING_AT(hb, 468), 1);      // the depth-map windows on
-        block.word(AF_TUNING_AT(revs, 176), 3);    // mdChgCntIn: the foreground taken on the third frame
-        block.word(AF_TUNING_AT(revs, 180), 2);    // mdChgCntOut
+        // Hybrid AF on, and the depth-map windows.
+        af_tuning::edit_block<af_pd_View>(block.get()->pd, [](af_pd_View& v) { v.pd_enable = 1; });
+        af_tuning::edit_block<af_hb_View>(block.get()->hb, [](af_hb_View& v) { v.depth_map_bits = 1; });
+        af_tuning::edit_block<af_revs_View>(block.get()->revs, [](af_revs_View& v) {
+            v.md_chg_cnt[0] = 3;  // in: the foreground taken on the third frame
+            v.md_chg_cnt[1] = 2;  // out
+        });
         lib.init_v2(device, &block);
         uint32_t mode = 3;  // continuous AF: the centre ROI
         af_ProcessItem m = {0, 0, &mode, sizeof mode, 0};

@@ -34,8 +34,10 @@ struct Device {
         lib.load();
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
-        block.word(AF_TUNING_AT(pd, 4), 1);        // PD on: the hybrid answers PD block requests
-        block.word(AF_TUNING_AT(face, 204), 112);  // PD face slots 1, 2 and 3 enabled
+        // PD on: the hybrid answers PD block requests.
+        af_tuning::edit_block<af_pd_View>(block.get()->pd, [](af_pd_View& v) { v.pd_enable = 1; });
+        // PD face slots 1, 2 and 3 enabled.
+        af_tuning::edit_block<af_face_View>(block.get()->face, [](af_face_View& v) { v.pd_enables = 112; });
         // The frame the faces are given in: the sensor output of 4000 x 3000 that the init
         // record's zoom crop names until a frame input gives it.
         af_InitInput record = af_tuning::initInput();
@@ -126,12 +128,12 @@ TEST(AfFdafHost, FaceWindowsThroughTheExports) {
 
 // Continuous AF on a held face with PD lists carrying the first face window (kind 3: 100 at
 // confidence 40) and the third (kind 10: 300 at confidence 60). With the third face window on
-// (face word 51 = 2) the hybrid takes the blend of the two for the face (the first's confidence,
+// (the face block's PD enables = 2) the hybrid takes the blend of the two for the face (the first's confidence,
 // the DACs' mean); with it off the two windows are not blended and the third's higher confidence
 // leaves the face no result.
 TEST(AfFdafHost, FacePdBlendsTheThirdWindow) {
     struct Case {
-        int32_t word51;
+        int32_t pd_enables;
         const char* want;
     } cases[] = {{2, "[HB][DafIO] pre-process dac 200 conf 40 "}, {0, "[HB][DafIO] pre-process dac 0 conf 0 "}};
     for (const Case& c : cases) {
@@ -142,11 +144,13 @@ TEST(AfFdafHost, FacePdBlendsTheThirdWindow) {
         const uint32_t dev = 5;
         lib.init_with(dev, nullptr, 0);
         af_tuning::NvramBlock block;
-        block.word(AF_TUNING_AT(pd, 4), 1);
-        block.word(AF_TUNING_AT(face, 0), 1);    // fdEnable
-        block.word(AF_TUNING_AT(face, 44), 1);   // fdAfChgMode: a move counts
-        block.word(AF_TUNING_AT(face, 48), 70);  // fdAfChgThr
-        block.word(AF_TUNING_AT(face, 204), c.word51);
+        af_tuning::edit_block<af_pd_View>(block.get()->pd, [](af_pd_View& v) { v.pd_enable = 1; });
+        af_tuning::edit_block<af_face_View>(block.get()->face, [&](af_face_View& v) {
+            v.fd_enable = 1;
+            v.fd_af_chg_mode = 1;  // a move counts
+            v.fd_af_chg_thr = 70;
+            v.pd_enables = c.pd_enables;
+        });
         af_InitInput record = af_tuning::initInput();
         record.zoom_crop = {0, 0, 4000, 3000};
         lib.init_v2(dev, &block, &record);
@@ -186,7 +190,7 @@ TEST(AfFdafHost, FacePdBlendsTheThirdWindow) {
             lib.process(dev, AF_HANDLE_V2, &param, sizeof param);
         }
         lib.finalize(dev, nullptr, 0, nullptr, nullptr);
-        EXPECT_EQ(out.roi_sel, 3) << c.word51;
+        EXPECT_EQ(out.roi_sel, 3) << c.pd_enables;
         EXPECT_EQ(lines_containing(c.want).size(), 1u) << c.want;
     }
 }

@@ -13,6 +13,7 @@
 #include "af_host.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_tuning_view.h"
 #include "af_v1_items.h"
 
 using af_host::lines;
@@ -22,8 +23,9 @@ using af_host::props;
 namespace {
 
 constexpr size_t kGuard = 16;
-// The laser-enable word of the first-generation init record: word 4 of its tuning block's ld part.
-constexpr size_t kV1LaserEnable = offsetof(af_V1InitInput, nvram) + offsetof(af_NvramData, ld) + 4;
+// The laser-enable word of a tuning block, and of the first-generation init record's block.
+constexpr size_t kLaserEnable = offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable);
+constexpr size_t kV1LaserEnable = offsetof(af_V1InitInput, nvram) + kLaserEnable;
 constexpr uint8_t kGuardByte = 0xA5;
 
 // A host buffer of `size` bytes filled with `fill`, followed by guard bytes.
@@ -247,9 +249,9 @@ TEST(AfCommandsHost, LaserInputWritesTheServingItem) {
         {"0", AF_INIT, 0, 8728, kV1LaserEnable, 0x10},
         {"1", AF_SETUP_AFO, 0, 3776, offsetof(af_V1FrameInput, setup_flags), 0x14},
         {"2", AF_SETUP_AFO, 0, 3776, offsetof(af_V1FrameInput, setup_flags), 0x10},
-        {"1", AF_INIT_V2, 2, 6408, offsetof(af_NvramData, ld) + 4, 1},
-        {"3", AF_INIT_V2, 2, 6408, offsetof(af_NvramData, ld) + 4, 1},
-        {"1", AF_INIT_V2, 2, 6000, offsetof(af_NvramData, ld) + 4, 0x10},
+        {"1", AF_INIT_V2, 2, 6408, kLaserEnable, 1},
+        {"3", AF_INIT_V2, 2, 6408, kLaserEnable, 1},
+        {"1", AF_INIT_V2, 2, 6000, kLaserEnable, 0x10},
         {"1", AF_SETUP_AFO_V2, 0, 440, offsetof(af_AfoSetupInfo, setup_mode), 0x14},
         {"2", AF_SETUP_AFO_V2, 0, 440, offsetof(af_AfoSetupInfo, setup_mode), 0x10},
         {"1", AF_SETUP_AFO_V2, 0, 439, offsetof(af_AfoSetupInfo, setup_mode), 0x10},

@@ -266,9 +266,11 @@ TEST(AfDumpHost, InitTakesTheDumpValueAsPreset) {
         Host h(c.dumpif, "-1");
         h.lib.init_with(0, nullptr, 0);
         af_tuning::NvramBlock block;
-        const size_t at = AF_TUNING_AT(common, 164);
-        if (c.want < 0) block.word(at, 4000);
-        const int32_t before = block.word(at);
+        if (c.want < 0) {
+            af_tuning::edit_block<af_common_View>(block.get()->common,
+                                                  [](af_common_View& v) { v.full_frame_w = 4000; });
+        }
+        const int32_t before = af_tuning::read_block<af_common_View>(block.data().common).full_frame_w;
         h.lib.init_v2(0, &block);
         af_TuningQuery q = {AF_TUNING_COMMON, 0, nullptr, 0, 0};
         h.run(0, AF_GET_TUNING_PARAM, {{0, 0, &q, sizeof q, 0}});

@@ -352,9 +352,14 @@ TEST(AfFrameHost, FocusTableWordsOfTheFrame) {
     for (const Case& c : cases) {
         Device dev(6, false);
         af_tuning::NvramBlock block;
-        block.word(AF_TUNING_AT(calitable, 12), 2).word(AF_TUNING_AT(calitable, 16), 2);
-        block.word(AF_TUNING_AT(calitable, 152), 7).word(AF_TUNING_AT(common, 76), 20005);
-        block.word(AF_TUNING_AT(opticalzoom, 0), c.zoom_on);
+        af_tuning::edit_block<af_calitable_View>(block.get()->calitable, [](af_calitable_View& v) {
+            v.inf_idx_ofst = 2;
+            v.mc_idx_ofst = 2;
+            v.fail_pos = 7;
+        });
+        af_tuning::edit_block<af_common_View>(block.get()->common, [](af_common_View& v) { v.posture_comp = 20005; });
+        af_tuning::edit_block<af_opticalzoom_View>(block.get()->opticalzoom,
+                                                   [&](af_opticalzoom_View& v) { v.enable = c.zoom_on; });
         dev.initialise(block, af_tuning::initInput());
         dev.frame.in.gravity[2] = -1000;
         dev.frame.in.gravity[3] = 1000;

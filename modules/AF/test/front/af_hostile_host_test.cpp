@@ -57,20 +57,23 @@ Image night_light() {
 // PD-variance trigger.
 void source_tuning(af_tuning::NvramBlock& b) {
     loop_search_tuning(b.get());
-    b.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
-    b.word(AF_TUNING_AT(pd, 16), 30).word(AF_TUNING_AT(pd, 20), 80).word(AF_TUNING_AT(pd, 148), 10);
-    b.word(AF_TUNING_AT(hbtable, 4), 11);
-    for (size_t k = 0; k < 11; ++k) b.word(AF_TUNING_AT(hbtable, 20 + 4 * k), 100 * static_cast<int32_t>(k));
-    b.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
-    b.word(AF_TUNING_AT(search, 40), 99).word(AF_TUNING_AT(search, 44), 97).word(AF_TUNING_AT(search, 48), 98);
-    b.word(AF_TUNING_AT(search, 64), 100).word(AF_TUNING_AT(search, 68), 100);
-    b.word(AF_TUNING_AT(pd, 44), 1).word(AF_TUNING_AT(pd, 48), 100).word(AF_TUNING_AT(pd, 52), 1);
-    b.word(AF_TUNING_AT(pd, 56), 100).word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
-    b.word(AF_TUNING_AT(hb, 132), 0x80);
-    b.word(AF_TUNING_AT(hb, 468), 1).word(AF_TUNING_AT(revs, 176), 2).word(AF_TUNING_AT(revs, 180), 2);
-    b.word(AF_TUNING_AT(pl, 288), 1).word(AF_TUNING_AT(pl, 220), 100);  // RMin 1
-    b.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
-    b.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2).word(AF_TUNING_AT(scene0, 228), 1000);
+    pd_hybrid_tuning(b.get());
+    pd_fine_search_tuning(b.get());
+    pd_move_tuning(b.get());
+    af_tuning::edit_block<af_hb_View>(b.get()->hb, [](af_hb_View& v) {
+        v.flags = 0x80;
+        v.depth_map_bits = 1;
+    });
+    af_tuning::edit_block<af_revs_View>(b.get()->revs, [](af_revs_View& v) {
+        v.md_chg_cnt[0] = 2;
+        v.md_chg_cnt[1] = 2;
+    });
+    af_tuning::edit_block<af_pl_View>(b.get()->pl, [](af_pl_View& v) {
+        v.pl_fs = 1;
+        v.rmin_x100 = 100;  // RMin 1
+    });
+    gyro_scene_tuning(b.get());
+    af_tuning::edit_block<af_scene0_View>(b.get()->scene0, [](af_scene0_View& v) { v.variance_thr = 1000; });
 }
 
 struct Rig {
@@ -191,7 +194,7 @@ struct Found {
 };
 constexpr Found kFound[] = {
     // the last focus-table position far below the first: the zoom effect's table span overflowed
-    {AF_TUNING_AT(calitable, 56), INT32_MIN},
+    {offsetof(af_NvramData, calitable) + offsetof(af_calitable_View, pos[9]), INT32_MIN},
 };
 
 // Every word of the tuning block's sub-blocks (the group record's 5,896 bytes), one at a time, at
@@ -301,7 +304,7 @@ TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
 TEST(AfHostile, DamagedDatabasesKeepATuning) {
     cam3a_test::ScratchDir dir;
     af_tuning::NvramBlock stored;
-    stored.word(AF_TUNING_AT(common, 8), 111);
+    af_tuning::edit_block<af_common_View>(stored.get()->common, [](af_common_View& v) { v.hw_config_latency = 111; });
     af_tuning::AfDatabase db;
     ASSERT_TRUE(af_tuning::createAfDatabase(dir.path(), {{1, stored}}, &db));
     const std::string whole_param = cam3a_test::readFile(db.param), whole_map = cam3a_test::readFile(db.map);
@@ -323,7 +326,7 @@ TEST(AfHostile, DamagedDatabasesKeepATuning) {
         }
         rig.lib.init_with(kDev, &info, sizeof info);
         af_tuning::NvramBlock host;
-        host.word(AF_TUNING_AT(common, 8), 5);
+        af_tuning::edit_block<af_common_View>(host.get()->common, [](af_common_View& v) { v.hw_config_latency = 5; });
         rig.lib.init_v2(kDev, &host);
         af_tuning::ParamKey key = af_tuning::paramKey();
         rig.lib.process(kDev, AF_SET_PARAM_MAP_KEY_ORG, reinterpret_cast<af_ProcessParam*>(&key), sizeof key);

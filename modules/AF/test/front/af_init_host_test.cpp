@@ -18,6 +18,7 @@ namespace af_init_host_test {
 
 using af_host::lines_containing;
 using af_host::props;
+using af_tuning::edit_block;
 using af_tuning::NvramBlock;
 
 namespace {
@@ -76,7 +77,7 @@ TEST(AfInitHost, InitOutputWithoutOpticalZoom) {
     lib.init_with(0, nullptr, 0);
     cam3a_test::LoggerCapture::clear();
     NvramBlock block;
-    block.word(AF_TUNING_AT(revs, 0), 41);
+    edit_block<af_revs_View>(block.get()->revs, [](af_revs_View& v) { v.version = 41; });
     af_InitInput in = af_tuning::initInput();
     af_InitInput record = in;
     af_HwConfig hw = {};
@@ -102,14 +103,14 @@ TEST(AfInitHost, InitOutputWithoutOpticalZoom) {
 TEST(AfInitHost, OpticalZoomWithoutOtpIsSkipped) {
     Device dev(1);
     NvramBlock block;
-    block.word(AF_TUNING_AT(opticalzoom, 0), 1);
+    edit_block<af_opticalzoom_View>(block.get()->opticalzoom, [](af_opticalzoom_View& v) { v.enable = 1; });
     af_InitInput in = af_tuning::initInput();
     in.ozoom_otp_count = 1;
     dev.init(in, &block);
     EXPECT_EQ(count_of("[ozoom_loadOTP]No OTP data, skip Ozoom table OTP calib\n"), 1u);
     // Off again: no such line.
     cam3a_test::LoggerCapture::clear();
-    block.word(AF_TUNING_AT(opticalzoom, 0), 0);
+    edit_block<af_opticalzoom_View>(block.get()->opticalzoom, [](af_opticalzoom_View& v) { v.enable = 0; });
     const af_InitOutput out = dev.init(in, &block);
     EXPECT_EQ(count_of("[ozoom_loadOTP]"), 0u);
     EXPECT_EQ(out.inf_pos, 200);
@@ -123,8 +124,11 @@ TEST(AfInitHost, OpticalZoomWithoutOtpIsSkipped) {
 TEST(AfInitHost, FocusTableFromTuningAndOtp) {
     Device dev(4);
     NvramBlock block;
-    block.word(AF_TUNING_AT(calitable, 12), 2).word(AF_TUNING_AT(calitable, 16), 2);
-    block.word(AF_TUNING_AT(common, 76), 20005);
+    edit_block<af_calitable_View>(block.get()->calitable, [](af_calitable_View& v) {
+        v.inf_idx_ofst = 2;
+        v.mc_idx_ofst = 2;
+    });
+    edit_block<af_common_View>(block.get()->common, [](af_common_View& v) { v.posture_comp = 20005; });
     af_InitInput in = af_tuning::initInput();
     in.posture[2] = -1000;
     in.posture[3] = 1000;
@@ -138,7 +142,7 @@ TEST(AfInitHost, FocusTableFromTuningAndOtp) {
 
     // A new block re-fits its table to the OTP the table kept: infinity entry 0 now lands on 200.
     cam3a_test::LoggerCapture::clear();
-    block.word(AF_TUNING_AT(calitable, 12), 0);
+    edit_block<af_calitable_View>(block.get()->calitable, [](af_calitable_View& v) { v.inf_idx_ofst = 0; });
     dev.set_nvram(block);
     EXPECT_EQ(count_of("[updateAFtableBoundary(0)]200, 800 + \n"), 1u);
     EXPECT_EQ(lines_containing("[calAFtable(0)]new table [offset]200 [pos]").size(), 1u);
@@ -151,7 +155,7 @@ TEST(AfInitHost, FocusTableFromTuningAndOtp) {
 TEST(AfInitHost, OpticalZoomOtpGivesInfinityAndMacro) {
     Device dev(5);
     NvramBlock block;
-    block.word(AF_TUNING_AT(opticalzoom, 0), 1);
+    edit_block<af_opticalzoom_View>(block.get()->opticalzoom, [](af_opticalzoom_View& v) { v.enable = 1; });
     af_InitInput in = af_tuning::initInput();
     const int16_t otp[2][4] = {{0, 4100, 6000, 6050}, {100, 9800, 2100, 2150}};
     memcpy(in.ozoom_otp, otp, sizeof otp);
@@ -171,7 +175,8 @@ TEST(AfInitHost, OpticalZoomOtpGivesInfinityAndMacro) {
 TEST(AfInitHost, SecondInitKeepsBuffersAndWithoutBlockThePreviousSource) {
     Device dev(2);
     NvramBlock block;
-    block.word(AF_TUNING_AT(common, 8), 77).word(AF_TUNING_AT(revs, 0), 5);
+    edit_block<af_common_View>(block.get()->common, [](af_common_View& v) { v.hw_config_latency = 77; });
+    edit_block<af_revs_View>(block.get()->revs, [](af_revs_View& v) { v.version = 5; });
     const af_InitInput in = af_tuning::initInput();
     dev.init(in, &block);
     EXPECT_EQ(dev.tuning_word(AF_TUNING_COMMON, 8), 77);
@@ -199,11 +204,13 @@ TEST(AfInitHost, SecondInitKeepsBuffersAndWithoutBlockThePreviousSource) {
 TEST(AfInitHost, NvramDataReplacesTheBlock) {
     Device dev(3);
     NvramBlock block;
-    block.word(AF_TUNING_AT(face, 12), 3);
+    // A face word that nothing reads: only the query shows it.
+    edit_block<af_face_View>(block.get()->face, [](af_face_View& v) { v.reserved_8[1] = 3; });
     dev.init(af_tuning::initInput(), &block);
     EXPECT_EQ(dev.tuning_word(AF_TUNING_FACE, 12), 3);
     NvramBlock fresh;
-    fresh.word(AF_TUNING_AT(face, 12), 9).word(AF_TUNING_AT(revs, 0), 12);
+    edit_block<af_face_View>(fresh.get()->face, [](af_face_View& v) { v.reserved_8[1] = 9; });
+    edit_block<af_revs_View>(fresh.get()->revs, [](af_revs_View& v) { v.version = 12; });
     cam3a_test::LoggerCapture::clear();
     dev.set_nvram(fresh);
     EXPECT_EQ(dev.tuning_word(AF_TUNING_FACE, 12), 9);
@@ -216,16 +223,18 @@ TEST(AfInitHost, NvramDataReplacesTheBlock) {
 TEST(AfInitHost, ParamMapKeySelectsDatabaseSets) {
     cam3a_test::ScratchDir dir;
     NvramBlock one;
-    one.word(AF_TUNING_AT(common, 8), 111).word(AF_TUNING_AT(revs, 0), 21);
+    edit_block<af_common_View>(one.get()->common, [](af_common_View& v) { v.hw_config_latency = 111; });
+    edit_block<af_revs_View>(one.get()->revs, [](af_revs_View& v) { v.version = 21; });
     NvramBlock two;
-    two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+    edit_block<af_common_View>(two.get()->common, [](af_common_View& v) { v.hw_config_latency = 222; });
+    edit_block<af_revs_View>(two.get()->revs, [](af_revs_View& v) { v.version = 22; });
     af_tuning::AfDatabase db;
     ASSERT_TRUE(af_tuning::createAfDatabase(dir.path(), {{1, one}, {2, two}}, &db));
     af_CreateInfo info = {db.map.c_str(), db.param.c_str(), 0, 0};
     Device dev(4, &info);
     dev.lib.keep_loaded = true;
     NvramBlock host;
-    host.word(AF_TUNING_AT(common, 8), 5);
+    edit_block<af_common_View>(host.get()->common, [](af_common_View& v) { v.hw_config_latency = 5; });
     dev.init(af_tuning::initInput(), &host);
     EXPECT_EQ(dev.tuning_word(AF_TUNING_COMMON, 8), 5);
 
@@ -315,9 +324,19 @@ namespace {
 TEST(AfInitHost, HybridRecordsWrittenBack) {
     Device dev(3);
     NvramBlock block;
-    block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 12030).word(AF_TUNING_AT(pd, 168), 300);
-    block.word(AF_TUNING_AT(ld, 4), 1).word(AF_TUNING_AT(ld, 252), -7);
-    block.word(AF_TUNING_AT(hb, 356), 9).word(AF_TUNING_AT(hb, 404), 104);
+    edit_block<af_pd_View>(block.get()->pd, [](af_pd_View& v) {
+        v.pd_enable = 1;
+        v.caf_weak = 12030;
+        v.smooth = 300;
+    });
+    edit_block<af_ld_View>(block.get()->ld, [](af_ld_View& v) {
+        v.ld_enable = 1;
+        v.inf_guard = -7;
+    });
+    edit_block<af_hb_View>(block.get()->hb, [](af_hb_View& v) {
+        v.pd_classify_num = 9;
+        v.corner_roi_type = 104;
+    });
     const af_InitInput in = af_tuning::initInput();
     dev.init(in, &block);
     EXPECT_EQ(dev.tuning_word(AF_TUNING_PD, 124), 2);    // Merge/Select 0 takes 2

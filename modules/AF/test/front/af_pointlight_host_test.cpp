@@ -54,11 +54,13 @@ struct PlDevice {
 
 TEST(AfPointLightHost, InitDecodesThePlRecord) {
     NvramBlock block;
-    block.word(AF_TUNING_AT(pl, 0), 41)           // v4.0, version level 4
-        .word(AF_TUNING_AT(pl, 28), 0x300)         // ext and inf enable
-        .word(AF_TUNING_AT(pl, 80), 5000)          // IsoHigh beyond 1600
-        .word(AF_TUNING_AT(pl, 84), 200)           // IsoLow
-        .word(AF_TUNING_AT(pl, 304), 230);         // SatHWTH
+    af_tuning::edit_block<af_pl_View>(block.get()->pl, [](af_pl_View& v) {
+        v.version = 41;      // v4.0, version level 4
+        v.ctrl_bit = 0x300;  // ext and inf enable
+        v.iso_high = 5000;   // beyond 1600
+        v.iso_low = 200;
+        v.sat_hw_th = 230;
+    });
     PlDevice dev(block);
     EXPECT_EQ(lines_containing("[AFParam][PLAF] v4.0 (1) AMin(1000) RMin(4000) Rtop(2500) Sa(10000) Sr(300) ").size(),
               1u)
@@ -72,7 +74,7 @@ TEST(AfPointLightHost, InitDecodesThePlRecord) {
 
 TEST(AfPointLightHost, SearchStartResetsThePointLightStatistics) {
     NvramBlock block;
-    block.word(AF_TUNING_AT(pl, 288), 1);  // pl_fs: point-light AF on
+    af_tuning::edit_block<af_pl_View>(block.get()->pl, [](af_pl_View& v) { v.pl_fs = 1; });  // point-light AF on
     PlDevice dev(block);
     uint32_t mode = 1;
     af_ProcessItem items[1] = {{0, 0, &mode, sizeof mode, 0}};

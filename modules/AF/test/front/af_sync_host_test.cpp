@@ -44,7 +44,7 @@ struct Pair {
         in.otp_middle_pos = 0;
         af_tuning::NvramBlock block;
         if (face_on) {
-            block.word(AF_TUNING_AT(face, 0), 1);  // fdEnable
+            af_tuning::edit_block<af_face_View>(block.get()->face, [](af_face_View& v) { v.fd_enable = 1; });
             in.zoom_crop = {0, 0, 4000, 3000};
         }
         if (device < 2) face[device] = face_on;

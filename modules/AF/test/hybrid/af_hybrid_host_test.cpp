@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <functional>
 #include <initializer_list>
-#include <utility>
 #include <string>
 #include <string.h>
 
@@ -31,19 +31,26 @@ struct Device {
     af_HandleOutput out = {};
     af_HwConfig hw = {};
 
-    // The HB record's centre grid (Sub Win) and depth-map bits; further PD record words as
-    // {byte, value}.
+    // The HB record's centre grid (Sub Win) and depth-map bits; further PD record words set by
+    // `pd_edit`.
     explicit Device(int32_t cols = 2, int32_t rows = 2, int32_t md_bits = 0,
-                    std::initializer_list<std::pair<int32_t, int32_t>> pd_words = {}) {
+                    const std::function<void(af_pd_View&)>& pd_edit = nullptr) {
         props()["vendor.debug.af.log.enable"] = "1";
         props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         lib.load();
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
-        block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
-        block.word(AF_TUNING_AT(hb, 12), cols).word(AF_TUNING_AT(hb, 16), rows);
-        block.word(AF_TUNING_AT(hb, 468), md_bits);
-        for (const auto& w : pd_words) block.word(AF_TUNING_AT(pd, static_cast<size_t>(w.first)), w.second);
+        af_tuning::edit_block<af_pd_View>(block.get()->pd, [&](af_pd_View& v) {
+            v.pd_enable = 1;
+            v.caf_weak = 30;
+            v.caf_strong = 80;
+            if (pd_edit) pd_edit(v);
+        });
+        af_tuning::edit_block<af_hb_View>(block.get()->hb, [&](af_hb_View& v) {
+            v.sub_win_cols = cols;
+            v.sub_win_rows = rows;
+            v.depth_map_bits = md_bits;
+        });
         lib.init_v2(device, &block);
         in = af_tuning::frameInput();
         cam3a_test::LoggerCapture::clear();
@@ -160,7 +167,10 @@ TEST(AfHybridHost, PdBlocksOfALargeGridStayWithinTheAnswer) {
 // With Merge/Select 2 the result is the merged centre target under mode 2.
 TEST(AfHybridHost, CentreChoiceBySelectOrMerge) {
     for (const int32_t option : {1, 2}) {
-        Device dev(3, 3, 0, {{124, option}, {160, 1}});
+        Device dev(3, 3, 0, [&](af_pd_View& v) {
+            v.merge_select = option;
+            v.select_conf = 1;
+        });
         dev.list_a.valid = 1;
         dev.list_a.source_id = 256;
         for (int32_t i = 0; i < 9; ++i) addWindow(&dev.list_a, 4, i == 7 ? 700 : 400, i == 7 ? 90 : 50);

@@ -77,28 +77,23 @@ Outcome run(const Scenario& sc) {
     af_tuning::NvramBlock block;
     loop_search_tuning(block.get());
     pd_hybrid_tuning(block.get());
-    if (sc.caf) {
-        // The GYRO detector: a change after two frames 100 off the reference, stable within 100
-        // over two frames (without a stable threshold a valid gyro never reads stable, and the
-        // move never sees a steady scene).
-        block.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
-        block.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2);
-    }
+    if (sc.caf) gyro_scene_tuning(block.get());
     if (sc.fine) {
-        // The phase-detection assisted search of the adapter: its ratios, speed and range.
-        block.word(AF_TUNING_AT(search, 40), 99).word(AF_TUNING_AT(search, 44), 97).word(AF_TUNING_AT(search, 48), 98);
-        block.word(AF_TUNING_AT(search, 64), 100).word(AF_TUNING_AT(search, 68), 100);
-        // Below the tracking confidence the lens goes the whole way at full speed (mode 1) and
-        // counts as converged within 20 % of the table step.
-        block.word(AF_TUNING_AT(pd, 44), 1).word(AF_TUNING_AT(pd, 48), 100);
-        block.word(AF_TUNING_AT(pd, 52), 1).word(AF_TUNING_AT(pd, 56), 100);
-        block.word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
+        pd_fine_search_tuning(block.get());
+        pd_move_tuning(block.get());
         // A converged lens that waits too long for a steady scene confirms by a fine search.
-        block.word(AF_TUNING_AT(hb, 132), 0x80).word(AF_TUNING_AT(hb, 140), sc.spread);
+        af_tuning::edit_block<af_hb_View>(block.get()->hb, [&](af_hb_View& v) {
+            v.flags = 0x80;
+            v.frame_ctrl_mov = sc.spread;
+        });
     }
     if (sc.full_roi) {
         // Corner type 4, the full-ROI window: 60 % of the image wide, 50 % high.
-        block.word(AF_TUNING_AT(hb, 404), 4).word(AF_TUNING_AT(hb, 408), 60).word(AF_TUNING_AT(hb, 412), 50);
+        af_tuning::edit_block<af_hb_View>(block.get()->hb, [](af_hb_View& v) {
+            v.corner_roi_type = 4;
+            v.corner_roi_w_pct = 60;
+            v.corner_roi_h_pct = 50;
+        });
     }
     lib.init_v2(kDev, &block);
     AfoCamera cam;

@@ -55,8 +55,10 @@ int32_t mf_frame(af_MF_Data* d, int32_t cur, int64_t fv = 0) {
     in.mode = 0;
     in.cur_pos = cur;
     in.fv = fv;
-    int32_t target = -1;
-    return runMF(d, &in, &target) ? target : -1;
+    af_MF_ScanResult r{};
+    const bool drive = runMF(d, &in, &r);
+    EXPECT_EQ(r.state, MF_GetState(d));  // the state after the frame, for the core's later steps
+    return drive ? r.target : -1;
 }
 
 // The approach stops short of the target by each level's step, from the side the lens comes
@@ -141,6 +143,7 @@ ScanRun run_scan(af_MF_Data* d, int32_t end, int32_t start, int64_t (*fv_of)(int
         in.win_fv[0] = fv_of(cur);
         af_MF_ScanResult r{};
         runAFFullScan(d, &in, &r);
+        EXPECT_EQ(r.state, MF_GetState(d));
         if (state == 3) run.measured.push_back(cur);
         if (r.status == 1) {
             run.peak = r.target;
@@ -270,6 +273,7 @@ TEST(AfMfLocalScan, OneCodePerFrameAndNoFv) {
             const af_MF_LocalScanInput in = {0, fv_scale * (50 - (cur - 102) * (cur - 102)), 30, 33, cur};
             af_MF_ScanResult r{};
             runAFLocalFullScan(d.get(), &in, &r);
+            EXPECT_EQ(r.state, MF_GetState(d.get()));
             sent.push_back(r.target);
             cur = r.target;
         }
@@ -328,8 +332,8 @@ TEST(AfMfDebugHook, ForwardsOnlyWithAHook) {
     in.mode = 6;
     in.crop = {1, 2, 3, 4};
     in.th_h0 = 9;
-    int32_t target = -1;
-    runMF(d.get(), &in, &target);
+    af_MF_ScanResult r{};
+    runMF(d.get(), &in, &r);
     ASSERT_EQ(entries().size(), 22u);
     EXPECT_EQ(entries()[3].id, 92u);
     EXPECT_EQ(entries()[3].value, 9u);

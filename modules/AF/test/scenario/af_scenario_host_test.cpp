@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "af_scenario.h"
+#include "af_tuning_edit.h"
 
 using namespace cam3a_camera::af_scenario;
 
@@ -541,11 +542,13 @@ std::vector<DebugEntry> run_caf(Library& lib, int32_t crop_w, void (*tune)(af_Nv
     af_HwConfig init_hw = {};
     af_NvramData block = {};
     scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
-    cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 48, 50);
-    cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 52, 50);
+    cam3a_camera::edit_block<af_common_View>(block.common, [](af_common_View& v) {
+        v.spot_roi_w = 50;
+        v.spot_roi_h = 50;
+    });
     // The FV change detector calls every frame whose FV has not risen a change (the reference
     // above 1 % of the current FV), so continuous AF searches again and again on this still scene.
-    cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, scene1) + 36, 1);
+    cam3a_camera::edit_block<af_scene1_View>(block.scene1, [](af_scene1_View& v) { v.fv_chg_drop = 1; });
     if (tune) tune(&block);
     af_InitOutput init_out = {};
     af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
@@ -619,10 +622,11 @@ std::vector<std::string> caf_point_light_lines(Library& lib, int32_t level) {
     ext_func_common functions = {watch_log, level_prop, nullptr, nullptr};
     lib.process(kDevice, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     run_caf(lib, 0, [](af_NvramData* block) {
-        const size_t pl = offsetof(af_NvramData, pl);
-        cam3a_camera::af_lens::put_word(block, pl + 288, 1);   // point-light AF on
-        cam3a_camera::af_lens::put_word(block, pl + 380, 25);  // its CAF search ROI
-        cam3a_camera::af_lens::put_word(block, pl + 384, 25);
+        cam3a_camera::edit_block<af_pl_View>(block->pl, [](af_pl_View& v) {
+            v.pl_fs = 1;  // point-light AF on
+            v.caf_roi_pct[0] = 25;
+            v.caf_roi_pct[1] = 25;
+        });
     });
     log_watch().forward = nullptr;
     functions = {watch_log, watch_prop, nullptr, nullptr};
@@ -660,10 +664,11 @@ TEST(AfScenarioZoom, DigitalZoomHalvesTheSearchWindowOnTheSensor) {
     ASSERT_TRUE(w.ok) << w.why;
     const auto tune = [](af_NvramData* block) {
         cam3a_camera::af_lens::pd_hybrid_tuning(block);
-        const size_t coefs = offsetof(af_NvramData, coefs);
-        cam3a_camera::af_lens::put_word(block, coefs + 60, 50);  // extended CAF window above ISO 50
-        cam3a_camera::af_lens::put_word(block, coefs + 64, 24);
-        cam3a_camera::af_lens::put_word(block, coefs + 68, 24);
+        cam3a_camera::edit_block<af_coefs_View>(block->coefs, [](af_coefs_View& v) {
+            v.caf_win_fv_ext_iso = 50;  // extended CAF window above ISO 50
+            v.caf_win_fv_ext_w = 24;
+            v.caf_win_fv_ext_h = 24;
+        });
     };
     const std::vector<DebugEntry> full = run_caf(w.lib, 0, tune);
     const std::vector<DebugEntry> zoomed = run_caf(w.lib, kSensorW / 2, tune);

@@ -55,12 +55,16 @@ struct Host {
 // The face words the scene load normalises, read back through AF_GET_TUNING_PARAM type 4.
 TEST(SceneHost, FaceWriteBacksReadBack) {
     af_tuning::NvramBlock block;
-    block.word(AF_TUNING_AT(face, 20), 0);      // offInputNum: 10
-    block.word(AF_TUNING_AT(face, 52), 1);      // fdAfChgRange below fdAfChgNum
-    block.word(AF_TUNING_AT(face, 56), 4);
-    block.word(AF_TUNING_AT(face, 116), 0);     // fdTargetDiffThr: 100
-    block.word(AF_TUNING_AT(scene1, 20), 0);    // gsumChgArea: 35
-    block.word(AF_TUNING_AT(scene2, 4), 0x0300);  // a tuned stable mask stays
+    af_tuning::edit_block<af_face_View>(block.get()->face, [](af_face_View& v) {
+        v.off_input_num = 0;  // loaded as 10
+        v.fd_af_chg_range = 1;  // below fd_af_chg_num
+        v.fd_af_chg_num = 4;
+        v.fd_target_diff_thr = 0;  // loaded as 100
+    });
+    // Loaded as 35.
+    af_tuning::edit_block<af_scene1_View>(block.get()->scene1, [](af_scene1_View& v) { v.gsum_chg_area = 0; });
+    // A tuned stable mask stays.
+    af_tuning::edit_block<af_scene2_View>(block.get()->scene2, [](af_scene2_View& v) { v.cd_stb_bits = 0x0300; });
     Host host(0, &block);
     EXPECT_EQ(lines_containing("[AFParam][SCD] load parameter ").size(), 1u);
     EXPECT_EQ(lines_containing("[AFParam][SCD][Operation][Bit] CD chg 4bdf, stb 300 / HB chg 4adf, stb 0 ").size(), 1u);
@@ -101,8 +105,10 @@ TEST(SceneHost, HandleOutputFollowsTheScene) {
 // turns 1 on the second frame.
 TEST(SceneHost, GyroChangeThroughTheExports) {
     af_tuning::NvramBlock block;
-    block.word(AF_TUNING_AT(scene0, 52), 100);  // gyroChgThr
-    block.word(AF_TUNING_AT(scene0, 56), 2);    // gyroChgNum
+    af_tuning::edit_block<af_scene0_View>(block.get()->scene0, [](af_scene0_View& v) {
+        v.gyro_chg_thr = 100;
+        v.gyro_chg_num = 2;
+    });
     Host host(2, &block);
     host.in.gyro[0] = 300;
     host.in.gyro[1] = 400;

@@ -40,9 +40,11 @@ TEST(SceneJudgesHost, HeldFaceTakesTheRegion) {
     lib.load();
     lib.init_with(kDev, nullptr, 0);
     af_tuning::NvramBlock block;
-    block.word(AF_TUNING_AT(face, 0), 1);    // fdEnable
-    block.word(AF_TUNING_AT(face, 44), 1);   // fdAfChgMode: a move counts
-    block.word(AF_TUNING_AT(face, 48), 70);  // fdAfChgThr
+    af_tuning::edit_block<af_face_View>(block.get()->face, [](af_face_View& v) {
+        v.fd_enable = 1;
+        v.fd_af_chg_mode = 1;  // a move counts
+        v.fd_af_chg_thr = 70;
+    });
     // The faces are given in the 4000 x 3000 sensor output: the init record's zoom crop names it
     // for the first set-up, the frame input for the others.
     af_InitInput record = af_tuning::initInput();

@@ -20,13 +20,14 @@ TEST(SceneRefs, RequestsHandedOutOnce) {
     EXPECT_TRUE(logged("SCD_C: reset scene data\n"));
     EXPECT_EQ(Scene_TakeHistRequest(d), kScdHistClear);
     EXPECT_EQ(Scene_TakeHistRequest(d), kScdHistNone);
-    int32_t reset = -1, clear = -1;
-    EXPECT_EQ(Scene_UpdateRefFlag(d, &reset, &clear), 0);
-    EXPECT_EQ(reset, 0);
-    EXPECT_EQ(clear, 1);
+    af_Scene_FvRequests fv{-1, -1};
+    af_Scene_FrameOut rec{};
+    EXPECT_EQ(Scene_StartFrame(d, &fv, &rec), 0);
+    EXPECT_EQ(fv.reset, 0);
+    EXPECT_EQ(fv.clear, 1);
     EXPECT_EQ(d->output.fvHistoryClear, 1);
-    EXPECT_EQ(Scene_UpdateRefFlag(d, &reset, &clear), 0);
-    EXPECT_EQ(clear, 0);
+    EXPECT_EQ(Scene_StartFrame(d, &fv, &rec), 0);
+    EXPECT_EQ(fv.clear, 0);
     EXPECT_EQ(d->output.fvHistoryClear, 0);
 
     d->input.roiType = 2;
@@ -36,12 +37,12 @@ TEST(SceneRefs, RequestsHandedOutOnce) {
     EXPECT_TRUE(logged("SCD_U: Focusing \n"));
     EXPECT_TRUE(logged("SCD_U: Object\n"));
     EXPECT_EQ(d->output.objectChangeRef[3], 120);
-    EXPECT_EQ(Scene_UpdateRefFlag(d, &reset, &clear), 0);
-    EXPECT_EQ(reset, 1);
-    EXPECT_EQ(clear, 0);
-    EXPECT_EQ(Scene_UpdateRefFlag(d, &reset, &clear), 0);
-    EXPECT_EQ(reset, 0);
-    EXPECT_EQ(Scene_UpdateRefFlag(nullptr, &reset, &clear), 1);
+    EXPECT_EQ(Scene_StartFrame(d, &fv, &rec), 0);
+    EXPECT_EQ(fv.reset, 1);
+    EXPECT_EQ(fv.clear, 0);
+    EXPECT_EQ(Scene_StartFrame(d, &fv, &rec), 0);
+    EXPECT_EQ(fv.reset, 0);
+    EXPECT_EQ(Scene_StartFrame(nullptr, &fv, &rec), 1);
 }
 
 // The anti-hunting renewal pushes the lens position and the scene words into the first place of
@@ -115,4 +116,87 @@ TEST(SceneRefs, CoreServesHistogramRequests) {
     EXPECT_EQ(stats->hist_history[0][10], 0);
     AF_Delete_Stats(kDev);
     AF_Delete_Scene(kDev);
+}
+
+// Every frame call answers the record as the module stands after it: the frame words, the debug
+// words, the stable word and the two flags.
+TEST(SceneRefs, FrameCallsAnswerTheRecord) {
+    Rig rig;
+    af_Scene_Data* d = rig.d();
+    rig.s1.fv_chg_num = 2;
+    rig.s1.fv_stb_num = 3;
+    d->input.object[1] = 11;
+    d->input.acceY = -40;
+    rig.step(1u << kScdBitGmv, 0x7bdf);
+    af_Scene_MonitorOut mon{};
+    af_Scene_FrameOut rec{};
+    EXPECT_EQ(Scene_RunFrame(d, &mon, &rec), 0);
+    af_Scene_FrameWords words{};
+    af_Scene_DebugWords debug{};
+    Scene_GetFrameWords(d, &words);
+    Scene_GetDebugWords(d, &debug);
+    EXPECT_EQ(memcmp(&rec.words, &words, sizeof words), 0);
+    EXPECT_EQ(memcmp(&rec.debug, &debug, sizeof debug), 0);
+    EXPECT_EQ(rec.words.object_win[0], 11);
+    EXPECT_EQ(rec.debug.acce[1], -40);
+    EXPECT_EQ(rec.status_bits, static_cast<uint32_t>(d->output.sceneStableWord));
+    EXPECT_NE(rec.status_bits, 0u);
+    EXPECT_EQ(rec.param_enable, 1);
+    EXPECT_EQ(rec.filter_flag, 0);
+
+    // A command between two frames: the next frame's start answers its result.
+    Scene_ResetOnCommand(d);
+    af_Scene_FvRequests fv{};
+    EXPECT_EQ(Scene_StartFrame(d, &fv, &rec), 0);
+    EXPECT_EQ(rec.words.face_status, 0);
+    EXPECT_EQ(rec.status_bits, static_cast<uint32_t>(d->output.sceneStableWord));
+
+    // Without buffer: 1, a zero record and zero monitor words.
+    rec.status_bits = 5;
+    mon.crp = 9;
+    EXPECT_EQ(Scene_RunFrame(nullptr, &mon, &rec), 1);
+    EXPECT_EQ(rec.status_bits, 0u);
+    EXPECT_EQ(mon.crp, 0);
+}
+
+// The renewals of one call run in their order; only those that raise a histogram request hand
+// one out, so a request raised elsewhere waits for whoever raised it.
+TEST(SceneRefs, RenewalsInOneCall) {
+    Rig rig;
+    af_Scene_Data* d = rig.d();
+    af_Scene_RefIn in{};
+    in.reset_scene = in.reset_face = in.set_mtrig = 1;
+    af_Scene_RefOut out{};
+    Scene_RenewRefs(d, &in, &out);
+    EXPECT_TRUE(logged("SCD_C: reset scene data\n"));
+    EXPECT_EQ(out.hist_request, kScdHistClear);
+    EXPECT_EQ(d->judge.object_mtrig, 1);
+    EXPECT_EQ(d->judge.face_mtrig, 1);
+
+    const int32_t roi[5] = {10, 20, 300, 200, 4};
+    memcpy(d->input.focusRoi, roi, sizeof roi);
+    d->enter_cam_latch = 1;
+    in = af_Scene_RefIn{};
+    in.anti_hunting = in.save_monitor = in.clear_mtrig = 1;
+    Scene_RenewRefs(d, &in, &out);
+    EXPECT_EQ(out.hist_request, kScdHistCopy);
+    EXPECT_EQ(memcmp(d->monitor_roi, roi, sizeof roi), 0);
+    EXPECT_EQ(d->enter_cam_latch, 0);
+    EXPECT_EQ(d->judge.object_mtrig, 0);
+    EXPECT_EQ(d->judge.face_mtrig, 0);
+
+    scd_updateAntiHuntingRef(d);
+    in = af_Scene_RefIn{};
+    in.save_af_mode = 1;
+    d->input.afMode = 3;
+    d->output.sceneStableWord = 0x1234;
+    Scene_RenewRefs(d, &in, &out);
+    EXPECT_EQ(out.hist_request, kScdHistNone);
+    EXPECT_EQ(d->last_af_mode, 3);
+    EXPECT_EQ(out.frame.status_bits, 0x1234u);
+    EXPECT_EQ(Scene_TakeHistRequest(d), kScdHistCopy);
+
+    Scene_RenewRefs(nullptr, &in, &out);
+    EXPECT_EQ(out.hist_request, kScdHistNone);
+    EXPECT_EQ(out.frame.status_bits, 0u);
 }

@@ -156,7 +156,7 @@ TEST(AfoLoop, ReportedFvIsTheSpotOfTheFilterInForce) {
     }
     const int32_t in_spot = static_cast<int32_t>(std::count(spot.begin(), spot.end(), true));
     ASSERT_GT(in_spot, 0);
-    const int32_t gain = af_tuning::NvramBlock().word(AF_TUNING_AT(common, 4));
+    const int32_t gain = af_tuning::read_block<af_common_View>(af_tuning::NvramBlock().data().common).stat_gain;
     for (int32_t pos : {300, 500, 520}) {
         const std::vector<AfoValues> v = afo_values(cam.scene, pos, cam.lay);
         d.frame(pos, pack_afo(v, cam.lay));

@@ -137,11 +137,13 @@ struct Rig {
         af_tuning::NvramBlock block;
         // The statistics thresholds' record: 8 ISO levels from 100 up, SGG of preset 12 everywhere.
         const int32_t preset12[7] = {4, 9, 17, 31, 56, 97, 161};
-        block.word(AF_TUNING_AT(hwthres, 0), 8);
-        for (size_t i = 0; i < 8; ++i) {
-            block.word(AF_TUNING_AT(hwthres, 4 + 4 * i), 100 << i);
-            for (size_t k = 0; k < 7; ++k) block.word(AF_TUNING_AT(hwthres, 36 + 32 * k + 4 * i), preset12[k]);
-        }
+        af_tuning::edit_block<af_hwthres_View>(block.get()->hwthres, [&](af_hwthres_View& v) {
+            v.iso_num = 8;
+            for (size_t i = 0; i < 8; ++i) {
+                v.iso[i] = 100 << i;
+                for (size_t k = 0; k < 7; ++k) v.sgg[k][i] = preset12[k];
+            }
+        });
         lib.init_v2(kDev, &block);
         AfoCamera geometry;
         host.reset(new AfoHostFrame(lib.process, kDev, geometry.config()));

@@ -499,6 +499,79 @@ TEST(SyncAF, FrameWords) {
     EXPECT_EQ(cam.d->i4AfResult, 333);
 }
 
+// The frame's three calls: the answer takes a new result once (the first launch waits when the
+// peer saw no face) with the words the later steps read; the input step's record hands over the
+// master's words and moves the references; the end's record holds the slave, ends the wait and
+// hands the master's face status over.
+TEST(SyncAF, FrameRecords) {
+    Cam cam(120, 560, 300, 100, 900);
+    cam.d->i4SyncNew = 1;
+    cam.d->i4SyncDac = 640;
+    cam.d->i4PeerRef = 0;
+    cam.d->i4SyncFrame = 55;
+    cam.d->i4SyncPhase = 2;
+    cam.d->i4SyncMode = 1;
+    cam.d->i4SlaveWait = 3;
+    cam.d->i4Ae = 7;
+    af_SyncAF_FrameOut out{};
+    SyncAF_TakeFrame(cam.d, &out);
+    EXPECT_EQ(out.new_result, 1);
+    EXPECT_EQ(out.new_dac, 640);
+    EXPECT_EQ(out.peer_ref, 0);
+    EXPECT_EQ(out.words.sync_phase, 2);
+    EXPECT_EQ(out.words.sync_mode, 1);
+    EXPECT_EQ(out.words.slave_countdown, 3);
+    EXPECT_EQ(out.words.first_launch, 1);
+    EXPECT_EQ(out.words.launch_frame, 55);
+    EXPECT_EQ(out.master_soft_ae_stable, 7);
+    SyncAF_TakeFrame(cam.d, &out);  // taken once
+    EXPECT_EQ(out.new_result, 0);
+    EXPECT_EQ(out.words.first_launch, 1);
+    cam.d->i4SyncNew = 1;
+    cam.d->i4PeerRef = 1;  // the peer saw a face: no wait
+    SyncAF_TakeFrame(cam.d, &out);
+    EXPECT_EQ(out.words.first_launch, 0);
+
+    af_SyncAF_FrameIn in{};
+    in.posture_offset = -20;
+    in.lens_pos = 412;
+    in.soft_ae_stable = 1;
+    in.area = {1, 2, 3, 4};
+    in.range_max = 999;
+    SyncAF_RunFrame(cam.d, &in);  // not leading: the master's words stay
+    EXPECT_EQ(cam.d->i4OtpInf, 100);
+    EXPECT_EQ(cam.d->i4LastAfResult, 412);
+    EXPECT_EQ(cam.d->i4Ae, 7);
+    in.master_words = 1;
+    SyncAF_RunFrame(cam.d, &in);
+    EXPECT_EQ(cam.d->i4Ae, 1);
+    EXPECT_EQ(cam.d->rCarry[3], 3);
+    EXPECT_EQ(cam.d->i4DacMax, 999);
+
+    cam.d->i4FirstLaunch = 1;
+    af_SyncAF_FrameEnd end{};
+    end.slave_held = 1;
+    end.launch_timed_out = 1;
+    end.fd_status = 4;
+    SyncAF_EndFrame(cam.d, &end);
+    EXPECT_EQ(cam.d->i4SlaveWait, 2);
+    EXPECT_EQ(cam.d->i4FirstLaunch, 0);
+    EXPECT_EQ(cam.d->i4CoreRef, 0);  // not the master: its face status stays
+    end = {};
+    end.master = 1;
+    end.fd_status = 4;
+    SyncAF_EndFrame(cam.d, &end);
+    EXPECT_EQ(cam.d->i4SlaveWait, 2);
+    EXPECT_EQ(cam.d->i4CoreRef, 4);
+
+    // Without a buffer the answer is empty and nothing is touched.
+    out.new_result = 1;
+    SyncAF_TakeFrame(nullptr, &out);
+    EXPECT_EQ(out.new_result, 0);
+    SyncAF_RunFrame(nullptr, &in);
+    SyncAF_EndFrame(nullptr, &end);
+}
+
 // The debug forwarder reaches the recorder initialisation handed over, and nothing without one.
 uint32_t g_hook[4];
 int32_t record_hook(uint32_t device, uint32_t id, uint32_t value, uint32_t flag) {

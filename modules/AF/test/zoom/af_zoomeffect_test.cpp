@@ -1,5 +1,6 @@
 // Zoom effect compensation through the ZoomEffect interface: the enable from the tuning, each
-// getter's compensated position, and the window rescaled about the image centre.
+// getter's compensated position (a search step's one call gives the same), and the window
+// rescaled about the image centre.
 #include <gtest/gtest.h>
 #include <stdint.h>
 
@@ -158,6 +159,21 @@ TEST(AfZoomEffect, GetterPositions) {
         }
         EXPECT_EQ(z.data.zec_pos, c.want) << c.name;
         EXPECT_EQ(window.w, 400) << c.name;
+        if (c.kind > 1) continue;
+        // A search step's one call: the same window, with the enable for the ROI selection.
+        Zec one;
+        ZoomEffect_SetLensPos(&one.data, c.zec_pos);
+        af_ZoomEffect_FrameIn in = {};
+        in.window_kind = c.kind == 1 ? kAfZeFineWindow : kAfZeStepWindow;
+        in.roi_sel = c.kind == 1 ? 3 : 2;
+        in.where = {500, 1000, 100, 900, {1800, 1350, 400, 300}, 7, {}, 0, 4000, 3000};
+        in.step = c.step;
+        af_ZoomEffect_FrameOut out = {};
+        ZoomEffect_RunStep(&one.data, &in, &out);
+        EXPECT_EQ(one.data.zec_pos, c.want) << c.name;
+        EXPECT_EQ(out.window.x, window.x) << c.name;
+        EXPECT_EQ(out.window.y, window.y) << c.name;
+        EXPECT_EQ(out.enabled, c.kind == 1 ? 1 : 0) << c.name;
     }
     EXPECT_EQ(ZoomEffect_StepToward(10, 4, 6), 4);
     EXPECT_EQ(ZoomEffect_StepToward(10, 3, 6), 4);

@@ -166,8 +166,7 @@ void afc_fillDebugFrame(const af_Device& dev, const afc_FrameContext* ctx, af_De
     f.iso = ctx->iso;
     af_debugFramePd(ctx->list_a, flow.sub_win_index, &f);
 
-    af_Scene_DebugWords scene{};
-    if (const af_Scene_Data* s = dev.scene) Scene_GetDebugWords(s, &scene);
+    const af_Scene_DebugWords& scene = flow.scene_record.debug;
     f.hist_diff = i16(scene.hist_diff);
     for (int32_t i = 0; i < 3; ++i) f.accel[i] = i8(scene.acce[i] / kAcceScale);
     f.hb_change_word = i16(scene.hb_change_word);

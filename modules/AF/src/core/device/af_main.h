@@ -11,6 +11,7 @@
 #include "af_debug_pack.h"
 #include "af_db_Schema.h"
 #include "af_ltc.h"
+#include "af_mf.h"
 #include "af_depthmap.h"
 #include "af_fdaf.h"
 #include "af_frame_items.h"
@@ -19,8 +20,10 @@
 #include "af_init_items.h"
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
+#include "af_scene.h"
 #include "af_search_Function.h"
 #include "af_stats.h"
+#include "af_syncaf.h"
 #include "cam_debug_channel.h"
 #include "af_tuning_slots.h"
 #include "af_tuning_view.h"
@@ -363,6 +366,15 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
+    // The multi-camera sync's answer of the frame (36 bytes), taken at the sync input step: the
+    // scene input, the monitor, the lens control, the logs and the sync output read it.
+    af_SyncAF_FrameOut sync_record;
+    // The manual-focus scan control as the mode forcing set it (40 bytes), its state kept current
+    // by the answers of the frame's MF runs: the mode's run, the search type and the logs read it.
+    af_MF_ScanControl mf_record;
+    // The scene module's record (156 bytes), answered at the frame's start, by the scene-change
+    // step and by every reference renewal: the frame's later steps and the state read it.
+    af_Scene_FrameOut scene_record;
     // The face AF module's record of the frame (about 720 bytes), taken at the set-up's face step
     // and brought up to date by the calls that change it later (face FVs, face map, PD request, tuning).
     af_FDAF_FrameOut fdaf_record;

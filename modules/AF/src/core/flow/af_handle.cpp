@@ -48,7 +48,9 @@ bool auto_mode(int32_t m) { return m >= kAfModeSingle && m <= kAfModeAuto; }
 bool scan_mode(int32_t m) { return m == kAfModeFullScan7 || m == kAfModeFullScan; }
 bool zoom_enabled(const af_Main_Data& main) { return main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0; }
 
-int32_t sync_phase(const af_Device& dev) {
+// The sync phase the frame's sync input step took; before that step the module is asked.
+int32_t sync_phase(const af_Main_Data& main) { return main.flow.sync_record.words.sync_phase; }
+int32_t sync_phase_now(const af_Device& dev) {
     const af_SyncAF_Data* sync = dev.sync;
     return sync ? SyncAF_GetSyncPhase(sync) : 0;
 }
@@ -62,11 +64,8 @@ void clear_opt(const af_Device& dev) {
     if (af_Stats_Data* stats = dev.stats) Stats_ClearOptActive(stats);
 }
 
-int32_t mf_state(const af_Device& dev) {
-    af_MF_ScanControl sc{};
-    if (const af_MF_Data* mf = dev.mf) MF_GetScanControl(mf, &sc);
-    return sc.state;
-}
+// The manual-focus state as the mode forcing set it and the frame's MF run left it.
+int32_t mf_state(const af_Main_Data& main) { return main.flow.mf_record.state; }
 
 // The focus position handed over is the command the next frame's lens is measured against.
 void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
@@ -115,7 +114,7 @@ void log_frame_in(const af_Device& dev, const af_Main_Data& main, const af_Handl
     const int32_t cam = main.locks.init.camera_id;
     af_log_print("[handleAFin%d/%d](%d,%d) Mode=%d,StatusC=%d,AFSTrigger=%d,FirstEnterCam=%d,CurPos=%d,ISO=%d(%d,%d),"
                  "Shutter=%d,reconfig=%d,",
-                 sync_phase(dev), cam, f.frame_number, f.stats_frame, main.mode.mode, AF_GetCurState(dev),
+                 sync_phase_now(dev), cam, f.frame_number, f.stats_frame, main.mode.mode, AF_GetCurState(dev),
                  main.tuning_words.trigger_flag, in.enter_cam, in.cur_pos, in.iso, f.iso_hw, f.iso, in.exposure,
                  in.re_config);
     af_log_print("frameT=%d,LV=%d,AEstable=%d,LvDiffLarge=%d,AENeedConv=%d,AETarDiff=%d(thr=%d),softAEstable=%d,"
@@ -146,8 +145,8 @@ void log_frame_out(const af_Device& dev, const af_Main_Data& main, const af_Hand
     const af_HandleOutput& out = main.results.output;
     const af_HwConfig& hw = main.results.hw_config;
     af_log_print("[handleAFout%d/%d](%d,%d) Mode=%d,AF Status=%d,MF Status=%d,IsAfSearch=%d,IsSelROI=%d,ROISel=%d,",
-                 sync_phase(dev), main.locks.init.camera_id, f.frame_number, f.stats_frame, main.mode.mode,
-                 AF_GetCurState(dev), mf_state(dev), out.is_af_search, out.is_sel_roi, out.roi_sel);
+                 sync_phase(main), main.locks.init.camera_id, f.frame_number, f.stats_frame, main.mode.mode,
+                 AF_GetCurState(dev), mf_state(main), out.is_af_search, out.is_sel_roi, out.roi_sel);
     af_log_print("IsSelROI=%d,ROISel=%d,Update=%d, updateHwConfig=%d,OTstatus=%d,FDstatus=%d,mTrig=%d, updatinglens=%d, "
                  "trackingstate = %d, ",
                  out.is_sel_roi, out.roi_sel, out.focus_update, hw.apply, f.scene_object, out.fd_status,
@@ -168,10 +167,10 @@ void log_frame_out(const af_Device& dev, const af_Main_Data& main, const af_Hand
 int32_t end_locked(const af_Device& dev, af_Main_Data& main, const afc_HandleItems& items, int32_t level) {
     af_lens_control(dev);
     if (level == kLockNoScd) {
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= No SCD= , Frm=%d, ", sync_phase(dev),
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= No SCD= , Frm=%d, ", sync_phase(main),
                main.locks.init.camera_id, level, main.flow.frame_number);
     } else {
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= FV/SCD= , Frm=%d, ", sync_phase(dev),
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= FV/SCD= , Frm=%d, ", sync_phase(main),
                main.locks.init.camera_id, level, main.flow.frame_number);
     }
     log_pos_fv(dev, main);
@@ -333,18 +332,20 @@ void run_mode(const af_Device& dev, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     // The local full scan runs only while its manual-focus run is active; idle, mode 11 is no
     // mode this step knows and says so below.
-    if (mode == kAfModeLocalFullScan && mf_state(dev) != 0) {
+    if (mode == kAfModeLocalFullScan && mf_state(main) != 0) {
         AF_RunLocalFullScanStep(dev);
         return;
     }
     if (manual_mode(mode)) {
-        if (mf_state(dev) == 1) afc_clearDebugInfo(dev);
-        int32_t target = -1;
+        if (mf_state(main) == 1) afc_clearDebugInfo(dev);
         af_MF_Data* mf = dev.mf;
         const af_HwConfig& hw = main.results.hw_config;
         const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(dev), main.flow.af_area,
                                     main.zoom.crop, hw.th_h0,           hw.th_h1,       hw.th_v};
-        if (mf && runMF(mf, &run, &target)) AF_SetFocusPos(dev, target);
+        af_MF_ScanResult r{};
+        const bool drive = mf && runMF(mf, &run, &r);
+        if (mf) main.flow.mf_record.state = r.state;
+        if (drive) AF_SetFocusPos(dev, r.target);
     } else if (auto_mode(mode)) {
         AF_RunStateMachine(dev, mode);
     } else if (scan_mode(mode)) {
@@ -361,7 +362,7 @@ void run_mode(const af_Device& dev, af_Main_Data& main) {
 void set_search_type(const af_Device& dev, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     const int32_t state = AF_GetCurState(dev);
-    const bool mf_active = mf_state(dev) != 0;
+    const bool mf_active = mf_state(main) != 0;
     if (manual_mode(mode)) {
         AF_SetSearchType(dev, mf_active ? 1 : 0);
     } else if (auto_mode(mode)) {
@@ -388,8 +389,7 @@ void set_search_type(const af_Device& dev, af_Main_Data& main) {
 void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ran) {
     af_MainFlow& f = main.flow;
     af_HandleOutput& out = main.results.output;
-    af_Scene_FrameWords scene{};
-    if (const af_Scene_Data* data = dev.scene) Scene_GetFrameWords(data, &scene);
+    const af_Scene_FrameWords& scene = f.scene_record.words;
     if (!local_scan_ran) {
         out.fd_status = scene.face_status;
         out.scene_change = scene.scene_change;
@@ -497,7 +497,7 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
     afc_readDebugProperties(dev);
     const af_TuningSlots& s = main.slots;
     if (s.set_state != 0) {
-        AF_LOG("[handleAFinLock%d/%d]AF manual algo state %d \n", sync_phase(dev), cam, s.set_state);
+        AF_LOG("[handleAFinLock%d/%d]AF manual algo state %d \n", sync_phase_now(dev), cam, s.set_state);
         const int32_t mode = main.mode.mode;
         if (mode == kAfModeCafVideo || mode == kAfModeCafPicture) AF_state(dev, af_ClampI32(s.set_state, 0, 14));
     }
@@ -505,9 +505,11 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
     const int32_t lock = s.lock_en;
     f.lock_level = lock;
     if (lock == kLockStop) {
+        // No sync input step this frame: the lens control and the log read the phase as it is.
+        f.sync_record.words.sync_phase = sync_phase_now(dev);
         af_lens_control(dev);
         copy_out(main, *items);
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,Frm=%d, ", sync_phase(dev), cam, lock, f.frame_number);
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,Frm=%d, ", sync_phase(main), cam, lock, f.frame_number);
         log_pos_fv(dev, main);
         clear_opt(dev);
         return 0;
@@ -517,7 +519,7 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
     AF_FillScdInput(dev, &in);
     if (lock == kLockNoFvScd) return end_locked(dev, main, *items, lock);
     AF_ApplyModeForcing(dev, in.full_scan_step);
-    const bool local_scan_ran = main.mode.mode == kAfModeLocalFullScan && mf_state(dev) != 0;
+    const bool local_scan_ran = main.mode.mode == kAfModeLocalFullScan && mf_state(main) != 0;
     run_mode(dev, main);
     finish_outputs(dev, main, local_scan_ran);
 
@@ -538,7 +540,7 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
     if (lock == kLockNoMove) {
         clear_opt(dev);
         AF_SetFocusPos(dev, f.remembered_pos);
-        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(dev), cam, lock,
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(main), cam, lock,
                f.frame_number);
         log_pos_fv(dev, main);
         copy_out(main, *items);

@@ -29,8 +29,10 @@ constexpr int32_t kModeLocalFullScan = 11;
 void AF_ApplyModeForcing(const af_Device& dev, int32_t full_scan_step) {
     af_Main_Data* main = dev.main;
     af_MF_Data* mf = dev.mf;
-    if (!main || !mf) return;
-    af_MF_ScanControl sc{};
+    if (!main) return;
+    af_MF_ScanControl& sc = main->flow.mf_record;
+    sc = af_MF_ScanControl{};
+    if (!mf) return;
     MF_GetScanControl(mf, &sc);
     af_MainFocus& focus = main->focus;
     focus.range_min = af_ClampI32(focus.range_min, 0, kMaxLensCode);
@@ -107,8 +109,7 @@ void AF_RunFullScanStep(const af_Device& dev) {
         }
         in.win_fv[i] = af_Stats_FvOfSet(rec.fine.fv_multi[af_Stats_IndexSlot(i, kStatsMultiMax)], rec.filter);
     }
-    af_MF_ScanControl sc{};
-    MF_GetScanControl(mf, &sc);
+    af_MF_ScanControl& sc = main->flow.mf_record;
     if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
                                            nullptr);
     in.frame_fv = rec.fv;
@@ -121,6 +122,7 @@ void AF_RunFullScanStep(const af_Device& dev) {
     }
     af_MF_ScanResult r{};
     runAFFullScan(mf, &in, &r);
+    sc.state = r.state;
     // A frame without a new target leaves the lens heading for the last one: a lens still on
     // its way must not be stopped where it happens to report.
     if (r.target >= 0) AF_SetFocusPos(dev, r.target);

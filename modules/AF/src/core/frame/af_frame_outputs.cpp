@@ -9,7 +9,6 @@
 #include "af_log.h"
 #include "af_main.h"
 #include "af_numeric.h"
-#include "af_mf.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_state_history.h"
@@ -54,12 +53,14 @@ void GetSync(const af_Device& dev) {
     af_Main_Data* main = dev.main;
     af_SyncAF_Data* sync = dev.sync;
     if (!main || !sync) return;
-    af_SyncAF_FrameWords w{};
-    SyncAF_GetFrameWords(sync, &w);
+    // The words as the sync input step took them; the INIT state's end of the face wait, the only
+    // change in between, refreshed them.
+    const af_SyncAF_FrameWords& w = main->flow.sync_record.words;
+    af_SyncAF_FrameEnd end{};
     if (w.sync_phase == 2) {
         if (af_Stats_Data* stats = dev.stats) Stats_SetOptActive(stats);
         if (w.slave_countdown > 0) {
-            SyncAF_SetSlaveCountdown(sync, w.slave_countdown - 1);
+            end.slave_held = 1;
             AF_LOG("[GetSync]AF sync Trig Slave act not done\n");
             AF_SetSearchType(dev, 4);
         } else {
@@ -76,7 +77,7 @@ void GetSync(const af_Device& dev) {
             AF_LOG("GetSync--1st launch cam time out, %d %d %d %d\n", frame, w.launch_frame, fc.ae.soft_ae_stable,
                    w.first_launch);
             fc.sync_wait = 0;
-            SyncAF_ClearFirstLaunch(sync);
+            end.launch_timed_out = 1;
         } else {
             const int32_t s = AF_GetCurState(dev);
             const int32_t p = prev_frame_state(dev);
@@ -84,7 +85,11 @@ void GetSync(const af_Device& dev) {
             else if (idle_or_monitor(s) && !idle_or_monitor(p)) fc.sync_wait = 0;  // the search has ended
         }
     }
-    if (w.sync_phase == 0) SyncAF_SetMasterFdStatus(sync, main->results.output.fd_status);
+    if (w.sync_phase == 0) {
+        end.master = 1;
+        end.fd_status = main->results.output.fd_status;
+    }
+    if (end.slave_held || end.launch_timed_out || end.master) SyncAF_EndFrame(sync, &end);
 }
 
 void AF_UpdateCafEvOutputs(const af_Device& dev) {
@@ -123,8 +128,7 @@ void af_lens_control(const af_Device& dev) {
     int32_t target = -1;
     // 1. Multi-camera control, else the global disable.
     if (s.multi_cam_ctrl[0] != 0) {
-        af_SyncAF_FrameWords w{};
-        if (const af_SyncAF_Data* sync = dev.sync) SyncAF_GetFrameWords(sync, &w);
+        const af_SyncAF_FrameWords& w = main->flow.sync_record.words;
         const int32_t bits = s.multi_cam_ctrl[0];
         if (w.sync_phase == 0 && (bits & 1)) target = s.multi_cam_ctrl[1] < 0 ? -1 : s.multi_cam_ctrl[1];
         if (w.sync_phase != 0 && (bits & 2)) target = s.multi_cam_ctrl[2] < 0 ? -1 : s.multi_cam_ctrl[2];
@@ -210,17 +214,13 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
     const af_MainAeInputs& ae = c.ae;
     const af_MainTuningWords& t = main->tuning_words;
     const af_HandleOutput& out = main->results.output;
-    af_MF_ScanControl sc{};
-    if (const af_MF_Data* mf = dev.mf) MF_GetScanControl(mf, &sc);
-    const int32_t mf_state = sc.state;
+    const int32_t mf_state = main->flow.mf_record.state;
     const af_Stats_Data* stats = dev.stats;
     const int32_t cfg_num = stats ? Stats_GetConfigNumber(stats) : 0;
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = f.scene_record.words;
     af_PointLight_DebugValues plv{};
     if (const af_PointLight_Data* pl = dev.pointlight) PointLight_GetDebugValues(pl, &plv);
-    af_Scene_DebugWords sd{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetDebugWords(scene, &sd);
+    const af_Scene_DebugWords& sd = f.scene_record.debug;
     const int32_t flt_type = stats ? Stats_GetFilterType(stats) : 0;
     const af_DebugStateWords& w = main->debug.state_words;
     const af_HybridFrameWords& hw = main->flow.hybrid_words;

@@ -41,8 +41,7 @@ int32_t flatSky(const af_Device& dev) {
     const af_Main_Data* main = dev.main;
     if (!main) return 0;
     const af_coefs_View k = main->tuning.coefs ? *main->tuning.coefs : af_coefs_View{};
-    af_Scene_FrameWords w{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &w);
+    const af_Scene_FrameWords& w = main->flow.scene_record.words;
     const int32_t lv = main->control.lv;
     const bool sky = k.sky_scene_lv >= 1 && k.sky_scene_lv <= lv - 1 && w.sky != 0;
     const bool night = k.night_scene_lv != 0 && lv < k.night_scene_lv && w.night != 0;

@@ -72,43 +72,44 @@ void afc_setAisegInput(const af_Device& dev, const af_HandleInput* in, const af_
 bool AF_SyncInput(const af_Device& dev, const af_HandleInput* in) {
     af_Main_Data* main = dev.main;
     af_SyncAF_Data* sync = dev.sync;
-    if (!main || !sync) return false;
-    int32_t dac = 0, peer_ref = 0;
+    if (!main) return false;
+    af_SyncAF_FrameOut& w = main->flow.sync_record;
+    w = af_SyncAF_FrameOut{};
+    if (!sync) return false;
+    SyncAF_TakeFrame(sync, &w);
     bool placed = false;
-    if (SyncAF_TakeNewResult(sync, &dac, &peer_ref) != 0) {
-        if (af_Scene_Data* scene = dev.scene) {
-            scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(dev);
-            scd_resetFaceRef(scene);
-            Scene_SetMTrig(scene);
-        }
-        AF_SetFocusPos(dev, dac);
+    if (w.new_result != 0) {
+        af_Scene_RefIn renew{};
+        renew.reset_scene = renew.reset_face = renew.set_mtrig = 1;
+        AF_RenewSceneRefs(dev, renew);
+        AF_SetFocusPos(dev, w.new_dac);
         // Refused out of the focus range or with the lens not ready: the frame's default stands.
-        placed = main->results.output.focus_pos == dac;
-        const int32_t first_launch = peer_ref == 0 ? 1 : 0;
-        SyncAF_SetFirstLaunch(sync, first_launch);
-        AF_LOG("GetSync--init %d, FD %d\n", first_launch, peer_ref);
+        placed = main->results.output.focus_pos == w.new_dac;
+        AF_LOG("GetSync--init %d, FD %d\n", w.peer_ref == 0 ? 1 : 0, w.peer_ref);
     }
-    af_SyncAF_FrameWords w{};
-    SyncAF_GetFrameWords(sync, &w);
     af_HandleOutput& out = main->results.output;
+    af_SyncAF_FrameIn fin{};
     // The "AFSyncParam" slot switches the sync off with 1.
     if (main->slots.sync_param[1] != 1) {
-        if (w.sync_phase != 0) {
-            if (w.sync_mode == 1) {
+        if (w.words.sync_phase != 0) {
+            if (w.words.sync_mode == 1) {
                 main->mode.mode = kSyncModeManual;
                 if (af_MF_Data* mf = dev.mf) MF_SetTargetPos(mf, out.focus_pos);
             }
             if (in && in->lens_min <= out.focus_pos && out.focus_pos <= in->lens_max) main->flow.lens_pos = out.focus_pos;
-            main->control.ae.soft_ae_stable = SyncAF_GetMasterSoftAeStable(sync);
+            main->control.ae.soft_ae_stable = w.master_soft_ae_stable;
         } else {
-            SyncAF_SetMasterWords(sync, main->control.ae.soft_ae_stable, &main->flow.af_area, main->flow.af_area_type,
-                                  main->focus.range_min, main->focus.range_max);
+            fin.master_words = 1;
+            fin.soft_ae_stable = main->control.ae.soft_ae_stable;
+            fin.area = main->flow.af_area;
+            fin.area_type = main->flow.af_area_type;
+            fin.range_min = main->focus.range_min;
+            fin.range_max = main->focus.range_max;
         }
     }
-    int32_t offset = 0;
-    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &offset);
-    SyncAF_RefreshReferences(sync, offset, main->flow.lens_pos);
+    if (const af_Table_Data* table = dev.table) Table_GetPostureOffset(table, &fin.posture_offset);
+    fin.lens_pos = main->flow.lens_pos;
+    SyncAF_RunFrame(sync, &fin);
     return placed;
 }
 
@@ -224,8 +225,7 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     r.frame_h = main->flow.image_h;
     AF_FillMdSlots(&r, md_values);
     r.flat_sky = flatSky(dev) != 0 ? 1 : 0;
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = main->flow.scene_record.words;
     r.scene_words[0] = sw.refocus_roi;
     r.scene_words[1] = sw.masked_change;
     r.scene_words[2] = sw.masked_stable;
@@ -281,17 +281,14 @@ void AF_RunLocalFullScanStep(const af_Device& dev) {
     af_Stats_Data* stats = dev.stats;
     if (!main || !mf || !stats) return;
     Stats_ClearOptActive(stats);
-    af_MF_ScanControl sc{};
-    MF_GetScanControl(mf, &sc);
+    af_MF_ScanControl& sc = main->flow.mf_record;
     if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
                                            nullptr);
-    af_SyncAF_FrameWords w{};
-    if (const af_SyncAF_Data* sync = dev.sync) SyncAF_GetFrameWords(sync, &w);
-    const af_MF_LocalScanInput in = {w.sync_phase, Stats_GetCurValue(stats, 1, 0), main->control.lens_temp,
-                                     main->flow.frame_time, main->flow.lens_pos};
+    const af_MF_LocalScanInput in = {main->flow.sync_record.words.sync_phase, Stats_GetCurValue(stats, 1, 0),
+                                     main->control.lens_temp, main->flow.frame_time, main->flow.lens_pos};
     af_MF_ScanResult r{};
     runAFLocalFullScan(mf, &in, &r);
-    MF_GetScanControl(mf, &sc);
+    sc.state = r.state;
     if (sc.state == 0) main->mode.mode = kModeCaf;
     if (r.target >= 0) AF_SetFocusPos(dev, r.target);
 }
@@ -311,14 +308,12 @@ void collect_isd_data(const af_Device& dev) {
     af_Rect& crop = main->zoom.crop;
     if (crop.w < 1) crop.w = 1;
     if (crop.h < 1) crop.h = 1;
-    af_Scene_FrameWords sw{};
-    Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = main->flow.scene_record.words;
     const af_FDAF_FvWords& face = main->flow.fdaf_record.fv_words;
     const int32_t* pd = main->flow.hybrid_words.pd_words;
     af_PointLight_DebugValues plv{};
     PointLight_GetDebugValues(pl, &plv);
-    af_SyncAF_FrameWords w{};
-    SyncAF_GetFrameWords(sync, &w);
+    const af_SyncAF_FrameWords& w = main->flow.sync_record.words;
     int32_t* isd = main->control.isd;
     isd[0] = sw.face_status;
     const int64_t w_pct = af_SatI32(static_cast<int64_t>(face.face_rect.w) * 100 / crop.w);

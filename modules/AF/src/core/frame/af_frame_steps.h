@@ -10,6 +10,7 @@
 
 #include "af_frame_items.h"   // af_HandleInput, af_Rect
 #include "af_hw_items.h"
+#include "af_scene.h"       // af_Scene_RefIn
 #include "af_tuning_view.h"   // af_common_View, af_coefs_View
 #include "af_v1_items.h"
 
@@ -25,6 +26,9 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in);
 // the statistics module's two 256-bin histogram histories cleared or taken from the current
 // histogram. Called as each scene reset or anti-hunting renewal returns.
 void AF_ServeSceneHistRequest(const af_Device& dev);
+// The reference renewals a state run (or a synchronised result) asks of the scene module, in one
+// call: the histogram-history request they raise is served and the record they answer kept.
+void AF_RenewSceneRefs(const af_Device& dev, const af_Scene_RefIn& renew);
 // One-shot bookkeeping after a capture request; the state machine's dispatcher runs it after the
 // scene-change step.
 void AFOneShot(const af_Device& dev);

@@ -93,12 +93,11 @@ void AFOneShot(const af_Device& dev) {
 void AF_SceneStatStep(const af_Device& dev) {
     af_Main_Data* main = dev.main;
     af_Stats_Data* stats = dev.stats;
-    if (!main || !stats) return;
-    if (af_Scene_Data* scene = dev.scene) {
-        int32_t reset = 0, clear = 0;
-        Scene_UpdateRefFlag(scene, &reset, &clear);
-        if (reset != 0) Stats_ResetFVHistory(stats);
-        if (clear != 0) Stats_ClearFVHistory(stats);
-    }
+    if (!main) return;
+    af_Scene_FvRequests requests{};
+    if (af_Scene_Data* scene = dev.scene) Scene_StartFrame(scene, &requests, &main->flow.scene_record);
+    if (!stats) return;
+    if (requests.reset != 0) Stats_ResetFVHistory(stats);
+    if (requests.clear != 0) Stats_ClearFVHistory(stats);
     Stats_GetHistogram(stats, main->control.histogram);
 }

@@ -92,8 +92,7 @@ int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const 
     h.list_b = list_b;
     h.moving_track = state == kStateHybridTrack ? 1 : 0;
     h.lens_pos = main.flow.lens_pos;
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = main.flow.scene_record.words;
     h.scene_flag = sw.face_status == 1 ? 1 : 0;
     h.flat_sky = flatSky(dev);
     const af_Table_Data* table = dev.table;

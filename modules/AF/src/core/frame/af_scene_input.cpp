@@ -132,14 +132,30 @@ void window_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput&
 
 }  // namespace
 
-void AF_ServeSceneHistRequest(const af_Device& dev) {
-    af_Scene_Data* scene = dev.scene;
-    if (!scene) return;
-    const int32_t request = Scene_TakeHistRequest(scene);
+namespace {
+
+void serve_hist_request(const af_Device& dev, int32_t request) {
     af_Stats_Data* stats = dev.stats;
     if (!stats) return;
     if (request == kScdHistClear) Stats_ClearHistHistory(stats);
     else if (request == kScdHistCopy) Stats_ResetHistHistory(stats);
+}
+
+}  // namespace
+
+void AF_ServeSceneHistRequest(const af_Device& dev) {
+    af_Scene_Data* scene = dev.scene;
+    if (!scene) return;
+    serve_hist_request(dev, Scene_TakeHistRequest(scene));
+}
+
+void AF_RenewSceneRefs(const af_Device& dev, const af_Scene_RefIn& renew) {
+    af_Scene_Data* scene = dev.scene;
+    if (!scene) return;
+    af_Scene_RefOut out{};
+    Scene_RenewRefs(scene, &renew, &out);
+    if (af_Main_Data* main = dev.main) main->flow.scene_record = out.frame;
+    serve_hist_request(dev, out.hist_request);
 }
 
 int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
@@ -182,9 +198,9 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     r.targetMin = main->focus.range_min;
     r.iso = f.iso;
     r.exposure = h.exposure;
-    af_SyncAF_FrameWords sync{};
-    if (const af_SyncAF_Data* s = dev.sync) SyncAF_GetFrameWords(s, &sync);
-    r.syncState = sync.sync_phase;
+    // A frame reads the phase its sync input step took; initialisation asks the module.
+    const af_SyncAF_Data* sync = dev.sync;
+    r.syncState = in ? f.sync_record.words.sync_phase : sync ? SyncAF_GetSyncPhase(sync) : 0;
     r.apSel = main->control.trigger_request;
     r.enterCam = h.enter_cam;
     r.focusRoi[0] = f.af_area.x;
@@ -245,5 +261,12 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     // operation of the statistics module is handed to it.
     r.antiHuntUpdate = nullptr;
     r.antiHuntReset = nullptr;
+    // The record echoes these input words: a frame whose scene-change step does not run still
+    // reads this frame's.
+    af_Scene_FrameOut& rec = main->flow.scene_record;
+    for (int32_t k = 0; k < 4; ++k) rec.words.object_win[k] = r.object[1 + k];
+    rec.debug.acce[0] = r.acceX;
+    rec.debug.acce[1] = r.acceY;
+    rec.debug.acce[2] = r.acceZ;
     return 0;
 }

@@ -474,18 +474,17 @@ void AF_RunHybridFineSearch(const af_Device& dev) {
            fs.state);
     AF_SetFocusPos(dev, next);
     if (af_ZoomEffect_Data* ze = dev.zoom_effect) {
-        af_ZoomEffect_PrepareIn in{};
-        AF_ZoomEffectInputs(dev, &in);
-        ZoomEffect_SetPrepareInputs(ze, &in);
-        af_ZoomEffect_StepIn step{};
-        step.step_cur = p;
-        step.fine_base = next;
-        step.fine_ref = p;
-        step.target = next;
-        ZoomEffect_SetStepInputs(ze, &step);
-        af_Rect window{};
-        ZoomEffect_GetFinePos(ze, &window);
-        AF_ZoomEffectSetWindow(dev, window);
+        af_ZoomEffect_FrameIn in{};
+        in.window_kind = kAfZeFineWindow;
+        in.roi_sel = main.results.output.roi_sel;
+        AF_ZoomEffectInputs(dev, &in.where);
+        in.step.step_cur = p;
+        in.step.fine_base = next;
+        in.step.fine_ref = p;
+        in.step.target = next;
+        af_ZoomEffect_FrameOut ze_out{};
+        ZoomEffect_RunStep(ze, &in, &ze_out);
+        AF_ZoomEffectSetWindow(dev, ze_out.window, ze_out.enabled);
     }
 
     const int32_t hb_state = fs.state;

@@ -57,8 +57,9 @@ struct roi_changes {
 };
 roi_changes roi_changed(const af_Device& dev, int32_t roi_sel) {
     roi_changes r{false, false, af_Rect{}};
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Main_Data* main = dev.main;
+    const af_Scene_FrameWords none{};
+    const af_Scene_FrameWords& sw = main ? main->flow.scene_record.words : none;
     r.face = roi_sel == 3 && sw.face_roi_update != 0;
     r.object = roi_sel == 2 && sw.object_roi_update != 0;
     r.object_win = af_Rect{sw.object_win[0], sw.object_win[1], sw.object_win[2], sw.object_win[3]};
@@ -164,12 +165,8 @@ void pl_scene_check(const af_Device& dev, af_Main_Data& main, int32_t confidence
     if (!pl) return;
     af_MainFlow& f = main.flow;
     const af_PointLight_Param& p = pl->s.param;
-    af_Scene_DebugWords sd{};
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) {
-        Scene_GetDebugWords(scene, &sd);
-        Scene_GetFrameWords(scene, &sw);
-    }
+    const af_Scene_DebugWords& sd = f.scene_record.debug;
+    const af_Scene_FrameWords& sw = f.scene_record.words;
     const int32_t gyro_thr = main.tuning.scene0 ? main.tuning.scene0->gyro_stb_thr : 0;
     if (confidence > p.scene_conf_th && sd.gyro_mag < gyro_thr) {
         if (f.pl_scene_qualified && f.pl_scene_count < INT32_MAX) ++f.pl_scene_count;
@@ -243,8 +240,7 @@ void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackIn
     }
     in.one_shot_enable = main.control.one_shot_flag;
     in.fs_veto = main.control.no_need_fs;
-    af_Scene_FrameWords sw{};
-    if (const af_Scene_Data* scene = dev.scene) Scene_GetFrameWords(scene, &sw);
+    const af_Scene_FrameWords& sw = f.scene_record.words;
     in.caf_far[0] = sw.sky;
     in.flat = sw.hist_flat;
     const af_hb_View* hb = main.tuning.hb;
@@ -286,27 +282,27 @@ void AF_ZoomEffectStepInfo(const af_Device& dev, int32_t fine, int32_t word) {
     }
     const int32_t span = af_SatI32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
                                                                     : static_cast<int64_t>(macro) - inf);
-    af_ZoomEffect_PrepareIn where{};
-    AF_ZoomEffectInputs(dev, &where);
-    ZoomEffect_SetPrepareInputs(ze, &where);
-    af_ZoomEffect_StepIn step{};
+    af_ZoomEffect_FrameIn in{};
+    in.window_kind = kAfZeStepWindow;
+    in.roi_sel = main->results.output.roi_sel;
+    AF_ZoomEffectInputs(dev, &in.where);
+    af_ZoomEffect_StepIn& step = in.step;
     step.target = f.latest_target[0];
     step.step_mode = fine;
     step.zec_step = word;
     step.step_size = af_search_scaleStepSize(search.StepSizeMaxSearch, span, speed);
     step.step_cur = f.lens_pos;
-    ZoomEffect_SetStepInputs(ze, &step);
     // The window where this step takes the lens: toward the target by the step, or by the
     // module's own step on the way to a fine search.
-    af_Rect window{};
-    ZoomEffect_GetStepPos(ze, &window);
-    AF_ZoomEffectSetWindow(dev, window);
+    af_ZoomEffect_FrameOut out{};
+    ZoomEffect_RunStep(ze, &in, &out);
+    AF_ZoomEffectSetWindow(dev, out.window, out.enabled);
 }
 
 int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask) {
-    const af_Scene_Data* scene = dev.scene;
-    if (!scene) return 0;
-    return (Scene_GetStatusBits(scene) & mask) == mask ? 1 : 0;
+    const af_Main_Data* main = dev.main;
+    if (!dev.scene || !main) return 0;
+    return (main->flow.scene_record.status_bits & mask) == mask ? 1 : 0;
 }
 
 int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso) {
@@ -522,7 +518,8 @@ void AF_RunHybridTrack(const af_Device& dev) {
     afc_recordHybridStep(dev, r.frame_counter, &step);
     store_step_window(dev, main, kind);
 
-    af_Scene_Data* scene = dev.scene;
+    af_Scene_RefIn focusing{};
+    focusing.focusing = 1;
     switch (r.result) {
         case kTrackResultContrast: {
             int32_t threshold = 0, wait_max = 0;
@@ -532,7 +529,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
             AF_SetSearchType(dev, 4);
             f.keep_lv_diff = 0;
             f.trigger_type = 2;
-            if (scene) scd_updateFocusingSceneRef(scene);
+            AF_RenewSceneRefs(dev, focusing);
             break;
         }
         case kTrackResultFineSearch:
@@ -540,7 +537,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
             AF_state(dev, AF_STATE_HYBRID_FINE_SEARCH);
             f.fine_search_status = 0;
             f.fine_search_done = 0;
-            if (scene) scd_updateFocusingSceneRef(scene);
+            AF_RenewSceneRefs(dev, focusing);
             AF_SetSearchType(dev, 2);
             if (main.control.ae.lv_diff_large == 1) f.keep_lv_diff = 1;
             break;
@@ -549,7 +546,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
             AF_state(dev, AF_STATE_SEARCH_END);
             f.search_success = 1;
             f.search_finished = 1;
-            if (scene) scd_updateFocusingSceneRef(scene);
+            AF_RenewSceneRefs(dev, focusing);
             af_MainSearch& s = main.search;
             const uint32_t* status = af_search_getStatus(&s.handle);
             if (AFSearch_IsEnabled(&s.adapter) && status && *status > 1)

@@ -77,12 +77,10 @@ int32_t contrast_start(const af_Device& dev, af_Main_Data& main) {
 }
 
 // The start the trigger type asks for once a hybrid target is wanted: 1 the hybrid way towards
-// `hybrid_next`, 2 a contrast search; any other type is unexpected and searches by contrast.
-int32_t start_by_trigger(const af_Device& dev, af_Main_Data& main, int32_t hybrid_next, bool clear_mtrig) {
+// `hybrid_next`, 2 a contrast search; any other type is unexpected and searches by contrast. Both
+// starts end the scene's manual trigger (AppVAFC).
+int32_t start_by_trigger(const af_Device& dev, af_Main_Data& main, int32_t hybrid_next) {
     const int32_t type = main.flow.trigger_type;
-    if (clear_mtrig) {
-        if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
-    }
     if (type == 1) return hybrid_start(dev, main, hybrid_next);
     if (type != 2) AF_LOG("AF_Warning: unknow trigger type %d\n", type);
     return contrast_start(dev, main);
@@ -128,27 +126,31 @@ void AF_RunInit(const af_Device& dev) {
 
     // A synchronised pair may wait for the face detector before it focuses.
     if (af_SyncAF_Data* sync = dev.sync) {
-        int32_t wait_frame = 0;
+        // The wait as the frame's sync input step took it.
+        af_SyncAF_FrameWords& words = f.sync_record.words;
         const bool face_valid = dev.fdaf && f.fdaf_record.input_valid != 0;
-        if (SyncAF_GetFdWait(sync, &wait_frame) && frames_since(wait_frame, f.frame_number) < kFdWaitFrames &&
+        if (words.first_launch != 0 && frames_since(words.launch_frame, f.frame_number) < kFdWaitFrames &&
             !face_valid) {
             AF_LOG("GetSync--wait FD update, %d\n", f.frame_number);
             return;
         }
         SyncAF_EndFdWait(sync, f.lens_pos);
+        words.first_launch = 0;  // the frame's sync output sees the wait ended
     }
 
     int32_t next = AF_STATE_CAF_PREPARE;
     switch (out.roi_sel) {
-        case 0:
+        case 0: {
             // The first run after initialisation: choose the source now, decide next frame.
             out.roi_sel = AF_ChooseRoiSel(dev, main->mode.mode, false);
             out.is_sel_roi = 1;
-            if (af_Scene_Data* scene = dev.scene) scd_resetSceneRef(scene);
-            AF_ServeSceneHistRequest(dev);
+            af_Scene_RefIn renew{};
+            renew.reset_scene = 1;
+            AF_RenewSceneRefs(dev, renew);
             AppVAFC(dev);
             AF_state(dev, AF_STATE_INIT);
             return;
+        }
         case 2:
         case 3: {
             if (f.first_search && source_mode == 2) {
@@ -157,7 +159,7 @@ void AF_RunInit(const af_Device& dev) {
             }
             if ((dev.fdaf ? f.fdaf_record.face_option1 : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
             if (source_mode == 2 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD, false);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD);
             } else {
                 next = contrast_start(dev, *main);
             }
@@ -166,16 +168,15 @@ void AF_RunInit(const af_Device& dev) {
         case 1:
             out.is_sel_roi = 1;
             if (source_mode == 2 && f.taf_target != 0 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_TAF, false);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_TAF);
             } else {
                 next = contrast_start(dev, *main);
             }
             break;
         default:
             if (source_mode > 0 && f.trigger_type != 0 && allowed) {
-                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_LATEST, true);
+                next = start_by_trigger(dev, *main, AF_STATE_PREPARE_LATEST);
             } else {
-                if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
                 next = contrast_start(dev, *main);
             }
             break;

@@ -41,7 +41,7 @@ void AF_SceneChangeStep(const af_Device& dev, int32_t af_mode) {
     af_MainFlow& f = main->flow;
     af_HandleOutput& out = main->results.output;
     af_Scene_MonitorOut scene{};
-    if (af_Scene_Data* data = dev.scene) scd_monitorMain(data, &scene);
+    if (af_Scene_Data* data = dev.scene) Scene_RunFrame(data, &scene, &f.scene_record);
     f.scene_change = scene.monitor_change;
     f.scene_hybrid = scene.monitor_hybrid;
     f.scene_zoom_tracking = scene.zoom_tracking;
@@ -79,11 +79,10 @@ void AF_RunMonitor(const af_Device& dev) {
     af_MainFlow& f = main->flow;
     af_HandleOutput& out = main->results.output;
     // Another synchronised camera runs AF: this one holds still.
-    if (const af_SyncAF_Data* sync = dev.sync) {
-        if (SyncAF_GetSyncPhase(sync) != 0 && SyncAF_GetSyncMode(sync) == 1) {
-            AF_state(dev, AF_STATE_IDLE);
-            return;
-        }
+    const af_SyncAF_FrameWords& sync = f.sync_record.words;
+    if (dev.sync && sync.sync_phase != 0 && sync.sync_mode == 1) {
+        AF_state(dev, AF_STATE_IDLE);
+        return;
     }
     if (out.roi_sel == 0) {
         const int32_t roi = AF_ChooseRoiSel(dev, main->mode.mode, false);
@@ -101,11 +100,9 @@ void AF_RunMonitor(const af_Device& dev) {
         AF_state(dev, AF_STATE_INIT);
     }
     if (cur(dev) != AF_STATE_INIT) return;
-    if (af_Scene_Data* scene = dev.scene) {
-        scd_updateAntiHuntingRef(scene);
-        AF_ServeSceneHistRequest(dev);
-        Scene_SaveMonitorRef(scene);
-    }
+    af_Scene_RefIn renew{};
+    renew.anti_hunting = renew.save_monitor = 1;
+    AF_RenewSceneRefs(dev, renew);
     // A new statistics window takes a frame to arrive: INIT waits for it.
     f.skip_init = out.is_sel_roi == 1 ? 1 : 0;
     AF_LOG("[Monitor] -> AFCStatus %d ROI %d m_i4UpdateROIType %d \n", cur(dev), f.skip_init, out.roi_sel);

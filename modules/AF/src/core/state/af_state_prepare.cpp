@@ -208,7 +208,7 @@ void AF_RunCafPrepare(const af_Device& dev) {
         ZoomEffect_SetPrepareInputs(ze, &in);
         af_Rect window{};
         ZoomEffect_GetPreparePos(ze, &window);
-        AF_ZoomEffectSetWindow(dev, window);
+        AF_ZoomEffectSetWindow(dev, window, 1);
         // The first prepare frame lets the moved window's statistics arrive.
         next = ZoomEffect_GetPrepareCount(ze) == 0 ? AF_STATE_CAF_PREPARE : AF_STATE_SEARCH;
     } else if (f.ae_settle_enable && f.ae_settle_count > 0) {

@@ -379,7 +379,7 @@ void AF_RunSearch(const af_Device& dev) {
             ZoomEffect_SetTarget(ze, target);
             af_Rect window{};
             ZoomEffect_GetSearchPos(ze, target, s.reference_pos, &window);
-            AF_ZoomEffectSetWindow(dev, window);
+            AF_ZoomEffectSetWindow(dev, window, ZoomEffect_IsEnabled(ze, main->results.output.roi_sel));
         }
         ZoomEffect_SetPrepareCount(ze, 0);
     }
@@ -449,7 +449,7 @@ int32_t AF_BackJumpNextPos(const af_Device& dev) {
 int32_t AF_IsOptActiveAllowed(const af_Device& dev) {
     const af_Main_Data* main = dev.main;
     if (!main) return 0;
-    return Scene_GetParamEnable(dev.scene) <= 0 && main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
+    return main->flow.scene_record.param_enable <= 0 && main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
                    af_GetProperty(dev.id, AF_PROP_MOTOR_DISABLE, 0) < 1 && main->tuning_words.fv_opt != 1
                ? 1
                : 0;
@@ -574,7 +574,9 @@ void AF_RunSearchEnd(const af_Device& dev) {
             AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", dev.id, dev.id, s.final_target);
             f.reverse_delay = 0;
             AF_state(dev, AF_GetSearchEndNextState(dev));
-            if (af_Scene_Data* scene = dev.scene) Scene_SaveLastAfMode(scene);
+            af_Scene_RefIn renew{};
+            renew.save_af_mode = 1;
+            AF_RenewSceneRefs(dev, renew);
             main->control.retrigger_caf = 0;
             f.target_info[0] = 0;
             f.target_info[1] = 0;

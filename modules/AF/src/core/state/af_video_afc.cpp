@@ -6,6 +6,7 @@
 #include "af_debug_info.h"
 #include "af_debug_recorders.h"
 #include "af_fdaf.h"
+#include "af_frame_steps.h"
 #include "af_log.h"
 #include "af_ltc.h"
 #include "af_main.h"
@@ -53,11 +54,7 @@ void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_
         v.ltc[0] = error;
         v.ltc[1] = on;
     }
-    if (const af_Scene_Data* scene = dev.scene) {
-        af_Scene_DebugWords words{};
-        Scene_GetDebugWords(scene, &words);
-        v.face_active = words.face_active;
-    }
+    v.face_active = main.flow.scene_record.debug.face_active;
     const af_Rect& crop = main.zoom.crop;
     v.zoom_crop[0] = crop.w;
     v.zoom_crop[1] = crop.h;
@@ -190,7 +187,7 @@ int32_t AFAdb(const af_Device& dev) {
         in.point_light_on = 1;
         in.point_light_scnt_limit = PointLight_GetScntLimit(pl);
     }
-    if (const af_Scene_Data* scene = dev.scene) in.scene_filter = Scene_GetFilterFlag(scene);
+    in.scene_filter = main->flow.scene_record.filter_flag;
     return af_ChooseFilter(&in);
 }
 
@@ -257,7 +254,9 @@ void AF_ResetSearchRecords(const af_Device& dev) {
     af_MainFlow& f = main->flow;
     AF_ClearSearchRun(f);
     f.fine_search_done = 0;
-    if (af_Scene_Data* scene = dev.scene) Scene_ClearMTrig(scene);
+    af_Scene_RefIn renew{};
+    renew.clear_mtrig = 1;
+    AF_RenewSceneRefs(dev, renew);
     f.back_jump_index = 0;
     f.reverse_delay = f.speed_move[1] > 0 ? f.speed_move[1] : f.speed_move[0];
     afc_clearDebugInfo(dev);

@@ -3,6 +3,7 @@
 
 #include "af_zoom_track_state.h"
 #include "af_device.h"
+#include "af_frame_steps.h"
 
 #include "af_lens_writes.h"
 #include "af_log.h"
@@ -49,8 +50,7 @@ void runVideoAFC_ZoomTrack(const af_Device& dev) {
     r.zoom_not_ready = f.zoom_not_ready;
     r.focus_not_ready = f.lens_not_ready;
     r.track_done = r.current_zoom == r.target_zoom && r.current_focus == r.target_focus ? 1 : 0;
-    af_Scene_Data* scene = dev.scene;
-    const uint32_t bits = scene ? Scene_GetStatusBits(scene) : 0;
+    const uint32_t bits = f.scene_record.status_bits;
     r.stable_to_seek = (bits & kStableToSeekMask) == kStableToSeekMask ? 1 : 0;
 
     if (af_ZoomTrack_Data* zt = dev.zoom_track) ZoomTrack_Run(zt, &r);
@@ -61,7 +61,9 @@ void runVideoAFC_ZoomTrack(const af_Device& dev) {
            r.target_zoom, r.target_focus, r.track_done, r.stable_to_seek);
 
     if (r.mov_state == 2) {
-        if (scene) scd_updateFocusingSceneRef(scene);
+        af_Scene_RefIn renew{};
+        renew.focusing = 1;
+        AF_RenewSceneRefs(dev, renew);
         AF_state(dev, AF_STATE_INIT);
         return;
     }

@@ -10,7 +10,6 @@
 #include "af_main.h"
 #include "af_numeric.h"
 #include "af_state_history.h"
-#include "af_syncaf.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
 
@@ -19,9 +18,8 @@ int32_t AF_GetSearchEndNextState(const af_Device& dev) {
     if (!main) return AF_STATE_IDLE;
     const int32_t mode = main->mode.mode;
     const int32_t set_inf = main->slots.set_convg_pos[0];
-    const af_SyncAF_Data* sync = dev.sync;
-    AF_LOG("get Search end to next status, AFMode %d, SyncMode %d, SetInf %d \n", mode, sync ? SyncAF_GetSyncMode(sync) : 0,
-           set_inf);
+    AF_LOG("get Search end to next status, AFMode %d, SyncMode %d, SetInf %d \n", mode,
+           dev.sync ? main->flow.sync_record.words.sync_mode : 0, set_inf);
     if (mode == kAfModeCalibration) return AF_STATE_INIT;
     if ((mode == 2 || mode == 3) && set_inf == 0) return AF_STATE_MONITOR;
     return AF_STATE_IDLE;
@@ -87,11 +85,10 @@ void AF_ZoomEffectInputs(const af_Device& dev, af_ZoomEffect_PrepareIn* in) {
     in->image_h = f.image_h;
 }
 
-void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window) {
+void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window, int32_t enabled) {
     af_Main_Data* main = dev.main;
     if (!main) return;
-    const af_ZoomEffect_Data* ze = dev.zoom_effect;
-    if (!ze || !ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
+    if (!dev.zoom_effect || !enabled) {
         AF_LOGV("LZEff not set due to disable \n");
         return;
     }

@@ -25,7 +25,7 @@ int32_t AF_HybridAllowed(const af_Device& dev);
 // span, the hybrid table's boundary, the AF area with its type, the zoom crop and the image size.
 struct af_ZoomEffect_PrepareIn;
 void AF_ZoomEffectInputs(const af_Device& dev, af_ZoomEffect_PrepareIn* in);
-// A zoom-effect window as the statistics region, while the compensation is enabled for the ROI
+// A zoom-effect window as the statistics region, while the compensation is `enabled` for the ROI
 // selection ("LZEff Set X:%d  Y:%d  W:%d  H:%d \n"; else, verbose, "LZEff not set due to disable \n").
 struct af_Rect;
-void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window);
+void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window, int32_t enabled);
