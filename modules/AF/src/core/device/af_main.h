@@ -375,10 +375,10 @@ struct af_MainFlow {
     // The scene module's record (156 bytes), answered at the frame's start, by the scene-change
     // step and by every reference renewal: the frame's later steps and the state read it.
     af_Scene_FrameOut scene_record;
-    // The face AF module's record of the frame (about 720 bytes), taken at the set-up's face step
+    // The face AF module's record of the frame (640 bytes), taken at the set-up's face step
     // and brought up to date by the calls that change it later (face FVs, face map, PD request, tuning).
     af_FDAF_FrameOut fdaf_record;
-    // The AI segmentation's record of the frame (about 720 bytes), taken at its per-frame step.
+    // The AI segmentation's record of the frame (720 bytes), taken at its per-frame step.
     af_AISEG_FrameOut aiseg_record;
 };
 
