@@ -136,9 +136,6 @@ int32_t AF_Delete_AISEG(uint32_t device);
 af_AISEG_Data* AF_GetBuf_AISEG(uint32_t device);
 int32_t AF_GetState_AISEG(uint32_t device);
 
-// The AI scene table of the focus region and of the full view: 22 classes of {valid, class,
-// probability, area}.
-void AISEG_GetSceneEntries(const af_AISEG_Data* data, int32_t roi[22][4], int32_t full[22][4]);
 
 // The frame's input of the per-frame step: the host's records whole, the area the AF looks at.
 struct af_AISEG_Input {
@@ -153,8 +150,22 @@ struct af_AISEG_Input {
     const void* map;             // the AI map item and its size
     int32_t map_size;
 };
-// Takes the frame's input and runs the per-frame step: source, maps, scene and ROI objects.
-void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in);
+// What the later steps of the frame read of the module, answered by its per-frame step and kept by
+// the core: the map's state, the AI scene table and the published record the queries read.
+struct af_AISEG_FrameOut {
+    int32_t updated;       // a new map came this frame
+    int32_t valid;         // the map is valid
+    // The AI scene table of the focus region and of the full view: 22 classes of {valid, class,
+    // probability, area}.
+    int32_t roi[22][4];
+    int32_t full[22][4];
+    const af_AISEG_FrameRecord* frame;  // in the module's buffer
+};
+// Takes the frame's input and runs the per-frame step: source, maps, scene and ROI objects; then
+// answers the frame's record.
+void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in, af_AISEG_FrameOut* out);
+// The record as the module stands, for initialisation; zeroed without a buffer.
+void AISEG_GetFrameOut(const af_AISEG_Data* data, af_AISEG_FrameOut* out);
 
 // The record the frame's step published.
 const af_AISEG_FrameRecord* AISEG_GetFrameRecord(const af_AISEG_Data* data);
@@ -178,8 +189,6 @@ int32_t AISEG_GetRoiMap(const af_AISEG_Data* data, const af_AISEG_RoiQuery* quer
                         uint8_t* map);
 int32_t AISEG_GetObjectRoi(const af_AISEG_Data* data, const af_Rect* rect, AISEG_ObjInfo out[22]);
 
-// Whether the frame brought a new map, and whether the map is valid.
-void AISEG_GetMapStatus(const af_AISEG_Data* data, int32_t* updated, int32_t* valid);
 
 // The sky's weight (percent, 1..100) at scene LV `lv`.
 int32_t AISEG_SkyWeight(const af_AISEG_SkyRamp* ramp, int32_t lv);

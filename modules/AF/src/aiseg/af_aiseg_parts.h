@@ -20,3 +20,10 @@ void AISEG_CalSceneObj(af_AISEG_Data* data, AISEG_ObjInfo out[22]);
 void AISEG_CalRoiObj(const af_AISEG_FrameRecord* frame, const af_Rect* rect, AISEG_ObjInfo out[22], bool logging);
 // The sky's weight applied to entry 16 of `out`.
 void aiseg_weigh_sky(const af_AISEG_FrameRecord* frame, AISEG_ObjInfo out[22]);
+
+// The answers the frame record is made of.
+// The AI scene table of the focus region and of the full view: 22 classes of {valid, class,
+// probability, area}.
+void AISEG_GetSceneEntries(const af_AISEG_Data* data, int32_t roi[22][4], int32_t full[22][4]);
+// Whether the frame brought a new map, and whether the map is valid.
+void AISEG_GetMapStatus(const af_AISEG_Data* data, int32_t* updated, int32_t* valid);

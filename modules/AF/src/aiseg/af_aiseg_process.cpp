@@ -3,8 +3,11 @@
 #include "af_hw_items.h"
 #include "af_log.h"
 
-void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in) {
-    if (!data || !in) return;
+void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in, af_AISEG_FrameOut* out) {
+    if (!data || !in) {
+        AISEG_GetFrameOut(data, out);
+        return;
+    }
     af_AISEG_Head& head = data->head;
     head.roi = in->area;
     head.roi_word = in->area_type;
@@ -33,6 +36,18 @@ void AISEG_Process(af_AISEG_Data* data, const af_AISEG_Input* in) {
     // The host's buffers are the host's again once the call returns.
     data->source.scene_data = nullptr;
     data->source.portrait_data = nullptr;
+    AISEG_GetFrameOut(data, out);
+}
+
+void AISEG_GetFrameOut(const af_AISEG_Data* data, af_AISEG_FrameOut* out) {
+    if (!out) return;
+    if (!data) {
+        *out = af_AISEG_FrameOut{};
+        return;
+    }
+    AISEG_GetMapStatus(data, &out->updated, &out->valid);
+    AISEG_GetSceneEntries(data, out->roi, out->full);
+    out->frame = AISEG_GetFrameRecord(data);
 }
 
 const af_AISEG_FrameRecord* AISEG_GetFrameRecord(const af_AISEG_Data* data) { return data ? &data->frame : nullptr; }

@@ -196,6 +196,9 @@ int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config);
 // The object-tracking vote, then the depth-map judgement; 2 for a missing argument, else 0.
 int32_t af_md_processOt(af_md_Context* context, af_md_Input* input, af_md_Output* output);
 int32_t af_md_processMdaf(af_md_Context* context, af_md_Input* input, af_md_Output* output);
+// The frame's step: the object-tracking vote, then the depth-map judgement, on one input record
+// into one result block; 2 for a missing argument, else 0.
+int32_t af_md_RunFrame(af_md_Context* context, af_md_Input* input, af_md_Output* output);
 
 // At statistics set-up: the depth-map record of the ROI kind. 2 for a missing argument or ROI map
 // source, 1 without depth-map data, else 0.

@@ -52,6 +52,12 @@ int32_t af_md_processMdaf(af_md_Context* context, af_md_Input* input, af_md_Outp
     return 0;
 }
 
+int32_t af_md_RunFrame(af_md_Context* context, af_md_Input* input, af_md_Output* output) {
+    if (!context || !input || !output) return 2;
+    af_md_processOt(context, input, output);
+    return af_md_processMdaf(context, input, output);
+}
+
 int32_t af_md_runMdaf(af_md_Context* ctx) {
     const af_md_Input& in = ctx->in;
     af_md_Output& out = ctx->out;

@@ -170,22 +170,8 @@ int32_t AF_Create_FDAF(uint32_t device);
 int32_t AF_Delete_FDAF(uint32_t device);
 af_FDAF_Data* AF_GetBuf_FDAF(uint32_t device);
 
-// The face tuning's statistics-filter option for a face ROI (0 .. 2).
-int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
-// 1 when this frame's face input is valid (`fdValid`), else 0.
-int32_t FDAF_IsInputValid(const af_FDAF_Data* data);
-// The face tuning's `faceOption1` (0..2): 0 keeps a face ROI on the contrast search.
-int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data);
 // A focus run starts: the face AF counters start again.
 void FDAF_ResetCounters(af_FDAF_Data* data);
-// 1 with the face's fail position (its size-based lens hint) in *pos when the face tuning lets
-// the contrast search fall back to it (fdFlags bit 1), else 0.
-int32_t FDAF_GetFailPos(const af_FDAF_Data* data, int32_t* pos);
-
-// The face words of the scene input: the face count, rectangles and landmarks with the
-// face-information valid word last, and faceOption1. Words: 0 the usable face count, 1..4 its
-// rectangle, 5..16 the eye and mouth points, 17 cv, 18 rop, 19 rip, 20 type, 31 its valid word.
-void FDAF_GetSceneWords(const af_FDAF_Data* data, int32_t face[32], int32_t* face_option1);
 
 // The face FV selection's words of the module.
 struct af_FDAF_FvWords {
@@ -198,12 +184,6 @@ struct af_FDAF_FvWords {
     int32_t face_count;       // the usable face count
     af_Rect face_rect;        // the face window of the debug words
 };
-void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
-// The four face FVs of the frame (sets 0 face, 1 face extension, 2 landmark, 3 landmark extension),
-// the FV chosen and the force flag decided.
-void FDAF_SetFaceFvs(af_FDAF_Data* data, const int64_t fvs[4], int64_t fv, int32_t force_lm_ext);
-// The module's published face record: the usable face (an af_FdInputBlock).
-const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
 
 // ---- The statistics set-up's face steps and the PD block requests.
 
@@ -217,18 +197,7 @@ struct af_FDAF_Input {
     int32_t hyperfocal, inf_pos, macro_pos;
     uint8_t fd_block[112];
 };
-int32_t FDAF_SetInput(af_FDAF_Data* data, const af_FDAF_Input* in);
-int32_t FDAF_CheckInput(af_FDAF_Data* data);
-// With a selected face it also runs FDAF_CalFacePos and FDAF_Judgement.
-int32_t FDAF_SelectFace(af_FDAF_Data* data);
-// The AF windows 0..6 of the selected face; without one they keep their contents.
-int32_t FDAF_CalWin(af_FDAF_Data* data);
-// The AF window of output slot `slot`; marks the face output requested.
-int32_t FDAF_GetAfWin(af_FDAF_Data* data, int32_t slot);
-// AF output slots 1..4.
-int32_t FDAF_OutputAfWin(af_FDAF_Data* data);
-// The face module's statistics windows for the set-up, and its output windows as logged
-// (pd3, pd5, pd6, pd8: valid, x, y, w, h).
+// The face module's statistics windows for the set-up.
 struct af_FDAF_StatWindows {
     int32_t valid;               // AF slot 0 (hw) is valid
     int32_t count;               // the usable face count
@@ -236,27 +205,80 @@ struct af_FDAF_StatWindows {
     int32_t stat_win[5];         // AF slot 0, the reference of the others
     int32_t slot_valid[5];       // AF slots 0..4
 };
-void FDAF_GetStatWindows(const af_FDAF_Data* data, af_FDAF_StatWindows* out);
-void FDAF_GetOutputWindows(const af_FDAF_Data* data, int32_t out[4][5]);
 // The face PD windows of a request, appended to `out`.
 // The PD windows 7..10 (12 with the body fitting) of the selected face.
 int32_t FDAF_CalWinSummary(af_FDAF_Data* data);
 // The PD output slots, each valid one appended to `out` (see FDAF_AppendPdEntries).
 int32_t FDAF_OutputPdWin(af_FDAF_Data* data, af_PdBlockAnswer* out);
-// The frame's face words of af_HandleOutput: face count, rectangle, module word.
-void FDAF_GetHandleOutput(const af_FDAF_Data* data, int32_t* count, af_Rect* rect, int32_t* word);
-// The AI-scene face map: the query the core asks the AI segmentation with, and its result.
+// The AI-scene face map: the query the core asks the AI segmentation with; the core hands back
+// the map it made of the answer.
 struct af_FDAF_MapQuery {
     int32_t faces;       // the module has faces
     int32_t prob_thr;    // the probability threshold
     af_Rect window;      // the map area: window 0, or the face before window 0 is built
 };
-void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out);
-void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out);
 void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map);
-// The store the core has the AI segmentation write the body cells into (kFdafMapRows rows of
-// kFdafMapCols bytes); null without a buffer.
-uint8_t* FDAF_FaceMapCells(af_FDAF_Data* data);
+
+// ---- The frame interface: what the core hands the module in a frame and the record it keeps.
+
+// The face input of the set-up, answered with the windows as they stand once the face is checked
+// (the set-up's log shows them before this frame's selection builds new ones).
+struct af_FDAF_InputCheck {
+    af_FDAF_StatWindows stat_windows;
+    int32_t output_windows[4][5];
+};
+void FDAF_TakeInput(af_FDAF_Data* data, const af_FDAF_Input* in, af_FDAF_InputCheck* out);
+
+// The set-up's face step: whether the AF output slots 1..4 are due this frame (they wait while a
+// restarted search has no history of the frame before).
+struct af_FDAF_FrameIn {
+    int32_t output_due;
+};
+// Everything the later steps of the frame read of the module, taken once after the set-up's face
+// step and kept by the core: the statistics and output windows, the scene input's face words, the
+// usable face, the host's face words, the face-FV words, the AI face map's query and state, and
+// the tuning words the state machine and the hybrid exchange act on.
+struct af_FDAF_FrameOut {
+    af_FDAF_StatWindows stat_windows;
+    int32_t output_windows[4][5];    // pd3, pd5, pd6, pd8: valid, x, y, w, h
+    // The scene input's face words: 0 the usable face count, 1..4 its rectangle, 5..16 the eye and
+    // mouth points, 17 cv, 18 rop, 19 rip, 20 type, 31 its valid word.
+    int32_t scene_face[32];
+    af_FDAF_FvWords fv_words;
+    af_FdInputBlock face_record;     // the usable face, as the AI segmentation is handed it
+    int32_t handle_count;            // the host's face count, rectangle and module word
+    af_Rect handle_rect;
+    int32_t handle_word;
+    af_FDAF_MapQuery map_query;
+    af_FDAF_FaceMap face_map;
+    uint8_t* map_cells;              // the store the body cells of the face map are written into
+    int32_t input_valid;             // this frame's face input is valid (`fdValid`)
+    // The face's fail position (its size-based lens hint), valid when the face tuning lets the
+    // contrast search fall back to it (fdFlags bit 1).
+    int32_t fail_pos_valid;
+    int32_t fail_pos;
+    int32_t stat_ratio[2];           // percent the face statistics window is scaled by; 0: not set
+    // The face tuning's statistics-filter option for a face ROI, and `faceOption1` (0 keeps a
+    // face ROI on the contrast search); both 0..2.
+    int32_t face_option0, face_option1;
+    int32_t pd6_enable, pd8_enable;  // the face PD windows the hybrid exchange blends or marks
+};
+// Selects the face, builds its windows and AF slot 0, the output slots 1..4 when due, and answers
+// the frame's record.
+void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameOut* out);
+// The record as the module stands, for the commands that change it outside the frame (tuning,
+// a PD block request); zeroed without a buffer.
+void FDAF_GetFrameOut(af_FDAF_Data* data, af_FDAF_FrameOut* out);
+
+// The face FVs of the frame handed to the module (sets 0 face, 1 face extension, 2 landmark,
+// 3 landmark extension), the FV chosen and the force flag decided; answered with the face-FV
+// words as they stand after.
+struct af_FDAF_FaceFvs {
+    int64_t fvs[4];
+    int64_t fv;
+    int32_t force_lm_ext;
+};
+void FDAF_TakeFaceFvs(af_FDAF_Data* data, const af_FDAF_FaceFvs* in, af_FDAF_FvWords* words);
 
 // ---- initialisation and tuning ----
 
@@ -264,8 +286,6 @@ uint8_t* FDAF_FaceMapCells(af_FDAF_Data* data);
 int32_t FDAF_Init(af_FDAF_Data* data);
 // The face tuning; `min_face_pct` is the easytuning block's smallest face, percent.
 int32_t FDAF_SetParam(af_FDAF_Data* data, const af_face_View* face, int32_t min_face_pct);
-// The two ratios (percent) the face statistics window is scaled by; 0: not set.
-void FDAF_GetStatRatios(const af_FDAF_Data* data, int32_t* ratio_a, int32_t* ratio_b);
 
 // a / b rounded to the nearest integer (half away from zero for positive quotients), 0 for b 0.
 int32_t FDAF_RoundDivide(int32_t a, int32_t b);

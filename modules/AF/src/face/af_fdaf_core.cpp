@@ -1,14 +1,17 @@
-// The face AF module's answers to the state machine: the face tuning's two options, whether the
-// frame's face is usable, and the restart of the slots' use flags when a focus run starts.
+// What the AF core hands the face AF module inside a frame besides the set-up's input: the face
+// FVs its FV step chose from, and the restart of the slots' use flags when a focus run starts.
+#include <string.h>
+
 #include "af_fdaf_parts.h"
 
-int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data) { return data ? data->param.face_option0 : 0; }
-
-int32_t FDAF_IsInputValid(const af_FDAF_Data* data) {
-    return data && data->usable.valid != 0 && data->usable.count != 0 ? 1 : 0;
+void FDAF_TakeFaceFvs(af_FDAF_Data* data, const af_FDAF_FaceFvs* in, af_FDAF_FvWords* words) {
+    if (data && in) {
+        memcpy(data->fv.fvs, in->fvs, sizeof data->fv.fvs);
+        data->fv.fv = in->fv;
+        data->fv.force_lm_ext = in->force_lm_ext;
+    }
+    if (words) FDAF_GetFvWords(data, words);
 }
-
-int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data) { return data ? data->param.face_option1 : 0; }
 
 void FDAF_ResetCounters(af_FDAF_Data* data) {
     if (!data) {

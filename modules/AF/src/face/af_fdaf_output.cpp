@@ -213,8 +213,6 @@ void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map) {
     if (data && map) data->face_map = *map;
 }
 
-uint8_t* FDAF_FaceMapCells(af_FDAF_Data* data) { return data ? &data->face_map_cells[0][0] : nullptr; }
-
 int32_t FDAF_ClearHybridSelect(af_FDAF_Data* data) {
     if (!data) return fdaf_no_buffer();
     data->fv.hybrid_select = 0;

@@ -10,6 +10,44 @@
 inline constexpr int32_t kFdafNoBuffer = 7;
 int32_t fdaf_no_buffer();
 
+// ---- The set-up's inner steps and the answers the frame record is made of.
+
+// The face tuning's statistics-filter option for a face ROI (0 .. 2).
+int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
+// 1 when this frame's face input is valid (`fdValid`), else 0.
+int32_t FDAF_IsInputValid(const af_FDAF_Data* data);
+// The face tuning's `faceOption1` (0..2): 0 keeps a face ROI on the contrast search.
+int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data);
+// 1 with the face's fail position (its size-based lens hint) in *pos when the face tuning lets
+// the contrast search fall back to it (fdFlags bit 1), else 0.
+int32_t FDAF_GetFailPos(const af_FDAF_Data* data, int32_t* pos);
+// The face words of the scene input and faceOption1 (see af_FDAF_FrameOut::scene_face).
+void FDAF_GetSceneWords(const af_FDAF_Data* data, int32_t face[32], int32_t* face_option1);
+// The face-FV words as they stand.
+void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
+// The module's published face record: the usable face (an af_FdInputBlock).
+const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
+int32_t FDAF_SetInput(af_FDAF_Data* data, const af_FDAF_Input* in);
+int32_t FDAF_CheckInput(af_FDAF_Data* data);
+// With a selected face it also runs FDAF_CalFacePos and FDAF_Judgement.
+int32_t FDAF_SelectFace(af_FDAF_Data* data);
+// The AF windows 0..6 of the selected face; without one they keep their contents.
+int32_t FDAF_CalWin(af_FDAF_Data* data);
+// The AF window of output slot `slot`; marks the face output requested.
+int32_t FDAF_GetAfWin(af_FDAF_Data* data, int32_t slot);
+// AF output slots 1..4.
+int32_t FDAF_OutputAfWin(af_FDAF_Data* data);
+// The statistics windows, and the output windows as logged (pd3, pd5, pd6, pd8: valid, x, y, w, h).
+void FDAF_GetStatWindows(const af_FDAF_Data* data, af_FDAF_StatWindows* out);
+void FDAF_GetOutputWindows(const af_FDAF_Data* data, int32_t out[4][5]);
+// The frame's face words of af_HandleOutput: face count, rectangle, module word.
+void FDAF_GetHandleOutput(const af_FDAF_Data* data, int32_t* count, af_Rect* rect, int32_t* word);
+// The face map's query, and the map as stored.
+void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out);
+void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out);
+// The two ratios (percent) the face statistics window is scaled by; 0: not set.
+void FDAF_GetStatRatios(const af_FDAF_Data* data, int32_t* ratio_a, int32_t* ratio_b);
+
 // FDAF_TriState: 2 -> +1, 1 -> -1, anything else 0.
 int32_t FDAF_TriState(int32_t v);
 

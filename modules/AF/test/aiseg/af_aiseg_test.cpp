@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "af_aiseg.h"
+#include "af_aiseg_parts.h"
 #include "af_hw_items.h"
 
 namespace {
@@ -73,7 +74,7 @@ struct Aiseg {
         ai.face_records = &face;
         ai.map = map;
         ai.map_size = size;
-        AISEG_Process(data.get(), &ai);
+        AISEG_Process(data.get(), &ai, nullptr);
     }
     int32_t roi_map(int32_t cls, af_Rect rect, int32_t* w, int32_t* h, std::vector<uint8_t>* out) {
         out->assign(kAisegRoiMapBytes, 0xEE);

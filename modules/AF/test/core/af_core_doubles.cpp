@@ -41,8 +41,6 @@ void Stats_GetWinInfo(const af_Stats_Data*, char, int32_t out[32]) {
     for (int32_t k = 0; k < 32; ++k) out[k] = 0;
 }
 
-int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0; }
-
 int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return modules().pl_scnt_limit; }
 
 int32_t PointLight_TrackConfidence(af_PointLight_Data*, const af_PointLight_TrackFrame* in) {
@@ -106,14 +104,4 @@ void Stats_ClearOptActive(af_Stats_Data*) { ++modules().opt_active_clears; }
 
 void Stats_RequestConfigUpdate(af_Stats_Data*) { ++modules().config_update_requests; }
 
-int32_t FDAF_IsInputValid(const af_FDAF_Data*) { return modules().fd_valid; }
 
-int32_t FDAF_GetFaceOption1(const af_FDAF_Data*) { return modules().face_option1; }
-
-void FDAF_ResetCounters(af_FDAF_Data*) { ++modules().fdaf_resets; }
-
-int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config) {
-    modules().ot_contexts.push_back(context);
-    modules().ot_configs.push_back(*config);
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "af_depthmap.h"
 #include "af_hybrid_track.h"
 #include "af_pointlight.h"
 
@@ -25,7 +24,6 @@ struct ModulesDouble {
     std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
     int32_t stat_value = 0;
     std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
-    int32_t face_option0 = 0;
     int32_t pl_scnt_limit = 0;
     std::vector<int32_t> filters_set;
     std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
@@ -48,13 +46,9 @@ struct ModulesDouble {
     std::vector<std::vector<int32_t>> pl_move_scenes;
     // Statistics.
     int32_t opt_active_clears = 0, config_update_requests = 0;
-    // Face AF.
-    int32_t fd_valid = 0, face_option1 = 0, fdaf_resets = 0;
     // The hybrid tracking step: the inputs it was given and the output it answers.
     std::vector<af_HybridTrackInput> hybrid_track_inputs;
     af_HybridTrackOutput hybrid_track_answer{};
-    std::vector<const af_md_Context*> ot_contexts;  // the depth-map configurations the core handed over
-    std::vector<af_md_OtConfig> ot_configs;
 };
 ModulesDouble& modules();
 

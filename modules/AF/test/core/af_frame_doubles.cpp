@@ -83,14 +83,3 @@ void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_thres
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
 
 
-// face/af_fdaf_frame.cpp
-void FDAF_GetSceneWords(const af_FDAF_Data*, int32_t face[32], int32_t* face_option1) {
-    for (int32_t i = 0; i < 32; ++i) face[i] = modules().face_block[i];
-    *face_option1 = modules().face_option1;
-}
-void FDAF_GetFvWords(const af_FDAF_Data*, af_FDAF_FvWords* out) { *out = modules().fv_words; }
-void FDAF_SetFaceFvs(af_FDAF_Data*, const int64_t*, int64_t fv, int32_t force_lm_ext) {
-    modules().face_fv = fv;
-    modules().force_lm_ext = force_lm_ext;
-}
-const void* FDAF_GetFaceRecords(const af_FDAF_Data*) { return nullptr; }

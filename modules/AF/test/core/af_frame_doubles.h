@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_table.h"
 
@@ -27,12 +26,6 @@ struct Modules {
     int32_t hybrid_enabled = 0;
     int32_t wait_count = 0;      // of the PD source of every ROI kind
     int32_t conf_threshold = 0;
-    // FDAF.
-    int32_t face_block[32] = {};
-    int32_t face_option1 = 0;
-    af_FDAF_FvWords fv_words{};
-    int64_t face_fv = -1;
-    int32_t force_lm_ext = -1;
 };
 Modules& modules();
 

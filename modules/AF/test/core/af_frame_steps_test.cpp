@@ -8,6 +8,7 @@
 
 #include "af_core.h"
 #include "af_debug_list.h"
+#include "af_fdaf_double.h"
 #include "af_frame_doubles.h"
 #include "af_table_double.h"
 #include "af_frame_steps.h"
@@ -63,6 +64,7 @@ af_Main_Data* remade(int32_t log_level = 1) {
     syncaf() = af_syncaf_double::SyncAFDouble{};
     scene() = af_core_doubles::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
+    af_fdaf_double::face() = af_fdaf_double::Face{};
     return made(log_level);
 }
 
@@ -904,7 +906,7 @@ TEST(AfFrameSteps, FaceFvSelection) {
         main->control.face_hist_thr[1] = 15;
         const int64_t fvs[4] = {10, 20, 30, 40};
         for (int32_t k = 0; k < 4; ++k) modules().face_fvs[k] = fvs[k];
-        af_FDAF_FvWords& w = modules().fv_words;
+        af_FDAF_FvWords& w = main->flow.fdaf_record.fv_words;
         w.lock_stat = c.lock;
         w.hold_force = c.hold;
         w.force_lm_ext = c.held_force;
@@ -914,8 +916,9 @@ TEST(AfFrameSteps, FaceFvSelection) {
         AF_state(af_Device(kDev), c.state);
         AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_SelectFaceFv(af_Device(kDev)), 0) << c.name;
-        EXPECT_EQ(modules().face_fv, c.want_fv) << c.name;
-        EXPECT_EQ(modules().force_lm_ext, c.want_force) << c.name;
+        EXPECT_EQ(af_fdaf_double::face().face_fv, c.want_fv) << c.name;
+        EXPECT_EQ(af_fdaf_double::face().force_lm_ext, c.want_force) << c.name;
+        EXPECT_EQ(w.force_lm_ext, c.want_force) << c.name;
     }
     remade(1);
     AF_Delete_FDAF(kDev);
@@ -964,6 +967,8 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     in.ext_track_valid = 0;
     in.ext_track_words[1] = 640;
     main->results.output.roi_sel = 2;
+    // The AI segmentation's record of the frame, as its per-frame step answered it.
+    AISEG_GetFrameOut(AF_GetBuf_AISEG(kDev), &main->flow.aiseg_record);
     HandleObjectTrackingInput(af_Device(kDev), &in, &list, &rec);
     const af_md_Input& r = main->control.md_input;
     EXPECT_EQ(r.updated, 5);
@@ -976,6 +981,7 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     EXPECT_EQ(r.fg[4], 555);
     EXPECT_EQ(r.r_words[3], 77);
     EXPECT_EQ(r.ai_frame, AISEG_GetFrameRecord(AF_GetBuf_AISEG(kDev)));
+    EXPECT_NE(r.ai_frame, nullptr);
     // An external tracker's input without a valid list is not used: no object this frame.
     EXPECT_EQ(main->control.object_words[6], 0);
 }
@@ -1052,7 +1058,7 @@ TEST(AfFrameSteps, IsdData) {
     main->zoom.crop_value = 3;
     main->mode.mode = 2;
     main->control.lv = 90;
-    modules().fv_words.face_rect = {0, 0, 1, 100};
+    main->flow.fdaf_record.fv_words.face_rect = {0, 0, 1, 100};
     scene().frame.words.face_status = 1;
     scene().frame.words.hist_flat = 4;
     AF_SceneStatStep(af_Device(kDev));

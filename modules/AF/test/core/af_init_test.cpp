@@ -8,6 +8,7 @@
 
 #include "af_core.h"
 #include "af_core_doubles.h"
+#include "af_depthmap_double.h"
 #include "af_init.h"
 #include "af_log_module.h"
 #include "af_main.h"
@@ -225,11 +226,11 @@ TEST(AfInit, ObjectTrackingConfigurationFromTheTuning) {
     });
     edit_block<af_coefs_View>(block.get()->coefs, [](af_coefs_View& v) { v.ai_sky_enable = 117; });
     edit_block<af_scene2_View>(block.get()->scene2, [](af_scene2_View& v) { v.ai_sky_roi = 4118; });
-    auto& calls = af_core_doubles::modules().ot_configs;
+    auto& calls = af_depthmap_double::depthmap().ot_configs;
     calls.clear();
     initialised(8, &block);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(af_core_doubles::modules().ot_contexts.back(), &AF_GetBuf_Main(8)->control.md_context);
+    EXPECT_EQ(af_depthmap_double::depthmap().ot_contexts.back(), &AF_GetBuf_Main(8)->control.md_context);
     int32_t got[20];
     memcpy(got, &calls[0], sizeof got);
     const int32_t at_init[20] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 5, 12, -3, 0, 117, 118, 119};

@@ -520,11 +520,8 @@ TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
         SCOPED_TRACE(c.name);
         af_Main_Data* main = tracking(c.roi_sel);
         AF_Create_FDAF(kDev);
-        af_FDAF_Data* fdaf = AF_GetBuf_FDAF(kDev);
-        fdaf->af_slots[0].rect.x = 100;
-        fdaf->af_slots[0].rect.y = 200;
-        fdaf->af_slots[0].rect.w = 300;
-        fdaf->af_slots[0].rect.h = 400;
+        const int32_t face_stat_win[5] = {100, 200, 300, 400, 0};
+        memcpy(main->flow.fdaf_record.stat_windows.stat_win, face_stat_win, sizeof face_stat_win);
         af_Scene_FrameWords& words = scene().frame.words;
         words.face_roi_update = c.face_update;
         words.object_roi_update = c.object_update;

@@ -12,6 +12,7 @@
 #include "af_core_doubles.h"
 #include "af_table_double.h"
 #include "af_fdaf.h"
+#include "af_fdaf_double.h"
 #include "af_hybrid.h"
 #include "af_main.h"
 #include "af_pointlight.h"
@@ -61,6 +62,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     for (Delete d : kDelete) d(kDev);
     for (Create c : kCreate) c(kDev);
     modules() = af_core_doubles::ModulesDouble{};
+    af_fdaf_double::face() = af_fdaf_double::Face{};
     zoom() = af_zoom_double::ZoomDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
     af_table_double::table() = af_table_double::Table{};
@@ -236,7 +238,7 @@ TEST(AfStateMachine, InitBySource) {
         af_Main_Data* main = made(2, 1, c.roi);
         hybrid_ready(main, c.source_mode, 80);
         modules().hybrid_enabled = c.hybrid;
-        modules().face_option1 = c.face_option1;
+        main->flow.fdaf_record.face_option1 = c.face_option1;
         g_hb.flash_on_hybrid = c.flash_rule;
         main->flow.flash = c.flash;
         main->flow.trigger_type = c.trigger;
@@ -245,7 +247,7 @@ TEST(AfStateMachine, InitBySource) {
         frame(main);
         EXPECT_EQ(states_in(main, 101), c.states) << c.name;
         EXPECT_EQ(main->results.output.from_hybrid, c.from_hybrid) << c.name;
-        EXPECT_EQ(modules().fdaf_resets, 1) << c.name;
+        EXPECT_EQ(af_fdaf_double::face().resets, 1) << c.name;
         if (c.line) {
             EXPECT_TRUE(logged(c.line)) << c.name;
         }
@@ -360,7 +362,7 @@ TEST(AfStateMachine, FaceWait) {
         main->flow.frame_number = c.frame_number - 1;
         main->flow.sync_record.words.first_launch = 1;  // as the frame's sync input step kept it
         main->flow.sync_record.words.launch_frame = c.wait_frame;
-        modules().fd_valid = c.fd_valid;
+        main->flow.fdaf_record.input_valid = c.fd_valid;
         frame(main);
         // An ended wait is ended for the frame's later steps too.
         EXPECT_EQ(main->flow.sync_record.words.first_launch, c.waits ? 1 : 0) << c.name;

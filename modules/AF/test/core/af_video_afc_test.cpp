@@ -189,7 +189,7 @@ TEST(AfVideoAfc, FilterFromTheModules) {
         EXPECT_EQ(modules().stat_calls, std::vector<std::vector<int32_t>>{c.call}) << c.kind;
     }
     main->results.output.roi_sel = 3;
-    modules().face_option0 = 2;
+    main->flow.fdaf_record.face_option0 = 2;
     EXPECT_EQ(AFAdb(af_Device(kDev)), 3);
     AF_Delete_FDAF(kDev);
     EXPECT_EQ(AFAdb(af_Device(kDev)), 0);

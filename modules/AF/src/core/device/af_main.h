@@ -13,6 +13,7 @@
 #include "af_ltc.h"
 #include "af_mf.h"
 #include "af_depthmap.h"
+#include "af_fdaf.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_hybrid_frame.h"
@@ -381,6 +382,11 @@ struct af_MainFlow {
     af_Table_FrameStart table_start;
     af_Table_FrameWords table_record;
     af_LTC_FrameOut ltc_record;
+    // The face AF module's record of the frame (640 bytes), taken at the set-up's face step
+    // and brought up to date by the calls that change it later (face FVs, face map, PD request, tuning).
+    af_FDAF_FrameOut fdaf_record;
+    // The AI segmentation's record of the frame (720 bytes), taken at its per-frame step.
+    af_AISEG_FrameOut aiseg_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -471,8 +471,11 @@ void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ra
     out.hyperfocal_pos = main.tuning_words.hyperfocal_pos;
     if (dev.table) out.macro_pos = f.table_record.macro_pos;
     if (s.inf_scn_data_en != 0) collect_isd_data(dev);
-    if (const af_FDAF_Data* fdaf = dev.fdaf) {
-        FDAF_GetHandleOutput(fdaf, &out.face_count, &out.face_rect, &out.face_word);
+    if (dev.fdaf) {
+        const af_FDAF_FrameOut& face = f.fdaf_record;
+        out.face_count = face.handle_count;
+        out.face_rect = face.handle_rect;
+        out.face_word = face.handle_word;
     }
     // The lens-at-target check between the far and the macro position: within the hybrid's target
     // limit (percent of the table span, here per mille) of a PD target stronger than the strong

@@ -63,6 +63,8 @@ int32_t getPdBlocks(const af_Device& dev, const af_PdWindow* windows, int32_t wi
                 if (af_FDAF_Data* fdaf = dev.fdaf) {
                     FDAF_CalWinSummary(fdaf);
                     FDAF_OutputPdWin(fdaf, answer);
+                    // The face PD windows just built are the frame's output windows from now on.
+                    FDAF_GetFrameOut(fdaf, &main->flow.fdaf_record);
                 }
                 break;
             case kTypeCentre:

@@ -153,16 +153,15 @@ int32_t AF_FillFaceInput(const af_Device& dev, const af_FdInputBlock* fd_block, 
     af_FdInputBlock fd{};
     if (fd_block) fd = *fd_block;
     memcpy(in.fd_block, &fd, sizeof in.fd_block);
-    FDAF_SetInput(fdaf, &in);
-    FDAF_CheckInput(fdaf);
+    af_FDAF_InputCheck checked{};
+    FDAF_TakeInput(fdaf, &in, &checked);
     AF_LOG_CAT("[CAT][AF]dFD_valid:%d dFD_count:%d dFD_x:%d dFD_y:%d dFD_w:%d dFD_h:%d FDcv:%d FDrip:%d FDrop:%d FDType:%d "
                "le_x0:%d le_y0:%d le_x1:%d le_y1:%d re_x0:%d re_y0:%d re_x1:%d re_y1:%d m_x0:%d m_y0:%d m_x1:%d "
                "m_y1:%d\n",
                fd.valid, fd.count, fd.rect[0], fd.rect[1], fd.rect[2], fd.rect[3], fd.cv, fd.rip, fd.rop, fd.type,
                fd.landmarks[0], fd.landmarks[1], fd.landmarks[2], fd.landmarks[3], fd.landmarks[4], fd.landmarks[5],
                fd.landmarks[6], fd.landmarks[7], fd.landmarks[8], fd.landmarks[9], fd.landmarks[10], fd.landmarks[11]);
-    af_FDAF_StatWindows sw{};
-    FDAF_GetStatWindows(fdaf, &sw);
+    const af_FDAF_StatWindows& sw = checked.stat_windows;
     AF_LOG_CAT("[CAT][AF]hw_valid:%d hw_x:%d hw_y:%d hw_w:%d hw_h:%d fd_valid:%d fd_x:%d fd_y:%d fd_w:%d fd_h:%d "
                "fdext_valid:%d fdext_x:%d fdext_y:%d fdext_w:%d fdext_h:%d lm_valid:%d lm_x:%d lm_y:%d lm_w:%d lm_h:%d "
                "lmext_valid:%d lmext_x:%d lmext_y:%d lmext_w:%d lmext_h:%d tg_w:%d tg_h:%d\n",
@@ -170,8 +169,7 @@ int32_t AF_FillFaceInput(const af_Device& dev, const af_FdInputBlock* fd_block, 
                sw.win[0][0], sw.win[0][1], sw.win[0][2], sw.win[0][3], sw.slot_valid[2], sw.win[1][0], sw.win[1][1],
                sw.win[1][2], sw.win[1][3], sw.slot_valid[3], sw.win[2][0], sw.win[2][1], sw.win[2][2], sw.win[2][3],
                sw.slot_valid[4], sw.win[3][0], sw.win[3][1], sw.win[3][2], sw.win[3][3], in.image_w, in.image_h);
-    int32_t pd[4][5];
-    FDAF_GetOutputWindows(fdaf, pd);
+    const int32_t (&pd)[4][5] = checked.output_windows;
     AF_LOG_CAT("[CAT][AF]pd3_valid:%d pd3_x:%d pd3_y:%d pd3_w:%d pd3_h:%d pd5_valid:%d pd5_x:%d pd5_y:%d pd5_w:%d "
                "pd5_h:%d pd6_valid:%d pd6_x:%d pd6_y:%d pd6_w:%d pd6_h:%d pd8_valid:%d pd8_x:%d pd8_y:%d pd8_w:%d "
                "pd8_h:%d\n",
@@ -217,15 +215,14 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
 
     af_FDAF_Data* fdaf = dev.fdaf;
     AF_FillFaceInput(dev, in->fd_block, in->image_w, in->image_h);
+    // The face's windows and the depth map's input wait alike; the face step answers the record
+    // the later steps of the frame read.
+    const bool due = windows_due(dev, main);
     if (fdaf) {
-        FDAF_SelectFace(fdaf);
-        FDAF_CalWin(fdaf);
-        FDAF_GetAfWin(fdaf, 0);
+        const af_FDAF_FrameIn face_in = {due ? 1 : 0};
+        FDAF_RunFrame(fdaf, &face_in, &f.fdaf_record);
     }
-    if (windows_due(dev, main)) {
-        if (fdaf) FDAF_OutputAfWin(fdaf);
-        store_md_input(dev, main, *in, md_values, hybrid, hw);
-    }
+    if (due) store_md_input(dev, main, *in, md_values, hybrid, hw);
 
     uint32_t win_w = 0, win_h = 0;
     int32_t off_x = 0, off_y = 0;
@@ -235,7 +232,7 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
                        rotation, roi_sel);
     af_Stats_SetupInput s{};
     af_FDAF_StatWindows fw{};
-    if (fdaf) FDAF_GetStatWindows(fdaf, &fw);
+    if (fdaf) fw = f.fdaf_record.stat_windows;
     s.face_valid = fw.valid;
     s.face_count = fw.count;
     memcpy(s.face_win, fw.win, sizeof s.face_win);
@@ -354,22 +351,21 @@ void AF_StorePdSubWindows(const af_Device& dev, const af_PdWindow* windows, int3
 }
 
 int32_t AF_CheckAiSceneFaceMap(const af_Device& dev) {
-    af_AISEG_Data* aiseg = dev.aiseg;
+    af_Main_Data* main = dev.main;
     af_FDAF_Data* fdaf = dev.fdaf;
-    if (!aiseg || !fdaf) return 0;
-    int32_t updated = 0, valid = 0;
-    AISEG_GetMapStatus(aiseg, &updated, &valid);
-    af_FDAF_MapQuery q{};
-    FDAF_GetMapQuery(fdaf, &q);
-    af_FDAF_FaceMap map{};
-    FDAF_GetFaceMap(fdaf, &map);
+    if (!main || !dev.aiseg || !fdaf) return 0;
+    af_FDAF_FrameOut& face = main->flow.fdaf_record;
+    const af_AISEG_FrameOut& ai = main->flow.aiseg_record;
+    const int32_t updated = ai.updated, valid = ai.valid;
+    const af_FDAF_MapQuery q = face.map_query;
+    af_FDAF_FaceMap map = face.face_map;
     int32_t ex = 0, ey = 0;
     bool found = false;
     if (updated && valid && q.faces) {
         const af_AISEG_RoiQuery query = {kFaceMapRequest, q.prob_thr, q.window, 0};
         // The answer goes straight into the face module's store, which holds any answer.
         static_assert(sizeof(af_FDAF_Data::face_map_cells) >= kAisegRoiMapBytes, "face map store");
-        found = AISEG_GetRoiMap(aiseg, &query, &ex, &ey, FDAF_FaceMapCells(fdaf)) == 0;
+        found = AISEG_QueryRoiMap(ai.frame, &query, &ex, &ey, face.map_cells) == 0;
     }
     if (found) {
         map.window = q.window;
@@ -384,6 +380,7 @@ int32_t AF_CheckAiSceneFaceMap(const af_Device& dev) {
         map.invalid_count = af_ClampI32(map.invalid_count + 1, 0, kFaceMapInvalidMax);
     }
     FDAF_SetFaceMap(fdaf, &map);
+    face.face_map = map;
     AF_LOG("[FDAF][AIScene]aiUpdate:%d aiValid:%d faceMapValid:%d inValidCount:%d(%d) area:(%d,%d,%d,%d) probThr:%d "
            "validEx:%d validEy:%d wScale:%d hScale:%d\n",
            updated, valid, map.valid, map.invalid_count, kFaceMapInvalidMax, map.window.x, map.window.y, map.window.w,

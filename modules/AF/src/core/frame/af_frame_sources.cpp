@@ -62,11 +62,11 @@ void afc_setAisegInput(const af_Device& dev, const af_HandleInput* in, const af_
     if (ai.roi_sel == kRoiCentre && main->zoom.roi_check != 0) {
         if (const af_Stats_Data* stats = dev.stats) Stats_GetSpotWindow(stats, &ai.area);
     }
-    if (const af_FDAF_Data* fdaf = dev.fdaf) ai.face_records = FDAF_GetFaceRecords(fdaf);
+    if (dev.fdaf) ai.face_records = &main->flow.fdaf_record.face_record;
     ai.slot_value = main->slots.ai_seg;
     ai.map = map;
     ai.map_size = map_size;
-    AISEG_Process(aiseg, &ai);
+    AISEG_Process(aiseg, &ai, &main->flow.aiseg_record);
 }
 
 bool AF_SyncInput(const af_Device& dev, const af_HandleInput* in) {
@@ -122,8 +122,8 @@ int32_t AF_SelectFaceFv(const af_Device& dev) {
         return 7;
     }
     const int64_t* fvs = main->flow.stats_record.face_fv;
-    af_FDAF_FvWords w{};
-    FDAF_GetFvWords(fdaf, &w);
+    af_FDAF_FvWords& kept = main->flow.fdaf_record.fv_words;
+    const af_FDAF_FvWords w = kept;
     const int32_t thr_h = main->control.face_hist_thr[0], thr_v = main->control.face_hist_thr[1];
     int32_t force = w.force_lm_ext;
     int64_t fv;
@@ -139,7 +139,11 @@ int32_t AF_SelectFaceFv(const af_Device& dev) {
             fv = w.extendable != 0 ? fvs[1] : fvs[0];
         }
     }
-    FDAF_SetFaceFvs(fdaf, fvs, fv, force);
+    af_FDAF_FaceFvs given{};
+    for (int32_t k = 0; k < 4; ++k) given.fvs[k] = fvs[k];
+    given.fv = fv;
+    given.force_lm_ext = force;
+    FDAF_TakeFaceFvs(fdaf, &given, &kept);
     if (g_af_log.level > 0) {
         int32_t v[5], s[5];
         split_fv(fv, &v[0], &s[0]);
@@ -202,9 +206,7 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     for (int32_t k = 0; k < 5; ++k) r.rect[k] = rect[k];
     r.input_type = in->ext_track_source;
     r.stability = in->ext_track_words[0];
-    af_FDAF_FvWords face_words{};
-    if (const af_FDAF_Data* fdaf = dev.fdaf) FDAF_GetFvWords(fdaf, &face_words);
-    r.face_count = face_words.face_count;
+    r.face_count = dev.fdaf ? main->flow.fdaf_record.fv_words.face_count : 0;
     r.cur_pos = in->cur_pos;
     r.iso = main->flow.iso;
     r.lv = fc.lv;
@@ -227,9 +229,8 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     r.scene_words[1] = sw.masked_change;
     r.scene_words[2] = sw.masked_stable;
     r.scene_words[3] = sw.refocus_target;
-    const af_AISEG_Data* aiseg = dev.aiseg;
-    r.ai_frame = aiseg ? AISEG_GetFrameRecord(aiseg) : nullptr;
-    af_md_processOt(&fc.md_context, &r, &fc.md_output);
+    r.ai_frame = dev.aiseg ? main->flow.aiseg_record.frame : nullptr;
+    af_md_RunFrame(&fc.md_context, &r, &fc.md_output);
     // The object block the scene judges read: an external tracker's object as the tracking
     // reports it, and for every source the object count and the tracker's stable permission.
     const af_md_OtOutput& ot = fc.md_output.ot;
@@ -239,7 +240,6 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     }
     fc.object_words[6] = ot.updated != 0 && ot.valid != 0 ? 1 : 0;
     fc.object_words[7] = ot.info_stable;
-    af_md_processMdaf(&fc.md_context, &r, &fc.md_output);
 }
 
 af_Rect AF_DepthMapWindow(const af_Main_Data& main) {
@@ -308,8 +308,7 @@ void collect_isd_data(const af_Device& dev) {
     if (crop.w < 1) crop.w = 1;
     if (crop.h < 1) crop.h = 1;
     const af_Scene_FrameWords& sw = main->flow.scene_record.words;
-    af_FDAF_FvWords face{};
-    FDAF_GetFvWords(fdaf, &face);
+    const af_FDAF_FvWords& face = main->flow.fdaf_record.fv_words;
     const int32_t* pd = main->flow.hybrid_words.pd_words;
     af_PointLight_DebugValues plv{};
     PointLight_GetDebugValues(pl, &plv);

@@ -123,18 +123,16 @@ int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const 
     h.iso = main.flow.iso;
     h.taf_flag = main.flow.taf_target;
     h.manual_pd_index = main.locks.init.pd_sub_index;
-    if (const af_FDAF_Data* fdaf = dev.fdaf) {
-        af_FDAF_StatWindows fw{};
-        FDAF_GetStatWindows(fdaf, &fw);
-        for (int32_t k = 0; k < 4; ++k) h.face_roi[k] = fw.stat_win[k];
+    if (dev.fdaf) {
+        const af_FDAF_FrameOut& face = main.flow.fdaf_record;
+        for (int32_t k = 0; k < 4; ++k) h.face_roi[k] = face.stat_windows.stat_win[k];
         // The face words, from the face module's PD window choice: the third face window (kind
         // 10) asked for makes its result blend with the first face's rather than replace it, the
         // AI face window (kind 12) marks the AI face, and the face ROI's option picks the mode.
-        const af_FDAF_Param& fp = fdaf->param;
-        h.face_words[0] = fp.pd6_enable;
-        h.face_words[1] = fp.pd8_enable;
-        h.face_words[2] = fp.pd6_enable;
-        h.face_words[3] = fp.face_option1;
+        h.face_words[0] = face.pd6_enable;
+        h.face_words[1] = face.pd8_enable;
+        h.face_words[2] = face.pd6_enable;
+        h.face_words[3] = face.face_option1;
     }
     h.pd_window_count = af_SatI32(static_cast<int64_t>(main.flow.hybrid_grid[0]) * main.flow.hybrid_grid[1]);
     h.far_pos = main.tuning_words.hyperfocal_pos;

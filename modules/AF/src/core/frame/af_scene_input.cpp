@@ -216,14 +216,20 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     r.gyroValid = h.gyro_valid;
     window_words(dev, *main, r);
     memcpy(r.histogram, main->control.histogram, sizeof r.histogram);
-    int32_t roi[kAfSceneAiClasses][4] = {}, full[kAfSceneAiClasses][4] = {};
-    if (const af_AISEG_Data* aiseg = dev.aiseg) AISEG_GetSceneEntries(aiseg, roi, full);
+    static_assert(kAfSceneAiClasses <= kAisegSceneClasses, "the AI scene table covers the scene input's");
+    static const af_AISEG_FrameOut kNoAiseg{};
+    const af_AISEG_FrameOut& ai = dev.aiseg ? main->flow.aiseg_record : kNoAiseg;
+    const int32_t (&roi)[kAisegSceneClasses][4] = ai.roi;
+    const int32_t (&full)[kAisegSceneClasses][4] = ai.full;
     for (int32_t k = 0; k < kAfSceneAiClasses; ++k) {
         r.aiRoi[k] = {{roi[k][0], roi[k][1]}, roi[k][2], roi[k][3]};
         r.aiFull[k] = {{full[k][0], full[k][1]}, full[k][2], full[k][3]};
     }
     hybrid_words(dev, *main, r);
-    if (const af_FDAF_Data* fdaf = dev.fdaf) FDAF_GetSceneWords(fdaf, r.face, &r.facePdValid);
+    if (dev.fdaf) {
+        memcpy(r.face, main->flow.fdaf_record.scene_face, sizeof r.face);
+        r.facePdValid = main->flow.fdaf_record.face_option1;
+    }
     memcpy(r.object, main->control.object_words, sizeof r.object);
     r.gmvX = h.gmv[0];
     r.gmvY = h.gmv[1];

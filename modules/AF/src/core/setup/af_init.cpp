@@ -377,6 +377,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     if (af_FDAF_Data* fd = dev.fdaf) {
         FDAF_Init(fd);
         FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
+        FDAF_GetFrameOut(fd, &main->flow.fdaf_record);
     }
     if (mf) {
         MF_SetDebugHook(mf, afc_addDebugInfoHook, dev.id);
@@ -389,7 +390,10 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     }
     start_ltc_slots(main->slots);
     if (af_Scene_Data* scene = dev.scene) Scene_Init(scene);
-    if (af_AISEG_Data* aiseg = dev.aiseg) AISEG_Reset(aiseg);
+    if (af_AISEG_Data* aiseg = dev.aiseg) {
+        AISEG_Reset(aiseg);
+        AISEG_GetFrameOut(aiseg, &main->flow.aiseg_record);
+    }
 
     // 17, 18: point light; the statistics hardware takes its saturation threshold.
     apply_pl_override(dev, *main);
@@ -520,7 +524,10 @@ int32_t afc_calcStatWindow(const af_Device& dev, uint32_t width, uint32_t height
         in.full_w = main->tuning_words.full_frame_w;
         in.full_h = main->tuning_words.full_frame_h;
     }
-    if (const af_FDAF_Data* fd = dev.fdaf) FDAF_GetStatRatios(fd, &in.ratio_a, &in.ratio_b);
+    if (dev.fdaf && dev.main) {
+        in.ratio_a = dev.main->flow.fdaf_record.stat_ratio[0];
+        in.ratio_b = dev.main->flow.fdaf_record.stat_ratio[1];
+    }
     const af_StatWindow win = afc_statWindowOf(in);
     *win_w = win.w;
     *win_h = win.h;

@@ -54,7 +54,11 @@ int32_t afc_updateParameter(const af_Device& dev, const af_NvramData* block) {
     }
 
     if (af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_SetParam(ze, t.ze);
-    if (af_FDAF_Data* fd = dev.fdaf) FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
+    if (af_FDAF_Data* fd = dev.fdaf) {
+        FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
+        // The frame's face record carries tuning words; the next steps read the new ones.
+        FDAF_GetFrameOut(fd, &main->flow.fdaf_record);
+    }
     if (af_LTC_Data* ltc = dev.ltc) LTC_SetParam(ltc, t.temperr);
     if (af_PointLight_Data* pl = dev.pointlight) {
         PointLight_SetParam(pl, t.pl);

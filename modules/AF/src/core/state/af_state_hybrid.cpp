@@ -331,9 +331,8 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
     const int32_t filter = AFAdb(dev);
     if (roi.face) {
         af_Rect win{};
-        if (const af_FDAF_Data* fdaf = dev.fdaf) {
-            af_FDAF_StatWindows fw{};
-            FDAF_GetStatWindows(fdaf, &fw);
+        if (dev.fdaf) {
+            const af_FDAF_StatWindows& fw = main.flow.fdaf_record.stat_windows;
             win = af_Rect{fw.stat_win[0], fw.stat_win[1], fw.stat_win[2], fw.stat_win[3]};
         }
         SetFocusAreas(dev, &win, f.af_area_type);

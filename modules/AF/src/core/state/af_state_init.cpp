@@ -128,8 +128,7 @@ void AF_RunInit(const af_Device& dev) {
     if (af_SyncAF_Data* sync = dev.sync) {
         // The wait as the frame's sync input step took it.
         af_SyncAF_FrameWords& words = f.sync_record.words;
-        const af_FDAF_Data* fdaf = dev.fdaf;
-        const bool face_valid = fdaf && FDAF_IsInputValid(fdaf) != 0;
+        const bool face_valid = dev.fdaf && f.fdaf_record.input_valid != 0;
         if (words.first_launch != 0 && frames_since(words.launch_frame, f.frame_number) < kFdWaitFrames &&
             !face_valid) {
             AF_LOG("GetSync--wait FD update, %d\n", f.frame_number);
@@ -158,8 +157,7 @@ void AF_RunInit(const af_Device& dev) {
                 f.trigger_type = 1;
                 AF_LOG("First time search. have chance do hybrid AF\n");
             }
-            const af_FDAF_Data* fdaf = dev.fdaf;
-            if ((fdaf ? FDAF_GetFaceOption1(fdaf) : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
+            if ((dev.fdaf ? f.fdaf_record.face_option1 : 0) == 0 && out.roi_sel == 3) f.trigger_type = 0;
             if (source_mode == 2 && f.trigger_type != 0 && allowed) {
                 next = start_by_trigger(dev, *main, AF_STATE_PREPARE_FD);
             } else {

@@ -128,9 +128,8 @@ void record_search_end(const af_Device& dev, af_Main_Data& main, int32_t error) 
     // The ROI record's face windows: each valid face window of the face module (kinds 0 .. 3),
     // then the AF window (kind 5). The face module keeps no summary for it: those bytes stay 0.
     afc_RoiWindows windows{};
-    if (const af_FDAF_Data* fdaf = dev.fdaf) {
-        int32_t faces[4][5] = {};
-        FDAF_GetOutputWindows(fdaf, faces);
+    if (dev.fdaf) {
+        const int32_t (&faces)[4][5] = f.fdaf_record.output_windows;
         for (int32_t k = 0; k < 4; ++k) {
             if (faces[k][0] == 0) continue;
             add_roi_window(&windows, k, faces[k] + 1);
@@ -147,10 +146,8 @@ void record_search_end(const af_Device& dev, af_Main_Data& main, int32_t error) 
     const af_Rect& full = f.hybrid_full_roi;
     const int32_t second[4] = {full.x, full.y, full.w, full.h};
     for (int32_t i = 0; i < 4; ++i) hw.hybrid_second[i] = second[i];
-    if (const af_FDAF_Data* fdaf = dev.fdaf) {
-        int32_t faces[4][5] = {};
-        FDAF_GetOutputWindows(fdaf, faces);
-        for (const auto& w : faces) {
+    if (dev.fdaf) {
+        for (const auto& w : f.fdaf_record.output_windows) {
             if (w[0] == 0) continue;
             hw.face_valid = 1;
             for (int32_t i = 0; i < 4; ++i) hw.face_window[i] = w[i + 1];
@@ -509,10 +506,9 @@ int32_t AF_FailPosition(const af_Device& dev) {
                af_SatI32(thr), e, best);
     } else if (roi == kRoiFace) {
         // A face ROI takes the face module's fail position when its tuning asks for it.
-        const af_FDAF_Data* fdaf = dev.fdaf;
-        int32_t face_pos = 0;
-        if (fdaf && FDAF_GetFailPos(fdaf, &face_pos) != 0) {
-            best = face_pos;
+        const af_FDAF_FrameOut& face = main->flow.fdaf_record;
+        if (dev.fdaf && face.fail_pos_valid != 0) {
+            best = face.fail_pos;
             AF_LOG("[FDAF][FailPos] overWrite failPos to %d\n", best);
         }
     }

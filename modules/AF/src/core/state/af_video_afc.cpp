@@ -185,7 +185,7 @@ int32_t AFAdb(const af_Device& dev) {
                                           : Stats_GetWinStat(stats, kItemScnt, 0);
         in.scnt = static_cast<int32_t>(scnt);
     }
-    if (const af_FDAF_Data* fdaf = dev.fdaf) in.face_option0 = FDAF_GetFaceOption0(fdaf);
+    if (dev.fdaf) in.face_option0 = main->flow.fdaf_record.face_option0;
     if (const af_PointLight_Data* pl = dev.pointlight) {
         in.point_light_on = 1;
         in.point_light_scnt_limit = PointLight_GetScntLimit(pl);
