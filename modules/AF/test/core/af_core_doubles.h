@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "af_depthmap.h"
-#include "af_hybrid_track.h"
 #include "af_pointlight.h"
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
@@ -36,7 +35,6 @@ SyncAFDouble& syncaf();
 
 // The modules the state machine queries: the answers they give, and what they were told.
 struct ModulesDouble {
-    int32_t hybrid_enabled = 0;
     int32_t show_count = 0;           // the published AF table
     int32_t show_pos[30] = {};
     int32_t boundary[2] = {};         // the AF table's first and last position
@@ -63,10 +61,6 @@ struct ModulesDouble {
     af_ZoomTrack_Record track_answer{};           // what it decides
     int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
     std::vector<int32_t> last_comp_set;
-    // The hybrid's Prepare answers: wait counts by ROI kind 0..4, the threshold set in use.
-    int32_t wait_counts[5] = {};
-    int32_t conf_threshold = 0, wait_max = 0;
-    std::vector<std::vector<int32_t>> tracking_resets;  // {frame, compensation}
     // Point light.
     int32_t pl_enabled = 0, pl_active = 0;
     std::vector<std::vector<int32_t>> pl_reset_stats;   // {a, b}
@@ -90,9 +84,6 @@ struct ModulesDouble {
     af_Rect ze_window{};                                // what the prepare window answers
     // The published table's show item: {temperature error, switch, flags} of every call.
     std::vector<std::vector<int32_t>> show_items;
-    // The hybrid tracking step: the inputs it was given and the output it answers.
-    std::vector<af_HybridTrackInput> hybrid_track_inputs;
-    af_HybridTrackOutput hybrid_track_answer{};
     std::vector<const af_md_Context*> ot_contexts;  // the depth-map configurations the core handed over
     std::vector<af_md_OtConfig> ot_configs;
 };
