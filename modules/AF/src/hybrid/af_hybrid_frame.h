@@ -86,7 +86,9 @@ struct af_HybridFrameWords {
 // enables and the hybrid's initialisation) change it, so the core takes it after each and its
 // frame steps read the copy instead of asking every step.
 struct af_Hybrid_Record {
-    int32_t enabled;  // PD or laser is enabled
+    int32_t enabled;           // PD or laser is enabled
+    int32_t ap2_enabled;       // the second AP window is on
+    int32_t md_source_active;  // a depth-map source is configured
 };
 
 struct af_HybridFrameResult {

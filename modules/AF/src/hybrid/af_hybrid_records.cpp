@@ -6,6 +6,10 @@ void Hybrid_GetRecord(const af_Hybrid_Data* data, af_Hybrid_Record* out) {
     if (!out) return;
     *out = af_Hybrid_Record{};
     out->enabled = Hybrid_IsEnabled(data);
+    if (!data) return;
+    const af_HybridParam& p = data->param;
+    out->ap2_enabled = p.ap2_enable;
+    out->md_source_active = p.md_single_enable || p.md_sub_enable ? 1 : 0;
 }
 
 void Hybrid_RunSetup(af_Hybrid_Data* data, const af_Hybrid_SetupIn* in, af_Hybrid_SetupWords* out) {

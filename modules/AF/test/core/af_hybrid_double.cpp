@@ -42,7 +42,10 @@ int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t roi_kind) {
 }
 
 // hybrid/af_hybrid_records.cpp
-void Hybrid_GetRecord(const af_Hybrid_Data*, af_Hybrid_Record* out) { *out = af_Hybrid_Record{hybrid().enabled}; }
+void Hybrid_GetRecord(const af_Hybrid_Data*, af_Hybrid_Record* out) {
+    *out = af_Hybrid_Record{};
+    out->enabled = hybrid().enabled;
+}
 void Hybrid_RunSetup(af_Hybrid_Data*, const af_Hybrid_SetupIn* in, af_Hybrid_SetupWords* out) {
     hybrid().setup_inputs.push_back(*in);
     *out = hybrid().setup_words;

@@ -459,11 +459,19 @@ TEST(HybridQueries, RecordsAnswerAsTheQueries) {
     Hybrid_GetPrepareWords(nullptr, 4, &none);
     EXPECT_EQ(none.has_source, 0);
     EXPECT_EQ(none.conf_threshold, 0);
-    // The record follows the enables.
+    // The record follows the enables and carries the set-up's loaded window switches.
     af_Hybrid_Record rec{};
+    d->param.ap2_enable = 1;
+    d->param.md_sub_enable = 1;
     Hybrid_SetParam(d, 0, 1);
     Hybrid_GetRecord(d, &rec);
+    af_Hybrid_SetupWords sw{};
+    Hybrid_GetSetupWords(d, &sw);
     EXPECT_EQ(rec.enabled, 1);
+    EXPECT_EQ(rec.ap2_enabled, 1);
+    EXPECT_EQ(rec.ap2_enabled, sw.ap2_flag);
+    EXPECT_EQ(rec.md_source_active, 1);
+    EXPECT_EQ(rec.md_source_active, sw.md_source_active);
     Hybrid_SetParam(d, 0, 0);
     Hybrid_GetRecord(d, &rec);
     EXPECT_EQ(rec.enabled, 0);

@@ -362,8 +362,8 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
-    // The hybrid module's record (4 bytes), taken after each load of the tuning: the frame steps
-    // read whether hybrid AF is on here.
+    // The hybrid module's record (12 bytes), taken after each load of the tuning: the frame steps
+    // read here whether hybrid AF is on and the loaded switches of its windows.
     af_Hybrid_Record hybrid_record;
 };
 
