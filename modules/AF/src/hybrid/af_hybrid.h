@@ -224,6 +224,11 @@ int32_t Hybrid_PdClassifyCluster(af_Hybrid_Data* data, const af_PdWindowResult* 
 // with a confidence above `threshold` (1; 0 and a DAC of 0 when none).
 int32_t Hybrid_RunPdClassify(af_Hybrid_Data* data, int32_t k, int32_t min_conf, af_PdClusterResult* out);
 int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t* dac);
+// A failed touch search's position from the centre list, in one call: its `k` clusters at the weak
+// threshold in use; `*best` becomes the near cluster's centre when its windows are on average
+// more confident than the set's touch weak threshold (the confidence a touch PD result needs),
+// else the median of the windows above that threshold, else keeps its value.
+void Hybrid_PdFailPosition(af_Hybrid_Data* data, int32_t k, int32_t* best);
 
 // The corner take-over check ("CornerPD") against the centre confidence `cen_conf`: the most
 // confident corner window nearer than the target limit gains a frame when the centre is weak (or
