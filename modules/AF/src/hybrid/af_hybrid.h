@@ -121,6 +121,43 @@ void Hybrid_GetActiveThresholds(const af_Hybrid_Data* data, int32_t* confidence_
 // A hybrid move begins at frame `frame_number` with the lens compensated by `compensation`.
 void Hybrid_ResetTracking(af_Hybrid_Data* data, int32_t frame_number, int32_t compensation);
 
+// ---- The records the AF core's frame steps exchange with the module: one call a step.
+
+// The record the core keeps (af_Hybrid_Record): taken after each load of the tuning.
+void Hybrid_GetRecord(const af_Hybrid_Data* data, af_Hybrid_Record* out);
+
+// The scene input's call: the threshold set the frame chose, whether the ROI's PD source still
+// waits, the spread of the target history, and the in-focus window and table step at the lens.
+struct af_Hybrid_SceneIn {
+    int32_t roi_kind;          // 1 AP, 2 OT, 3 FD, 4 centre
+    int32_t lens_pos;
+    int32_t lens_comp;         // the focus table's posture compensation
+    // The focus table's copy of the hybrid table (count 0: none).
+    const int32_t* table_pos;
+    int32_t table_count;
+    int32_t table_offset;
+};
+struct af_Hybrid_SceneOut {
+    af_PdThresholdSet set;     // the set in use, zeros without one
+    int32_t source_waiting;    // the ROI kind's source has had no result this frame
+    int32_t spread;            // of the set's trigger count of newest targets above its weak threshold
+    int32_t in_focus;          // the set's trigger share of the hybrid table's step at the lens
+    int32_t range;             // the copy's step at the lens (0 below its first entry)
+    int32_t table_index;       // and the entry it ends at
+};
+void Hybrid_RunSceneWords(af_Hybrid_Data* data, const af_Hybrid_SceneIn* in, af_Hybrid_SceneOut* out);
+
+// A touch or face Prepare state's call: the threshold set's weak threshold and wait max, and the
+// wait of the ROI kind's PD source, with the centre, AP and face sources' for the log.
+struct af_Hybrid_PrepareWords {
+    int32_t conf_threshold;
+    int32_t wait_max;
+    int32_t has_source;        // the ROI kind has a PD source (1 AP, 2 OT, 3 FD, 4 centre)
+    int32_t wait_count;        // frames since its last result
+    int32_t wait_cen, wait_ap, wait_fd;
+};
+void Hybrid_GetPrepareWords(const af_Hybrid_Data* data, int32_t roi_kind, af_Hybrid_PrepareWords* out);
+
 // ---- What the AF core's per-frame steps read of the module.
 
 // The frame's PD words (frame result `words`) from the reception block and the threshold set in
@@ -143,6 +180,14 @@ struct af_Hybrid_SetupWords {
     int32_t ap2_flag;
 };
 void Hybrid_GetSetupWords(const af_Hybrid_Data* data, af_Hybrid_SetupWords* out);
+// The statistics set-up's call: the frame's source mode, then what the set-up reads of the module
+// (out as Hybrid_GetSetupWords).
+struct af_Hybrid_SetupIn {
+    int32_t requested;     // the set-up's requested source mode
+    int32_t manual;        // "vendor.debug.hybrid.mode"
+    int32_t frame_number;
+};
+void Hybrid_RunSetup(af_Hybrid_Data* data, const af_Hybrid_SetupIn* in, af_Hybrid_SetupWords* out);
 // The PD windows of a request, appended to `out` (its count names the entries written; at most
 // AF_PD_WINDOW_MAX; each entry with its depth-map flag and serial number, index + 100): the touch
 // area's AP window (stored as the module's AP window) and its enlarged AP2 window, the tracked
@@ -179,6 +224,11 @@ int32_t Hybrid_PdClassifyCluster(af_Hybrid_Data* data, const af_PdWindowResult* 
 // with a confidence above `threshold` (1; 0 and a DAC of 0 when none).
 int32_t Hybrid_RunPdClassify(af_Hybrid_Data* data, int32_t k, int32_t min_conf, af_PdClusterResult* out);
 int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t* dac);
+// A failed touch search's position from the centre list, in one call: its `k` clusters at the weak
+// threshold in use; `*best` becomes the near cluster's centre when its windows are on average
+// more confident than the set's touch weak threshold (the confidence a touch PD result needs),
+// else the median of the windows above that threshold, else keeps its value.
+void Hybrid_PdFailPosition(af_Hybrid_Data* data, int32_t k, int32_t* best);
 
 // The corner take-over check ("CornerPD") against the centre confidence `cen_conf`: the most
 // confident corner window nearer than the target limit gains a frame when the centre is weak (or

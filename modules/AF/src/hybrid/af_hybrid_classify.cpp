@@ -6,6 +6,7 @@
 
 #include "af_hybrid.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
 
@@ -106,6 +107,23 @@ int32_t Hybrid_PdClassifyCluster(af_Hybrid_Data* data, const af_PdWindowResult* 
 int32_t Hybrid_RunPdClassify(af_Hybrid_Data* data, int32_t k, int32_t min_conf, af_PdClusterResult* out) {
     if (!data) return -102;
     return Hybrid_PdClassifyCluster(data, data->reception.cen, data->reception.cen_count, k, min_conf, out);
+}
+
+void Hybrid_PdFailPosition(af_Hybrid_Data* data, int32_t k, int32_t* best) {
+    if (!data || !best) return;
+    const af_PdThresholdSet* set = data->thr_in_use;
+    const int32_t conf_thr = set ? set->weak_in_use : 0;
+    const int32_t fail_thr = set ? set->taf_weak : conf_thr;
+    af_PdClusterResult cl{};
+    if (Hybrid_RunPdClassify(data, k, conf_thr, &cl) != 100 || cl.count < 1) return;
+    const int32_t near = cl.centres[af_ClampI32(cl.count, 1, 5) - 1];
+    AF_LOG("[FAIL_POS] nearC=%d   nearAvgConf=%d\n", near, cl.near_avg_conf);
+    int32_t fallback = 0;
+    if (fail_thr < cl.near_avg_conf) {
+        *best = near;
+    } else if (Hybrid_PdClassify(data, fail_thr, &fallback) != 0) {
+        *best = fallback;
+    }
 }
 
 int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t* dac) {

@@ -82,6 +82,15 @@ struct af_HybridFrameWords {
     int32_t pd_words[2];                 // the PD result's target and confidence
 };
 
+// What the core keeps of the module from one load of the tuning to the next: only the loads (the
+// enables and the hybrid's initialisation) change it, so the core takes it after each and its
+// frame steps read the copy instead of asking every step.
+struct af_Hybrid_Record {
+    int32_t enabled;           // PD or laser is enabled
+    int32_t ap2_enabled;       // the second AP window is on
+    int32_t md_source_active;  // a depth-map source is configured
+};
+
 struct af_HybridFrameResult {
     int32_t pd_window[5];      // x, y, w, h, tag of the window whose PD result was used
     int32_t sub_index;

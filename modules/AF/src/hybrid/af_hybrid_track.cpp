@@ -153,5 +153,6 @@ int32_t Hybrid_RunTracking(af_Hybrid_Data* data) {
     const af_HybridHistoryEntry e = {st.one_shot.target, 0, st.one_shot.confidence};
     Hybrid_UpdateHistory(data, kHybridHistCheck, &e, 0, 0, nullptr);
     data->track_out.sub_index = fr.sub_index;
+    data->track_out.conf_threshold = data->thr_in_use ? data->thr_in_use->weak_in_use : 0;
     return 100;
 }

@@ -114,4 +114,7 @@ struct af_HybridTrackOutput {
     // The step stops short of its target: where it lands depends on where the lens was, so the
     // next step must wait for a late lens.
     int32_t short_step;
+    // The weak threshold of the set in use (0 without one): a hand-over to the contrast search
+    // starts just below it, so the core needs no second question to the module.
+    int32_t conf_threshold;
 };

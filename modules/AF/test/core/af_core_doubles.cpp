@@ -29,7 +29,6 @@ ModulesDouble& modules() {
 
 using af_core_doubles::modules;
 
-int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
 
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
     modules().stat_calls.push_back({item, sub});
@@ -62,29 +61,6 @@ void PointLight_ResetForRun(af_PointLight_Data*) { ++modules().pl_resets; }
 
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return modules().pl_divisor; }
 
-
-int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t roi_kind, int32_t limit) {
-    return roi_kind >= 1 && roi_kind <= 4 && modules().wait_counts[roi_kind] > limit ? 1 : 0;
-}
-
-int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t roi_kind) {
-    return roi_kind >= 1 && roi_kind <= 4 && modules().wait_counts[roi_kind] == 0 ? 1 : 0;
-}
-
-void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_threshold, int32_t* wait_max) {
-    *confidence_threshold = modules().conf_threshold;
-    *wait_max = modules().wait_max;
-}
-
-int32_t Hybrid_RunTracking(af_Hybrid_Data* data) {
-    modules().hybrid_track_inputs.push_back(data->track_in);
-    data->track_out = modules().hybrid_track_answer;
-    return 0;
-}
-
-void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t frame_number, int32_t compensation) {
-    modules().tracking_resets.push_back({frame_number, compensation});
-}
 
 int32_t PointLight_IsEnabled(const af_PointLight_Data*) { return modules().pl_enabled; }
 

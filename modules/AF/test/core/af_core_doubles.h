@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "af_hybrid_track.h"
 #include "af_pointlight.h"
 
 struct af_Main_Data;
@@ -20,7 +19,6 @@ std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number);
 
 // The modules the state machine queries: the answers they give, and what they were told.
 struct ModulesDouble {
-    int32_t hybrid_enabled = 0;
     std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
     int32_t stat_value = 0;
     std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
@@ -29,10 +27,6 @@ struct ModulesDouble {
     std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
     int32_t pl_resets = 0;
     int32_t pl_divisor = 0;
-    // The hybrid's Prepare answers: wait counts by ROI kind 0..4, the threshold set in use.
-    int32_t wait_counts[5] = {};
-    int32_t conf_threshold = 0, wait_max = 0;
-    std::vector<std::vector<int32_t>> tracking_resets;  // {frame, compensation}
     // Point light.
     int32_t pl_enabled = 0, pl_active = 0;
     std::vector<std::vector<int32_t>> pl_reset_stats;   // {a, b}
@@ -46,9 +40,6 @@ struct ModulesDouble {
     std::vector<std::vector<int32_t>> pl_move_scenes;
     // Statistics.
     int32_t opt_active_clears = 0, config_update_requests = 0;
-    // The hybrid tracking step: the inputs it was given and the output it answers.
-    std::vector<af_HybridTrackInput> hybrid_track_inputs;
-    af_HybridTrackOutput hybrid_track_answer{};
 };
 ModulesDouble& modules();
 

@@ -10,6 +10,7 @@
 #include "af_debug_list.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
+#include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_state_finesearch.h"
@@ -220,7 +221,7 @@ TEST(AfFineSearch, TimeOut) {
         af_Main_Data* main = made();
         hb.flags = c.flags;
         main->tuning.hb = &hb;
-        modules().conf_threshold = 40;
+        af_hybrid_double::hybrid().conf_threshold = 40;
         main->flow.lens_pos = 400;
         main->results.output.focus_pos = 400;
         main->search.fine.dir = 1;
@@ -282,9 +283,9 @@ TEST(AfFineSearch, StartFromTheTrackingState) {
         const af_HybridHistoryEntry e{300, 0, 80};
         Hybrid_UpdateHistory(hybrid, kHybridHistPush, &e, 0, 0, nullptr);
     }
-    modules().hybrid_track_answer = af_HybridTrackOutput{};
-    modules().hybrid_track_answer.result = kTrackResultFineSearch;
-    modules().hybrid_track_answer.next_pos = 500;
+    af_hybrid_double::hybrid().track_answer = af_HybridTrackOutput{};
+    af_hybrid_double::hybrid().track_answer.result = kTrackResultFineSearch;
+    af_hybrid_double::hybrid().track_answer.next_pos = 500;
     AF_state(af_Device(kDev), AF_STATE_HYBRID_TRACK);
     AF_RunHybridTrack(af_Device(kDev));
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_FINE_SEARCH);

@@ -72,14 +72,4 @@ void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
     for (int32_t i = 0; i < 4; ++i) out[i] = 0;
 }
 
-// hybrid/af_hybrid_core.cpp
-int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
-int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t, int32_t limit) { return modules().wait_count > limit ? 1 : 0; }
-int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t) { return modules().wait_count == 0 ? 1 : 0; }
-void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_threshold, int32_t* wait_max) {
-    *confidence_threshold = modules().conf_threshold;
-    *wait_max = 0;
-}
-void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
-
 

@@ -22,10 +22,6 @@ struct Modules {
     std::vector<std::vector<int32_t>> hw_updates;     // {iso, x, y, w, h}
     af_Rect spot{};
     int64_t face_fvs[4] = {};
-    // Hybrid.
-    int32_t hybrid_enabled = 0;
-    int32_t wait_count = 0;      // of the PD source of every ROI kind
-    int32_t conf_threshold = 0;
 };
 Modules& modules();
 

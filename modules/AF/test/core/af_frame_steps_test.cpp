@@ -12,6 +12,7 @@
 #include "af_frame_doubles.h"
 #include "af_table_double.h"
 #include "af_frame_steps.h"
+#include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_mf_double.h"
 #include "af_property.h"
@@ -65,6 +66,7 @@ af_Main_Data* remade(int32_t log_level = 1) {
     scene() = af_core_doubles::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
     af_fdaf_double::face() = af_fdaf_double::Face{};
+    af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
     return made(log_level);
 }
 
@@ -632,16 +634,17 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         main->tuning.hb = &hb;
         main->flow.flash = c.flash;
         main->flow.trigger_type = 1;
-        modules().hybrid_enabled = 1;
+        af_hybrid_double::set_enabled(kDev, 1);
         main->debug.state_words.source_mode = 2;
-        modules().wait_count = c.flash;  // the source of the ROI still waits: no new PD result
+        af_Hybrid_SceneOut& answer = af_hybrid_double::hybrid().scene_answer;
+        answer.source_waiting = c.flash;  // the source of the ROI still waits: no new PD result
         // The parameter set in use and the frame's kept words.
         af_PdThresholdSet set{};
         set.weak_in_use = 33;
         set.ot_weak = 44;
         set.strong_in_use = 81;
         set.fd_strong = 82;
-        AF_GetBuf_Hybrid(kDev)->thr_in_use = &set;
+        answer.set = set;
         main->flow.latest_target[2] = 66;
         main->flow.ld_target[1] = 55;
         main->flow.pd_target[0] = 512;
@@ -667,7 +670,6 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         EXPECT_EQ(r.objectPdTarget, 600);
         EXPECT_EQ(r.pdConf2, 70);
         EXPECT_EQ(r.pdAbnormal, 3);
-        AF_GetBuf_Hybrid(kDev)->thr_in_use = nullptr;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "af_core.h"
 #include "af_core_doubles.h"
 #include "af_db_Schema.h"
+#include "af_hybrid_double.h"
 #include "af_init.h"
 #include "af_log_module.h"
 #include "af_main.h"
@@ -401,7 +402,7 @@ TEST(AfParamSource, LoadedRecordStaysAsRead) {
     main->db.group = &group;
     main->db.row = &row;
     main->tuning_words.preset = 3;  // pd taf_strong = 100, hb dist = 5
-    af_core_doubles::modules().hybrid_enabled = 1;
+    af_hybrid_double::set_enabled(kDev, 1);
 
     af_InitInput in = af_tuning::initInput();
     af_HwConfig hw = {};

@@ -11,6 +11,7 @@
 #include "af_frame_doubles.h"
 #include "af_table_double.h"
 #include "af_front.h"
+#include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_mf_double.h"
 #include "af_setup_afo.h"
@@ -35,6 +36,7 @@ af_Main_Data* made() {
     af_mf_double::mf() = af_mf_double::MFDouble{};
     af_syncaf_double::syncaf() = af_syncaf_double::SyncAFDouble{};
     af_table_double::table() = af_table_double::Table{};
+    af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
     af_core_CreateModules(kDev, 0);
     af_test::install(1);
     LoggerCapture::clear();
@@ -130,10 +132,10 @@ TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
 // and the second AP window is handed on at 70 %.
 TEST(AfSetupAfo, HybridOnSharesAndAp2) {
     af_Main_Data* main = made();
-    af_frame_doubles::modules().hybrid_enabled = 1;
-    calls().setup_words.ap2_size[0] = 100;
-    calls().setup_words.ap2_size[1] = 51;
-    calls().setup_words.ap2_flag = 1;
+    af_hybrid_double::set_enabled(kDev, 1);
+    af_hybrid_double::hybrid().setup_words.ap2_size[0] = 100;
+    af_hybrid_double::hybrid().setup_words.ap2_size[1] = 51;
+    af_hybrid_double::hybrid().setup_words.ap2_flag = 1;
     af_AfoSetupInfo v2 = {};
     afc_setupAFOV2(af_Device(kDev), &v2);
     ASSERT_EQ(calls().setups.size(), 1u);
@@ -149,20 +151,20 @@ TEST(AfSetupAfo, HybridOnSharesAndAp2) {
 // sub-windows; AF mode 6 answers no windows.
 TEST(AfSetupAfo, PdBlocksWindows) {
     af_Main_Data* main = made();
-    af_frame_doubles::modules().hybrid_enabled = 1;
+    af_hybrid_double::set_enabled(kDev, 1);
     af_PdWindow windows[40];
     for (int32_t i = 0; i < 40; ++i) windows[i] = {1, 10 + i, 20, 100, 80, i};
     windows[2].width = 0;
     windows[39] = {4, 0, 0, 100, 100, 0};
-    calls().centre_answer = {{4, 1, 2, 3, 4, 5}, {5, 0, 0, 1, 1, 0}, {4, 7, 8, 9, 10, 11}};
+    af_hybrid_double::hybrid().centre_answer = {{4, 1, 2, 3, 4, 5}, {5, 0, 0, 1, 1, 0}, {4, 7, 8, 9, 10, 11}};
     af_PdBlockAnswer answer = {};
     EXPECT_EQ(getPdBlocks(af_Device(kDev), windows, 40, 40, nullptr, &answer), 0);
-    ASSERT_EQ(calls().ap.size(), 36u);
-    EXPECT_TRUE(calls().centre.empty());
-    EXPECT_EQ(calls().ap[2].x, 0);
-    EXPECT_EQ(calls().ap[2].width, 512);
-    EXPECT_EQ(calls().ap[2].height, 384);
-    EXPECT_EQ(calls().ap[2].type, 1);
+    ASSERT_EQ(af_hybrid_double::hybrid().ap.size(), 36u);
+    EXPECT_TRUE(af_hybrid_double::hybrid().centre.empty());
+    EXPECT_EQ(af_hybrid_double::hybrid().ap[2].x, 0);
+    EXPECT_EQ(af_hybrid_double::hybrid().ap[2].width, 512);
+    EXPECT_EQ(af_hybrid_double::hybrid().ap[2].height, 384);
+    EXPECT_EQ(af_hybrid_double::hybrid().ap[2].type, 1);
     EXPECT_EQ(count_of("[AF_IF][getPdBlocks] mul_roi invalidPdRoi, change to 0 0 512 384\n"), 1u);
     EXPECT_EQ(count_of("[AF_IF][getPdBlocks] win num input 36 output 36\n"), 1u);
     EXPECT_EQ(answer.count, 36u);
@@ -171,8 +173,8 @@ TEST(AfSetupAfo, PdBlocksWindows) {
     af_PdWindow two[2] = {{1, 0, 0, 10, 10, 0}, {4, 0, 0, 10, 10, 0}};
     answer = {};
     getPdBlocks(af_Device(kDev), two, 2, 2, nullptr, &answer);
-    ASSERT_EQ(calls().centre_roi_asked.size(), 1u);
-    EXPECT_EQ(calls().centre_roi_asked[0], 1);
+    ASSERT_EQ(af_hybrid_double::hybrid().centre_roi_asked.size(), 1u);
+    EXPECT_EQ(af_hybrid_double::hybrid().centre_roi_asked[0], 1);
     // The centre grid's cells (kind 4) make the PD sub-window table; the corner is not one.
     ASSERT_EQ(main->flow.pd_sub_count, 2);
     EXPECT_EQ(main->flow.pd_sub_windows[1].x, 7);
@@ -193,7 +195,8 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     af_front_init(kFrontDev, nullptr, 0, nullptr, nullptr);
     af_test::install(1);
     calls() = af_setup_doubles::Calls{};
-    af_frame_doubles::modules().hybrid_enabled = 1;
+    af_hybrid_double::hybrid().ot.clear();
+    af_hybrid_double::set_enabled(kDev, 1);
     af_PdBlockRequest request = {};
     for (int32_t i = 0; i < 3; ++i) request.windows[i] = {2, i, 0, 10, 10, 0};
     request.count = 50;
@@ -201,10 +204,11 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
     af_ProcessParam param = {2, 0, items};
     af_front_process(kFrontDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
-    EXPECT_EQ(calls().ot.size(), 3u);
+    EXPECT_EQ(af_hybrid_double::hybrid().ot.size(), 3u);
     EXPECT_EQ(answer.count, 3u);
 
     calls() = af_setup_doubles::Calls{};
+    af_hybrid_double::hybrid().ot.clear();
     af_PdWindow list[5];
     for (int32_t i = 0; i < 5; ++i) list[i] = {2, i, 0, 10, 10, 0};
     uint32_t count = 5, word = 0, out_count = 99;
@@ -217,7 +221,7 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
                             {6, 0, flags, sizeof flags, 0},         {7, 0, serials, sizeof serials, 0}};
     af_ProcessParam v1_param = {8, 0, v1};
     af_front_process(kFrontDev, AF_GET_PD_BLOCKS, &v1_param, sizeof v1_param);
-    EXPECT_EQ(calls().ot.size(), 5u);
+    EXPECT_EQ(af_hybrid_double::hybrid().ot.size(), 5u);
     EXPECT_EQ(out_count, 5u);
     EXPECT_EQ(out_windows[4].x, 4);
 
@@ -231,6 +235,7 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     };
     for (const Short& c : shorts) {
         calls() = af_setup_doubles::Calls{};
+        af_hybrid_double::hybrid().ot.clear();
         LoggerCapture::clear();
         v1[4].size = sizeof out_windows;
         v1[5].size = 4;
@@ -238,7 +243,7 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
         out_count = 99;
         out_windows[4].x = -1;
         af_front_process(kFrontDev, AF_GET_PD_BLOCKS, &v1_param, sizeof v1_param);
-        EXPECT_TRUE(calls().ot.empty()) << c.item << " " << c.size;
+        EXPECT_TRUE(af_hybrid_double::hybrid().ot.empty()) << c.item << " " << c.size;
         EXPECT_EQ(out_count, 99u) << c.item << " " << c.size;
         EXPECT_EQ(out_windows[4].x, -1) << c.item << " " << c.size;
         EXPECT_EQ(count_of(c.line), 1u) << c.line;

@@ -1,5 +1,5 @@
-// Recording doubles of the statistics set-up's and the PD requests' module calls: what the core
-// handed the statistics module and the hybrid module's PD window calls, and the hybrid's answers.
+// Recording doubles of the statistics set-up's module calls: what the core handed the statistics
+// module (the hybrid module's are in af_hybrid_double.h).
 #pragma once
 
 #include <stdint.h>
@@ -15,11 +15,6 @@ namespace af_setup_doubles {
 struct Calls {
     std::vector<af_Stats_SetupInput> setups;  // every stats_SetupAfoProcess input
     std::vector<af_AfoConfig> configs;
-    af_Hybrid_SetupWords setup_words{};
-    std::vector<af_PdWindow> ap, ot, centre;  // the window of every PD call
-    std::vector<int32_t> centre_roi_asked;
-    // Each centre call appends these windows to the answer.
-    std::vector<af_PdWindow> centre_answer;
 };
 Calls& calls();
 

@@ -12,6 +12,7 @@
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_fdaf.h"
+#include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_zoomeffect.h"
@@ -63,6 +64,7 @@ void make_device() {
     zoom() = af_zoom_double::ZoomDouble{};
     scene() = af_core_doubles::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
+    af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -76,8 +78,8 @@ void make_device() {
 // configuration settled and the filter in use the one AFAdb chooses.
 af_Main_Data* tracking(int32_t roi_sel) {
     make_device();
-    modules().hybrid_enabled = 1;
-    modules().conf_threshold = 50;
+    af_hybrid_double::set_enabled(kDev, 1);
+    af_hybrid_double::hybrid().conf_threshold = 50;
     af_table_double::table().words.hb_boundary[0] = 100;
     af_table_double::table().words.hb_boundary[1] = 900;
     af_table_double::put_record(AF_GetBuf_Main(kDev));
@@ -152,16 +154,16 @@ TEST(AfHybridTrack, Actions) {
         memset(&s.handle.state.run, 0x5a, sizeof s.handle.state.run);
         s.adapter.ownValid = 1;
         s.adapter.own.IsAFSearchEnabled = 1;
-        modules().hybrid_track_answer.frame_counter = 3;
-        modules().hybrid_track_answer.next_pos = 520;
-        modules().hybrid_track_answer.result = c.action;
-        modules().hybrid_track_answer.abort = c.abort;
+        af_hybrid_double::hybrid().track_answer.frame_counter = 3;
+        af_hybrid_double::hybrid().track_answer.next_pos = 520;
+        af_hybrid_double::hybrid().track_answer.result = c.action;
+        af_hybrid_double::hybrid().track_answer.abort = c.abort;
         AF_Create_FDAF(kDev);
         AF_GetBuf_FDAF(kDev)->selected.rop = -25;
         const int32_t before = main->debug.list.count;
         frame(main);
-        ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
-        const af_HybridTrackInput& in = modules().hybrid_track_inputs[0];
+        ASSERT_EQ(af_hybrid_double::hybrid().track_inputs.size(), 1u);
+        const af_HybridTrackInput& in = af_hybrid_double::hybrid().track_inputs[0];
         EXPECT_EQ(in.frame_number, 101);
         EXPECT_EQ(in.lens_pos, kLens);
         EXPECT_EQ(in.inf, 100);
@@ -345,8 +347,8 @@ TEST(AfHybridTrack, PointLightFeed) {
         main->flow.pd_win_type = c.win_type;
         main->flow.pd_win_mode = c.win_mode;
         AF_GetBuf_Hybrid(kDev)->frame_out.sub_index = 2;
-        modules().hybrid_track_answer.result = 1;
-        modules().hybrid_track_answer.next_pos = kLens;
+        af_hybrid_double::hybrid().track_answer.result = 1;
+        af_hybrid_double::hybrid().track_answer.next_pos = kLens;
         // Every window has sums; the expected one 7000 green, 900 green pixels, histogram bin 5.
         af_Stats_Data* st = AF_GetBuf_Stats(kDev);
         st->geo.tot_num = st->geo.blk_gcnt = 1;
@@ -436,8 +438,8 @@ TEST(AfHybridTrack, PointLightSceneCounter) {
         main->slots.pl_scene_check[1] = c.ap;
         main->slots.pl_scene_check[2] = 1;
         main->flow.pl_scene_count = 1;  // as a run starts
-        modules().hybrid_track_answer.result = 1;
-        modules().hybrid_track_answer.next_pos = kLens;
+        af_hybrid_double::hybrid().track_answer.result = 1;
+        af_hybrid_double::hybrid().track_answer.next_pos = kLens;
         std::vector<int32_t> counts;
         for (int32_t v : c.conf) {
             modules().pl_confidence = v;
@@ -481,9 +483,9 @@ TEST(AfHybridTrack, ZoomEffectStepInfo) {
         zoom().enabled_roi = c.ze_roi;
         main->flow.iso = c.iso;
         main->flow.latest_target[0] = 600;
-        modules().hybrid_track_answer.result = c.action;
-        modules().hybrid_track_answer.next_pos = 520;
-        modules().hybrid_track_answer.conv_thr = 12;
+        af_hybrid_double::hybrid().track_answer.result = c.action;
+        af_hybrid_double::hybrid().track_answer.next_pos = 520;
+        af_hybrid_double::hybrid().track_answer.conv_thr = 12;
         frame(main);
         ASSERT_EQ(zoom().steps.size(), 1u);
         const af_ZoomEffect_FrameIn& step = zoom().steps[0];
@@ -528,11 +530,11 @@ TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
         const int32_t object_win[4] = {10, 20, 30, 40};
         memcpy(words.object_win, object_win, sizeof object_win);
         AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
-        modules().hybrid_track_answer.result = 1;
-        modules().hybrid_track_answer.next_pos = kLens;
+        af_hybrid_double::hybrid().track_answer.result = 1;
+        af_hybrid_double::hybrid().track_answer.next_pos = kLens;
         frame(main);
-        ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
-        EXPECT_EQ(modules().hybrid_track_inputs[0].hw_not_ready, c.rebuilt.empty() ? 0 : 1);
+        ASSERT_EQ(af_hybrid_double::hybrid().track_inputs.size(), 1u);
+        EXPECT_EQ(af_hybrid_double::hybrid().track_inputs[0].hw_not_ready, c.rebuilt.empty() ? 0 : 1);
         if (c.rebuilt.empty()) {
             EXPECT_TRUE(modules().hw_updates.empty());
             EXPECT_EQ(main->flow.hw_check_countdown, 0);

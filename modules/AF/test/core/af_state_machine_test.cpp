@@ -14,6 +14,7 @@
 #include "af_fdaf.h"
 #include "af_fdaf_double.h"
 #include "af_hybrid.h"
+#include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
@@ -66,6 +67,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     zoom() = af_zoom_double::ZoomDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
     af_table_double::table() = af_table_double::Table{};
+    af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
     scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
     g_pl = {};
@@ -114,9 +116,9 @@ bool logged_prefix(const std::string& head) {
 
 // A hybrid that is on and has a confident latest target.
 void hybrid_ready(af_Main_Data* main, int32_t source_mode, int32_t confidence) {
-    modules().hybrid_enabled = 1;
-    modules().conf_threshold = 50;
-    modules().wait_max = 5;
+    af_hybrid_double::set_enabled(kDev, 1);
+    af_hybrid_double::hybrid().conf_threshold = 50;
+    af_hybrid_double::hybrid().wait_max = 5;
     main->debug.state_words.source_mode = source_mode;
     const int32_t latest[4] = {350, 0, confidence, 7};
     memcpy(main->flow.latest_target, latest, sizeof latest);
@@ -237,7 +239,7 @@ TEST(AfStateMachine, InitBySource) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, 1, c.roi);
         hybrid_ready(main, c.source_mode, 80);
-        modules().hybrid_enabled = c.hybrid;
+        af_hybrid_double::set_enabled(kDev, c.hybrid);
         main->flow.fdaf_record.face_option1 = c.face_option1;
         g_hb.flash_on_hybrid = c.flash_rule;
         main->flow.flash = c.flash;
@@ -258,7 +260,7 @@ TEST(AfStateMachine, InitBySource) {
             EXPECT_EQ(main->flow.hybrid_roi_pct[0], 18) << c.name;
             EXPECT_EQ(main->flow.hybrid_roi_pct[1], 24) << c.name;
             EXPECT_EQ(main->flow.hybrid_win[3], 24) << c.name;
-            EXPECT_EQ(modules().tracking_resets, (std::vector<std::vector<int32_t>>{{101, 0}})) << c.name;
+            EXPECT_EQ(af_hybrid_double::hybrid().tracking_resets, (std::vector<std::vector<int32_t>>{{101, 0}})) << c.name;
             EXPECT_EQ(main->debug.state_words.hunting_timeout, 0) << c.name;
         } else {
             // The centre's contrast search keeps the hunting time-out only when asked for.
@@ -398,7 +400,7 @@ TEST(AfStateMachine, PrepareTafAndFd) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, c.state, c.roi);
         hybrid_ready(main, c.source_mode, c.confidence);
-        modules().wait_counts[c.roi] = c.wait;
+        af_hybrid_double::hybrid().wait_counts[c.roi] = c.wait;
         main->flow.trigger_type = 0;
         frame(main);
         EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state) << c.name;
@@ -411,7 +413,7 @@ TEST(AfStateMachine, PrepareTafAndFd) {
         } else {
             EXPECT_TRUE(logged_prefix("HBTrackS1 [Prepare] source not ready, try next frame. Cen ")) << c.name;
         }
-        EXPECT_EQ(modules().tracking_resets.size(), c.want_state == 10 ? 1u : 0u) << c.name;
+        EXPECT_EQ(af_hybrid_double::hybrid().tracking_resets.size(), c.want_state == 10 ? 1u : 0u) << c.name;
     }
 }
 
@@ -475,7 +477,7 @@ TEST(AfStateMachine, CafPrepareSearchRoi) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, 8, 4);
         af_MainFlow& f = main->flow;
-        modules().hybrid_enabled = c.hybrid;
+        af_hybrid_double::set_enabled(kDev, c.hybrid);
         f.caf_roi_pct[0] = c.roi[0];
         f.caf_roi_pct[1] = c.roi[1];
         f.caf_ext_iso = c.ext_iso;

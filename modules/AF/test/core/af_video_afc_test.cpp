@@ -12,6 +12,7 @@
 #include "af_debug_info.h"
 #include "af_fdaf.h"
 #include "af_hybrid.h"
+#include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
@@ -79,13 +80,13 @@ TEST(AfVideoAfc, SearchDirection) {
     main->flow.latest_target[0] = 500;
     main->flow.latest_target[2] = 40;
     for (const Case& c : cases) {
-        modules().hybrid_enabled = c.hybrid;
+        af_hybrid_double::set_enabled(kDev, c.hybrid);
         LoggerCapture::clear();
         EXPECT_EQ(AF_SearchDirection(af_Device(kDev), c.start, c.prev), c.want) << c.start << " " << c.prev;
         EXPECT_EQ(LoggerCapture::lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
     // Hybrid AF switched off by the module-disable word counts as off.
-    modules().hybrid_enabled = 1;
+    af_hybrid_double::set_enabled(kDev, 1);
     AF_Delete_Hybrid(kDev);
     EXPECT_EQ(AF_SearchDirection(af_Device(kDev), 300, 1), -1);
 }

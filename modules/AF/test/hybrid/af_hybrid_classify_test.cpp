@@ -91,6 +91,32 @@ TEST(AfHybridClassify, MedianOfConfidentTargets) {
     }
 }
 
+// A failed touch search's position: the near cluster when its windows are confident beyond the
+// touch weak threshold on average, else the median of the windows above it, else kept.
+TEST(AfHybridClassify, FailPosition) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> windows;
+        int32_t best;
+    } cases[] = {
+        {{{100, 20}, {600, 80}, {620, 80}}, 610},             // the near cluster is confident
+        {{{100, 80}, {110, 80}, {600, 30}, {620, 30}}, 110},  // it is not: the confident median
+        {{{100, 20}, {600, 30}, {620, 30}}, -1},              // nothing above the threshold
+        {{{600, 80}}, -1},                                    // fewer windows than clusters
+    };
+    af_PdThresholdSet set{};
+    set.weak_in_use = 10;
+    set.taf_weak = 40;
+    for (const Case& c : cases) {
+        Module m;
+        m.data->thr_in_use = &set;
+        m.centre(c.windows);
+        int32_t best = -1;
+        Hybrid_PdFailPosition(m.data.get(), 2, &best);
+        EXPECT_EQ(best, c.best) << c.windows.size();
+    }
+    Hybrid_PdFailPosition(nullptr, 2, nullptr);
+}
+
 }  // namespace
 
 }  // namespace af_hybrid_classify_test

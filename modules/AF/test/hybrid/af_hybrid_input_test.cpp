@@ -416,6 +416,67 @@ TEST(HybridRemap, KneesAndTheirSources) {
     }
 }
 
+// The records the core's frame steps take answer what the single queries answer.
+TEST(HybridQueries, RecordsAnswerAsTheQueries) {
+    Hb h;
+    af_Hybrid_Data* d = h.init();
+    ASSERT_NE(d->thr_in_use, nullptr);
+    af_PdReception& r = d->reception;
+    r.wait_ap = 0, r.wait_ot = 3, r.wait_fd = 1, r.wait_cen = 5;
+    int32_t conf = 0, wait_max = 0;
+    Hybrid_GetActiveThresholds(d, &conf, &wait_max);
+    for (int32_t k = 0; k <= 5; ++k) {
+        af_Hybrid_PrepareWords w{};
+        Hybrid_GetPrepareWords(d, k, &w);
+        EXPECT_EQ(w.conf_threshold, conf);
+        EXPECT_EQ(w.wait_max, wait_max);
+        EXPECT_EQ(w.has_source && w.wait_count > 2, Hybrid_CheckTypeLimit(d, k, 2) == 1) << k;
+        EXPECT_EQ(w.has_source && w.wait_count == 0, Hybrid_IsTypeLimitZero(d, k) == 1) << k;
+        EXPECT_EQ(w.wait_cen, 5);
+        EXPECT_EQ(w.wait_ap, 0);
+        EXPECT_EQ(w.wait_fd, 1);
+    }
+    const int32_t pos[4] = {0, 40, 100, 180};
+    const af_Hybrid_SceneIn in = {4, 51, 0, pos, 4, 10};
+    af_Hybrid_SceneOut out{};
+    Hybrid_RunSceneWords(d, &in, &out);
+    EXPECT_EQ(out.set.weak_in_use, d->thr_in_use->weak_in_use);
+    EXPECT_EQ(out.set.trigger_count, d->thr_in_use->trigger_count);
+    EXPECT_EQ(out.source_waiting, 1);
+    int32_t index = -1;
+    EXPECT_EQ(out.range, Hybrid_FindTableIndex(pos, 4, 10, 51, 0, &index));
+    EXPECT_EQ(out.range, 60);
+    EXPECT_EQ(out.table_index, index);
+    EXPECT_EQ(out.in_focus, Hybrid_CalcWeightedTarget(d, 51, 0, out.set.trigger_thr_inf, out.set.trigger_thr_mac, 4));
+    int32_t spread = -1;
+    Hybrid_UpdateHistory(d, kHybridHistSpread, nullptr, out.set.trigger_count, out.set.weak_in_use, &spread);
+    EXPECT_EQ(out.spread, spread);
+    // Without a buffer, zeros.
+    Hybrid_RunSceneWords(nullptr, &in, &out);
+    EXPECT_EQ(out.range, 0);
+    EXPECT_EQ(out.set.weak_in_use, 0);
+    af_Hybrid_PrepareWords none = {1, 1, 1, 1, 1, 1, 1};
+    Hybrid_GetPrepareWords(nullptr, 4, &none);
+    EXPECT_EQ(none.has_source, 0);
+    EXPECT_EQ(none.conf_threshold, 0);
+    // The record follows the enables and carries the set-up's loaded window switches.
+    af_Hybrid_Record rec{};
+    d->param.ap2_enable = 1;
+    d->param.md_sub_enable = 1;
+    Hybrid_SetParam(d, 0, 1);
+    Hybrid_GetRecord(d, &rec);
+    af_Hybrid_SetupWords sw{};
+    Hybrid_GetSetupWords(d, &sw);
+    EXPECT_EQ(rec.enabled, 1);
+    EXPECT_EQ(rec.ap2_enabled, 1);
+    EXPECT_EQ(rec.ap2_enabled, sw.ap2_flag);
+    EXPECT_EQ(rec.md_source_active, 1);
+    EXPECT_EQ(rec.md_source_active, sw.md_source_active);
+    Hybrid_SetParam(d, 0, 0);
+    Hybrid_GetRecord(d, &rec);
+    EXPECT_EQ(rec.enabled, 0);
+}
+
 TEST(HybridQueries, WaitCountsByRoiKindAndLensAtTarget) {
     Hb h;
     af_Hybrid_Data* d = h.init();

@@ -358,6 +358,7 @@ TEST(HybridTrackReset, ClearsTheMoveAndKeepsTheConfidentTarget) {
     Track t;
     for (int32_t k = 0; k < 3; ++k) t.frame(900, 90, 500);
     ASSERT_GT(t.st().frame_counter, 0);
+    EXPECT_EQ(t.data->track_out.conf_threshold, 30);  // a hand-over to contrast starts below it
     t.data->multi_result[0] = 640;
     Hybrid_ResetTracking(t.data.get(), 77, 40);
     const af_HybridTrackState& st = t.st();

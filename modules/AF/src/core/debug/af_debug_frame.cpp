@@ -206,9 +206,8 @@ void afc_debugFrameEnd(const af_Device& dev, const afc_FrameContext* ctx) {
     const bool auto_mode = ctx->af_mode >= kFirstAutoMode && ctx->af_mode <= kLastAutoMode;
     if (auto_mode) {
         afc_fillDebugFrame(dev, ctx, &frame);
-        const af_Hybrid_Data* hybrid = dev.hybrid;
         afc_FrameSources sources{};
-        sources.hybrid_pd = hybrid && Hybrid_IsEnabled(hybrid) && ctx->list_a ? 1 : 0;
+        sources.hybrid_pd = dev.hybrid && main->flow.hybrid_record.enabled && ctx->list_a ? 1 : 0;
         sources.host_item = ctx->list_a ? 1 : 0;
         sources.scene = dev.scene ? 1 : 0;
         afc_recordDebugFrame(dev, &frame, &sources);

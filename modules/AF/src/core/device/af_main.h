@@ -387,6 +387,9 @@ struct af_MainFlow {
     af_FDAF_FrameOut fdaf_record;
     // The AI segmentation's record of the frame (720 bytes), taken at its per-frame step.
     af_AISEG_FrameOut aiseg_record;
+    // The hybrid module's record (12 bytes), taken after each load of the tuning: the frame steps
+    // read here whether hybrid AF is on and the loaded switches of its windows.
+    af_Hybrid_Record hybrid_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

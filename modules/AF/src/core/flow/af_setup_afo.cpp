@@ -16,6 +16,7 @@
 #include "af_pointlight.h"
 #include "af_state_finesearch.h"
 #include "af_state_history.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -46,11 +47,6 @@ int32_t centred(int32_t size, int32_t part) {
 int32_t scale_of(int32_t size, int32_t cells) {
     const int32_t q = FDAF_RoundDivide(size, cells < 1 ? 1 : cells);
     return q < 1 ? 1 : q;
-}
-
-bool hybrid_on(const af_Device& dev) {
-    const af_Hybrid_Data* hybrid = dev.hybrid;
-    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
 int32_t scene1_word_196(const af_Main_Data& main) { return main.tuning.scene1 ? main.tuning.scene1->anti_chk_num : 0; }
@@ -189,12 +185,11 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
     f.stat_image[1] = in->image_h;
     const int32_t roi_sel = main.results.output.roi_sel;
 
-    const bool hybrid = hybrid_on(dev);
+    const bool hybrid = AF_HybridIsOn(dev);
     af_Hybrid_SetupWords hw{};
     if (hybrid) {
-        af_Hybrid_Data* data = dev.hybrid;
-        Hybrid_SetDafIOMode(data, in->flags, main.locks.init.hybrid_mode, f.frame_number);
-        Hybrid_GetSetupWords(data, &hw);
+        const af_Hybrid_SetupIn hin = {in->flags, main.locks.init.hybrid_mode, f.frame_number};
+        Hybrid_RunSetup(dev.hybrid, &hin, &hw);
         f.hybrid_grid[0] = hw.grid[0];
         f.hybrid_grid[1] = hw.grid[1];
         // The phase-detection grid's rows, and the full ROI's share of the image: the hybrid

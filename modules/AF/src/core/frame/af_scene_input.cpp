@@ -54,11 +54,21 @@ void hybrid_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput&
     const af_Table_Posture posture = table ? main.flow.table_record.posture : af_Table_Posture{};
     // The parameter set the hybrid chose for the frame: its thresholds, the trigger's variance
     // limit and entry count, and the in-focus window at the two table ends.
-    const af_PdThresholdSet none{};
-    const af_PdThresholdSet& set = hybrid->thr_in_use ? *hybrid->thr_in_use : none;
+    af_Hybrid_SceneIn hin{};
+    hin.roi_kind = roi_sel;
+    hin.lens_pos = main.flow.lens_pos;
+    hin.lens_comp = posture.post_comp;
+    if (table) {
+        hin.table_pos = table->m_i4HBTablePos;
+        hin.table_count = table->m_i4HBTableNormNum;
+        hin.table_offset = table->m_i4HBTableOffset;
+    }
+    af_Hybrid_SceneOut hout{};
+    Hybrid_RunSceneWords(hybrid, &hin, &hout);
+    const af_PdThresholdSet& set = hout.set;
     const af_HybridFrameWords& w = main.flow.hybrid_words;
     // A new PD result unless the source of the ROI selection is still waiting for one.
-    r.pdUpdate = source_mode == 2 && Hybrid_CheckTypeLimit(hybrid, roi_sel, 0) ? 0 : 1;
+    r.pdUpdate = source_mode == 2 && hout.source_waiting ? 0 : 1;
     r.pdTarget1 = main.flow.latest_target[0];
     r.pdConf1 = main.flow.latest_target[2];
     r.varianceCount = set.trigger_var;
@@ -68,17 +78,10 @@ void hybrid_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput&
     r.objectFastConf = set.ot_strong;
     r.customTuning = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
     r.hybridAllowed = AF_HybridAllowed(dev);
-    int32_t spread = 0;
-    Hybrid_UpdateHistory(hybrid, kHybridHistSpread, nullptr, set.trigger_count, set.weak_in_use, &spread);
-    r.variance = spread;
-    const int32_t lens = main.flow.lens_pos;
-    const int32_t norm_num = table ? table->m_i4HBTableNormNum : 0;
-    r.pdInFocus = Hybrid_CalcWeightedTarget(hybrid, lens, posture.post_comp, set.trigger_thr_inf, set.trigger_thr_mac, norm_num);
-    int32_t index = 0;
-    r.range = table ? Hybrid_FindTableIndex(table->m_i4HBTablePos, table->m_i4HBTableNormNum, table->m_i4HBTableOffset, lens,
-                                            posture.post_comp, &index)
-                    : 0;
-    r.tableIndex = index;
+    r.variance = hout.spread;
+    r.pdInFocus = hout.in_focus;
+    r.range = hout.range;
+    r.tableIndex = hout.table_index;
     r.forcedStable = w.forced_stable;
     r.facePdConf = w.face_conf;
     r.facePdTarget = w.face_target;

@@ -274,6 +274,8 @@ void initAF_hybrid(const af_Device& dev) {
     Hybrid_Setup(hybrid, &setup);
     Hybrid_ResetHistory(hybrid);
     InitHB(hybrid);
+    // The initialisation may switch PD and laser off: the frames read what it left.
+    Hybrid_GetRecord(hybrid, &main->flow.hybrid_record);
 }
 
 int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
@@ -420,8 +422,12 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_HBNVRAM, 0));
     afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_HBNVRAM2, 0));
     af_Hybrid_Data* hybrid = dev.hybrid;
-    if (hybrid) Hybrid_SetParam(hybrid, t.pd ? t.pd->pd_enable : 0, t.ld ? t.ld->ld_enable : 0);
-    if (hybrid && Hybrid_IsEnabled(hybrid)) {
+    main->flow.hybrid_record = af_Hybrid_Record{};
+    if (hybrid) {
+        Hybrid_SetParam(hybrid, t.pd ? t.pd->pd_enable : 0, t.ld ? t.ld->ld_enable : 0);
+        Hybrid_GetRecord(hybrid, &main->flow.hybrid_record);
+    }
+    if (main->flow.hybrid_record.enabled) {
         initAF_hybrid(dev);
     } else {
         AF_LOG("Hybrid AF disable\n");

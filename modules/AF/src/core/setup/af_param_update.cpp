@@ -67,7 +67,8 @@ int32_t afc_updateParameter(const af_Device& dev, const af_NvramData* block) {
     GetSync_Param(dev, t.dual);
     if (af_Hybrid_Data* hybrid = dev.hybrid) {
         Hybrid_SetParam(hybrid, t.pd ? t.pd->pd_enable : 0, t.ld ? t.ld->ld_enable : 0);
-        if (Hybrid_IsEnabled(hybrid)) initAF_hybrid(dev);
+        Hybrid_GetRecord(hybrid, &main->flow.hybrid_record);
+        if (main->flow.hybrid_record.enabled) initAF_hybrid(dev);
     }
 
     if (af_Scene_Data* scene = dev.scene) {

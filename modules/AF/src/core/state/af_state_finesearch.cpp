@@ -48,10 +48,10 @@ int32_t source_mode(const af_Device& dev) {
     return hybrid ? hybrid->dafio_mode : 0;
 }
 
-af_Hybrid_SetupWords setup_words(const af_Device& dev) {
-    af_Hybrid_SetupWords w{};
-    if (const af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_GetSetupWords(hybrid, &w);
-    return w;
+// The hybrid's window switches as the last load left them.
+af_Hybrid_Record hybrid_record(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    return dev.hybrid && main ? main->flow.hybrid_record : af_Hybrid_Record{};
 }
 
 // The sample's items of the window from the frame's statistics record (full window `index`).
@@ -110,7 +110,7 @@ void choose_debug_window(const af_Device& dev, af_Main_Data& main) {
     fs.win = target;
     if (roi >= 1 && roi <= 3) return;
     if (roi != kRoiCentre) {
-        if (fs.win_type == kWinTypeAp2 && setup_words(dev).ap2_flag) {
+        if (fs.win_type == kWinTypeAp2 && hybrid_record(dev).ap2_enabled) {
             const af_PdWindow in{0, target.x, target.y, target.w, target.h, 0};
             af_PdWindow out{};
             Hybrid_ScaleWindow(kAp2ScalePct, kAp2ScalePct, &in, f.image_w, f.image_h, &out);
@@ -119,7 +119,7 @@ void choose_debug_window(const af_Device& dev, af_Main_Data& main) {
         return;
     }
     if (fs.dyn_sub_win) {
-        if (setup_words(dev).md_source_active) {
+        if (hybrid_record(dev).md_source_active) {
             fs.win = AF_DepthMapWindow(main);
             fs.win_code = kCodeDepthMap;
         } else {
@@ -242,7 +242,7 @@ int32_t AF_FsCollectFv(const af_Device& dev, af_FsSample* sample) {
     const char* head = "[FS_FV]";
     FsWindow window = FsWindow::kSpot;
     if (roi == kRoiTouch) {
-        if (fs.win_type == kWinTypeAp2 && roi_mode && setup_words(dev).ap2_flag) {
+        if (fs.win_type == kWinTypeAp2 && roi_mode && hybrid_record(dev).ap2_enabled) {
             type = 8;
             head = "[FS_FV_AP2]";
         }

@@ -521,8 +521,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
     focusing.focusing = 1;
     switch (r.result) {
         case kTrackResultContrast: {
-            int32_t threshold = 0, wait_max = 0;
-            Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+            const int32_t threshold = r.conf_threshold;
             AF_state(dev, AF_STATE_INIT);
             f.trigger_target[2] = threshold - 1;
             AF_SetSearchType(dev, 4);

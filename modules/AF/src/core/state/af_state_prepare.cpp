@@ -122,23 +122,22 @@ void AF_RunPrepare(const af_Device& dev) {
     tell_zoom_effect_lens(dev, f.lens_pos);
     const af_Hybrid_Data* hybrid = dev.hybrid;
     const int32_t kind = main->results.output.roi_sel;
-    int32_t threshold = 0, wait_max = 0;
-    if (hybrid) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+    af_Hybrid_PrepareWords pw{};
+    if (hybrid) Hybrid_GetPrepareWords(hybrid, kind, &pw);
+    const int32_t threshold = pw.conf_threshold;
+    // Whether the ROI kind's source has waited longer than `limit` frames.
+    auto waited = [&pw](int32_t limit) { return pw.has_source && pw.wait_count > limit; };
 
-    if (hybrid && Hybrid_CheckTypeLimit(hybrid, kind, wait_max)) {
+    if (hybrid && waited(pw.wait_max)) {
         f.trigger_type = 2;
         f.trigger_target[2] = threshold - 1;
         AF_state(dev, AF_STATE_INIT);
         AF_LOG(face ? "HBTrackS1 [Prepare] get FD target timeout, go to contrast search.\n"
                     : "HBTrackS1 [Prepare] get TAF target timeout, go to contrast search.\n");
-    } else if (main->debug.state_words.source_mode == 2 && hybrid && Hybrid_CheckTypeLimit(hybrid, kind, 0)) {
-        af_Hybrid_RoiDebug cen{}, ap{}, fd{};
-        Hybrid_GetRoiDebug(hybrid, 4, &cen);
-        Hybrid_GetRoiDebug(hybrid, 1, &ap);
-        Hybrid_GetRoiDebug(hybrid, 3, &fd);
-        AF_LOG("HBTrackS1 [Prepare] source not ready, try next frame. Cen %d AP %d FD %d\n", cen.wait_count, ap.wait_count,
-               fd.wait_count);
-    } else if (hybrid && Hybrid_IsTypeLimitZero(hybrid, kind)) {
+    } else if (main->debug.state_words.source_mode == 2 && hybrid && waited(0)) {
+        AF_LOG("HBTrackS1 [Prepare] source not ready, try next frame. Cen %d AP %d FD %d\n", pw.wait_cen, pw.wait_ap,
+               pw.wait_fd);
+    } else if (hybrid && pw.has_source && pw.wait_count == 0) {
         copy_target(f.latest_target, f.trigger_target);
         if (face) {
             decide_by_confidence(dev, *main, threshold,

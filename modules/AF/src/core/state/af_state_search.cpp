@@ -456,24 +456,10 @@ void AF_PdFailPosition(const af_Device& dev, int32_t* best) {
     af_Main_Data* main = dev.main;
     af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main || !hybrid || !best) return;
-    // The clustering of the centre windows with the confidence threshold of the set in use: the
-    // near cluster is taken when its windows are confident on average; the fail threshold is the
-    // set's touch weak threshold, the confidence a touch PD result needs to be acted on.
-    int32_t conf_thr = 0, wait_max = 0;
-    Hybrid_GetActiveThresholds(hybrid, &conf_thr, &wait_max);
-    const int32_t fail_thr = hybrid->thr_in_use ? hybrid->thr_in_use->taf_weak : conf_thr;
+    // The clustering of the centre windows into the tuned number of clusters.
     const af_hb_View* hb = main->tuning.hb;
     const int32_t k = hb && hb->pd_classify_num != 0 ? hb->pd_classify_num : kPdClassifyDefault;
-    af_PdClusterResult cl{};
-    if (Hybrid_RunPdClassify(hybrid, k, conf_thr, &cl) != 100 || cl.count < 1) return;
-    const int32_t near = cl.centres[af_ClampI32(cl.count, 1, 5) - 1];
-    AF_LOG("[FAIL_POS] nearC=%d   nearAvgConf=%d\n", near, cl.near_avg_conf);
-    int32_t fallback = 0;
-    if (fail_thr < cl.near_avg_conf) {
-        *best = near;
-    } else if (Hybrid_PdClassify(hybrid, fail_thr, &fallback) != 0) {
-        *best = fallback;
-    }
+    Hybrid_PdFailPosition(hybrid, k, best);
 }
 
 int32_t AF_FailPosition(const af_Device& dev) {

@@ -50,9 +50,10 @@ void AF_RunIdleStep(const af_Device& dev) {
     }
 }
 
+// The record taken at the last load: the enables change only there.
 bool AF_HybridIsOn(const af_Device& dev) {
-    const af_Hybrid_Data* hybrid = dev.hybrid;
-    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
+    const af_Main_Data* main = dev.main;
+    return dev.hybrid && main && main->flow.hybrid_record.enabled != 0;
 }
 
 int32_t AF_HybridAllowed(const af_Device& dev) {
