@@ -27,14 +27,6 @@ int32_t cur(const af_Device& dev) { return AF_GetCurState(dev); }
 
 }  // namespace
 
-int32_t AF_ChooseRoiSel(const af_Device& dev, int32_t af_mode, bool touch_in_mode_1) {
-    const af_Main_Data* main = dev.main;
-    if (touch_in_mode_1 && af_mode == 1) return 1;
-    if (main && main->flow.scene_object) return 2;
-    if (main && main->flow.scene_face) return 3;
-    return 4;
-}
-
 void AF_SceneChangeStep(const af_Device& dev, int32_t af_mode) {
     af_Main_Data* main = dev.main;
     if (!main) return;

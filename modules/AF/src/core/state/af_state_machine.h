@@ -16,10 +16,6 @@ void AF_RunStateMachine(const af_Device& dev, int32_t af_mode);
 // ROI selection of a re-trigger).
 void AF_SceneChangeStep(const af_Device& dev, int32_t af_mode);
 
-// The ROI selection of a new focus run: 1 (touch area) in AF mode 1 when `touch_in_mode_1`, else
-// 2 while object tracking owns the focus region, 3 while face AF does, else 4 (centre).
-int32_t AF_ChooseRoiSel(const af_Device& dev, int32_t af_mode, bool touch_in_mode_1);
-
 // The handlers of the states this file's siblings own.
 void AF_RunMonitor(const af_Device& dev);       // state 7
 void AF_RunInit(const af_Device& dev);          // state 1

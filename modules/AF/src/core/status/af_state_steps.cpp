@@ -101,3 +101,11 @@ void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window, int32_t
     hw.apply = 1;
     AF_LOG("LZEff Set X:%d  Y:%d  W:%d  H:%d \n", window.x, window.y, window.w, window.h);
 }
+
+int32_t AF_ChooseRoiSel(const af_Device& dev, int32_t af_mode, bool touch_in_mode_1) {
+    const af_Main_Data* main = dev.main;
+    if (touch_in_mode_1 && af_mode == 1) return 1;
+    if (main && main->flow.scene_object) return 2;
+    if (main && main->flow.scene_face) return 3;
+    return 4;
+}

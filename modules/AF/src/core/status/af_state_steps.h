@@ -13,6 +13,10 @@ int32_t AF_GetSearchEndNextState(const af_Device& dev);
 // at least its threshold since the lens last followed it, the lens follows it.
 void AF_RunIdleStep(const af_Device& dev);
 
+// The ROI selection of a new focus run: 1 (touch area) in AF mode 1 when `touch_in_mode_1`, else
+// 2 while object tracking owns the focus region, 3 while face AF does, else 4 (centre).
+int32_t AF_ChooseRoiSel(const af_Device& dev, int32_t af_mode, bool touch_in_mode_1);
+
 // True while the device's hybrid AF (phase detection or laser) is on; a hybrid module switched off
 // by the module-disable word counts as off.
 bool AF_HybridIsOn(const af_Device& dev);
