@@ -1,6 +1,7 @@
 // INIT (state 1): the start of a focus run. It picks the focus source by the ROI selection and
 // sends the run either to a hybrid Prepare state (a phase-detection or laser target is wanted)
 // or to CAF Prepare (a contrast search).
+#include "af_state_init.h"
 #include "af_debug_info.h"
 #include "af_device.h"
 #include "af_frame_steps.h"
@@ -11,7 +12,6 @@
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_state_history.h"
-#include "af_state_machine.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"

@@ -9,6 +9,8 @@
 #include "af_state_history.h"
 #include "af_state_finesearch.h"
 #include "af_state_hybrid.h"
+#include "af_state_init.h"
+#include "af_state_prepare.h"
 #include "af_state_search.h"
 #include "af_state_steps.h"
 #include "af_stats.h"

@@ -16,9 +16,5 @@ void AF_RunStateMachine(const af_Device& dev, int32_t af_mode);
 // ROI selection of a re-trigger).
 void AF_SceneChangeStep(const af_Device& dev, int32_t af_mode);
 
-// The handlers of the states this file's siblings own.
-void AF_RunMonitor(const af_Device& dev);       // state 7
-void AF_RunInit(const af_Device& dev);          // state 1
-void AF_RunPrepare(const af_Device& dev);       // states 9 (touch area) and 13 (face or object)
-void AF_RunPrepareLatest(const af_Device& dev); // state 14
-void AF_RunCafPrepare(const af_Device& dev);    // state 8
+// The Monitor state's handler (state 7).
+void AF_RunMonitor(const af_Device& dev);

@@ -1,6 +1,7 @@
 // The Prepare states: the hybrid Prepare states wait for a phase-detection or laser target and
 // decide between a hybrid move and a contrast search by its confidence; CAF Prepare sets up a
 // contrast search (its window, the AE settling, the zoom tracking) before it starts.
+#include "af_state_prepare.h"
 #include <string.h>
 #include "af_device.h"
 
@@ -11,7 +12,6 @@
 #include "af_pointlight.h"
 #include "af_search_Function.h"
 #include "af_state_history.h"
-#include "af_state_machine.h"
 #include "af_state_search.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
