@@ -49,16 +49,6 @@ void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last,
     if (last) *last = b[1];
 }
 
-uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
-    modules().stat_calls.push_back({item, sub});
-    const auto it = modules().stat_items.find({item, sub});
-    return it != modules().stat_items.end() ? it->second : static_cast<uint64_t>(modules().stat_value);
-}
-// The window information shares the window statistics' file: no histogram.
-void Stats_GetWinInfo(const af_Stats_Data*, char, int32_t out[32]) {
-    for (int32_t k = 0; k < 32; ++k) out[k] = 0;
-}
-
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0; }
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return modules().pl_scnt_limit; }

@@ -4,7 +4,6 @@
 
 #include <stdint.h>
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -41,9 +40,6 @@ struct ModulesDouble {
     int32_t show_pos[30] = {};
     int32_t boundary[2] = {};         // the AF table's first and last position
     int32_t hb_boundary[2] = {};      // the hybrid table's
-    std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
-    int32_t stat_value = 0;
-    std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
     int32_t face_option0 = 0;
     int32_t pl_scnt_limit = 0;
     int32_t scene_filter = 0;

@@ -24,16 +24,6 @@ struct Modules {
     af_Table_Posture posture{};
     af_Table_IndexWords index_words{};
     std::vector<std::vector<int32_t>> table_common;  // {inf, posture comp} of every call
-    // Stats.
-    int32_t scene_win_num = 0;
-    std::vector<std::vector<int32_t>> stat_calls;    // {item, index} of every window statistic
-    std::vector<int32_t> opt_active;                 // every value the flag was set to
-    int32_t stat_gain = -1;
-    int32_t histogram[12] = {};
-    int32_t fv_resets = 0, fv_clears = 0;
-    std::vector<std::vector<int32_t>> hw_updates;     // {iso, x, y, w, h}
-    af_Rect spot{};
-    int64_t face_fvs[4] = {};
     // Hybrid.
     int32_t hybrid_enabled = 0;
     int32_t wait_count = 0;      // of the PD source of every ROI kind

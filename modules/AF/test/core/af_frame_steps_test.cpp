@@ -9,6 +9,7 @@
 #include "af_core.h"
 #include "af_debug_list.h"
 #include "af_frame_doubles.h"
+#include "af_stats_double.h"
 #include "af_frame_steps.h"
 #include "af_main.h"
 #include "af_property.h"
@@ -52,7 +53,24 @@ af_Main_Data* remade(int32_t log_level = 1) {
     af_core_DeleteModules(kDev);
     af_core_DeleteLastModules(kDev);
     modules() = af_frame_doubles::Modules{};
+    af_stats_double::stats() = af_stats_double::Stats{};
     return made(log_level);
+}
+
+// The statistics record's scene windows: `count` windows, window k's FV (the value of type 7,
+// set 1), G, R and B numbered by item and window, and the scene items.
+void scene_record(int32_t count) {
+    af_Stats_FrameOut& out = af_stats_double::stats().record;
+    af_Stats_FrameScene& sc = out.scene;
+    sc.count = count;
+    for (int32_t k = 0; k < kStatsSceneMax; ++k) {
+        sc.fv[k] = 701000 + k;
+        sc.g[k] = static_cast<uint64_t>(45000 + k);
+        sc.r[k] = static_cast<uint64_t>(46000 + k);
+        sc.b[k] = static_cast<uint64_t>(47000 + k);
+    }
+    sc.sat_ratio = 8000;
+    out.items.scene_sat = 7000;
 }
 
 }  // namespace
@@ -545,7 +563,7 @@ TEST(AfFrameSteps, SceneInput) {
         modules().hb_boundary[0] = 20;
         modules().hb_boundary[1] = 980;
         modules().index_words = {2, 20, 3};
-        modules().scene_win_num = c.win_num;
+        scene_record(c.win_num);
         g_common.scenario = 6;
         main->flow.frame_time = 0;
         main->tuning_words.default_frame_time = 40;
@@ -683,7 +701,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(main->flow.caf_ext_pct[0], 18);
     EXPECT_EQ(main->flow.caf_ext_pct[1], 24);
     EXPECT_EQ(t.coefs_word_72, 30);
-    EXPECT_EQ(modules().stat_gain, 7);
+    EXPECT_EQ(af_stats_double::stats().stat_gain, 7);
     EXPECT_EQ(modules().table_common, (std::vector<std::vector<int32_t>>{{120, -2005}}));
     EXPECT_EQ(modules().lens_group, (std::vector<int32_t>{0, 1, 0, 0, 4}));
     EXPECT_EQ(t.lens_group[1], 1);
@@ -772,7 +790,7 @@ TEST(AfFrameSteps, GetSync) {
     GetSync(af_Device(kDev));
     EXPECT_EQ(modules().sync.slave_countdown, 1);
     EXPECT_EQ(main->flow.search_type, 4);
-    EXPECT_EQ(modules().opt_active, std::vector<int32_t>{1});
+    EXPECT_EQ(af_stats_double::stats().opt_active, std::vector<int32_t>{1});
     modules().sync.slave_countdown = 0;
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->flow.search_type, 0);
@@ -835,10 +853,10 @@ TEST(AfFrameSteps, HistoryQueries) {
 TEST(AfFrameSteps, SceneStatStep) {
     af_Main_Data* main = remade(0);
     modules().fv_history_reset = 1;
-    modules().histogram[11] = 999;
+    af_stats_double::stats().histogram[11] = 999;
     AF_SceneStatStep(af_Device(kDev));
-    EXPECT_EQ(modules().fv_resets, 1);
-    EXPECT_EQ(modules().fv_clears, 0);
+    EXPECT_EQ(af_stats_double::stats().fv_resets, 1);
+    EXPECT_EQ(af_stats_double::stats().fv_clears, 0);
     EXPECT_EQ(main->control.histogram[11], 999);
 }
 
@@ -866,7 +884,7 @@ TEST(AfFrameSteps, FaceFvSelection) {
         main->control.face_hist_thr[0] = 20;
         main->control.face_hist_thr[1] = 15;
         const int64_t fvs[4] = {10, 20, 30, 40};
-        for (int32_t k = 0; k < 4; ++k) modules().face_fvs[k] = fvs[k];
+        for (int32_t k = 0; k < 4; ++k) af_stats_double::stats().record.face_fv[k] = fvs[k];
         af_FDAF_FvWords& w = modules().fv_words;
         w.lock_stat = c.lock;
         w.hold_force = c.hold;
@@ -984,14 +1002,14 @@ TEST(AfFrameSteps, LocalFullScan) {
     AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 11);
     EXPECT_EQ(main->results.output.focus_pos, 450);
-    EXPECT_EQ(modules().hw_updates.size(), 1u);
+    EXPECT_EQ(af_stats_double::stats().hw_updates.size(), 1u);
     modules().local_state_after = 0;
     modules().scan_result = {2000, 0};
     main->results.output.focus_pos = 451;
     AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 2);
     EXPECT_EQ(main->results.output.focus_pos, 451);  // out of range: not written
-    EXPECT_EQ(modules().opt_active, (std::vector<int32_t>{0, 0}));  // cleared every frame
+    EXPECT_EQ(af_stats_double::stats().opt_active, (std::vector<int32_t>{0, 0}));  // cleared every frame
 }
 
 // The scene summary: crop sizes below 1 count as 1, the face area is the product of the two

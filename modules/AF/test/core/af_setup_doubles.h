@@ -13,8 +13,6 @@
 namespace af_setup_doubles {
 
 struct Calls {
-    std::vector<af_Stats_SetupInput> setups;  // every stats_SetupAfoProcess input
-    std::vector<af_AfoConfig> configs;
     af_Hybrid_SetupWords setup_words{};
     std::vector<af_PdWindow> ap, ot, centre;  // the window of every PD call
     std::vector<int32_t> centre_roi_asked;

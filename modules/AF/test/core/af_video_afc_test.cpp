@@ -168,16 +168,28 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     AF_Create_PointLight(kDev);
     main->slots.hw_set_filter = -1;
     main->flow.sub_win_index = 7;
-    modules().stat_value = 500;
     modules().pl_scnt_limit = 400;
     modules().scene_filter = 1;
+    // The Scnt of each window kind in the frame's record: the full windows together (item 43),
+    // the full window of the sub-window (item 40, index 7), the spot (item 9). Only the window the
+    // kind reads is above the point-light limit: the point-light filter; with every other one above
+    // it instead, the scene's.
     struct Case { int32_t kind; std::vector<int32_t> call; } kinds[] = {{6, {43, 0}}, {5, {40, 7}}, {3, {9, 0}}, {1, {9, 0}}};
+    const std::vector<std::vector<int32_t>> items = {{43, 0}, {40, 7}, {9, 0}};
+    auto set_scnt = [&](const std::vector<int32_t>& item, uint64_t v) {
+        af_Stats_FrameOut& r = main->flow.stats_record;
+        if (item[0] == 43) r.fine.full_all.items.sat = v;
+        if (item[0] == 40) r.fine.full[item[1]].sat = v;
+        if (item[0] == 9) r.items.spot_sat = v;
+    };
     for (const Case& c : kinds) {
         main->flow.fv_win_kind = c.kind;
-        modules().stat_calls.clear();
-        EXPECT_EQ(AFAdb(af_Device(kDev)), 0);
-        EXPECT_EQ(modules().stat_calls, std::vector<std::vector<int32_t>>{c.call}) << c.kind;
+        for (const auto& item : items) set_scnt(item, item == c.call ? 500 : 0);
+        EXPECT_EQ(AFAdb(af_Device(kDev)), 0) << c.kind;
+        for (const auto& item : items) set_scnt(item, item == c.call ? 0 : 500);
+        EXPECT_EQ(AFAdb(af_Device(kDev)), 2) << c.kind;
     }
+    for (const auto& item : items) set_scnt(item, 500);
     main->results.output.roi_sel = 3;
     modules().face_option0 = 2;
     EXPECT_EQ(AFAdb(af_Device(kDev)), 3);

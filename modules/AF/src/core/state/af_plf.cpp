@@ -299,7 +299,7 @@ void AF_PlFeed(const af_Device& dev) {
     PointLight_SetStepSample(pl, &in);
     pl_stats(pl, f.frame_number);
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
-    const int32_t word = stats ? Stats_GetDebugWord(stats) : 0;
+    const int32_t word = stats ? f.stats_record.debug_word : 0;
     if (in.scnt > f.pl_scnt_max[0]) {
         f.pl_scnt_max[0] = in.scnt;
         f.pl_scnt_max[1] = word;

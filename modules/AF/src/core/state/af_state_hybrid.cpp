@@ -100,7 +100,7 @@ void store_step_window(const af_Device& dev, af_Main_Data& main, int32_t kind) {
     af_Rect r{};
     int32_t type = kind;
     if (kind == kFvKindSubWin) {
-        if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &r);
+        if (dev.stats) r = f.stats_record.spot_window;
     } else if (main.control.md_flag != 0) {
         r = AF_DepthMapWindow(main);
     } else if (f.sub_win_index >= 0 && f.sub_win_index < f.pd_sub_count && f.sub_win_index < AF_PD_WINDOW_MAX) {
@@ -143,7 +143,7 @@ int32_t pl_feed(const af_Device& dev, af_Main_Data& main, int32_t kind) {
     memcpy(t.hist, rec.hist, sizeof t.hist);
     t.scnt_ref = f.pl_scnt_prev;
     f.pl_scnt_prev = t.scnt;
-    const int32_t word = Stats_GetDebugWord(stats);
+    const int32_t word = f.stats_record.debug_word;
     if (t.scnt > f.pl_scnt_max[0]) {
         f.pl_scnt_max[0] = t.scnt, f.pl_scnt_max[1] = word, f.pl_scnt_max[2] = f.lens_pos;
     }
@@ -230,7 +230,10 @@ void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackIn
     in.speed_divisor = main.control.ae.target_diff;
     in.iso = f.iso;
     const af_Stats_Data* stats = dev.stats;
-    if (stats) Stats_GetIsoRange(stats, &in.stat_iso_first, &in.stat_iso_last);
+    if (stats) {
+        in.stat_iso_first = f.stats_record.iso_range[0];
+        in.stat_iso_last = f.stats_record.iso_range[1];
+    }
     in.hw_not_ready = hw_pending;
     if (const af_PointLight_Data* pl = dev.pointlight) {
         in.custom_thr_flag = PointLight_CheckPLFV(pl) != 0 && PointLight_CheckPLFVDiff(pl) != 0 ? 1 : 0;
@@ -321,8 +324,8 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
         const bool full = f.pd_win_mode == kPdWinModeSecondAp ||
                           (f.pd_win_type == kPdWinTypeGrid && hb && hb->corner_roi_type == kFullRoiCornerType);
         const af_Rect win = full ? f.hybrid_full_roi : f.af_area;
-        const af_Rect area = clip_to_stat_image(win, f.image_w, f.image_h, Stats_GetImageWidth(stats),
-                                                Stats_GetImageHeight(stats));
+        const af_Rect area = clip_to_stat_image(win, f.image_w, f.image_h, f.stats_record.image_size[0],
+                                                f.stats_record.image_size[1]);
         SetFocusAreas(dev, &area, f.af_area_type);
         if (f.full_roi_flag == 1) {
             AF_LOG("[HB][AFHW] rewrite ROI to %d / %d, %d / %d \n", f.af_area.x, f.af_area.w, f.af_area.y, f.af_area.h);
@@ -354,8 +357,8 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
     } else if (band_hw >= 0 && band_hw != band_now) {
         AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
         rebuild(dev, main, iso, nullptr);
-    } else if (filter != Stats_GetFilterType(stats)) {
-        AF_LOG("[HB][AFHW] Filter change %d -> %d \n", Stats_GetFilterType(stats), filter);
+    } else if (filter != f.stats_record.filter) {
+        AF_LOG("[HB][AFHW] Filter change %d -> %d \n", f.stats_record.filter, filter);
         Stats_SetFilter(stats, filter);
         // The frame's later steps read their focus values with the filter now in force.
         f.stats_record.filter = filter;
@@ -365,7 +368,7 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
         return 0;
     }
     const int32_t set = Stats_GetHwConfigNumber(stats);
-    const int32_t cur = Stats_GetConfigNumber(stats);
+    const int32_t cur = f.stats_record.config_number;
     int32_t rv = 0;
     if (set == 0) {
         af_log_print("[HB][AFHW] Configure number should not be zero\n");
@@ -494,7 +497,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
 
     // The statistics hardware check.
     af_Stats_Data* stats = dev.stats;
-    const int32_t filter_in_use = stats ? Stats_GetFilterType(stats) : 0;
+    const int32_t filter_in_use = f.stats_record.filter;
     const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
     int32_t hw_pending = 0;
     const roi_changes roi = roi_changed(dev, main.results.output.roi_sel);

@@ -178,11 +178,12 @@ int32_t AFAdb(const af_Device& dev) {
     af_FilterChoiceIn in{};
     in.setting = main->slots.hw_set_filter;
     in.roi_sel = main->results.output.roi_sel;
-    if (const af_Stats_Data* stats = dev.stats) {
+    if (dev.stats) {
         const int32_t kind = main->flow.fv_win_kind;
-        const uint64_t scnt = kind == 6   ? Stats_GetWinStat(stats, kItemScntSecondAp, 0)
-                              : kind == 5 ? Stats_GetWinStat(stats, kItemScntSubWin, main->flow.sub_win_index)
-                                          : Stats_GetWinStat(stats, kItemScnt, 0);
+        const af_Stats_FrameOut& rec = main->flow.stats_record;
+        const uint64_t scnt = kind == 6   ? af_Stats_ScntItem(rec, kItemScntSecondAp, 0)
+                              : kind == 5 ? af_Stats_ScntItem(rec, kItemScntSubWin, main->flow.sub_win_index)
+                                          : af_Stats_ScntItem(rec, kItemScnt, 0);
         in.scnt = static_cast<int32_t>(scnt);
     }
     if (const af_FDAF_Data* fdaf = dev.fdaf) in.face_option0 = FDAF_GetFaceOption0(fdaf);
