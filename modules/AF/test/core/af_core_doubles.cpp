@@ -51,17 +51,6 @@ void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last,
 
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0; }
 
-int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return modules().pl_scnt_limit; }
-
-int32_t PointLight_TrackConfidence(af_PointLight_Data*, const af_PointLight_TrackFrame* in) {
-    modules().pl_track_frames.push_back(*in);
-    return modules().pl_confidence;
-}
-
-void PointLight_SetMoveScene(af_PointLight_Data*, int32_t scene_iso, int32_t result) {
-    modules().pl_move_scenes.push_back({scene_iso, result});
-}
-
 void SyncAF_SetAfState(af_SyncAF_Data* data, int32_t state) {
     if (data) af_core_doubles::syncaf().states.push_back(state);
 }
@@ -77,10 +66,6 @@ void Stats_SetFilter(af_Stats_Data*, int32_t filter) { modules().filters_set.pus
 void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int32_t, af_HwConfig*, int32_t*) {
     modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
 }
-
-void PointLight_ResetForRun(af_PointLight_Data*) { ++modules().pl_resets; }
-
-int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return modules().pl_divisor; }
 
 int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data*, int32_t roi_sel) {
     return roi_sel == modules().zoom_effect_roi ? 1 : 0;
@@ -153,20 +138,6 @@ int32_t Hybrid_RunTracking(af_Hybrid_Data* data) {
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t frame_number, int32_t compensation) {
     modules().tracking_resets.push_back({frame_number, compensation});
 }
-
-int32_t PointLight_IsEnabled(const af_PointLight_Data*) { return modules().pl_enabled; }
-
-int32_t PointLight_IsActive(const af_PointLight_Data*) { return modules().pl_active; }
-
-void PointLight_ResetStat(af_PointLight_Data*, int32_t a, int32_t b) { modules().pl_reset_stats.push_back({a, b}); }
-
-void PointLight_SetFocusRange(af_PointLight_Data*, int32_t min_pos, int32_t max_pos) {
-    modules().pl_ranges.push_back({min_pos, max_pos});
-}
-
-void PointLight_MarkPrepare(af_PointLight_Data*, int32_t kind) { modules().pl_marks.push_back(kind); }
-
-void PointLight_ClearResult(af_PointLight_Data*) { ++modules().pl_result_clears; }
 
 void Stats_ClearOptActive(af_Stats_Data*) { ++modules().opt_active_clears; }
 

@@ -41,13 +41,10 @@ struct ModulesDouble {
     int32_t boundary[2] = {};         // the AF table's first and last position
     int32_t hb_boundary[2] = {};      // the hybrid table's
     int32_t face_option0 = 0;
-    int32_t pl_scnt_limit = 0;
     int32_t scene_filter = 0;
     int32_t clear_mtrig_calls = 0;
     std::vector<int32_t> filters_set;
     std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
-    int32_t pl_resets = 0;
-    int32_t pl_divisor = 0;
     int32_t zoom_effect_roi = -1;     // the ROI selection zoom-effect compensation applies to
     int32_t inf_pos = 0, macro_pos = 0;
     int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
@@ -64,16 +61,8 @@ struct ModulesDouble {
     int32_t conf_threshold = 0, wait_max = 0;
     std::vector<std::vector<int32_t>> tracking_resets;  // {frame, compensation}
     // Point light.
-    int32_t pl_enabled = 0, pl_active = 0;
-    std::vector<std::vector<int32_t>> pl_reset_stats;   // {a, b}
-    std::vector<std::vector<int32_t>> pl_ranges;        // {min, max}
-    std::vector<int32_t> pl_marks;                      // the prepare kinds marked
-    int32_t pl_result_clears = 0;
     // The hybrid move's point-light feed: the frames handed over, the confidence answered, and
     // the {scene ISO, result} of every scene-word write.
-    std::vector<af_PointLight_TrackFrame> pl_track_frames;
-    int32_t pl_confidence = 0;
-    std::vector<std::vector<int32_t>> pl_move_scenes;
     // Statistics.
     int32_t opt_active_clears = 0, config_update_requests = 0;
     // Face AF.

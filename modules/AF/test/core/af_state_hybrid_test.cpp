@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_pointlight_double.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_fdaf.h"
@@ -55,6 +56,7 @@ void make_device() {
     AF_Create_Scene(kDev);
     AF_Create_Table(kDev);
     modules() = af_core_doubles::ModulesDouble{};
+    af_pointlight_double::pointlight() = af_pointlight_double::PointLight{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -370,8 +372,8 @@ TEST(AfHybridTrack, PointLightFeed) {
             main->flow.lens_pos = 300 + 10 * k;
             frame(main);
         }
-        ASSERT_EQ(modules().pl_track_frames.size(), 5u);
-        const af_PointLight_TrackFrame& t = modules().pl_track_frames[4];
+        ASSERT_EQ(af_pointlight_double::pointlight().track_frames.size(), 5u);
+        const af_PointLight_TrackFrame& t = af_pointlight_double::pointlight().track_frames[4];
         EXPECT_EQ(t.gsum, 7000);
         EXPECT_EQ(t.gpixel, 900);
         EXPECT_EQ(t.hist[5], 11);
@@ -433,14 +435,14 @@ TEST(AfHybridTrack, PointLightSceneCounter) {
         modules().hybrid_track_answer.next_pos = kLens;
         std::vector<int32_t> counts;
         for (int32_t v : c.conf) {
-            modules().pl_confidence = v;
+            af_pointlight_double::pointlight().confidence = v;
             frame(main);
             counts.push_back(main->flow.pl_scene_count);
         }
         EXPECT_EQ(counts, c.counts);
         EXPECT_EQ(main->flow.bg_to_full, c.bg_to_full);
-        ASSERT_EQ(modules().pl_move_scenes.size(), c.conf.size());
-        EXPECT_EQ(modules().pl_move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
+        ASSERT_EQ(af_pointlight_double::pointlight().move_scenes.size(), c.conf.size());
+        EXPECT_EQ(af_pointlight_double::pointlight().move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
     }
 }
 

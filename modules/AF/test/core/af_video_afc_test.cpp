@@ -8,6 +8,7 @@
 
 #include "af_core.h"
 #include "af_core_doubles.h"
+#include "af_pointlight_double.h"
 #include "af_debug_info.h"
 #include "af_fdaf.h"
 #include "af_hybrid.h"
@@ -168,7 +169,7 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     AF_Create_PointLight(kDev);
     main->slots.hw_set_filter = -1;
     main->flow.sub_win_index = 7;
-    modules().pl_scnt_limit = 400;
+    main->flow.pointlight_record.scnt_limit = 400;  // the frame's point-light words
     modules().scene_filter = 1;
     // The Scnt of each window kind in the frame's record: the full windows together (item 43),
     // the full window of the sub-window (item 40, index 7), the spot (item 9). Only the window the
@@ -280,7 +281,7 @@ TEST(AfVideoAfc, RunTableBounds) {
     main->focus.range_max = 900;
     for (const Case& c : cases) {
         set_table(c.t);
-        modules().pl_divisor = c.divisor;
+        af_pointlight_double::pointlight().divisor = c.divisor;
         main->flow.table_min = main->flow.table_max = main->flow.pl_boundary_pos = -7;
         AppVAFC(af_Device(kDev));
         EXPECT_EQ(main->flow.table_min, c.min) << c.name;
@@ -360,7 +361,7 @@ TEST(AfVideoAfc, RunStart) {
         EXPECT_TRUE(has("[AppVAFC][Zoom]101500\n"));
         EXPECT_TRUE(has("[Table Bound] L 100, R 500, hb L 90, hb R 520\n"));
     }
-    EXPECT_EQ(modules().pl_resets, 4);  // once per run
+    EXPECT_EQ(af_pointlight_double::pointlight().resets, 4);  // once per run
     // Every run publishes its AF table with the show-info flags of the tuning slot.
     ASSERT_EQ(modules().show_items.size(), 4u);
     for (const std::vector<int32_t>& item : modules().show_items) EXPECT_EQ(item[2], 5);

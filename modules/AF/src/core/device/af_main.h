@@ -16,6 +16,7 @@
 #include "af_hw_items.h"
 #include "af_hybrid_frame.h"
 #include "af_init_items.h"
+#include "af_pointlight.h"
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
 #include "af_search_Function.h"
@@ -362,6 +363,9 @@ struct af_MainFlow {
     // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
     // are in: the exchange, the hybrid move and its fine-search window choice read it.
     af_Stats_FrameOut stats_record;
+    // The point-light module's words of the frame (28 bytes), taken with the host's input bytes:
+    // the hybrid exchange, the filter choice and the hybrid move read them.
+    af_PointLight_FrameWords pointlight_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

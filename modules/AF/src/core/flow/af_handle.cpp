@@ -202,7 +202,8 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     take_stats_record(dev, f);
     AF_SceneStatStep(dev);
     AF_SelectFaceFv(dev);
-    if (af_PointLight_Data* pl = dev.pointlight) PointLight_SetFrameInput(pl, in.pl_input);
+    if (af_PointLight_Data* pl = dev.pointlight) PointLight_TakeFrameInput(pl, in.pl_input, &f.pointlight_record);
+    else f.pointlight_record = af_PointLight_FrameWords{};
     main.results.hw_config.apply = 0;
 
     const bool stamped = in.ts_sec >= 1 && in.ts_usec >= 0;

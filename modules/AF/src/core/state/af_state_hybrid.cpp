@@ -237,7 +237,7 @@ void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackIn
     in.hw_not_ready = hw_pending;
     if (const af_PointLight_Data* pl = dev.pointlight) {
         in.custom_thr_flag = PointLight_CheckPLFV(pl) != 0 && PointLight_CheckPLFVDiff(pl) != 0 ? 1 : 0;
-        in.custom_thr[0] = PointLight_GetScntLimit(pl);
+        in.custom_thr[0] = f.pointlight_record.scnt_limit;
     }
     in.image_width = f.image_w;
     if (stats) {
@@ -488,9 +488,8 @@ void AF_RunHybridTrack(const af_Device& dev) {
     af_MainFlow& f = main.flow;
     const int32_t filter = AFAdb(dev);
     // The point-light scene words: tuning slot 26, a negative value taking the tuning default.
-    if (const af_PointLight_Data* pl = dev.pointlight) {
-        const af_PointLight_Param& p = pl->s.param;
-        const int32_t defaults[3] = {p.scene_cen_check, p.scene_ap_check, p.scene_check_enable};
+    if (dev.pointlight) {
+        const int32_t* defaults = f.pointlight_record.scene_check;
         for (int32_t k = 0; k < 3; ++k)
             f.pl_scene_words[k] = main.slots.pl_scene_check[k] < 0 ? defaults[k] : main.slots.pl_scene_check[k];
     }

@@ -187,9 +187,9 @@ int32_t AFAdb(const af_Device& dev) {
         in.scnt = static_cast<int32_t>(scnt);
     }
     if (const af_FDAF_Data* fdaf = dev.fdaf) in.face_option0 = FDAF_GetFaceOption0(fdaf);
-    if (const af_PointLight_Data* pl = dev.pointlight) {
+    if (dev.pointlight) {
         in.point_light_on = 1;
-        in.point_light_scnt_limit = PointLight_GetScntLimit(pl);
+        in.point_light_scnt_limit = main->flow.pointlight_record.scnt_limit;
     }
     if (const af_Scene_Data* scene = dev.scene) in.scene_filter = Scene_GetFilterFlag(scene);
     return af_ChooseFilter(&in);
