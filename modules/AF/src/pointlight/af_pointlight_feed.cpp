@@ -48,6 +48,16 @@ void PointLight_SetFrameInput(af_PointLight_Data* data, const uint8_t bytes[8]) 
     memcpy(&data->s.in.host_word, bytes, sizeof(data->s.in.host_word));
 }
 
+void PointLight_EndSearch(af_PointLight_Data* data, int32_t clear_result, af_PointLight_SearchEnd* out) {
+    if (out) *out = af_PointLight_SearchEnd{};
+    if (!data) return;
+    if (clear_result) PointLight_ClearResult(data);
+    PointLight_SetResult(data, 0);
+    if (PointLight_GetAbnormal(data) != 1) return;
+    PointLight_ClearAbnormal(data);
+    if (out) out->abnormal_cleared = 1;
+}
+
 void PointLight_TakeFrameInput(af_PointLight_Data* data, const uint8_t bytes[8], af_PointLight_FrameWords* out) {
     PointLight_SetFrameInput(data, bytes);
     if (!out) return;

@@ -35,6 +35,13 @@ void PointLight_SetResult(af_PointLight_Data* data, int32_t result);
 // The abnormal-scene flag of the entering decision, and its clear.
 int32_t PointLight_GetAbnormal(const af_PointLight_Data* data);
 void PointLight_ClearAbnormal(af_PointLight_Data* data);
+// A search's end: the point-light result cleared with its companions (PointLight_ClearResult,
+// when `clear_result`), the result word 0, and the abnormal-scene flag cleared; `abnormal_cleared`
+// says whether the flag was set.
+struct af_PointLight_SearchEnd {
+    int32_t abnormal_cleared;
+};
+void PointLight_EndSearch(af_PointLight_Data* data, int32_t clear_result, af_PointLight_SearchEnd* out);
 int32_t PointLight_GetConfidence(const af_PointLight_Data* data);
 // The fine search's direction, kept with the scan.
 void PointLight_SetDirection(af_PointLight_Data* data, int32_t dir);

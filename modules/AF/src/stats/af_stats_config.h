@@ -76,6 +76,17 @@ struct af_Stats_FrameEndOut {
 };
 void Stats_EndFrame(af_Stats_Data* data, const af_Stats_FrameEndIn* in, af_HwConfig* hw, af_Stats_FrameEndOut* out);
 
+// The hardware configuration in use as the core's hardware check reads it: the ISO it was built
+// for and that ISO's band, the band of the frame's ISO `iso`, and the frame of the last rebuild
+// (Stats_GetHwIso, Stats_GetIsoBand, Stats_GetHwConfigNumber).
+struct af_Stats_HwState {
+    int32_t hw_iso;
+    int32_t hw_iso_band;
+    int32_t iso_band;
+    int32_t config_number;
+};
+void Stats_GetHwState(const af_Stats_Data* data, int32_t iso, af_Stats_HwState* out);
+
 // The ISO band of `iso` over the eight ISO limits I1..I8 of the threshold tuning: k when
 // I(k+1) <= iso < I(k+2) (k = 0..6), -1 below I1, at or above I8 or without tuning.
 inline constexpr int32_t kStatsIsoLimits = 8;

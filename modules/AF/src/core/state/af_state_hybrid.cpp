@@ -334,8 +334,11 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
         }
     }
     const roi_changes roi = roi_changed(dev, out.roi_sel);
-    const int32_t band_now = Stats_GetIsoBand(stats, iso);
-    const int32_t band_hw = Stats_GetIsoBand(stats, Stats_GetHwIso(stats));
+    af_Stats_HwState hs{};
+    Stats_GetHwState(stats, iso, &hs);
+    const int32_t band_now = hs.iso_band;
+    const int32_t band_hw = hs.hw_iso_band;
+    bool rebuilt = true;
     const int32_t filter = AFAdb(dev);
     if (roi.face) {
         af_Rect win{};
@@ -355,7 +358,7 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
                roi.object_win.w, roi.object_win.h);
         rebuild(dev, main, iso, nullptr);
     } else if (band_hw >= 0 && band_hw != band_now) {
-        AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
+        AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", hs.hw_iso, band_hw, iso, band_now);
         rebuild(dev, main, iso, nullptr);
     } else if (filter != f.stats_record.filter) {
         AF_LOG("[HB][AFHW] Filter change %d -> %d \n", f.stats_record.filter, filter);
@@ -366,8 +369,12 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
     } else if (f.hw_check_countdown < 1) {
         AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
         return 0;
+    } else {
+        rebuilt = false;
     }
-    const int32_t set = Stats_GetHwConfigNumber(stats);
+    // A rebuild in this check made a new configuration, whose number the module gives again.
+    if (rebuilt) Stats_GetHwState(stats, iso, &hs);
+    const int32_t set = hs.config_number;
     const int32_t cur = f.stats_record.config_number;
     int32_t rv = 0;
     if (set == 0) {

@@ -561,8 +561,7 @@ void AF_RunSearchEnd(const af_Device& dev) {
         Table_SetLastPostComp(table, posture.post_comp);
         AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
     }
-    if (af_PointLight_Data* pl = dev.pointlight) PointLight_ClearResult(pl);
-    AF_PlfSearchEndClear(dev);
+    AF_PlfSearchEndClear(dev, true);  // the point-light result too
     main->results.output.search_word = 0;
     f.frame_scratch = 3;
     if (af_Stats_Data* stats = dev.stats) {
