@@ -5,7 +5,9 @@
 #include <string.h>
 
 #include "af_log.h"
-#include "af_pointlight.h"
+#include "af_pointlight_decide.h"
+#include "af_pointlight_frame.h"
+#include "af_pointlight_walk.h"
 #include "af_pointlight_parts.h"
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data* data) { return data ? data->s.param.lv_scene_scnt_th : 0; }

@@ -4,7 +4,8 @@
 
 #include "af_log.h"
 #include "af_numeric.h"
-#include "af_pointlight.h"
+#include "af_pointlight_decide.h"
+#include "af_pointlight_frame.h"
 #include "af_pointlight_parts.h"
 
 namespace {

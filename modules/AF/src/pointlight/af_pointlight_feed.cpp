@@ -3,7 +3,8 @@
 // reads and clears.
 #include <string.h>
 
-#include "af_pointlight.h"
+#include "af_pointlight_frame.h"
+#include "af_pointlight_walk.h"
 #include "af_pointlight_parts.h"
 
 void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_StepSample* in) {
@@ -45,6 +46,31 @@ void PointLight_SetDirection(af_PointLight_Data* data, int32_t dir) {
 void PointLight_SetFrameInput(af_PointLight_Data* data, const uint8_t bytes[8]) {
     if (!data || !bytes) return;
     memcpy(&data->s.in.host_word, bytes, sizeof(data->s.in.host_word));
+}
+
+void PointLight_EndSearch(af_PointLight_Data* data, int32_t clear_result, af_PointLight_SearchEnd* out) {
+    if (out) *out = af_PointLight_SearchEnd{};
+    if (!data) return;
+    if (clear_result) PointLight_ClearResult(data);
+    PointLight_SetResult(data, 0);
+    if (PointLight_GetAbnormal(data) != 1) return;
+    PointLight_ClearAbnormal(data);
+    if (out) out->abnormal_cleared = 1;
+}
+
+void PointLight_TakeFrameInput(af_PointLight_Data* data, const uint8_t bytes[8], af_PointLight_FrameWords* out) {
+    PointLight_SetFrameInput(data, bytes);
+    if (!out) return;
+    *out = af_PointLight_FrameWords{};
+    if (!data) return;
+    const af_PointLight_Param& p = data->s.param;
+    out->scnt_limit = PointLight_GetScntLimit(data);
+    out->track_lv = p.track_lv;
+    out->conf_caf = p.conf_caf;
+    out->conf_taf = p.conf_taf;
+    out->scene_check[0] = p.scene_cen_check;
+    out->scene_check[1] = p.scene_ap_check;
+    out->scene_check[2] = p.scene_check_enable;
 }
 
 void PointLight_SetStatWords(af_PointLight_Data* data, const int32_t words[2]) {

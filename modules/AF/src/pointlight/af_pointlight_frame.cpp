@@ -1,6 +1,7 @@
 // The PointLight module's frame step (the window the core reads the point light in) and its
 // values for the debug information.
-#include "af_pointlight.h"
+#include "af_pointlight_decide.h"
+#include "af_pointlight_frame.h"
 #include "af_pointlight_parts.h"
 
 void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* in, af_PointLight_FrameOut* out) {

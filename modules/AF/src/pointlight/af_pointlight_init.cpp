@@ -6,6 +6,7 @@
 #include "af_log.h"
 #include "af_numeric.h"
 #include "af_pointlight.h"
+#include "af_pointlight_tuning.h"
 #include "af_slot.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // The PointLight module's PD-assisted fine search: the next step of a point-light scan with the
 // help of the samples' PD targets, and the choice of the peak once the scan has passed it.
 #include "af_log.h"
-#include "af_pointlight.h"
+#include "af_pointlight_decide.h"
+#include "af_pointlight_search.h"
+#include "af_pointlight_tuning.h"
 #include "af_pointlight_parts.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The PointLight module's focus search: the point-light judgement of the fine search, the
 // three-point fit, the refinement and choice of the best position, the ISO step level.
 #include "af_log.h"
-#include "af_pointlight.h"
+#include "af_pointlight_decide.h"
+#include "af_pointlight_search.h"
 #include "af_pointlight_parts.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The PointLight module's per-sample statistics of a scan (pl_stats) and the sample accessor.
 #include "af_log.h"
-#include "af_pointlight.h"
+#include "af_pointlight_decide.h"
+#include "af_pointlight_frame.h"
 #include "af_pointlight_parts.h"
 
 namespace {

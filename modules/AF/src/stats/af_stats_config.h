@@ -62,6 +62,31 @@ void Stats_ConvertV1AfoConfig(const af_HwConfig* hw, af_V1HwConfigOut* rec);
 // The statistics filter type in force (0 point light, 1 preview, 2 low contrast, 3 face).
 int32_t Stats_GetFilterType(const af_Stats_Data* data);
 
+// The frame's last statistics step, as its hardware configuration leaves: the threshold
+// calibration's step while a calibration scan slot is set (its configurations for the ISO and the
+// focus region), then the record made consistent (Stats_OutputHwConfig). The filter type in force
+// comes back: the record carries it, and the frame's later focus values are read with it.
+struct af_Stats_FrameEndIn {
+    af_Stats_SlotValues slots;
+    int32_t iso;
+    af_Rect area;
+};
+struct af_Stats_FrameEndOut {
+    int32_t filter;
+};
+void Stats_EndFrame(af_Stats_Data* data, const af_Stats_FrameEndIn* in, af_HwConfig* hw, af_Stats_FrameEndOut* out);
+
+// The hardware configuration in use as the core's hardware check reads it: the ISO it was built
+// for and that ISO's band, the band of the frame's ISO `iso`, and the frame of the last rebuild
+// (Stats_GetHwIso, Stats_GetIsoBand, Stats_GetHwConfigNumber).
+struct af_Stats_HwState {
+    int32_t hw_iso;
+    int32_t hw_iso_band;
+    int32_t iso_band;
+    int32_t config_number;
+};
+void Stats_GetHwState(const af_Stats_Data* data, int32_t iso, af_Stats_HwState* out);
+
 // The ISO band of `iso` over the eight ISO limits I1..I8 of the threshold tuning: k when
 // I(k+1) <= iso < I(k+2) (k = 0..6), -1 below I1, at or above I8 or without tuning.
 inline constexpr int32_t kStatsIsoLimits = 8;

@@ -1,4 +1,5 @@
-// The frame's record for the core, filled from the module's sums: the window its step reads and the
+// The module's frame steps as the core calls them: the frame's start, its record and its end
+// (the hardware configuration leaving). The frame's record for the core, filled from the module's sums: the window its step reads and the
 // point-light windows, with their block counts, green-pixel counts, green sums and saturated counts,
 // the spot's FV, the hybrid move's per-window items and what the fine search reads; and the
 // statistics words of the debug information; what the per-frame steps read of the frame besides
@@ -9,6 +10,7 @@
 #include "af_stats_frame.h"
 #include "af_stats_getters.h"
 #include "af_stats_items.h"
+#include "af_stats_setup.h"
 
 namespace {
 
@@ -73,8 +75,9 @@ void put_items(const af_Stats_Data* s, af_Stats_FrameItems* it) {
     it->scene_sat = stats_SceneSum(s, &af_StatsScene::sat);
     it->spot_sat = s->spot.col[kColSat];
     it->spot_sat_ratio = stats_PerMille(s->spot.col[kColSat], s->spot.gcnt);
-    for (int32_t i = 0; i < kStatsMultiMax; ++i) {
-        const af_StatsSums& m = s->multi[stats_MultiIndex(s, i) % kStatsMultiMax];
+    it->scene_g = stats_SceneSum(s, &af_StatsScene::g);
+    for (int32_t i = 0; i < kStatsMultiMax + 1; ++i) {
+        const af_StatsSums& m = s->multi[stats_MultiIndex(s, i < kStatsMultiMax ? i : -1) % kStatsMultiMax];
         it->multi[i] = {m.col[kColG], m.col[kColSat], stats_PerMille(m.col[kColSat], m.gcnt), m.gcnt};
     }
 }
@@ -170,6 +173,13 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
     put_scene(s, &out->scene);
     for (int32_t k = 0; k < 4; ++k) out->face_fv[k] = stats_Combine(s->fdlm_fv[k][0], s->stat_gain, s->fdlm_fv[k][1]);
     put_items(s, &out->items);
+    out->debug_word = s->frame_number;
+    out->config_number = Stats_GetConfigNumber(s);
+    out->iso_range_valid = Stats_GetIsoRange(s, &out->iso_range[0], &out->iso_range[1]) ? 1 : 0;
+    Stats_GetPdWindow(s, &out->spot_window);
+    out->image_size[0] = Stats_GetImageWidth(s);
+    out->image_size[1] = Stats_GetImageHeight(s);
+    Stats_GetDebugWords(s, out->debug_words);
     out->valid = s->geo.tot_num > 0 && s->geo.blk_gcnt > 0 ? 1 : 0;
     if (!out->valid) return;
     out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + af_ClampI32(s->mul_win_num, 0, kStatsMultiMax) +
@@ -201,6 +211,24 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
             hist(w.hist, s->spot_hist);
             break;
     }
+}
+
+void Stats_StartFrame(af_Stats_Data* s, const af_Stats_FrameStart* in, af_Stats_FrameOut* out) {
+    if (s && in) {
+        mf_my_checkAFO(s);
+        Stats_SetFrameNumber(s, in->stats_frame);
+    }
+    Stats_RunFrame(s, in ? &in->frame : nullptr, out);
+}
+
+void Stats_EndFrame(af_Stats_Data* s, const af_Stats_FrameEndIn* in, af_HwConfig* hw, af_Stats_FrameEndOut* out) {
+    if (!out) return;
+    *out = af_Stats_FrameEndOut{};
+    if (!s || !in || !hw) return;
+    const int32_t* scan = in->slots.hw_cali_param;
+    if (scan[0] != 0 || scan[1] != 0 || scan[2] != 0) Stats_RunHwCalib(s, &in->slots, hw, in->iso, &in->area, nullptr);
+    Stats_OutputHwConfig(s, hw);
+    out->filter = Stats_GetFilterType(s);
 }
 
 // The statistics word beside the saturated-count extremes and under debug id 7: the frame the

@@ -50,11 +50,14 @@ struct af_Stats_FrameMulti {
 // The frame's items the hybrid move reads every frame, as Stats_GetWinStat gives them: the scene
 // windows' saturated sum (7), the spot's saturated count (9) and per mille (12), and multi window
 // i for index i (an index past the multi windows reads the middle one, as the getter does).
+// The debug frame reads the scene windows' G sum (0) and multi window i's saturated count (13)
+// for any index: the slot after the multi windows holds what an index outside them reads.
 struct af_Stats_FrameItems {
     uint64_t scene_sat;
     uint64_t spot_sat;
     uint64_t spot_sat_ratio;
-    af_Stats_FrameMulti multi[kStatsMultiMax];
+    uint64_t scene_g;
+    af_Stats_FrameMulti multi[kStatsMultiMax + 1];
 };
 
 // A window's focus value by filter set, with the module's vertical-FV weight, as Stats_GetValue
@@ -124,10 +127,43 @@ struct af_Stats_FrameOut {
     af_Stats_FrameFine fine;
     af_Stats_FrameScene scene;
     int64_t face_fv[4];  // H1 + weight x V of the face, face extension, landmark and its extension (Stats_GetFaceFv)
+    // The statistics' frame number (the debug word beside the saturated-count extremes) and the
+    // configure number of the set-up's geometry: both stand until the next set-up or frame.
+    int32_t debug_word;
+    int32_t config_number;
+    // The first and last entry of the ISO list the hardware's ISO is held to (iso_range_valid 0:
+    // the tuning has no list, and the ISO is taken as it is).
+    int32_t iso_range_valid;
+    int32_t iso_range[2];
+    af_Rect spot_window;  // the spot in image pixels (Stats_GetPdWindow), as the last set-up laid it out
+    int32_t image_size[2];  // the statistics coordinate system: width, height (Stats_GetImageWidth, ...Height)
+    int32_t debug_words[4];  // the statistics record's words (Stats_GetDebugWords)
 };
+
+// The saturated counts of the frame a step reads by window statistics item, as Stats_GetWinStat
+// gives them: all full windows together (43), full window `index` (40), multi window `index` (13)
+// and the spot (9); any other item reads 0.
+inline uint64_t af_Stats_ScntItem(const af_Stats_FrameOut& rec, int32_t item, int32_t index) {
+    switch (item) {
+        case 43: return rec.fine.full_all.items.sat;
+        case 40: return rec.fine.full[af_Stats_IndexSlot(index, kStatsFullMax + 1)].sat;
+        case 13: return rec.items.multi[af_Stats_IndexSlot(index, kStatsMultiMax)].sat;
+        case 9: return rec.items.spot_sat;
+        default: return 0;
+    }
+}
 
 // One frame of the module.
 void Stats_RunFrame(af_Stats_Data* data, const af_Stats_FrameIn* in, af_Stats_FrameOut* out);
+
+// The frame's first statistics step, as the host's inputs come in: the sums of the last bank are
+// checked (mf_my_checkAFO), the frame number the module's logs, dumps and configurations carry is
+// taken, then the frame's record is made as Stats_RunFrame makes it.
+struct af_Stats_FrameStart {
+    af_Stats_FrameIn frame;
+    int32_t stats_frame;
+};
+void Stats_StartFrame(af_Stats_Data* data, const af_Stats_FrameStart* in, af_Stats_FrameOut* out);
 
 // The statistics word the host's debug information carries under id 7.
 int32_t Stats_GetDebugWord(const af_Stats_Data* data);

@@ -335,3 +335,11 @@ int32_t Stats_GetHwConfigNumber(const af_Stats_Data* s) { return s ? s->hw.confi
 
 // What the statistics hardware configuration reads of the threshold calibration.
 bool stats_ThresholdsOff(const af_Stats_Data* s) { return s && s->calib.thresholds_off == 1; }
+
+void Stats_GetHwState(const af_Stats_Data* s, int32_t iso, af_Stats_HwState* out) {
+    if (!out) return;
+    out->hw_iso = Stats_GetHwIso(s);
+    out->hw_iso_band = Stats_GetIsoBand(s, out->hw_iso);
+    out->iso_band = Stats_GetIsoBand(s, iso);
+    out->config_number = Stats_GetHwConfigNumber(s);
+}

@@ -331,9 +331,14 @@ void Stats_SetFrameNumber(af_Stats_Data* s, int32_t frame_number) {
     if (s) s->frame_number = frame_number;
 }
 
-int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, const af_Stats_SetupInput* in,
-                              int32_t pl_words[2]) {
-    if (!s || !config || !in) return 1;
+void Stats_RunSetup(af_Stats_Data* s, const af_AfoConfig* config, const af_Stats_SetupInput* in,
+                    af_Stats_SetupOut* out) {
+    if (!out) return;
+    // Without a buffer, a geometry or an input nothing is laid out, and the words stay as given.
+    if (!s || !config || !in) {
+        out->result = 1;
+        return;
+    }
     af_StatsSetup& st = s->setup;
     st.mode = in->source_mode;
     st.multi_enable = in->grid_flag;
@@ -389,12 +394,10 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, cons
             req[2] = req[3] = 0;
         }
     }
-    const int32_t result = stats_SetupAfoProcess(s, config);
-    if (pl_words) {
-        pl_words[0] = static_cast<int32_t>(s->pl[0].gcnt);
-        pl_words[1] = static_cast<int32_t>(s->pl[1].gcnt);
-    }
-    return result;
+    out->result = stats_SetupAfoProcess(s, config);
+    out->pl_words[0] = static_cast<int32_t>(s->pl[0].gcnt);
+    out->pl_words[1] = static_cast<int32_t>(s->pl[1].gcnt);
+    Stats_GetPdWindow(s, &out->spot_window);
 }
 
 // The first and last ISO level of the statistics tuning, which the core holds the hardware's ISO

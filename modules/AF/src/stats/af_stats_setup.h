@@ -46,14 +46,19 @@ struct af_Stats_SetupInput {
 };
 
 
-// Lays out the frame's windows from the geometry and the set-up input, clears the sums. 0, or
-// 1 when the geometry has no blocks. `pl_words` gets the two statistics words the point-light
-// module takes.
-// The core's set-up input becomes the set-up block (the fields it does not give keep their
-// values), then the windows are laid out. `pl_words` gets the G counts of the two point-light
-// windows.
-int32_t stats_SetupAfoProcess(af_Stats_Data* data, const af_AfoConfig* config, const af_Stats_SetupInput* in,
-                              int32_t pl_words[2]);
+// What the set-up gives back: its result (0, or 1 when the geometry has no blocks), the G counts
+// of the two point-light windows (the statistics words the point-light module takes) and the spot
+// in image pixels (the window the PD search and the contrast search share, which the next
+// set-up's depth-map input falls back on).
+struct af_Stats_SetupOut {
+    int32_t result;
+    int32_t pl_words[2];
+    af_Rect spot_window;
+};
+// The frame's set-up: the core's set-up input becomes the set-up block (the fields it does not
+// give keep their values), then the windows are laid out from the geometry and the sums cleared.
+void Stats_RunSetup(af_Stats_Data* data, const af_AfoConfig* config, const af_Stats_SetupInput* in,
+                    af_Stats_SetupOut* out);
 // Lays out every window from `config` and the set-up block `data->setup` and clears the frame's
 // sums: 0, or 1 (windows and sums as they were) when the geometry has no blocks.
 int32_t stats_SetupAfoProcess(af_Stats_Data* data, const af_AfoConfig* config);

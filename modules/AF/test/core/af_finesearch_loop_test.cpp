@@ -20,7 +20,7 @@
 #include "af_state_finesearch.h"
 #include "af_state_history.h"
 #include "af_table.h"
-#include "af_stats_fv_double.h"
+#include "af_stats_double.h"
 #include "af_test_host.h"
 #include "af_tuning.h"
 
@@ -129,7 +129,7 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
     loop.command(AF_TRIGGER);
     // The light's window as the frame record gives it: one block, its green pixels, and at the
     // lens position its saturated count and point-light FV.
-    af_Stats_FrameWindow& win = af_stats_fv_double::g_window;
+    af_Stats_FrameWindow& win = af_stats_double::stats().record.window;
     win = af_Stats_FrameWindow{};
     win.xnum = win.ynum = win.total = 1;
     win.gcnt = 10000;

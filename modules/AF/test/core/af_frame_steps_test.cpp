@@ -9,7 +9,7 @@
 #include "af_core.h"
 #include "af_debug_list.h"
 #include "af_fdaf_double.h"
-#include "af_frame_doubles.h"
+#include "af_stats_double.h"
 #include "af_table_double.h"
 #include "af_frame_steps.h"
 #include "af_hybrid_double.h"
@@ -23,7 +23,6 @@
 
 namespace af_frame_steps_test {
 
-using af_frame_doubles::modules;
 using af_mf_double::mf;
 using af_syncaf_double::syncaf;
 using af_core_doubles::scene;
@@ -60,14 +59,30 @@ af_Main_Data* made(int32_t log_level = 1) {
 af_Main_Data* remade(int32_t log_level = 1) {
     af_core_DeleteModules(kDev);
     af_core_DeleteLastModules(kDev);
-    modules() = af_frame_doubles::Modules{};
     mf() = af_mf_double::MFDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
     scene() = af_core_doubles::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
     af_fdaf_double::face() = af_fdaf_double::Face{};
     af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
+    af_stats_double::stats() = af_stats_double::Stats{};
     return made(log_level);
+}
+
+// The statistics record's scene windows: `count` windows, window k's FV (the value of type 7,
+// set 1), G, R and B numbered by item and window, and the scene items.
+void scene_record(int32_t count) {
+    af_Stats_FrameOut& out = af_stats_double::stats().record;
+    af_Stats_FrameScene& sc = out.scene;
+    sc.count = count;
+    for (int32_t k = 0; k < kStatsSceneMax; ++k) {
+        sc.fv[k] = 701000 + k;
+        sc.g[k] = static_cast<uint64_t>(45000 + k);
+        sc.r[k] = static_cast<uint64_t>(46000 + k);
+        sc.b[k] = static_cast<uint64_t>(47000 + k);
+    }
+    sc.sat_ratio = 8000;
+    out.items.scene_sat = 7000;
 }
 
 }  // namespace
@@ -567,7 +582,7 @@ TEST(AfFrameSteps, SceneInput) {
         af_table_double::table().words.hb_boundary[1] = 980;
         af_table_double::table().words.index_words = {2, 20, 3};
         af_table_double::put_record(AF_GetBuf_Main(kDev));
-        modules().scene_win_num = c.win_num;
+        scene_record(c.win_num);
         g_common.scenario = 6;
         main->flow.frame_time = 0;
         main->tuning_words.default_frame_time = 40;
@@ -711,7 +726,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(main->flow.caf_ext_pct[0], 18);
     EXPECT_EQ(main->flow.caf_ext_pct[1], 24);
     EXPECT_EQ(t.coefs_word_72, 30);
-    EXPECT_EQ(modules().stat_gain, 7);
+    EXPECT_EQ(af_stats_double::stats().stat_gain, 7);
     EXPECT_EQ(af_table_double::table().common, (std::vector<std::vector<int32_t>>{{120, -2005}}));
     EXPECT_EQ(mf().lens_group, (std::vector<int32_t>{0, 1, 0, 0, 4}));
     EXPECT_EQ(t.lens_group[1], 1);
@@ -804,7 +819,7 @@ TEST(AfFrameSteps, GetSync) {
     EXPECT_EQ(syncaf().frame_ends[0].slave_held, 1);
     EXPECT_EQ(syncaf().frame_ends[0].master, 0);
     EXPECT_EQ(main->flow.search_type, 4);
-    EXPECT_EQ(modules().opt_active, std::vector<int32_t>{1});
+    EXPECT_EQ(af_stats_double::stats().opt_active, std::vector<int32_t>{1});
     w.slave_countdown = 0;
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->flow.search_type, 0);
@@ -874,12 +889,12 @@ TEST(AfFrameSteps, SceneStatStep) {
     af_Main_Data* main = remade(0);
     scene().fv.reset = 1;
     scene().frame.words.hist_flat = 3;
-    modules().histogram[11] = 999;
+    af_stats_double::stats().histogram[11] = 999;
     AF_SceneStatStep(af_Device(kDev));
     EXPECT_EQ(scene().frame_starts, 1);
     EXPECT_EQ(main->flow.scene_record.words.hist_flat, 3);
-    EXPECT_EQ(modules().fv_resets, 1);
-    EXPECT_EQ(modules().fv_clears, 0);
+    EXPECT_EQ(af_stats_double::stats().fv_resets, 1);
+    EXPECT_EQ(af_stats_double::stats().fv_clears, 0);
     EXPECT_EQ(main->control.histogram[11], 999);
 }
 
@@ -907,7 +922,7 @@ TEST(AfFrameSteps, FaceFvSelection) {
         main->control.face_hist_thr[0] = 20;
         main->control.face_hist_thr[1] = 15;
         const int64_t fvs[4] = {10, 20, 30, 40};
-        for (int32_t k = 0; k < 4; ++k) modules().face_fvs[k] = fvs[k];
+        for (int32_t k = 0; k < 4; ++k) af_stats_double::stats().record.face_fv[k] = fvs[k];
         af_FDAF_FvWords& w = main->flow.fdaf_record.fv_words;
         w.lock_stat = c.lock;
         w.hold_force = c.hold;
@@ -1040,7 +1055,7 @@ TEST(AfFrameSteps, LocalFullScan) {
     AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 11);
     EXPECT_EQ(main->results.output.focus_pos, 450);
-    EXPECT_EQ(modules().hw_updates.size(), 1u);
+    EXPECT_EQ(af_stats_double::stats().hw_updates.size(), 1u);
     EXPECT_EQ(main->flow.mf_record.state, 2);  // the run's answer, for the frame's later steps
     mf().state_after = 0;
     mf().scan_result = {2000, 0, 0};
@@ -1048,7 +1063,7 @@ TEST(AfFrameSteps, LocalFullScan) {
     AF_RunLocalFullScanStep(af_Device(kDev));
     EXPECT_EQ(main->mode.mode, 2);
     EXPECT_EQ(main->results.output.focus_pos, 451);  // out of range: not written
-    EXPECT_EQ(modules().opt_active, (std::vector<int32_t>{0, 0}));  // cleared every frame
+    EXPECT_EQ(af_stats_double::stats().opt_active, (std::vector<int32_t>{0, 0}));  // cleared every frame
 }
 
 // The scene summary: crop sizes below 1 count as 1, the face area is the product of the two

@@ -10,7 +10,7 @@
 #include "af_debug_list.h"
 #include "af_main.h"
 #include "af_plf.h"
-#include "af_plf_double.h"
+#include "af_pointlight_double.h"
 #include "af_pointlight.h"
 #include "af_state_history.h"
 #include "af_table.h"
@@ -51,7 +51,7 @@ Device made(int32_t entries = kEntries) {
     af_table_double::table().words.boundary[0] = 100;
     af_table_double::table().words.boundary[1] = 100 * entries;
     af_table_double::put_record(AF_GetBuf_Main(kDev));
-    modules().pl_enabled = 1;
+    af_pointlight_double::pointlight().enabled = 1;
     main->flow.table_min = 100;
     main->flow.table_max = 100 * entries;
     main->results.output.focus_pos = kUnmoved;
@@ -151,8 +151,8 @@ TEST(AfPlf, DecisionTree) {
         f.plf_pass = c.pass;
         f.search_dir = c.dir;
         f.lens_pos = c.p;
-        af_plf_double::g_values = c.v;
-        modules().pl_reset_stats.clear();
+        af_pointlight_double::pointlight().walk = c.v;
+        af_pointlight_double::pointlight().reset_stats.clear();
         AF_PlfStep(af_Device(kDev), c.i, c.p);
         const int32_t state = AF_GetCurState(af_Device(kDev));
         EXPECT_EQ(d.main->results.output.focus_pos, c.target) << c.name;
@@ -170,7 +170,7 @@ TEST(AfPlf, DecisionTree) {
                 EXPECT_EQ(f.plf.searching, 1) << c.name;
                 EXPECT_EQ(f.search_dir, -1) << c.name;
                 EXPECT_EQ(f.step_index, 0) << c.name;
-                EXPECT_EQ(modules().pl_reset_stats, (std::vector<std::vector<int32_t>>{{0, 1023}})) << c.name;
+                EXPECT_EQ(af_pointlight_double::pointlight().reset_stats, (std::vector<std::vector<int32_t>>{{0, 1023}})) << c.name;
                 break;
             case kMove:
                 EXPECT_EQ(state, AF_STATE_SEARCH) << c.name;
@@ -186,7 +186,7 @@ TEST(AfPlf, StopFlagEndsAtOnce) {
     const Device d = made();
     d.pl->s.param.inf_enable = 1;
     d.main->flow.lens_pos = 300;
-    af_plf_double::g_values = values(0, 0, 0, 0, 0, 0, 0, 0);
+    af_pointlight_double::pointlight().walk = values(0, 0, 0, 0, 0, 0, 0, 0);
     AF_PlfStep(af_Device(kDev), 0, 300);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
     EXPECT_EQ(debug_value(d.main, 205), 0);
@@ -201,7 +201,7 @@ TEST(AfPlf, MoveSkipsAnEntryNearTheStart) {
     af_MainFlow& f = d.main->flow;
     f.plf.at_start = 1;
     f.lens_pos = 390;
-    af_plf_double::g_values = values(0, 0, 0, 0, 0, 0, 0, 0);
+    af_pointlight_double::pointlight().walk = values(0, 0, 0, 0, 0, 0, 0, 0);
     AF_PlfStep(af_Device(kDev), 0, 390);
     EXPECT_EQ(f.table_start_index, 3);
     EXPECT_EQ(d.main->results.output.focus_pos, 500);
@@ -214,7 +214,7 @@ TEST(AfPlf, FullPathWithoutPeak) {
     const Device d = made(4);
     af_MainFlow& f = d.main->flow;
     f.table_max = 1000;  // the lens reports late: the bound is never seen
-    af_plf_double::g_values = values(0, 99, 0, 0, 0, 0, 0, 0);
+    af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
     f.lens_pos = 100;
     int32_t steps = 0;
     while (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH && steps < 10) {
@@ -238,7 +238,7 @@ TEST(AfPlf, FullPathWithoutPeak) {
 TEST(AfPlf, WalkWaitsForALateLens) {
     const Device d = made();
     af_MainFlow& f = d.main->flow;
-    af_plf_double::g_values = values(0, 99, 0, 0, 0, 0, 0, 0);
+    af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
     d.main->search.lens_command = 400;
     f.lens_pos = 300;
     d.main->results.output.focus_pos = 300;
@@ -262,11 +262,11 @@ TEST(AfPlf, SearchStepBranch) {
     };
     for (const Case& c : cases) {
         const Device d = made();
-        modules().pl_enabled = c.enabled;
+        af_pointlight_double::pointlight().enabled = c.enabled;
         d.pl->s.state = c.state;
         d.main->flow.plf.search_mode = c.mode;
         d.main->flow.lens_pos = 300;
-        af_plf_double::g_values = values(0, 99, 0, 0, 0, 0, 0, 0);
+        af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
         EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 300), c.want) << c.enabled << c.state << c.mode;
         EXPECT_EQ(logged("[af_search] Skip:"), c.want == 1);
         EXPECT_EQ(AF_IsNotPlScene(af_Device(kDev)), c.state == 2 || c.state == 3 ? 0 : 1);

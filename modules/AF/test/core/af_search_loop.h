@@ -8,7 +8,7 @@
 #include "af_afo_camera.h"
 #include "af_front.h"
 #include "af_lens.h"
-#include "af_stats_fv_double.h"
+#include "af_stats_double.h"
 #include "af_test_host.h"
 #include "af_tuning.h"
 
@@ -47,7 +47,7 @@ struct Loop {
 
     void command(uint32_t cmd) { af_front_process(kDev, cmd, nullptr, 0); }
     void frame(int32_t lens_pos, int64_t fv) {
-        af_stats_fv_double::g_fv = fv;
+        af_stats_double::SetSpotFv(fv);
         af_ProcessItem s_items[5] = {{0, 0, &setup, sizeof setup, 0},
                                      {1, 0, nullptr, 0, 0},
                                      {2, 0, &list_a, sizeof list_a, 0},

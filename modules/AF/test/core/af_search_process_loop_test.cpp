@@ -25,7 +25,7 @@
 #include "af_video_afc.h"
 #include "af_zoomeffect.h"
 #include "af_state_history.h"
-#include "af_stats_fv_double.h"
+#include "af_stats_double.h"
 #include "af_test_host.h"
 #include "af_tuning.h"
 
@@ -334,7 +334,7 @@ TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
     struct Step { int64_t fv; int32_t want; } steps[] = {{100, 401}, {200, 402}, {300, 402}, {400, 404}, {350, 399}};
     for (const Step& st : steps) {
         c.wait = 0;
-        af_stats_fv_double::g_fv = st.fv;
+        af_stats_double::SetSpotFv(st.fv);
         AFTempCali(af_Device(kDev), 30);
         EXPECT_EQ(d.main->results.output.focus_pos, st.want) << st.fv;
         EXPECT_EQ(c.wait, 2);
@@ -458,13 +458,13 @@ TEST(AfSearchStep, AdapterRestartStartsTheStepsOver) {
         af_MainFlow& f = d.main->flow;
         f.lens_pos = 500;
         f.equiv_pos = 500;
-        af_stats_fv_double::g_fv = 1000;
+        af_stats_double::SetSpotFv(1000);
         AF_TakeStatsRecord(af_Device(kDev));
         AF_SearchStep(af_Device(kDev));
         ASSERT_EQ(f.step_index, 1);
         f.lens_pos = d.main->search.next_pos;
         f.equiv_pos = small ? 501 : f.lens_pos;
-        af_stats_fv_double::g_fv = 2000;
+        af_stats_double::SetSpotFv(2000);
         AF_TakeStatsRecord(af_Device(kDev));
         AF_SearchStep(af_Device(kDev));
         EXPECT_EQ(AFSearch_IsRestarted(&d.main->search.adapter), small ? 1 : 0) << small;

@@ -8,20 +8,18 @@
 #include <vector>
 
 #include "af_core.h"
-#include "af_frame_doubles.h"
 #include "af_table_double.h"
 #include "af_front.h"
 #include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_mf_double.h"
 #include "af_setup_afo.h"
-#include "af_setup_doubles.h"
+#include "af_stats_double.h"
 #include "af_syncaf_double.h"
 #include "af_test_host.h"
 
 namespace af_setup_afo_test {
 
-using af_setup_doubles::calls;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -31,8 +29,7 @@ constexpr uint32_t kDev = 6;
 af_Main_Data* made() {
     af_core_DeleteModules(kDev);
     af_core_DeleteLastModules(kDev);
-    calls() = af_setup_doubles::Calls{};
-    af_frame_doubles::modules() = af_frame_doubles::Modules{};
+    af_stats_double::stats() = af_stats_double::Stats{};
     af_mf_double::mf() = af_mf_double::MFDouble{};
     af_syncaf_double::syncaf() = af_syncaf_double::SyncAFDouble{};
     af_table_double::table() = af_table_double::Table{};
@@ -113,12 +110,12 @@ TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
     afc_setupAFOV2(af_Device(kDev), &v2);
     afc_setupAFOV2(af_Device(kDev), &v2);
 
-    ASSERT_EQ(calls().setups.size(), 3u);
-    EXPECT_EQ(calls().setups[0].source_mode, 5);
-    EXPECT_EQ(calls().setups[1].source_mode, 2);
-    EXPECT_EQ(calls().configs[0].afo_blk_sz_byte, 48);
+    ASSERT_EQ(af_stats_double::stats().setups.size(), 3u);
+    EXPECT_EQ(af_stats_double::stats().setups[0].source_mode, 5);
+    EXPECT_EQ(af_stats_double::stats().setups[1].source_mode, 2);
+    EXPECT_EQ(af_stats_double::stats().configs[0].afo_blk_sz_byte, 48);
     const int32_t want[2][4] = {{889, 750, 2222, 1500}, {1000, 250, 2000, 2500}};
-    for (const af_Stats_SetupInput& s : calls().setups) {
+    for (const af_Stats_SetupInput& s : af_stats_double::stats().setups) {
         EXPECT_EQ(0, memcmp(s.cen_win, want, sizeof want));
         EXPECT_EQ(s.roi_sel, 4);
         EXPECT_EQ(s.grid_flag, 0);
@@ -138,12 +135,12 @@ TEST(AfSetupAfo, HybridOnSharesAndAp2) {
     af_hybrid_double::hybrid().setup_words.ap2_flag = 1;
     af_AfoSetupInfo v2 = {};
     afc_setupAFOV2(af_Device(kDev), &v2);
-    ASSERT_EQ(calls().setups.size(), 1u);
+    ASSERT_EQ(af_stats_double::stats().setups.size(), 1u);
     EXPECT_EQ(main->flow.caf_roi_pct[0], 37);
     EXPECT_EQ(main->flow.caf_roi_pct[1], 38);
-    EXPECT_EQ(calls().setups[0].ap2_size[0], 70);
-    EXPECT_EQ(calls().setups[0].ap2_size[1], 35);
-    EXPECT_EQ(calls().setups[0].grid_flag, 1);
+    EXPECT_EQ(af_stats_double::stats().setups[0].ap2_size[0], 70);
+    EXPECT_EQ(af_stats_double::stats().setups[0].ap2_size[1], 35);
+    EXPECT_EQ(af_stats_double::stats().setups[0].grid_flag, 1);
 }
 
 // A request of 40 windows is read up to 36; a window without width becomes the 512 x 384
@@ -194,7 +191,7 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     constexpr uint32_t kFrontDev = 7;
     af_front_init(kFrontDev, nullptr, 0, nullptr, nullptr);
     af_test::install(1);
-    calls() = af_setup_doubles::Calls{};
+    af_stats_double::stats() = af_stats_double::Stats{};
     af_hybrid_double::hybrid().ot.clear();
     af_hybrid_double::set_enabled(kDev, 1);
     af_PdBlockRequest request = {};
@@ -207,8 +204,8 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     EXPECT_EQ(af_hybrid_double::hybrid().ot.size(), 3u);
     EXPECT_EQ(answer.count, 3u);
 
-    calls() = af_setup_doubles::Calls{};
     af_hybrid_double::hybrid().ot.clear();
+    af_stats_double::stats() = af_stats_double::Stats{};
     af_PdWindow list[5];
     for (int32_t i = 0; i < 5; ++i) list[i] = {2, i, 0, 10, 10, 0};
     uint32_t count = 5, word = 0, out_count = 99;
@@ -234,8 +231,8 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
         {4, 0, "[afc_process][AF_GET_PD_BLOCKS][4] fail! size 0 below 864. skip item\n"},
     };
     for (const Short& c : shorts) {
-        calls() = af_setup_doubles::Calls{};
         af_hybrid_double::hybrid().ot.clear();
+        af_stats_double::stats() = af_stats_double::Stats{};
         LoggerCapture::clear();
         v1[4].size = sizeof out_windows;
         v1[5].size = 4;

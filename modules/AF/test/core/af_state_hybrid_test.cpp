@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_pointlight_double.h"
 #include "af_table_double.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
@@ -65,6 +66,7 @@ void make_device() {
     scene() = af_core_doubles::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
     af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
+    af_pointlight_double::pointlight() = af_pointlight_double::PointLight{};
     g_hb = {};
     g_pl = {};
     g_search = {};
@@ -246,6 +248,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
         stats->geo.config.config_number = c.cur;
         main->slots.hw_set_filter = c.filter_slot;
         main->flow.hw_check_countdown = c.countdown;
+        AF_TakeStatsRecord(af_Device(kDev));  // the frame's record, as the frame's start takes it
         EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), c.iso, c.hw_iso), c.rv);
         EXPECT_EQ(main->flow.hw_check_countdown, c.countdown_after);
         EXPECT_EQ(modules().hw_updates.size(), c.rebuilds);
@@ -273,6 +276,7 @@ TEST(AfHybridTrack, CheckHwUpdateFullRoi) {
     f.image_h = 4000;
     f.hybrid_full_roi = af_Rect{200, 500, 5000, 3000};
     AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
+    AF_TakeStatsRecord(af_Device(kDev));
     EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 1);
     EXPECT_EQ(f.af_area.x, 952);
     EXPECT_EQ(f.af_area.w, 4096);
@@ -379,8 +383,8 @@ TEST(AfHybridTrack, PointLightFeed) {
             main->flow.lens_pos = 300 + 10 * k;
             frame(main);
         }
-        ASSERT_EQ(modules().pl_track_frames.size(), 5u);
-        const af_PointLight_TrackFrame& t = modules().pl_track_frames[4];
+        ASSERT_EQ(af_pointlight_double::pointlight().track_frames.size(), 5u);
+        const af_PointLight_TrackFrame& t = af_pointlight_double::pointlight().track_frames[4];
         EXPECT_EQ(t.gsum, 7000);
         EXPECT_EQ(t.gpixel, 900);
         EXPECT_EQ(t.hist[5], 11);
@@ -442,14 +446,14 @@ TEST(AfHybridTrack, PointLightSceneCounter) {
         af_hybrid_double::hybrid().track_answer.next_pos = kLens;
         std::vector<int32_t> counts;
         for (int32_t v : c.conf) {
-            modules().pl_confidence = v;
+            af_pointlight_double::pointlight().confidence = v;
             frame(main);
             counts.push_back(main->flow.pl_scene_count);
         }
         EXPECT_EQ(counts, c.counts);
         EXPECT_EQ(main->flow.bg_to_full, c.bg_to_full);
-        ASSERT_EQ(modules().pl_move_scenes.size(), c.conf.size());
-        EXPECT_EQ(modules().pl_move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
+        ASSERT_EQ(af_pointlight_double::pointlight().move_scenes.size(), c.conf.size());
+        EXPECT_EQ(af_pointlight_double::pointlight().move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "af_core.h"
 #include "af_core_doubles.h"
+#include "af_pointlight_double.h"
 #include "af_table_double.h"
 #include "af_fdaf.h"
 #include "af_fdaf_double.h"
@@ -68,6 +69,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     syncaf() = af_syncaf_double::SyncAFDouble{};
     af_table_double::table() = af_table_double::Table{};
     af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
+    af_pointlight_double::pointlight() = af_pointlight_double::PointLight{};
     scene() = af_core_doubles::SceneDouble{};
     g_hb = {};
     g_pl = {};
@@ -433,20 +435,20 @@ TEST(AfStateMachine, PrepareLatest) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, 14, 4);
         hybrid_ready(main, 1, 80);
-        modules().pl_enabled = 1;
-        modules().pl_active = 1;
+        af_pointlight_double::pointlight().enabled = 1;
+        af_pointlight_double::pointlight().active = 1;
         memcpy(main->flow.trigger_target, c.trigger, sizeof c.trigger);
         main->flow.fine_search_status = 1;
         frame(main);
         EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state) << c.name;
         EXPECT_TRUE(logged(c.line)) << c.name;
         EXPECT_EQ(main->flow.fine_search_status, 0) << c.name;
-        EXPECT_EQ(modules().pl_marks, std::vector<int32_t>{kAfPointLightPrepareHybrid}) << c.name;
+        EXPECT_EQ(af_pointlight_double::pointlight().marks, std::vector<int32_t>{kAfPointLightPrepareHybrid}) << c.name;
         EXPECT_EQ(modules().config_update_requests, 1) << c.name;
         // The configuration the host takes next is rebuilt with the plain filter at once.
         ASSERT_EQ(modules().hw_updates.size(), 1u) << c.name;
         EXPECT_EQ(modules().hw_updates[0][0], main->flow.iso) << c.name;
-        EXPECT_EQ(modules().pl_result_clears, 1) << c.name;
+        EXPECT_EQ(af_pointlight_double::pointlight().result_clears, 1) << c.name;
         const af_DebugEntry& last = main->debug.list.entries[main->debug.list.count - 1];
         EXPECT_EQ(last.tag & 0xffffu, 178u) << c.name;
         EXPECT_EQ(last.value, static_cast<uint32_t>(main->flow.trigger_target[3])) << c.name;

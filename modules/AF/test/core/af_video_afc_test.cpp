@@ -8,6 +8,7 @@
 
 #include "af_core.h"
 #include "af_core_doubles.h"
+#include "af_pointlight_double.h"
 #include "af_table_double.h"
 #include "af_debug_info.h"
 #include "af_fdaf.h"
@@ -178,17 +179,29 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     AF_Create_PointLight(kDev);
     main->slots.hw_set_filter = -1;
     main->flow.sub_win_index = 7;
-    modules().stat_value = 500;
-    modules().pl_scnt_limit = 400;
     scene().frame.filter_flag = 1;
     AF_SceneChangeStep(af_Device(kDev), main->mode.mode);
+    main->flow.pointlight_record.scnt_limit = 400;  // the frame's point-light words
+    // The Scnt of each window kind in the frame's record: the full windows together (item 43),
+    // the full window of the sub-window (item 40, index 7), the spot (item 9). Only the window the
+    // kind reads is above the point-light limit: the point-light filter; with every other one above
+    // it instead, the scene's.
     struct Case { int32_t kind; std::vector<int32_t> call; } kinds[] = {{6, {43, 0}}, {5, {40, 7}}, {3, {9, 0}}, {1, {9, 0}}};
+    const std::vector<std::vector<int32_t>> items = {{43, 0}, {40, 7}, {9, 0}};
+    auto set_scnt = [&](const std::vector<int32_t>& item, uint64_t v) {
+        af_Stats_FrameOut& r = main->flow.stats_record;
+        if (item[0] == 43) r.fine.full_all.items.sat = v;
+        if (item[0] == 40) r.fine.full[item[1]].sat = v;
+        if (item[0] == 9) r.items.spot_sat = v;
+    };
     for (const Case& c : kinds) {
         main->flow.fv_win_kind = c.kind;
-        modules().stat_calls.clear();
-        EXPECT_EQ(AFAdb(af_Device(kDev)), 0);
-        EXPECT_EQ(modules().stat_calls, std::vector<std::vector<int32_t>>{c.call}) << c.kind;
+        for (const auto& item : items) set_scnt(item, item == c.call ? 500 : 0);
+        EXPECT_EQ(AFAdb(af_Device(kDev)), 0) << c.kind;
+        for (const auto& item : items) set_scnt(item, item == c.call ? 0 : 500);
+        EXPECT_EQ(AFAdb(af_Device(kDev)), 2) << c.kind;
     }
+    for (const auto& item : items) set_scnt(item, 500);
     main->results.output.roi_sel = 3;
     main->flow.fdaf_record.face_option0 = 2;
     EXPECT_EQ(AFAdb(af_Device(kDev)), 3);
@@ -279,7 +292,7 @@ TEST(AfVideoAfc, RunTableBounds) {
     main->focus.range_max = 900;
     for (const Case& c : cases) {
         set_table(c.t);
-        modules().pl_divisor = c.divisor;
+        af_pointlight_double::pointlight().divisor = c.divisor;
         main->flow.table_min = main->flow.table_max = main->flow.pl_boundary_pos = -7;
         AppVAFC(af_Device(kDev));
         EXPECT_EQ(main->flow.table_min, c.min) << c.name;
@@ -361,7 +374,7 @@ TEST(AfVideoAfc, RunStart) {
         EXPECT_TRUE(has("[AppVAFC][Zoom]101500\n"));
         EXPECT_TRUE(has("[Table Bound] L 100, R 500, hb L 90, hb R 520\n"));
     }
-    EXPECT_EQ(modules().pl_resets, 4);  // once per run
+    EXPECT_EQ(af_pointlight_double::pointlight().resets, 4);  // once per run
     // Every run publishes its AF table with the show-info flags of the tuning slot.
     ASSERT_EQ(af_table_double::table().show_items.size(), 4u);
     for (const std::vector<int32_t>& item : af_table_double::table().show_items) EXPECT_EQ(item[2], 5);

@@ -37,6 +37,41 @@ struct Pl {
     }
 };
 
+// The frame's input bytes come back with the words the frame's steps read of the tuning; the
+// search's end clears the result and the abnormal flag and says whether the flag was set.
+TEST(PointLightFrame, FrameWordsAndSearchEnd) {
+    Pl pl;
+    pl.p().lv_scene_scnt_th = 321;
+    pl.p().track_lv = 5;
+    pl.p().conf_caf = 6;
+    pl.p().conf_taf = 7;
+    pl.p().scene_cen_check = 8;
+    pl.p().scene_ap_check = 9;
+    pl.p().scene_check_enable = 10;
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    af_PointLight_FrameWords w{};
+    PointLight_TakeFrameInput(pl.data.get(), bytes, &w);
+    EXPECT_EQ(w.scnt_limit, PointLight_GetScntLimit(pl.data.get()));
+    EXPECT_EQ(std::vector<int32_t>({w.scnt_limit, w.track_lv, w.conf_caf, w.conf_taf, w.scene_check[0],
+                                    w.scene_check[1], w.scene_check[2]}),
+              std::vector<int32_t>({321, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(pl.s().in.host_word, 0x0807060504030201LL);
+    PointLight_TakeFrameInput(nullptr, bytes, &w);
+    EXPECT_EQ(w.scnt_limit, 0);
+
+    for (const int32_t abnormal : {0, 1}) {
+        pl.s().abnormal_scene = abnormal;
+        pl.s().target_pos = 500;
+        PointLight_SetResult(pl.data.get(), 3);
+        af_PointLight_SearchEnd end{};
+        PointLight_EndSearch(pl.data.get(), 1, &end);
+        EXPECT_EQ(end.abnormal_cleared, abnormal);
+        EXPECT_EQ(PointLight_GetAbnormal(pl.data.get()), 0);
+        EXPECT_EQ(PointLight_GetResult(pl.data.get()), 0);
+        EXPECT_EQ(pl.s().target_pos, 0);  // the result's companions go with it
+    }
+}
+
 TEST(PointLightParam, AllZeroRecordGivesTheDefaults) {
     Pl pl;
     const af_PointLight_Param& p = pl.p();

@@ -279,6 +279,46 @@ TEST(StatsGetters, WindowItemsTable) {
     EXPECT_EQ(Stats_GetWinStat(s, 14, 1), 0u);
 }
 
+// The frame's start takes the frame number before the record, which then carries the words the
+// frame's later steps read: the debug words, the configure number, the ISO range, the spot window,
+// the statistics image, the scene windows' G sum and the saturated counts of the FV windows (for an
+// index outside the windows too), all as the getters give them. The frame's end gives the filter.
+TEST(StatsGetters, FrameStartRecordAndEnd) {
+    Rendered f;
+    af_Stats_Data* s = f.s.get();
+    const af_Stats_FrameStart start = {{1, 0, kStatsFrameSpot, 0}, 4321};
+    af_Stats_FrameOut out{};
+    Stats_StartFrame(s, &start, &out);
+    EXPECT_EQ(out.debug_word, 4321);
+    EXPECT_EQ(Stats_GetDebugWord(s), 4321);
+    int32_t words[4] = {};
+    Stats_GetDebugWords(s, words);
+    EXPECT_EQ(std::vector<int32_t>(out.debug_words, out.debug_words + 4), std::vector<int32_t>(words, words + 4));
+    EXPECT_EQ(out.config_number, Stats_GetConfigNumber(s));
+    int32_t lo = -1, hi = -1;
+    EXPECT_EQ(out.iso_range_valid, Stats_GetIsoRange(s, &lo, &hi) ? 1 : 0);
+    EXPECT_EQ(out.iso_range[0], lo);
+    EXPECT_EQ(out.iso_range[1], hi);
+    af_Rect spot{};
+    Stats_GetPdWindow(s, &spot);
+    EXPECT_EQ(std::vector<int32_t>({out.spot_window.x, out.spot_window.y, out.spot_window.w, out.spot_window.h}),
+              std::vector<int32_t>({spot.x, spot.y, spot.w, spot.h}));
+    EXPECT_EQ(out.image_size[0], Stats_GetImageWidth(s));
+    EXPECT_EQ(out.image_size[1], Stats_GetImageHeight(s));
+    EXPECT_EQ(out.items.scene_g, Stats_GetWinStat(s, 0, 0));
+    for (int32_t item : {43, 40, 13, 9}) {
+        for (int32_t index : {0, 2, 7, 30, -1}) {
+            EXPECT_EQ(af_Stats_ScntItem(out, item, index), Stats_GetWinStat(s, item, index)) << item << " " << index;
+        }
+    }
+    Stats_SetFilter(s, 2);
+    const af_Stats_FrameEndIn end = {kAfStatsSlotStart, 100, af_Rect{0, 0, 64, 64}};
+    af_HwConfig hw{};
+    af_Stats_FrameEndOut done{};
+    Stats_EndFrame(s, &end, &hw, &done);
+    EXPECT_EQ(done.filter, 2);
+}
+
 // The frame record gives what the getters give: the hybrid move's items, the fine search's
 // windows (items, corners, histograms) and the focus values of every set and index slot, with the
 // filter type in force, the face windows' values and the scene windows' words; a full window

@@ -269,8 +269,14 @@ TEST(StatsSetup, WindowsCoverTheirBlocksInTheFrame) {
             memcpy(in.cen_win[0], spot, sizeof in.cen_win[0]);
             in.af_area = {area[0], area[1], area[2], area[3]};
             memcpy(in.cen_win[1], caf, sizeof in.cen_win[1]);
-            int32_t pl_words[2] = {};
-            ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g, &in, pl_words), 0);
+            af_Stats_SetupOut out{};
+            Stats_RunSetup(s.get(), &g, &in, &out);
+            ASSERT_EQ(out.result, 0);
+            const int32_t* pl_words = out.pl_words;
+            af_Rect spot_px{};
+            Stats_GetPdWindow(s.get(), &spot_px);
+            EXPECT_EQ(std::make_tuple(out.spot_window.x, out.spot_window.y, out.spot_window.w, out.spot_window.h),
+                      std::make_tuple(spot_px.x, spot_px.y, spot_px.w, spot_px.h));
             for (int32_t k = 1; k <= 3; ++k) {
                 EXPECT_EQ(corners(s.get(), k), k == kind ? c.want : std::vector<int>({0, 0, 0, 0})) << kind << " " << k;
             }
@@ -318,8 +324,9 @@ TEST(StatsSetup, CoreInputFullGridSecondApHistogramAndDepthMap) {
             in.md_grid[0] = 4;
             in.md_grid[1] = 3;
             in.md_mask[0] = 0x21;  // cells 0 and 5
-            int32_t words[2] = {};
-            ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g, &in, words), 0);
+            af_Stats_SetupOut out{};
+            Stats_RunSetup(s.get(), &g, &in, &out);
+            ASSERT_EQ(out.result, 0);
             EXPECT_EQ(s->full_win_num, 9);
             EXPECT_EQ(rect(s->full_rect[8]), c.full8);
             EXPECT_EQ(rect(s->full_rect[0]), std::make_tuple(0, c.bx / 3 - 1, 0, c.by / 3 - 1));

@@ -136,15 +136,13 @@ void afc_fillDebugFrame(const af_Device& dev, const afc_FrameContext* ctx, af_De
     const af_MainFlow& flow = main->flow;
     const int32_t roi_sel = main->results.output.roi_sel;
 
-    const af_Stats_Data* stats = dev.stats;
-    auto win_stat = [stats](int32_t item_no, int32_t index) -> int64_t {
-        return stats ? static_cast<int64_t>(Stats_GetWinStat(stats, item_no, index)) : 0;
-    };
-    f.fv = static_cast<int32_t>(stats ? Stats_GetCurValue(stats, 1, 0) : 0);
-    f.stats_word = i16(stats ? Stats_GetConfigNumber(stats) : 0);
-    f.win_stat = i16(win_stat(ctx->state == kStateMonitor ? 0 : 1, 0));
+    // The frame's statistics record (the filter in force as the frame's hardware configuration left).
+    const af_Stats_FrameOut& rec = flow.stats_record;
+    f.fv = static_cast<int32_t>(af_Stats_FvOfSet(rec.fine.fv_spot, rec.filter));
+    f.stats_word = i16(rec.config_number);
+    f.win_stat = i16(static_cast<int64_t>(ctx->state == kStateMonitor ? rec.items.scene_g : rec.fine.spot.items.g));
     const af_DebugStatChoice choice = af_debugFvWindowStat(flow.fv_win_kind, w.point_light_scene, ctx->state, flow.sub_win_index);
-    f.fv_window_stat = i16(win_stat(choice.item, choice.index));
+    f.fv_window_stat = i16(static_cast<int64_t>(af_Stats_ScntItem(rec, choice.item, choice.index)));
 
     const af_Hybrid_Data* hybrid = dev.hybrid;
     af_Hybrid_RoiDebug group{};
@@ -227,8 +225,7 @@ void afc_debugFrameEnd(const af_Device& dev, const afc_FrameContext* ctx) {
     summary.frame_word_25 = main->results.output.roi_sel;
     summary.af_mode = ctx->af_mode;
     summary.frame_word_27 = ctx->input ? ctx->input->ae_stable : 0;
-    const af_Stats_Data* stats = dev.stats;
-    summary.win_stat = static_cast<int32_t>(stats ? Stats_GetWinStat(stats, 0, 0) : 0);
+    summary.win_stat = static_cast<int32_t>(main->flow.stats_record.items.scene_g);
     summary.frame_word_32 = ctx->input ? ctx->input->lv : 0;
     summary.output_words[0] = ctx->output ? ctx->output->focus_pos : 0;
     summary.output_words[1] = ctx->output ? ctx->output->best_pos : 0;

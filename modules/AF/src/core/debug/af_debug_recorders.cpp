@@ -249,8 +249,8 @@ void afc_recordStatistics(const af_Device& dev, int32_t point_light_scene) {
     af_Main_Data* main = dev.main;
     if (!main) return;
     af_DebugInfo* list = &main->debug.list;
-    int32_t words[4] = {};
-    if (const af_Stats_Data* stats = dev.stats) Stats_GetDebugWords(stats, words);
+    // The windows of the frame's statistics record.
+    const int32_t* words = main->flow.stats_record.debug_words;
     for (uint32_t i = 0; i < 4; ++i) af_debugAppend(list, 116 + i, static_cast<uint32_t>(words[i]), 0);
     const af_PointLight_Data* pl = dev.pointlight;
     const bool max_scene = pl && PointLight_GetMaxFlag(pl) && point_light_scene;

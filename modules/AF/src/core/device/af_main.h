@@ -18,6 +18,7 @@
 #include "af_hw_items.h"
 #include "af_hybrid_frame.h"
 #include "af_init_items.h"
+#include "af_pointlight.h"
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
 #include "af_scene.h"
@@ -390,6 +391,9 @@ struct af_MainFlow {
     // The hybrid module's record (12 bytes), taken after each load of the tuning: the frame steps
     // read here whether hybrid AF is on and the loaded switches of its windows.
     af_Hybrid_Record hybrid_record;
+    // The point-light module's words of the frame (28 bytes), taken with the host's input bytes:
+    // the hybrid exchange, the filter choice and the hybrid move read them.
+    af_PointLight_FrameWords pointlight_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

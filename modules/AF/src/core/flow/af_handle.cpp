@@ -55,9 +55,19 @@ int32_t sync_phase_now(const af_Device& dev) {
     return sync ? SyncAF_GetSyncPhase(sync) : 0;
 }
 
-int64_t cur_fv(const af_Device& dev) {
-    const af_Stats_Data* stats = dev.stats;
-    return stats ? Stats_GetCurValue(stats, 1, 0) : 0;
+// The spot's focus value with the filter type in force: the frame's statistics record holds it
+// for every filter set, and the steps that change the filter keep the record's filter with it.
+int64_t cur_fv(const af_Main_Data& main) {
+    const af_Stats_FrameOut& rec = main.flow.stats_record;
+    return af_Stats_FvOfSet(rec.fine.fv_spot, rec.filter);
+}
+
+// The statistics' first step of the frame: the frame number the module carries and the frame's
+// record the later steps read.
+void take_stats_record(const af_Device& dev, af_MainFlow& f) {
+    const af_Stats_FrameStart start = {{f.frame_number, f.lens_pos, kStatsFrameSpot, 0}, f.stats_frame};
+    if (af_Stats_Data* stats = dev.stats) Stats_StartFrame(stats, &start, &f.stats_record);
+    else f.stats_record = af_Stats_FrameOut{};
 }
 
 void clear_opt(const af_Device& dev) {
@@ -82,21 +92,21 @@ void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
     if (items.hw) *items.hw = main.results.hw_config;
 }
 
-void log_pos_fv(const af_Device& dev, const af_Main_Data& main) {
-    AF_LOG("(pos,fv) =(\t%d,\t%ld)\n", main.results.output.focus_pos, static_cast<long>(cur_fv(dev)));
+void log_pos_fv(const af_Main_Data& main, int64_t fv) {
+    AF_LOG("(pos,fv) =(\t%d,\t%ld)\n", main.results.output.focus_pos, static_cast<long>(fv));
 }
 
 // The window value list: the FV of every sub-window of window statistics 1, in window order.
 // The list's count is held to its 36 windows whatever the host claims.
-void fill_value_list(const af_Device& dev, const af_WinStatBuf* list, af_WinValueList* values) {
-    const af_Stats_Data* stats = dev.stats;
+void fill_value_list(const af_Main_Data& main, const af_WinStatBuf* list, af_WinValueList* values) {
+    const af_Stats_FrameOut& rec = main.flow.stats_record;
     AF_LOGV("[mul_fv]");
     const int32_t windows = af_ClampI32(list->count, 0, kWinStatMax);
     int32_t k = 0;
     for (int32_t i = 0; i < windows; ++i) {
         if (list->kind[i] != kSubWindowType) continue;
         const int32_t slot = k < kValueListMax ? k : kValueListMax - 1;
-        const int64_t v = stats ? Stats_GetCurValue(stats, 3, slot) : 0;
+        const int64_t v = af_Stats_FvOfSet(rec.fine.fv_multi[af_Stats_IndexSlot(slot, kStatsMultiMax)], rec.filter);
         values->values[slot] = static_cast<uint64_t>(v);
         values->window_ids[slot] = list->r_words[i];
         AF_LOG("(%d)%ld-%d ", slot, static_cast<long>(v), list->r_words[i]);
@@ -173,7 +183,7 @@ int32_t end_locked(const af_Device& dev, af_Main_Data& main, const afc_HandleIte
         AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= FV/SCD= , Frm=%d, ", sync_phase(main),
                main.locks.init.camera_id, level, main.flow.frame_number);
     }
-    log_pos_fv(dev, main);
+    log_pos_fv(main, cur_fv(main));
     copy_out(main, items);
     return 0;
 }
@@ -184,29 +194,27 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     af_MainFlow& f = main.flow;
     af_MainFrameControl& c = main.control;
     af_HandleOutput& out = main.results.output;
-    af_Stats_Data* stats = dev.stats;
-    if (stats) mf_my_checkAFO(stats);
-    AF_TakeStatsRecord(dev);
+    // A negative frame number is read as the unsigned word it is, within the int32 range.
+    f.stats_frame = in.frame_number >= 0
+                        ? in.frame_number
+                        : static_cast<int32_t>(static_cast<uint32_t>(in.frame_number) % 2147483647u);
+    take_stats_record(dev, f);
     AF_SceneStatStep(dev);
     AF_SelectFaceFv(dev);
-    if (af_PointLight_Data* pl = dev.pointlight) PointLight_SetFrameInput(pl, in.pl_input);
+    if (af_PointLight_Data* pl = dev.pointlight) PointLight_TakeFrameInput(pl, in.pl_input, &f.pointlight_record);
+    else f.pointlight_record = af_PointLight_FrameWords{};
     main.results.hw_config.apply = 0;
 
     const bool stamped = in.ts_sec >= 1 && in.ts_usec >= 0;
     f.frame_time = stamped ? CalFrameTime(dev, in.ts_sec, in.ts_usec) : CalFrameTime(dev, 0, 0);
     f.time_src = stamped ? 0 : 1;
-    // A negative frame number is read as the unsigned word it is, within the int32 range.
-    f.stats_frame = in.frame_number >= 0
-                        ? in.frame_number
-                        : static_cast<int32_t>(static_cast<uint32_t>(in.frame_number) % 2147483647u);
-    if (stats) Stats_SetFrameNumber(stats, f.stats_frame);
     const double g2 = static_cast<double>(in.gyro[0]) * in.gyro[0] + static_cast<double>(in.gyro[1]) * in.gyro[1] +
                       static_cast<double>(in.gyro[2]) * in.gyro[2];
     f.gyro_mag = g2 > 0 ? static_cast<uint32_t>(sqrt(g2)) : 0;
     AF_UpdateAeInputs(dev, &in);
 
-    int32_t lo = 0, hi = 0;
-    f.iso_hw = stats && Stats_GetIsoRange(stats, &lo, &hi) ? af_ClampI32(in.iso, lo, hi) : in.iso;
+    const af_Stats_FrameOut& rec = f.stats_record;
+    f.iso_hw = rec.iso_range_valid ? af_ClampI32(in.iso, rec.iso_range[0], rec.iso_range[1]) : in.iso;
     f.iso = in.iso;
     c.lens_temp = in.lens_temp;
     // The table as the last frame left it: the temperature step and the synchronised cameras read
@@ -349,7 +357,7 @@ void run_mode(const af_Device& dev, af_Main_Data& main) {
         if (mf_state(main) == 1) afc_clearDebugInfo(dev);
         af_MF_Data* mf = dev.mf;
         const af_HwConfig& hw = main.results.hw_config;
-        const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(dev), main.flow.af_area,
+        const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(main), main.flow.af_area,
                                     main.zoom.crop, hw.th_h0,           hw.th_h1,       hw.th_v};
         af_MF_ScanResult r{};
         const bool drive = mf && runMF(mf, &run, &r);
@@ -418,7 +426,7 @@ void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ra
     out.is_search_done = AF_IsSearchDone(dev);
     // The host reads where the last search found the sharpest image, not only where the lens goes.
     out.best_pos = main.search.best_pos;
-    out.fv = cur_fv(dev);
+    out.fv = cur_fv(main);
     const int32_t state = AF_GetCurState(dev);
     const bool zoom = zoom_enabled(main);
     if (zoom) {
@@ -451,14 +459,15 @@ void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ra
     out.posture_dac = af_SatI32(static_cast<int64_t>(out.focus_pos) - posture);
 
     if (af_Stats_Data* stats = dev.stats) {
-        if (s.hw_cali_param[0] != 0 || s.hw_cali_param[1] != 0 || s.hw_cali_param[2] != 0) {
-            const af_Stats_SlotValues v = {{s.hw_cali_param[0], s.hw_cali_param[1], s.hw_cali_param[2]},
-                                           s.hw_cali_trigger, s.hw_set_filter, s.hw_set_min_thr, s.hw_set_sgg};
-            Stats_RunHwCalib(stats, &v, &main.results.hw_config, f.iso_hw, &f.af_area, nullptr);
-        }
+        const af_Stats_FrameEndIn end = {{{s.hw_cali_param[0], s.hw_cali_param[1], s.hw_cali_param[2]},
+                                          s.hw_cali_trigger, s.hw_set_filter, s.hw_set_min_thr, s.hw_set_sgg},
+                                         f.iso_hw, f.af_area};
         af_HwConfig& hw = main.results.hw_config;
-        Stats_OutputHwConfig(stats, &hw);
-        const int32_t filter = Stats_GetFilterType(stats);
+        af_Stats_FrameEndOut done{};
+        Stats_EndFrame(stats, &end, &hw, &done);
+        const int32_t filter = done.filter;
+        // The debug frame and the value list read their focus values with it.
+        f.stats_record.filter = filter;
         hw.filter_type[0] = filter;
         hw.filter_type[1] = filter;
         hw.filter_type_328 = filter;
@@ -517,7 +526,9 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
         af_lens_control(dev);
         copy_out(main, *items);
         AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,Frm=%d, ", sync_phase(main), cam, lock, f.frame_number);
-        log_pos_fv(dev, main);
+        // The frame stops before its statistics record is taken: the value is the module's own.
+        const af_Stats_Data* stats = dev.stats;
+        log_pos_fv(main, stats ? Stats_GetCurValue(stats, 1, 0) : 0);
         clear_opt(dev);
         return 0;
     }
@@ -532,7 +543,7 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
 
     log_frame_out(dev, main, in);
     handleAF_log(dev, &in);
-    if (items->values && items->list_a) fill_value_list(dev, items->list_a, items->values);
+    if (items->values && items->list_a) fill_value_list(main, items->list_a, items->values);
     copy_out(main, *items);
     afc_FrameContext ctx{};
     ctx.state = AF_GetCurState(dev);
@@ -549,7 +560,7 @@ int32_t handleAF(const af_Device& dev, const afc_HandleItems* items) {
         AF_SetFocusPos(dev, f.remembered_pos);
         AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(main), cam, lock,
                f.frame_number);
-        log_pos_fv(dev, main);
+        log_pos_fv(main, cur_fv(main));
         copy_out(main, *items);
     }
     return 0;

@@ -87,8 +87,8 @@ void store_md_input(const af_Device& dev, af_Main_Data& main, const afc_SetupFie
     md.roi_kind = main.results.output.roi_sel;
     md.md_on = hybrid && hw.window_mode == kMdWindowMode ? 1 : 0;
     if (md.stat_window[2] == 0 || md.stat_window[3] == 0) {
-        af_Rect pd{};
-        if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &pd);
+        // The spot of the last set-up, in image pixels.
+        const af_Rect pd = dev.stats ? main.flow.stats_record.spot_window : af_Rect{};
         md.stat_window[0] = pd.x;
         md.stat_window[1] = pd.y;
         md.stat_window[2] = pd.w;
@@ -272,7 +272,13 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
     af_AfoConfig config{};
     if (in->config) config = *in->config;
     if (af_Stats_Data* stats = dev.stats) {
-        result = stats_SetupAfoProcess(stats, &config, &s, f.pl_stat_words);
+        af_Stats_SetupOut so = {0, {f.pl_stat_words[0], f.pl_stat_words[1]}, f.stats_record.spot_window};
+        Stats_RunSetup(stats, &config, &s, &so);
+        result = so.result;
+        f.pl_stat_words[0] = so.pl_words[0];
+        f.pl_stat_words[1] = so.pl_words[1];
+        // The window the depth map's input falls back on until the next set-up.
+        f.stats_record.spot_window = so.spot_window;
         if (af_PointLight_Data* pl = dev.pointlight) PointLight_SetStatWords(pl, f.pl_stat_words);
     }
     return result;

@@ -60,7 +60,7 @@ void afc_setAisegInput(const af_Device& dev, const af_HandleInput* in, const af_
     ai.roi_sel = main->results.output.roi_sel;
     // The centre ROI follows the zoomed spot window once the zoom passed the ROI's own ratio.
     if (ai.roi_sel == kRoiCentre && main->zoom.roi_check != 0) {
-        if (const af_Stats_Data* stats = dev.stats) Stats_GetSpotWindow(stats, &ai.area);
+        if (dev.stats) ai.area = main->flow.stats_record.spot_window;
     }
     if (dev.fdaf) ai.face_records = &main->flow.fdaf_record.face_record;
     ai.slot_value = main->slots.ai_seg;

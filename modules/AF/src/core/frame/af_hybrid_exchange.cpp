@@ -105,11 +105,12 @@ int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const 
     h.keep_window = state == kStateHybridFine ? 1 : 0;
     h.frame_number = main.flow.frame_number;
     h.roi_change = main.flow.roi_sel_changed;
-    if (const af_PointLight_Data* pl = dev.pointlight) {
-        h.pl_lv_limit = pl->s.param.track_lv;
-        h.pl_caf_strong = pl->s.param.conf_caf;
-        h.pl_taf_strong = pl->s.param.conf_taf;
-        h.pl_count_thr = PointLight_GetScntLimit(pl);
+    if (dev.pointlight) {
+        const af_PointLight_FrameWords& pw = main.flow.pointlight_record;
+        h.pl_lv_limit = pw.track_lv;
+        h.pl_caf_strong = pw.conf_caf;
+        h.pl_taf_strong = pw.conf_taf;
+        h.pl_count_thr = pw.scnt_limit;
     }
     {
         const af_Stats_FrameItems& it = main.flow.stats_record.items;

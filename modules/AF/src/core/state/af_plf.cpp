@@ -302,7 +302,7 @@ void AF_PlFeed(const af_Device& dev) {
     PointLight_SetStepSample(pl, &in);
     pl_stats(pl, f.frame_number);
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
-    const int32_t word = stats ? Stats_GetDebugWord(stats) : 0;
+    const int32_t word = stats ? f.stats_record.debug_word : 0;
     if (in.scnt > f.pl_scnt_max[0]) {
         f.pl_scnt_max[0] = in.scnt;
         f.pl_scnt_max[1] = word;
@@ -409,19 +409,20 @@ int32_t AF_PlfSearchEndResult(const af_Device& dev) {
     return 1;
 }
 
-void AF_PlfSearchEndClear(const af_Device& dev) {
+void AF_PlfSearchEndClear(const af_Device& dev, bool clear_result) {
     af_Main_Data* main = dev.main;
-    if (!main) return;
+    af_PointLight_Data* pl = dev.pointlight;
+    if (!main) {
+        if (pl && clear_result) PointLight_ClearResult(pl);
+        return;
+    }
     af_MainPlfWords& w = main->flow.plf;
     w.contrast_mark = 0;
-    af_PointLight_Data* pl = dev.pointlight;
-    if (pl) PointLight_SetResult(pl, 0);
+    af_PointLight_SearchEnd end{};
+    if (pl) PointLight_EndSearch(pl, clear_result ? 1 : 0, &end);
     if (w.scene_flag == 1) {
         w.scene_flag = 0;
         AF_LOG("[PLF] Reset PL Scene = 0\n");
     }
-    if (pl && PointLight_GetAbnormal(pl) == 1) {
-        PointLight_ClearAbnormal(pl);
-        AF_LOG("[PLF] Reset abnormal_flag = 0\n");
-    }
+    if (end.abnormal_cleared) AF_LOG("[PLF] Reset abnormal_flag = 0\n");
 }

@@ -23,9 +23,9 @@ int32_t AF_IsNotPlScene(const af_Device& dev);
 // The search end's point-light result: after a point-light contrast search on a point-light
 // scene BestPos comes from the point-light module; 1 when it did.
 int32_t AF_PlfSearchEndResult(const af_Device& dev);
-// The search end's point-light clears: the contrast-search mark, the result, the scene and
-// abnormal flags.
-void AF_PlfSearchEndClear(const af_Device& dev);
+// The search end's point-light clears: the contrast-search mark, the result (with its companions
+// when `clear_result`), the scene and abnormal flags.
+void AF_PlfSearchEndClear(const af_Device& dev, bool clear_result = false);
 // The "[CurrPos]" line of the search end.
 void AF_PlfLogCurrPos(const af_Device& dev);
 // The frame record of the statistics window a point-light step reads (kStatsFrame*, full window

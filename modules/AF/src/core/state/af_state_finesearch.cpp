@@ -92,9 +92,8 @@ void log_values(const char* head, const af_Stats_FrameFv& fv, int32_t pos) {
 }
 
 af_Rect pd_window(const af_Device& dev) {
-    af_Rect r{};
-    if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &r);
-    return r;
+    const af_Main_Data* main = dev.main;
+    return dev.stats && main ? main->flow.stats_record.spot_window : af_Rect{};
 }
 
 // At the start: the FV window the debug information shows, and its code.

@@ -101,7 +101,7 @@ void store_step_window(const af_Device& dev, af_Main_Data& main, int32_t kind) {
     af_Rect r{};
     int32_t type = kind;
     if (kind == kFvKindSubWin) {
-        if (const af_Stats_Data* stats = dev.stats) Stats_GetPdWindow(stats, &r);
+        if (dev.stats) r = f.stats_record.spot_window;
     } else if (main.control.md_flag != 0) {
         r = AF_DepthMapWindow(main);
     } else if (f.sub_win_index >= 0 && f.sub_win_index < f.pd_sub_count && f.sub_win_index < AF_PD_WINDOW_MAX) {
@@ -144,7 +144,7 @@ int32_t pl_feed(const af_Device& dev, af_Main_Data& main, int32_t kind) {
     memcpy(t.hist, rec.hist, sizeof t.hist);
     t.scnt_ref = f.pl_scnt_prev;
     f.pl_scnt_prev = t.scnt;
-    const int32_t word = Stats_GetDebugWord(stats);
+    const int32_t word = f.stats_record.debug_word;
     if (t.scnt > f.pl_scnt_max[0]) {
         f.pl_scnt_max[0] = t.scnt, f.pl_scnt_max[1] = word, f.pl_scnt_max[2] = f.lens_pos;
     }
@@ -226,11 +226,14 @@ void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackIn
     in.speed_divisor = main.control.ae.target_diff;
     in.iso = f.iso;
     const af_Stats_Data* stats = dev.stats;
-    if (stats) Stats_GetIsoRange(stats, &in.stat_iso_first, &in.stat_iso_last);
+    if (stats) {
+        in.stat_iso_first = f.stats_record.iso_range[0];
+        in.stat_iso_last = f.stats_record.iso_range[1];
+    }
     in.hw_not_ready = hw_pending;
     if (const af_PointLight_Data* pl = dev.pointlight) {
         in.custom_thr_flag = PointLight_CheckPLFV(pl) != 0 && PointLight_CheckPLFVDiff(pl) != 0 ? 1 : 0;
-        in.custom_thr[0] = PointLight_GetScntLimit(pl);
+        in.custom_thr[0] = f.pointlight_record.scnt_limit;
     }
     in.image_width = f.image_w;
     if (stats) {
@@ -316,8 +319,8 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
         const bool full = f.pd_win_mode == kPdWinModeSecondAp ||
                           (f.pd_win_type == kPdWinTypeGrid && hb && hb->corner_roi_type == kFullRoiCornerType);
         const af_Rect win = full ? f.hybrid_full_roi : f.af_area;
-        const af_Rect area = clip_to_stat_image(win, f.image_w, f.image_h, Stats_GetImageWidth(stats),
-                                                Stats_GetImageHeight(stats));
+        const af_Rect area = clip_to_stat_image(win, f.image_w, f.image_h, f.stats_record.image_size[0],
+                                                f.stats_record.image_size[1]);
         SetFocusAreas(dev, &area, f.af_area_type);
         if (f.full_roi_flag == 1) {
             AF_LOG("[HB][AFHW] rewrite ROI to %d / %d, %d / %d \n", f.af_area.x, f.af_area.w, f.af_area.y, f.af_area.h);
@@ -326,8 +329,11 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
         }
     }
     const roi_changes roi = roi_changed(dev, out.roi_sel);
-    const int32_t band_now = Stats_GetIsoBand(stats, iso);
-    const int32_t band_hw = Stats_GetIsoBand(stats, Stats_GetHwIso(stats));
+    af_Stats_HwState hs{};
+    Stats_GetHwState(stats, iso, &hs);
+    const int32_t band_now = hs.iso_band;
+    const int32_t band_hw = hs.hw_iso_band;
+    bool rebuilt = true;
     const int32_t filter = AFAdb(dev);
     if (roi.face) {
         af_Rect win{};
@@ -346,10 +352,10 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
                roi.object_win.w, roi.object_win.h);
         rebuild(dev, main, iso, nullptr);
     } else if (band_hw >= 0 && band_hw != band_now) {
-        AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
+        AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", hs.hw_iso, band_hw, iso, band_now);
         rebuild(dev, main, iso, nullptr);
-    } else if (filter != Stats_GetFilterType(stats)) {
-        AF_LOG("[HB][AFHW] Filter change %d -> %d \n", Stats_GetFilterType(stats), filter);
+    } else if (filter != f.stats_record.filter) {
+        AF_LOG("[HB][AFHW] Filter change %d -> %d \n", f.stats_record.filter, filter);
         Stats_SetFilter(stats, filter);
         // The frame's later steps read their focus values with the filter now in force.
         f.stats_record.filter = filter;
@@ -357,9 +363,13 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
     } else if (f.hw_check_countdown < 1) {
         AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
         return 0;
+    } else {
+        rebuilt = false;
     }
-    const int32_t set = Stats_GetHwConfigNumber(stats);
-    const int32_t cur = Stats_GetConfigNumber(stats);
+    // A rebuild in this check made a new configuration, whose number the module gives again.
+    if (rebuilt) Stats_GetHwState(stats, iso, &hs);
+    const int32_t set = hs.config_number;
+    const int32_t cur = f.stats_record.config_number;
     int32_t rv = 0;
     if (set == 0) {
         af_log_print("[HB][AFHW] Configure number should not be zero\n");
@@ -479,16 +489,15 @@ void AF_RunHybridTrack(const af_Device& dev) {
     af_MainFlow& f = main.flow;
     const int32_t filter = AFAdb(dev);
     // The point-light scene words: tuning slot 26, a negative value taking the tuning default.
-    if (const af_PointLight_Data* pl = dev.pointlight) {
-        const af_PointLight_Param& p = pl->s.param;
-        const int32_t defaults[3] = {p.scene_cen_check, p.scene_ap_check, p.scene_check_enable};
+    if (dev.pointlight) {
+        const int32_t* defaults = f.pointlight_record.scene_check;
         for (int32_t k = 0; k < 3; ++k)
             f.pl_scene_words[k] = main.slots.pl_scene_check[k] < 0 ? defaults[k] : main.slots.pl_scene_check[k];
     }
 
     // The statistics hardware check.
     af_Stats_Data* stats = dev.stats;
-    const int32_t filter_in_use = stats ? Stats_GetFilterType(stats) : 0;
+    const int32_t filter_in_use = f.stats_record.filter;
     const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
     int32_t hw_pending = 0;
     const roi_changes roi = roi_changed(dev, main.results.output.roi_sel);

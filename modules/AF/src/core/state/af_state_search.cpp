@@ -290,8 +290,8 @@ void AF_SearchStep(const af_Device& dev) {
            s.spans.moving, s.spans.after);
 
     const uint64_t fv2 = static_cast<uint64_t>(window1(rec, 2));
-    add_dbg(dev, kDbgStatWord, stats ? Stats_GetDebugWord(stats) : 0);
-    add_dbg(dev, kDbgConfig, stats ? Stats_GetConfigNumber(stats) : 0);
+    add_dbg(dev, kDbgStatWord, stats ? main->flow.stats_record.debug_word : 0);
+    add_dbg(dev, kDbgConfig, stats ? main->flow.stats_record.config_number : 0);
     add_dbg(dev, kDbgStep, i);
     add_dbg(dev, kDbgPos, p);
     add_dbg(dev, kDbgEqPos, s.eq_pos[i]);
@@ -350,7 +350,7 @@ void AF_RunSearch(const af_Device& dev) {
         return;
     }
     const af_Stats_Data* stats = dev.stats;
-    const int32_t c = stats ? Stats_GetConfigNumber(stats) : 0;
+    const int32_t c = stats ? f.stats_record.config_number : 0;
     const bool zec = f.zec_active != 0;
     if ((s.first_sample_config == 0 || c == 0) && zec) {
         AF_LOG("[AFHW] Configure number should not be zero ");
@@ -538,8 +538,7 @@ void AF_RunSearchEnd(const af_Device& dev) {
         posture.last_comp = posture.post_comp;
         AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
     }
-    if (af_PointLight_Data* pl = dev.pointlight) PointLight_ClearResult(pl);
-    AF_PlfSearchEndClear(dev);
+    AF_PlfSearchEndClear(dev, true);  // the point-light result too
     main->results.output.search_word = 0;
     f.frame_scratch = 3;
     if (af_Stats_Data* stats = dev.stats) {

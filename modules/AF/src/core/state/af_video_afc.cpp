@@ -178,17 +178,18 @@ int32_t AFAdb(const af_Device& dev) {
     af_FilterChoiceIn in{};
     in.setting = main->slots.hw_set_filter;
     in.roi_sel = main->results.output.roi_sel;
-    if (const af_Stats_Data* stats = dev.stats) {
+    if (dev.stats) {
         const int32_t kind = main->flow.fv_win_kind;
-        const uint64_t scnt = kind == 6   ? Stats_GetWinStat(stats, kItemScntSecondAp, 0)
-                              : kind == 5 ? Stats_GetWinStat(stats, kItemScntSubWin, main->flow.sub_win_index)
-                                          : Stats_GetWinStat(stats, kItemScnt, 0);
+        const af_Stats_FrameOut& rec = main->flow.stats_record;
+        const uint64_t scnt = kind == 6   ? af_Stats_ScntItem(rec, kItemScntSecondAp, 0)
+                              : kind == 5 ? af_Stats_ScntItem(rec, kItemScntSubWin, main->flow.sub_win_index)
+                                          : af_Stats_ScntItem(rec, kItemScnt, 0);
         in.scnt = static_cast<int32_t>(scnt);
     }
     if (dev.fdaf) in.face_option0 = main->flow.fdaf_record.face_option0;
-    if (const af_PointLight_Data* pl = dev.pointlight) {
+    if (dev.pointlight) {
         in.point_light_on = 1;
-        in.point_light_scnt_limit = PointLight_GetScntLimit(pl);
+        in.point_light_scnt_limit = main->flow.pointlight_record.scnt_limit;
     }
     in.scene_filter = main->flow.scene_record.filter_flag;
     return af_ChooseFilter(&in);

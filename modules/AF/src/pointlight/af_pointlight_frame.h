@@ -1,0 +1,107 @@
+// The PointLight module's per-frame interface: the frame's records and its frame call, the words
+// the frame's steps read, the hybrid move's feed, the debug values and what the states ask and set.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_pointlight_data.h"
+
+// One frame's input, whole: the frame number, the lens position the frame was exposed at, and the
+// window the core reads the point light in: its corners and block counts (blocks across, down and
+// in all), its green-pixel count and its green sum.
+struct af_PointLight_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+    int32_t xs, ys, xe, ye;
+    int32_t xnum, ynum, total;
+    int32_t gpixel;
+    int64_t gsum;
+};
+
+// What the module decided for the frame.
+struct af_PointLight_FrameOut {
+    int32_t enabled;
+    int32_t detected;  // 1: a point-light scene
+};
+
+// One frame of the module.
+void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* in, af_PointLight_FrameOut* out);
+
+// 1 while the max enable (bit 11 of the module's control word) is set, else 0.
+int32_t PointLight_GetMaxFlag(const af_PointLight_Data* data);
+
+// The module's values the AF information record and the search record carry; what each value
+// measures is the module's to say.
+struct af_PointLight_DebugValues {
+    int32_t active;       // point light in use
+    int32_t step;         // the step value
+    int32_t nonsat_mean;  // the non-saturated mean
+    int32_t value16;
+    int64_t value64;
+    int32_t search[3];    // the search record's three values
+};
+void PointLight_GetDebugValues(const af_PointLight_Data* data, af_PointLight_DebugValues* out);
+
+// The module's values the step record puts into the AF information record.
+struct af_PointLight_StepDebug {
+    int32_t values16[8];
+    int32_t value32;
+    int64_t value64;
+    int32_t tail16[4];
+    int32_t tail8[4];
+};
+void PointLight_GetStepDebug(const af_PointLight_Data* data, af_PointLight_StepDebug* out);
+
+// The Scnt above which a scene counts as point light (its statistics filter is the plain one).
+int32_t PointLight_GetScntLimit(const af_PointLight_Data* data);
+// A focus run starts: the contrast-search mark and its neighbour flag, the result and its
+// companions are cleared (the core restarts its point-light scene counter beside it).
+void PointLight_ResetForRun(af_PointLight_Data* data);
+// The divisor that places the point-light search's bound on the published AF table.
+int32_t PointLight_GetTableDivisor(const af_PointLight_Data* data);
+
+// 1 while point-light AF is enabled, else 0.
+int32_t PointLight_IsEnabled(const af_PointLight_Data* data);
+// 1 while a point-light scene is being focused (a point-light result stands), else 0.
+int32_t PointLight_IsActive(const af_PointLight_Data* data);
+// Clears the scan statistics of a new run over [a, b] and keeps the focus range.
+void PointLight_ResetStat(af_PointLight_Data* data, int32_t a, int32_t b);
+void PointLight_SetFocusRange(af_PointLight_Data* data, int32_t min_pos, int32_t max_pos);
+// Which kind of search is being prepared.
+inline constexpr int32_t kAfPointLightPrepareContrast = 1;
+inline constexpr int32_t kAfPointLightPrepareHybrid = 2;
+void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind);
+// Clears the point-light result.
+void PointLight_ClearResult(af_PointLight_Data* data);
+
+// The frame's eight input bytes of the host, and the two statistics words of the frame's set-up.
+void PointLight_SetFrameInput(af_PointLight_Data* data, const uint8_t bytes[8]);
+// What the frame's later steps read of the module's tuning, answered as the frame's input bytes
+// come in (PointLight_SetFrameInput): the Scnt above which a scene counts as point light
+// (PointLight_GetScntLimit), the hybrid move's LV limit and its continuous and touch confidence
+// limits, and the tuning's three scene-check words (centre, AP window, check enable) the core's
+// scene test falls back on.
+struct af_PointLight_FrameWords {
+    int32_t scnt_limit;
+    int32_t track_lv, conf_caf, conf_taf;
+    int32_t scene_check[3];
+};
+void PointLight_TakeFrameInput(af_PointLight_Data* data, const uint8_t bytes[8], af_PointLight_FrameWords* out);
+void PointLight_SetStatWords(af_PointLight_Data* data, const int32_t words[2]);
+
+// One frame of the hybrid move, as the core measured it in the FV window of the step: the window's
+// green sum, G count, saturated count and saturated per mille, its histogram, the saturated
+// count of the frame before (the reference) and the core's largest and smallest non-zero
+// saturated counts of the run with the lens positions where they occurred. Stores them, computes
+// the point-light confidence (PointLight_CalcConfidence) and returns it (0..100).
+struct af_PointLight_TrackFrame {
+    int32_t iso, lv, lens_pos;
+    int64_t gsum;
+    int32_t gpixel, scnt, scnt_ref, sat_pct;
+    int32_t hist[32];
+    int32_t scnt_max, scnt_max_pos, scnt_min, scnt_min_pos;
+};
+int32_t PointLight_TrackConfidence(af_PointLight_Data* data, const af_PointLight_TrackFrame* in);
+// The point-light scene words of the move: the ISO limit the scene test used (pl_scene_iso), and
+// the result (the state word: 3 a point light during the move, 0 none; negative keeps it).
+void PointLight_SetMoveScene(af_PointLight_Data* data, int32_t scene_iso, int32_t result);
