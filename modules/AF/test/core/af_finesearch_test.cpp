@@ -8,6 +8,7 @@
 
 #include "af_core_doubles.h"
 #include "af_debug_list.h"
+#include "af_finesearch_windows.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_hybrid_double.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_finesearch_windows.h"
 #include "af_pointlight_double.h"
 #include "af_table_double.h"
 #include "af_frame_steps.h"

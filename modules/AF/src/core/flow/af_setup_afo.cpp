@@ -1,6 +1,7 @@
 // The statistics set-up of a frame and the face map of the AI scene.
 #include "af_setup_afo.h"
 #include "af_device.h"
+#include "af_finesearch_windows.h"
 
 #include <string.h>
 

@@ -2,6 +2,7 @@
 // focus-value sample of its window and the step.
 #include "af_state_finesearch.h"
 #include "af_device.h"
+#include "af_finesearch_windows.h"
 
 #include "af_debug_info.h"
 #include "af_frame_steps.h"
@@ -13,7 +14,6 @@
 #include "af_pointlight.h"
 #include "af_search_Adapter.h"
 #include "af_state_history.h"
-#include "af_state_hybrid.h"
 #include "af_state_search.h"
 #include "af_state_steps.h"
 #include "af_stats.h"

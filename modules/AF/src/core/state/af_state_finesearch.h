@@ -32,15 +32,3 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
                              int32_t* next, int32_t* hb_state);
 // Appends the sample at lens position p (equivalent q) to the fine-search record.
 void AF_FsRecordSample(const af_Device& dev, int32_t p, int32_t q, const af_FsSample* sample);
-
-// The centre sub-windows of `area` over the hybrid's grid, widened by the ROI extension; none
-// with fewer than one column or row.
-void UpdateCenFvSubWin(const af_Device& dev, const af_Rect* area);
-// Widens `window` by dx on each side (and dy above and below) within `bounds`.
-void AF_ExtendWindow(af_Rect* window, int32_t dx, int32_t dy, const af_Rect* bounds);
-// 1 when the fine search reads its FV from the dynamic centre sub-window, else 0.
-int32_t AF_CheckFsDynamicSubWin(const af_Device& dev, int32_t roi_sel, int32_t iso, int32_t threshold);
-// The fine search's direction from `position` toward the weighted hybrid target. 100.
-int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_target, int32_t* direction);
-// The direction toward w from p over the hybrid table whose last position is `last`.
-int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last);

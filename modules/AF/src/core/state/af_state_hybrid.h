@@ -15,19 +15,6 @@ void AF_RunHybridTrack(const af_Device& dev);
 // most three frames) for the configuration asked for to arrive. 0 without the modules.
 int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso);
 
-// The FV window kind of a hybrid step: 3 (centre window), or with the full-ROI grid configured and
-// the hybrid on, 6 for the second AP window (window mode 512), 5 for the sub-window grid (window
-// type 4).
-int32_t AF_SelectFvWindowKind(const af_Device& dev);
-
-// The PD sub-window index for `window_type`, `current` being the index in use.
-int32_t AF_SelectSubWindow(const af_Device& dev, int32_t window_type, int32_t current);
-
-// The fine-search sub-window with the best saturation-corrected score among those whose corrected
-// value exceeds `threshold`, the largest focus value winning among equal scores; the centre
-// (n / 2) when none qualifies. 100.
-int32_t AF_SelectFsRoi(const af_Device& dev, int32_t threshold, int32_t* index);
-
 // 1 when every bit of `mask` is set in the scene module's status bits, else 0.
 int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask);
 

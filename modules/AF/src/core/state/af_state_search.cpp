@@ -17,7 +17,6 @@
 #include "af_mf.h"
 #include "af_numeric.h"
 #include "af_plf.h"
-#include "af_state_finesearch.h"
 #include "af_pointlight.h"
 #include "af_property.h"
 #include "af_scene.h"
