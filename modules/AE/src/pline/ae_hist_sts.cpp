@@ -56,7 +56,7 @@ int64_t group_count(const uint32_t* h, uint32_t lo) {
 // A group whose bins are all below 2^24 is summed in 32-bit lanes: its pixels stay below 2^28 and
 // its sum of bin offset (0 to 15) x pixels below 120 x 2^24 < 2^31.
 constexpr int kNarrowShift = 24;
-constexpr uint32_t kNarrowBin = 1u << kNarrowShift;
+[[maybe_unused]] constexpr uint32_t kNarrowBin = 1u << kNarrowShift;  // read by the plain loop only
 
 // The pixels of the kScanGroup bins at p and their sum of bin offset x pixels, when every bin is
 // below kNarrowBin (else false, nothing written): the same figures as group_count and
