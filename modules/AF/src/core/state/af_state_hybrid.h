@@ -13,7 +13,7 @@ void AF_RunHybridTrack(const af_Device& dev);
 // 1 while a statistics reconfiguration is pending: rebuilds the hardware configuration for the
 // full ROI, a face or object ROI change, an ISO band change or a filter change, then waits (at
 // most three frames) for the configuration asked for to arrive. 0 without the modules.
-int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso);
+int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso);
 
 // The FV window kind of a hybrid step: 3 (centre window), or with the full-ROI grid configured and
 // the hybrid on, 6 for the second AP window (window mode 512), 5 for the sub-window grid (window
