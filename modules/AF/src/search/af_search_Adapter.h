@@ -178,6 +178,10 @@ int32_t AFSearch_SetParams(AFSearch_Data* adapter, const af_search_View* block);
 const af_search_View* AFSearch_GetParams(const AFSearch_Data* adapter);
 // IsAFSearchEnabled of the active block.
 int32_t AFSearch_IsEnabled(const AFSearch_Data* adapter);
+// A focus run that ends without the search (the hybrid's tracking stopped on its own) leaves no
+// search half done: when the active block enables the search and the search at handle is past its
+// start, the search is initialised again with its own parameters. Null arguments do nothing.
+void AFSearch_ResetRunning(const AFSearch_Data* adapter, af_search_Handle* handle);
 int32_t AFSearch_SetInput(AFSearch_Data* adapter, const AFSearch_Bounds* bounds);
 int32_t AFSearch_GetStepCount(const AFSearch_Data* adapter);  // 0 for null
 int32_t AFSearch_SetStepCount(AFSearch_Data* adapter, int32_t count);

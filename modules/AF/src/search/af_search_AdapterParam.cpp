@@ -82,6 +82,12 @@ const af_search_View* AFSearch_GetParams(const AFSearch_Data* adapter) {
 
 int32_t AFSearch_IsEnabled(const AFSearch_Data* adapter) { return AFSearch_GetParams(adapter)->IsAFSearchEnabled; }
 
+void AFSearch_ResetRunning(const AFSearch_Data* adapter, af_search_Handle* handle) {
+    if (!adapter || !handle) return;
+    const uint32_t* status = af_search_getStatus(handle);
+    if (AFSearch_IsEnabled(adapter) && status && *status > 1) af_search_init(handle, af_search_getSearchParam(handle));
+}
+
 namespace {
 
 // The speed for x between the limits (x0, s0) and (x1, s1): s1 at and above x1, the line between

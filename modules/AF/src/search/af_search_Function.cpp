@@ -197,6 +197,15 @@ const af_search_PointList* af_search_getStateRecord(const af_search_Handle* hand
     return handle ? &handle->state.points : nullptr;
 }
 
+bool af_search_getDebugRecord(const af_search_Handle* handle, af_search_DebugRecord* out) {
+    if (!out) return false;
+    *out = {};
+    if (!handle) return false;
+    *out = {&handle->state.points, &handle->config,           &handle->info,
+            handle->idText,        &handle->state.searchParam, &handle->state.stamp};
+    return true;
+}
+
 const af_search_CurveInfo* af_search_getCurveInfo(const af_search_Handle* handle) {
     return handle ? &handle->state.curve : nullptr;
 }

@@ -380,3 +380,16 @@ const af_search_Input* af_search_getInput(const af_search_Handle* handle);
 const af_search_Output* af_search_getOutput(const af_search_Handle* handle);
 const af_search_PointList* af_search_getStateRecord(const af_search_Handle* handle);
 const af_search_CurveInfo* af_search_getCurveInfo(const af_search_Handle* handle);
+
+// What the debug information copies of a search at the end of a frame, in one answer: views into
+// the handle, valid until the search is next called.
+struct af_search_DebugRecord {
+    const af_search_PointList* points;
+    const af_search_Config* config;
+    const af_search_Info* info;
+    const char* idText;
+    const af_search_SearchParam* param;
+    const af_search_TimeStamp* stamp;
+};
+// false (and the record cleared) for a null handle or record.
+bool af_search_getDebugRecord(const af_search_Handle* handle, af_search_DebugRecord* out);

@@ -27,6 +27,10 @@ void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
 // `region_copy` when given. A zero-area region keeps `out` and only moves the configuration number.
 void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, int32_t sgg_slot, af_HwConfig* out,
                           int32_t region_copy[4]);
+// A new focus run's filter and the configuration it needs, in one request: the filter type in
+// force becomes `filter`, then the configuration is rebuilt as Stats_UpdateHwConfig does.
+void Stats_SetFilterAndUpdate(af_Stats_Data* data, int32_t filter, int32_t iso, const af_Rect* area, int32_t sgg_slot,
+                              af_HwConfig* out, int32_t region_copy[4]);
 // Clears the "opt active" flag: the statistics optimisation for a settled scene stops.
 void Stats_ClearOptActive(af_Stats_Data* data);
 // Asks for the statistics configuration to be rebuilt at the next set-up.

@@ -184,6 +184,14 @@ int64_t Stats_GetValue(const af_Stats_Data* data, int32_t type, int32_t set, int
 // The twelve G-histogram similarity results of the frame into `out` (calHistogramData, then a
 // copy): 3 when they could not be computed (the previous results stay) or `out` is null, else 0.
 int32_t Stats_GetHistogram(af_Stats_Data* data, int32_t out[12]);
+// The scene step's statistics in one call: the green-profile histories taken from the current
+// profile (reset) and/or cleared (clear), in that order, as the scene module asked, then the
+// twelve results as Stats_GetHistogram gives them (and its return value).
+struct af_Stats_HistoryRequests {
+    int32_t reset;
+    int32_t clear;
+};
+int32_t Stats_RunHistogramStep(af_Stats_Data* data, const af_Stats_HistoryRequests* requests, int32_t out[12]);
 // Computes the twelve results and rolls the profile histories; 0, or 3 for a G-histogram window
 // beyond the limits (nothing changes).
 int32_t calHistogramData(af_Stats_Data* data);

@@ -114,6 +114,12 @@ void Stats_ResetFVHistory(af_Stats_Data* s) {
     for (auto& h : s->fv_history) memcpy(h, s->profile, sizeof s->profile);
 }
 
+int32_t Stats_RunHistogramStep(af_Stats_Data* s, const af_Stats_HistoryRequests* requests, int32_t out[12]) {
+    if (requests && requests->reset != 0) Stats_ResetFVHistory(s);
+    if (requests && requests->clear != 0) Stats_ClearFVHistory(s);
+    return Stats_GetHistogram(s, out);
+}
+
 void Stats_ClearHistHistory(af_Stats_Data* s) {
     if (s) memset(s->hist_history, 0, sizeof s->hist_history);
 }

@@ -23,6 +23,12 @@ void Stats_SetFilter(af_Stats_Data* s, int32_t filter) {
     if (s) s->hw.filter_type = filter;
 }
 
+void Stats_SetFilterAndUpdate(af_Stats_Data* s, int32_t filter, int32_t iso, const af_Rect* area, int32_t sgg_slot,
+                              af_HwConfig* r, int32_t region_copy[4]) {
+    Stats_SetFilter(s, filter);
+    Stats_UpdateHwConfig(s, iso, area, sgg_slot, r, region_copy);
+}
+
 void Stats_UpdateHwConfig(af_Stats_Data* s, int32_t iso, const af_Rect* area, int32_t sgg_slot, af_HwConfig* r,
                           int32_t region_copy[4]) {
     if (!s || !area || !r) return;

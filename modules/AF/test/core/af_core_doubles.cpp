@@ -31,6 +31,12 @@ void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int3
     modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
 }
 
+void Stats_SetFilterAndUpdate(af_Stats_Data* data, int32_t filter, int32_t iso, const af_Rect* area, int32_t sgg,
+                              af_HwConfig* out, int32_t* region_copy) {
+    Stats_SetFilter(data, filter);
+    Stats_UpdateHwConfig(data, iso, area, sgg, out, region_copy);
+}
+
 void Stats_ClearOptActive(af_Stats_Data*) { ++modules().opt_active_clears; }
 
 void Stats_RequestConfigUpdate(af_Stats_Data*) { ++modules().config_update_requests; }

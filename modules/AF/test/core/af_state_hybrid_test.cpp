@@ -250,7 +250,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
         main->slots.hw_set_filter = c.filter_slot;
         main->flow.hw_check_countdown = c.countdown;
         AF_TakeStatsRecord(af_Device(kDev));  // the frame's record, as the frame's start takes it
-        EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), c.iso, c.hw_iso), c.rv);
+        EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), c.iso), c.rv);
         EXPECT_EQ(main->flow.hw_check_countdown, c.countdown_after);
         EXPECT_EQ(modules().hw_updates.size(), c.rebuilds);
     }
@@ -260,7 +260,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
     AF_GetBuf_Stats(kDev)->hw.config_number = 0;
     main->flow.hw_check_countdown = 1;
     LoggerCapture::clear();
-    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 0);
+    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300), 0);
     ASSERT_EQ(LoggerCapture::lines().size(), 1u);
     EXPECT_EQ(LoggerCapture::lines()[0], "[HB][AFHW] Configure number should not be zero\n");
 }
@@ -278,7 +278,7 @@ TEST(AfHybridTrack, CheckHwUpdateFullRoi) {
     f.hybrid_full_roi = af_Rect{200, 500, 5000, 3000};
     AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
     AF_TakeStatsRecord(af_Device(kDev));
-    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 1);
+    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300), 1);
     EXPECT_EQ(f.af_area.x, 952);
     EXPECT_EQ(f.af_area.w, 4096);
     EXPECT_EQ(f.af_area.y, 500);

@@ -83,6 +83,11 @@ void Stats_SetFilter(af_Stats_Data*, int32_t filter) {
 void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int32_t, af_HwConfig*, int32_t*) {
     stats().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
 }
+void Stats_SetFilterAndUpdate(af_Stats_Data* data, int32_t filter, int32_t iso, const af_Rect* area, int32_t sgg,
+                              af_HwConfig* out, int32_t* region_copy) {
+    Stats_SetFilter(data, filter);
+    Stats_UpdateHwConfig(data, iso, area, sgg, out, region_copy);
+}
 void Stats_ClearOptActive(af_Stats_Data*) { stats().opt_active.push_back(0); }
 void Stats_RequestConfigUpdate(af_Stats_Data*) { ++stats().config_update_requests; }
 
@@ -94,5 +99,10 @@ int32_t Stats_GetHistogram(af_Stats_Data*, int32_t out[12]) {
 }
 void Stats_ResetFVHistory(af_Stats_Data*) { ++stats().fv_resets; }
 void Stats_ClearFVHistory(af_Stats_Data*) { ++stats().fv_clears; }
+int32_t Stats_RunHistogramStep(af_Stats_Data* data, const af_Stats_HistoryRequests* requests, int32_t out[12]) {
+    if (requests->reset != 0) Stats_ResetFVHistory(data);
+    if (requests->clear != 0) Stats_ClearFVHistory(data);
+    return Stats_GetHistogram(data, out);
+}
 void Stats_ResetHistHistory(af_Stats_Data*) {}
 void Stats_ClearHistHistory(af_Stats_Data*) {}

@@ -415,6 +415,26 @@ TEST(SearchAdapterFlow, RestartWordMarksTheCallThatStartedOver) {
     }
 }
 
+// A focus run that ends outside the search leaves no search half done: an enabled search under
+// way starts again with its own parameters; a disabled one, or one only configured, stays.
+TEST(SearchAdapterFlow, ResetRunningStartsAHalfDoneSearchAgain) {
+    for (int32_t enabled : {1, 0}) {
+        Bench b([enabled](af_search_View& p) { p.IsAFSearchEnabled = enabled; });
+        AFSearch_ResetRunning(&b.adapter, &b.handle);
+        EXPECT_EQ(*af_search_getStatus(&b.handle), static_cast<uint32_t>(af_search_kSConfig)) << enabled;
+        b.frame(500, 500, 1000.0f, 0);
+        ASSERT_EQ(af_search_getStateRecord(&b.handle)->count, 1) << enabled;
+        const af_search_SearchParam param = *af_search_getSearchParam(&b.handle);
+        AFSearch_ResetRunning(&b.adapter, &b.handle);
+        EXPECT_EQ(af_search_getStateRecord(&b.handle)->count, enabled ? 0 : 1);
+        if (enabled) {
+            EXPECT_EQ(*af_search_getStatus(&b.handle), static_cast<uint32_t>(af_search_kSInit));
+        }
+        EXPECT_EQ(std::memcmp(af_search_getSearchParam(&b.handle), &param, sizeof param), 0) << enabled;
+    }
+    AFSearch_ResetRunning(nullptr, nullptr);
+}
+
 // A search that ends goes to its answer and is finished; the result getters and the summary
 // read the last step (the frame's part of the summary is the core's); a new search paused on its
 // first frame does not take the old answer.

@@ -162,6 +162,11 @@ TEST(SearchLifecycle, NullHandleIsRefusedSilently) {
         af_search_getCurveInfo(nullptr),
     };
     for (size_t i = 0; i < sizeof accessors / sizeof accessors[0]; ++i) EXPECT_EQ(accessors[i], nullptr) << i;
+    af_search_DebugRecord record;
+    std::memset(&record, 0xAB, sizeof record);
+    EXPECT_FALSE(af_search_getDebugRecord(nullptr, &record));
+    EXPECT_EQ(record.points, nullptr);
+    EXPECT_EQ(record.stamp, nullptr);
     EXPECT_EQ(LoggerCapture::joined(), "");
 }
 

@@ -69,6 +69,28 @@ TEST(StatsHistory, AfterResetEverythingMatches) {
     EXPECT_EQ(s->fv_history[3][0], 0);
 }
 
+// The scene step's one call: the histories reset and/or cleared as asked, in that order, then
+// the twelve results; without requests the histories stay as they were.
+TEST(StatsHistory, HistogramStepTakesTheHistoryRequests) {
+    struct Case {
+        af_Stats_HistoryRequests requests;
+        int32_t want_reference;  // fv_history[3][1] after the step
+    } cases[] = {
+        {{1, 0}, 9},  // taken from the current profile
+        {{1, 1}, 0},  // reset, then cleared
+        {{0, 0}, 5},  // as it was
+    };
+    for (const Case& c : cases) {
+        auto s = with_window(4, 3);
+        set_profile(s.get(), {3, 9, 27, 81, 2, 4, 8});
+        s->fv_history[3][1] = 5;
+        int32_t out[12] = {};
+        ASSERT_EQ(Stats_RunHistogramStep(s.get(), &c.requests, out), 0);
+        EXPECT_EQ(s->fv_history[3][1], c.want_reference) << c.requests.reset << c.requests.clear;
+        EXPECT_EQ(0, memcmp(out, s->similarity, sizeof out));  // the step's results come back
+    }
+}
+
 // The 256-bin histogram's mean is the whole grid's block count / 256 even when the window covers
 // part of it; history 1 follows every frame, history 2 only the reset and clear operations.
 TEST(StatsHistory, HistogramAgainstItsHistories) {

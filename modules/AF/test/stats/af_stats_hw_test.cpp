@@ -153,6 +153,17 @@ TEST(StatsHwUpdate, FilterTypesChooseTablesAndThresholds) {
         // Only the face filter copies its region out.
         EXPECT_EQ(copy[2], c.filter == 3 ? 1600 : -1);
     }
+    // A new run's one request: the filter in force, and the configuration the two calls make.
+    for (int32_t filter : {0, 3}) {
+        const af_Rect area = {100, 200, 1600, 1200};
+        af_HwConfig apart{}, together{};
+        Stats_SetFilter(s.get(), filter);
+        Stats_UpdateHwConfig(s.get(), 400, &area, 0, &apart, nullptr);
+        Stats_SetFilter(s.get(), 1);
+        Stats_SetFilterAndUpdate(s.get(), filter, 400, &area, 0, &together, nullptr);
+        EXPECT_EQ(Stats_GetFilterType(s.get()), filter);
+        EXPECT_EQ(0, memcmp(&apart, &together, sizeof apart)) << filter;
+    }
 }
 
 // The point-light module's request when its run ends: the point-light filter gives way to the

@@ -53,19 +53,14 @@ void record_points(af_DebugItem* items, const af_search_PointList& points) {
 }
 
 void record_search_items(af_DebugItem* items, const af_search_Handle* handle) {
-    const af_search_PointList* points = af_search_getStateRecord(handle);
-    const af_search_Config* config = af_search_getConfig(handle);
-    const af_search_Info* info = af_search_getInfo(handle);
-    const char* id_text = af_search_getIdText(handle);
-    const af_search_SearchParam* param = af_search_getSearchParam(handle);
-    const af_search_State* state = af_search_getState(handle);
-    if (!points || !config || !info || !id_text || !param || !state) return;
-    record_points(items, *points);
-    set_item(items[kAfDbgSearchConfig], config, sizeof *config);
-    set_item(items[kAfDbgSearchInfo], info, sizeof *info);
-    set_item(items[kAfDbgSearchId], id_text, sizeof handle->idText);
-    set_item(items[kAfDbgSearchParam], param, sizeof *param);
-    set_item(items[kAfDbgSearchTime], &state->stamp, sizeof state->stamp);
+    af_search_DebugRecord r{};
+    if (!af_search_getDebugRecord(handle, &r)) return;
+    record_points(items, *r.points);
+    set_item(items[kAfDbgSearchConfig], r.config, sizeof *r.config);
+    set_item(items[kAfDbgSearchInfo], r.info, sizeof *r.info);
+    set_item(items[kAfDbgSearchId], r.idText, sizeof handle->idText);
+    set_item(items[kAfDbgSearchParam], r.param, sizeof *r.param);
+    set_item(items[kAfDbgSearchTime], r.stamp, sizeof *r.stamp);
 }
 
 // The AF information record as item 10 holds it (zeros while absent).

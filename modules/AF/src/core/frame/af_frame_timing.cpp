@@ -97,7 +97,6 @@ void AF_SceneStatStep(const af_Device& dev) {
     af_Scene_FvRequests requests{};
     if (af_Scene_Data* scene = dev.scene) Scene_StartFrame(scene, &requests, &main->flow.scene_record);
     if (!stats) return;
-    if (requests.reset != 0) Stats_ResetFVHistory(stats);
-    if (requests.clear != 0) Stats_ClearFVHistory(stats);
-    Stats_GetHistogram(stats, main->control.histogram);
+    const af_Stats_HistoryRequests history{requests.reset, requests.clear};
+    Stats_RunHistogramStep(stats, &history, main->control.histogram);
 }

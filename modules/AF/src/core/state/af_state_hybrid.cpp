@@ -298,7 +298,7 @@ int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask) {
     return (main->flow.scene_record.status_bits & mask) == mask ? 1 : 0;
 }
 
-int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso) {
+int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso) {
     af_Main_Data* main_ptr = dev.main;
     af_Stats_Data* stats = dev.stats;
     if (!main_ptr || !stats) return 0;
@@ -306,6 +306,10 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
     af_MainFlow& f = main.flow;
     af_HandleOutput& out = main.results.output;
     const af_hb_View* hb = main.tuning.hb;
+    // The configuration in use as the check starts; its ISO is the one the check moves from.
+    af_Stats_HwState hs{};
+    Stats_GetHwState(stats, iso, &hs);
+    const int32_t previous_iso = hs.hw_iso;
     if (out.roi_sel == 4 && AF_HybridIsOn(dev) && full_roi_grid(main)) {
         const bool full = f.pd_win_mode == kPdWinModeSecondAp ||
                           (f.pd_win_type == kPdWinTypeGrid && hb && hb->corner_roi_type == kFullRoiCornerType);
@@ -317,11 +321,11 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
             AF_LOG("[HB][AFHW] rewrite ROI to %d / %d, %d / %d \n", f.af_area.x, f.af_area.w, f.af_area.y, f.af_area.h);
             out.is_sel_roi = 1;
             rebuild(dev, main, iso, nullptr);
+            // The full-ROI window's rebuild made the configuration the checks below compare.
+            Stats_GetHwState(stats, iso, &hs);
         }
     }
     const roi_changes roi = roi_changed(dev, out.roi_sel);
-    af_Stats_HwState hs{};
-    Stats_GetHwState(stats, iso, &hs);
     const int32_t band_now = hs.iso_band;
     const int32_t band_hw = hs.hw_iso_band;
     bool rebuilt = true;
@@ -347,10 +351,11 @@ int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso
         rebuild(dev, main, iso, nullptr);
     } else if (filter != f.stats_record.filter) {
         AF_LOG("[HB][AFHW] Filter change %d -> %d \n", f.stats_record.filter, filter);
-        Stats_SetFilter(stats, filter);
+        Stats_SetFilterAndUpdate(stats, filter, iso, &f.af_area, main.slots.hw_set_sgg, &main.results.hw_config,
+                                 nullptr);
         // The frame's later steps read their focus values with the filter now in force.
         f.stats_record.filter = filter;
-        rebuild(dev, main, iso, nullptr);
+        f.hw_check_countdown = kHwCheckFrames;
     } else if (f.hw_check_countdown < 1) {
         AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
         return 0;
@@ -398,14 +403,13 @@ void AF_RunHybridTrack(const af_Device& dev) {
     }
 
     // The statistics hardware check.
-    af_Stats_Data* stats = dev.stats;
     const int32_t filter_in_use = f.stats_record.filter;
     const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
     int32_t hw_pending = 0;
     const roi_changes roi = roi_changed(dev, main.results.output.roi_sel);
     if (roi.face || roi.object || filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) ||
         f.hw_check_countdown >= 1)
-        hw_pending = AF_CheckHwUpdate(dev, f.iso, stats ? Stats_GetHwIso(stats) : 0);
+        hw_pending = AF_CheckHwUpdate(dev, f.iso);
 
     const int32_t kind = AF_SelectFvWindowKind(dev);
     f.fv_win_kind = kind;
@@ -456,10 +460,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
             f.search_success = 1;
             f.search_finished = 1;
             AF_RenewSceneRefs(dev, focusing);
-            af_MainSearch& s = main.search;
-            const uint32_t* status = af_search_getStatus(&s.handle);
-            if (AFSearch_IsEnabled(&s.adapter) && status && *status > 1)
-                af_search_init(&s.handle, af_search_getSearchParam(&s.handle));
+            AFSearch_ResetRunning(&main.search.adapter, &main.search.handle);
             break;
         }
         default: return;

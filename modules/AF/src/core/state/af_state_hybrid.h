@@ -13,7 +13,7 @@ void AF_RunHybridTrack(const af_Device& dev);
 // 1 while a statistics reconfiguration is pending: rebuilds the hardware configuration for the
 // full ROI, a face or object ROI change, an ISO band change or a filter change, then waits (at
 // most three frames) for the configuration asked for to arrive. 0 without the modules.
-int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso, int32_t previous_iso);
+int32_t AF_CheckHwUpdate(const af_Device& dev, int32_t iso);
 
 // 1 when every bit of `mask` is set in the scene module's status bits, else 0.
 int32_t AF_SceneBitsAllSet(const af_Device& dev, uint32_t mask);

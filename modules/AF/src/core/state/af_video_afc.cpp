@@ -116,12 +116,12 @@ int32_t AppVAFC(const af_Device& dev) {
 
     af_Stats_Data* stats = dev.stats;
     const int32_t filter = AFAdb(dev);
+    AF_LOG("Filter type: %d\n", filter);
     if (stats) {
-        Stats_SetFilter(stats, filter);
+        Stats_SetFilterAndUpdate(stats, filter, f.iso, &f.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
+                                 nullptr);
         f.stats_record.filter = filter;  // what the frame's later steps read their focus values with
     }
-    AF_LOG("Filter type: %d\n", filter);
-    if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, main->slots.hw_set_sgg, &main->results.hw_config, nullptr);
     f.bg_to_full = 0;
     f.hw_check_countdown = 2;
     AF_LOG("AFv4 prepare, isHybridAF %d\n", f.trigger_type);
