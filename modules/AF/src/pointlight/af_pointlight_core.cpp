@@ -60,8 +60,13 @@ int32_t PointLight_StartRun(af_PointLight_Data* data, const af_PointLight_RunRan
     return 1;
 }
 
-void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind) {
-    if (data) data->s.prepare_kind = kind;
+int32_t PointLight_Prepare(af_PointLight_Data* data, const af_PointLight_PrepareIn* in) {
+    if (!in || !PointLight_IsEnabled(data)) return 0;
+    if (in->reset) PointLight_ResetStat(data, in->range.min_pos, in->range.max_pos);
+    data->s.prepare_kind = in->kind;
+    if (!PointLight_IsActive(data)) return 0;
+    PointLight_ClearResult(data);
+    return 1;
 }
 
 void PointLight_ClearResult(af_PointLight_Data* data) {

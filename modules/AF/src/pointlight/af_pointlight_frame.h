@@ -78,7 +78,16 @@ int32_t PointLight_StartRun(af_PointLight_Data* data, const af_PointLight_RunRan
 // Which kind of search is being prepared.
 inline constexpr int32_t kAfPointLightPrepareContrast = 1;
 inline constexpr int32_t kAfPointLightPrepareHybrid = 2;
-void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind);
+// A Prepare state of a focus run: while point-light AF is enabled, the scan statistics start
+// afresh over the run's focus range when `reset` asks it (PointLight_ResetStat), the kind of search
+// is marked, and a point-light result that stands is cleared (PointLight_ClearResult). Answers 1
+// when such a result stood: its statistics configuration gives way to the plain one again.
+struct af_PointLight_PrepareIn {
+    int32_t kind;   // kAfPointLightPrepareContrast or kAfPointLightPrepareHybrid
+    int32_t reset;
+    af_PointLight_RunRange range;
+};
+int32_t PointLight_Prepare(af_PointLight_Data* data, const af_PointLight_PrepareIn* in);
 // Clears the point-light result.
 void PointLight_ClearResult(af_PointLight_Data* data);
 

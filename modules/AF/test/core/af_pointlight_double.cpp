@@ -36,5 +36,13 @@ int32_t PointLight_StartRun(af_PointLight_Data*, const af_PointLight_RunRange* i
     pointlight().ranges.push_back({in->min_pos, in->max_pos});
     return pointlight().enabled;
 }
-void PointLight_MarkPrepare(af_PointLight_Data*, int32_t kind) { pointlight().marks.push_back(kind); }
+int32_t PointLight_Prepare(af_PointLight_Data*, const af_PointLight_PrepareIn* in) {
+    af_pointlight_double::PointLight& p = pointlight();
+    if (!p.enabled) return 0;
+    if (in->reset) p.reset_stats.push_back({in->range.min_pos, in->range.max_pos});
+    p.marks.push_back(in->kind);
+    if (!p.active) return 0;
+    ++p.result_clears;
+    return 1;
+}
 void PointLight_ClearResult(af_PointLight_Data*) { ++pointlight().result_clears; }

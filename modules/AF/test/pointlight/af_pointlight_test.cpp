@@ -102,6 +102,34 @@ TEST(PointLightFrame, RunStartAndReset) {
     EXPECT_EQ(PointLight_ResetForRun(nullptr), 0);
 }
 
+// A Prepare state marks its kind of search while point-light AF is enabled, restarts the scan when
+// asked, and clears a standing point-light result, answering that it stood.
+TEST(PointLightFrame, PrepareMarksRestartsAndClearsAStandingResult) {
+    struct Case {
+        const char* name;
+        int32_t enabled, state, reset;
+        int32_t answer, kind, sample_index, target_pos;
+    };
+    const Case cases[] = {{"disabled", 0, 3, 1, 0, 0, 5, 500},
+                          {"no result", 1, 0, 0, 0, kAfPointLightPrepareContrast, 5, 500},
+                          {"restart", 1, 0, 1, 0, kAfPointLightPrepareContrast, 0, 500},
+                          {"result stands", 1, 3, 0, 1, kAfPointLightPrepareContrast, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pl pl;
+        pl.p().pl_fs = c.enabled;
+        pl.p().pl_caf = 0;
+        pl.s().state = c.state;
+        pl.s().in.sample_index = 5;
+        pl.s().target_pos = 500;
+        const af_PointLight_PrepareIn in{kAfPointLightPrepareContrast, c.reset, {100, 900}};
+        EXPECT_EQ(PointLight_Prepare(pl.data.get(), &in), c.answer);
+        EXPECT_EQ(pl.s().prepare_kind, c.kind);
+        EXPECT_EQ(pl.s().in.sample_index, c.sample_index);
+        EXPECT_EQ(pl.s().target_pos, c.target_pos);
+    }
+}
+
 // The move step's end takes the scene decision (a negative result keeps the state word) and
 // answers the PLFV check: dark enough with enough saturated pixels, and a wide enough Scnt spread.
 TEST(PointLightFrame, MoveStepEndTakesTheSceneAndAnswersThePlfvCheck) {
