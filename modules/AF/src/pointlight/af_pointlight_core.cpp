@@ -1,7 +1,7 @@
 // The PointLight module's side of the AF core's search states: the queries and marks of the
 // search states and the scan reset, the scan values the core's table walk decides on, and the
-// hybrid move's frame statistics with the point-light confidence its scene counter decides on
-// (the core tests stand one double in for all of them).
+// hybrid move's frame statistics with the point-light confidence its scene counter decides on,
+// and the move step's end (the core tests stand one double in for all of them).
 #include <string.h>
 
 #include "af_log.h"
@@ -12,10 +12,11 @@
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data* data) { return data ? data->s.param.lv_scene_scnt_th : 0; }
 
-void PointLight_ResetForRun(af_PointLight_Data* data) {
-    if (!data) return;
+int32_t PointLight_ResetForRun(af_PointLight_Data* data) {
+    if (!data) return 0;
     data->s.prepare_kind = 0;
     PointLight_ClearResult(data);
+    return PointLight_GetTableDivisor(data);
 }
 
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data* data) { return data ? data->s.param.range_div : 0; }
@@ -51,14 +52,21 @@ void PointLight_ResetStat(af_PointLight_Data* data, int32_t a, int32_t b) {
     AF_LOG("[PLF] reset PL stat\n");
 }
 
-void PointLight_SetFocusRange(af_PointLight_Data* data, int32_t min_pos, int32_t max_pos) {
-    if (!data) return;
-    data->s.focus_range[0] = min_pos;
-    data->s.focus_range[1] = max_pos;
+int32_t PointLight_StartRun(af_PointLight_Data* data, const af_PointLight_RunRange* in) {
+    if (!in || !PointLight_IsEnabled(data)) return 0;
+    PointLight_ResetStat(data, in->min_pos, in->max_pos);
+    data->s.focus_range[0] = in->min_pos;
+    data->s.focus_range[1] = in->max_pos;
+    return 1;
 }
 
-void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind) {
-    if (data) data->s.prepare_kind = kind;
+int32_t PointLight_Prepare(af_PointLight_Data* data, const af_PointLight_PrepareIn* in) {
+    if (!in || !PointLight_IsEnabled(data)) return 0;
+    if (in->reset) PointLight_ResetStat(data, in->range.min_pos, in->range.max_pos);
+    data->s.prepare_kind = in->kind;
+    if (!PointLight_IsActive(data)) return 0;
+    PointLight_ClearResult(data);
+    return 1;
 }
 
 void PointLight_ClearResult(af_PointLight_Data* data) {
@@ -118,8 +126,9 @@ int32_t PointLight_TrackConfidence(af_PointLight_Data* data, const af_PointLight
     return s.confidence;
 }
 
-void PointLight_SetMoveScene(af_PointLight_Data* data, int32_t scene_iso, int32_t result) {
-    if (!data) return;
-    data->s.scene_iso = scene_iso;
-    if (result >= 0) data->s.state = result;
+int32_t PointLight_EndMoveStep(af_PointLight_Data* data, const af_PointLight_MoveScene* in) {
+    if (!data || !in) return 0;
+    data->s.scene_iso = in->scene_iso;
+    if (in->result >= 0) data->s.state = in->result;
+    return PointLight_CheckPLFV(data) != 0 && PointLight_CheckPLFVDiff(data) != 0 ? 1 : 0;
 }

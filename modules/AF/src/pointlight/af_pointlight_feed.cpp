@@ -71,6 +71,9 @@ void PointLight_TakeFrameInput(af_PointLight_Data* data, const uint8_t bytes[8],
     out->scene_check[0] = p.scene_cen_check;
     out->scene_check[1] = p.scene_ap_check;
     out->scene_check[2] = p.scene_check_enable;
+    out->scene_conf_th = p.scene_conf_th;
+    out->scene_video_iso = p.scene_video_iso;
+    out->scene_cap_iso = p.scene_cap_iso;
 }
 
 void PointLight_SetStatWords(af_PointLight_Data* data, const int32_t words[2]) {

@@ -23,13 +23,26 @@ int32_t PointLight_TrackConfidence(af_PointLight_Data*, const af_PointLight_Trac
     pointlight().track_frames.push_back(*in);
     return pointlight().confidence;
 }
-void PointLight_SetMoveScene(af_PointLight_Data*, int32_t scene_iso, int32_t result) {
-    pointlight().move_scenes.push_back({scene_iso, result});
+int32_t PointLight_EndMoveStep(af_PointLight_Data*, const af_PointLight_MoveScene* in) {
+    pointlight().move_scenes.push_back({in->scene_iso, in->result});
+    return pointlight().plfv_check;
 }
-void PointLight_ResetForRun(af_PointLight_Data*) { ++pointlight().resets; }
+int32_t PointLight_ResetForRun(af_PointLight_Data*) {
+    ++pointlight().resets;
+    return pointlight().divisor;
+}
 void PointLight_ResetStat(af_PointLight_Data*, int32_t a, int32_t b) { pointlight().reset_stats.push_back({a, b}); }
-void PointLight_SetFocusRange(af_PointLight_Data*, int32_t min_pos, int32_t max_pos) {
-    pointlight().ranges.push_back({min_pos, max_pos});
+int32_t PointLight_StartRun(af_PointLight_Data*, const af_PointLight_RunRange* in) {
+    pointlight().ranges.push_back({in->min_pos, in->max_pos});
+    return pointlight().enabled;
 }
-void PointLight_MarkPrepare(af_PointLight_Data*, int32_t kind) { pointlight().marks.push_back(kind); }
+int32_t PointLight_Prepare(af_PointLight_Data*, const af_PointLight_PrepareIn* in) {
+    af_pointlight_double::PointLight& p = pointlight();
+    if (!p.enabled) return 0;
+    if (in->reset) p.reset_stats.push_back({in->range.min_pos, in->range.max_pos});
+    p.marks.push_back(in->kind);
+    if (!p.active) return 0;
+    ++p.result_clears;
+    return 1;
+}
 void PointLight_ClearResult(af_PointLight_Data*) { ++pointlight().result_clears; }

@@ -1,8 +1,8 @@
 // The PointLight module's double for the core tests: what the states and the point-light walk ask
-// of the module and set in it (the scan values of the walk, the hybrid move's confidence and scene
-// words, the run's resets and marks). It answers what the test sets and records what the core
-// handed over. Linked before the PointLight library, it replaces the module's state-facing file
-// (af_pointlight_core) whole.
+// of the module and set in it (the scan values of the walk, the hybrid move's confidence, its
+// scene decision and PLFV check, the run's starts, resets and marks). It answers what the test
+// sets and records what the core handed over. Linked before the PointLight library, it replaces
+// the module's state-facing file (af_pointlight_core) whole.
 #pragma once
 
 #include <stdint.h>
@@ -19,13 +19,14 @@ struct PointLight {
     int32_t divisor = 0;
     int32_t enabled = 0, active = 0;
     int32_t confidence = 0;               // the hybrid move's confidence
+    int32_t plfv_check = 0;               // the move step's PLFV check
     af_PointLight_WalkValues walk{};      // the scan values of the point-light walk
     // What the core handed over.
     std::vector<af_PointLight_TrackFrame> track_frames;
     std::vector<std::vector<int32_t>> move_scenes;  // {scene ISO, result}
     int32_t resets = 0;
     std::vector<std::vector<int32_t>> reset_stats;  // {a, b}
-    std::vector<std::vector<int32_t>> ranges;       // {min, max}
+    std::vector<std::vector<int32_t>> ranges;       // {min, max} of each run started
     std::vector<int32_t> marks;                     // the prepare kinds marked
     int32_t result_clears = 0;
 };

@@ -431,7 +431,7 @@ TEST(AfHybridTrack, PointLightSceneCounter) {
         SCOPED_TRACE(c.name);
         af_Main_Data* main = tracking(c.roi_sel);
         AF_Create_PointLight(kDev);
-        af_PointLight_Param& p = AF_GetBuf_PointLight(kDev)->s.param;
+        af_PointLight_FrameWords& p = main->flow.pointlight_record;  // as the frame's inputs took it
         p.scene_conf_th = 60;
         p.scene_cap_iso = 800;
         p.scene_video_iso = 300;

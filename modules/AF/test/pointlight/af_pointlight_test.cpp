@@ -48,13 +48,17 @@ TEST(PointLightFrame, FrameWordsAndSearchEnd) {
     pl.p().scene_cen_check = 8;
     pl.p().scene_ap_check = 9;
     pl.p().scene_check_enable = 10;
+    pl.p().scene_conf_th = 11;
+    pl.p().scene_video_iso = 12;
+    pl.p().scene_cap_iso = 13;
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     af_PointLight_FrameWords w{};
     PointLight_TakeFrameInput(pl.data.get(), bytes, &w);
     EXPECT_EQ(w.scnt_limit, PointLight_GetScntLimit(pl.data.get()));
     EXPECT_EQ(std::vector<int32_t>({w.scnt_limit, w.track_lv, w.conf_caf, w.conf_taf, w.scene_check[0],
-                                    w.scene_check[1], w.scene_check[2]}),
-              std::vector<int32_t>({321, 5, 6, 7, 8, 9, 10}));
+                                    w.scene_check[1], w.scene_check[2], w.scene_conf_th, w.scene_video_iso,
+                                    w.scene_cap_iso}),
+              std::vector<int32_t>({321, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_EQ(pl.s().in.host_word, 0x0807060504030201LL);
     PointLight_TakeFrameInput(nullptr, bytes, &w);
     EXPECT_EQ(w.scnt_limit, 0);
@@ -70,6 +74,94 @@ TEST(PointLightFrame, FrameWordsAndSearchEnd) {
         EXPECT_EQ(PointLight_GetResult(pl.data.get()), 0);
         EXPECT_EQ(pl.s().target_pos, 0);  // the result's companions go with it
     }
+}
+
+// A run's start keeps the focus range and restarts the scan only while point-light AF is enabled;
+// the reset of a run answers the table divisor.
+TEST(PointLightFrame, RunStartAndReset) {
+    for (const int32_t enabled : {0, 1}) {
+        SCOPED_TRACE(enabled);
+        Pl pl;
+        pl.p().pl_fs = enabled;
+        pl.p().pl_caf = 0;
+        pl.p().range_div = 4;
+        pl.s().in.sample_index = 5;
+        const af_PointLight_RunRange range{100, 900};
+        EXPECT_EQ(PointLight_StartRun(pl.data.get(), &range), enabled);
+        EXPECT_EQ(pl.s().in.sample_index, enabled ? 0 : 5);
+        EXPECT_EQ(pl.s().focus_range[0], enabled ? 100 : 0);
+        EXPECT_EQ(pl.s().focus_range[1], enabled ? 900 : 0);
+        pl.s().prepare_kind = kAfPointLightPrepareHybrid;
+        pl.s().target_pos = 500;
+        EXPECT_EQ(PointLight_ResetForRun(pl.data.get()), 4);
+        EXPECT_EQ(pl.s().prepare_kind, 0);
+        EXPECT_EQ(pl.s().target_pos, 0);
+    }
+    const af_PointLight_RunRange range{100, 900};
+    EXPECT_EQ(PointLight_StartRun(nullptr, &range), 0);
+    EXPECT_EQ(PointLight_ResetForRun(nullptr), 0);
+}
+
+// A Prepare state marks its kind of search while point-light AF is enabled, restarts the scan when
+// asked, and clears a standing point-light result, answering that it stood.
+TEST(PointLightFrame, PrepareMarksRestartsAndClearsAStandingResult) {
+    struct Case {
+        const char* name;
+        int32_t enabled, state, reset;
+        int32_t answer, kind, sample_index, target_pos;
+    };
+    const Case cases[] = {{"disabled", 0, 3, 1, 0, 0, 5, 500},
+                          {"no result", 1, 0, 0, 0, kAfPointLightPrepareContrast, 5, 500},
+                          {"restart", 1, 0, 1, 0, kAfPointLightPrepareContrast, 0, 500},
+                          {"result stands", 1, 3, 0, 1, kAfPointLightPrepareContrast, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pl pl;
+        pl.p().pl_fs = c.enabled;
+        pl.p().pl_caf = 0;
+        pl.s().state = c.state;
+        pl.s().in.sample_index = 5;
+        pl.s().target_pos = 500;
+        const af_PointLight_PrepareIn in{kAfPointLightPrepareContrast, c.reset, {100, 900}};
+        EXPECT_EQ(PointLight_Prepare(pl.data.get(), &in), c.answer);
+        EXPECT_EQ(pl.s().prepare_kind, c.kind);
+        EXPECT_EQ(pl.s().in.sample_index, c.sample_index);
+        EXPECT_EQ(pl.s().target_pos, c.target_pos);
+    }
+}
+
+// The move step's end takes the scene decision (a negative result keeps the state word) and
+// answers the PLFV check: dark enough with enough saturated pixels, and a wide enough Scnt spread.
+TEST(PointLightFrame, MoveStepEndTakesTheSceneAndAnswersThePlfvCheck) {
+    struct Case {
+        const char* name;
+        int32_t lv, scnt, scnt_max, scnt_min;
+        int32_t result;
+        int32_t check, state;
+    };
+    // LV limit 10, Scnt minimum 20, spread threshold 500 per mille.
+    const Case cases[] = {{"passes", 5, 30, 100, 40, 3, 1, 3},
+                          {"too bright", 10, 30, 100, 40, 0, 0, 0},
+                          {"too few saturated", 5, 20, 100, 40, 3, 0, 3},
+                          {"spread too small", 5, 30, 100, 50, -1, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pl pl;
+        pl.p().lv_th = 10;
+        pl.p().scnt_min = 20;
+        pl.p().scnt_th = 500;
+        pl.s().state = 2;
+        pl.s().in.lv = c.lv;
+        pl.s().in.scnt = c.scnt;
+        pl.s().scan.scnt_max = c.scnt_max;
+        pl.s().scan.scnt_min = c.scnt_min;
+        const af_PointLight_MoveScene scene{700, c.result};
+        EXPECT_EQ(PointLight_EndMoveStep(pl.data.get(), &scene), c.check);
+        EXPECT_EQ(pl.s().scene_iso, 700);
+        EXPECT_EQ(pl.s().state, c.state);
+    }
+    const af_PointLight_MoveScene scene{700, 3};
+    EXPECT_EQ(PointLight_EndMoveStep(nullptr, &scene), 0);
 }
 
 TEST(PointLightParam, AllZeroRecordGivesTheDefaults) {

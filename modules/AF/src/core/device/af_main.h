@@ -391,8 +391,8 @@ struct af_MainFlow {
     // The hybrid module's record (12 bytes), taken after each load of the tuning: the frame steps
     // read here whether hybrid AF is on and the loaded switches of its windows.
     af_Hybrid_Record hybrid_record;
-    // The point-light module's words of the frame (28 bytes), taken with the host's input bytes:
-    // the hybrid exchange, the filter choice and the hybrid move read them.
+    // The point-light module's words of the frame (40 bytes), taken with the host's input bytes:
+    // the hybrid exchange, the filter choice and the hybrid move (its scene test too) read them.
     af_PointLight_FrameWords pointlight_record;
 };
 

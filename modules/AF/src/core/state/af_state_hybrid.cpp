@@ -150,12 +150,11 @@ int32_t pl_feed(const af_Device& dev, af_Main_Data& main, int32_t kind) {
 // The point-light scene during the move ("Dafmov"): a confident point light on a steady camera
 // for more than two frames in a row, in a dark enough scene that is not sky, takes the
 // background to the full window and marks the point-light result; a scene that stopped
-// qualifying clears it.
-void pl_scene_check(const af_Device& dev, af_Main_Data& main, int32_t confidence) {
-    af_PointLight_Data* pl = dev.pointlight;
-    if (!pl) return;
+// qualifying clears it. The decision goes back to the module at the step's end.
+af_PointLight_MoveScene pl_scene_check(const af_Device& dev, af_Main_Data& main, int32_t confidence) {
+    if (!dev.pointlight) return af_PointLight_MoveScene{};
     af_MainFlow& f = main.flow;
-    const af_PointLight_Param& p = pl->s.param;
+    const af_PointLight_FrameWords& p = f.pointlight_record;
     const af_Scene_DebugWords& sd = f.scene_record.debug;
     const af_Scene_FrameWords& sw = f.scene_record.words;
     const int32_t gyro_thr = main.tuning.scene0 ? main.tuning.scene0->gyro_stb_thr : 0;
@@ -189,10 +188,11 @@ void pl_scene_check(const af_Device& dev, af_Main_Data& main, int32_t confidence
         AF_LOG("[PL Dafmov] Non-PL Scene!!!\n");
         result = 0;
     }
-    PointLight_SetMoveScene(pl, scene_iso, result);
+    return af_PointLight_MoveScene{scene_iso, result};
 }
 
-void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending) {
+void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending,
+                      const af_PointLight_MoveScene& pl_scene) {
     const af_MainFlow& f = main.flow;
     in = af_HybridTrackInput{};
     in.frame_number = f.frame_number;
@@ -222,8 +222,10 @@ void fill_track_input(const af_Device& dev, af_Main_Data& main, af_HybridTrackIn
         in.stat_iso_last = f.stats_record.iso_range[1];
     }
     in.hw_not_ready = hw_pending;
-    if (const af_PointLight_Data* pl = dev.pointlight) {
-        in.custom_thr_flag = PointLight_CheckPLFV(pl) != 0 && PointLight_CheckPLFVDiff(pl) != 0 ? 1 : 0;
+    if (af_PointLight_Data* pl = dev.pointlight) {
+        // The scene decision goes back after the sky test above, and the module answers its
+        // PLFV check: its log lines come in this order.
+        in.custom_thr_flag = PointLight_EndMoveStep(pl, &pl_scene);
         in.custom_thr[0] = f.pointlight_record.scnt_limit;
     }
     in.image_width = f.image_w;
@@ -414,9 +416,9 @@ void AF_RunHybridTrack(const af_Device& dev) {
     const int32_t kind = AF_SelectFvWindowKind(dev);
     f.fv_win_kind = kind;
     f.sub_win_index = AF_SelectSubWindow(dev, f.pd_win_type, f.sub_win_index);
-    pl_scene_check(dev, main, pl_feed(dev, main, kind));
+    const af_PointLight_MoveScene pl_scene = pl_scene_check(dev, main, pl_feed(dev, main, kind));
 
-    fill_track_input(dev, main, hybrid->track_in, hw_pending);
+    fill_track_input(dev, main, hybrid->track_in, hw_pending, pl_scene);
     Hybrid_RunTracking(hybrid);
     const af_HybridTrackOutput& r = hybrid->track_out;
     main.control.hunting_timeout = r.abort;

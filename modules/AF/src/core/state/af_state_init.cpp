@@ -118,10 +118,8 @@ void AF_RunInit(const af_Device& dev) {
     const int32_t source_mode = main->debug.state_words.source_mode;
 
     if (af_PointLight_Data* pl = dev.pointlight) {
-        if (PointLight_IsEnabled(pl)) {
-            PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
-            PointLight_SetFocusRange(pl, main->focus.range_min, main->focus.range_max);
-        }
+        const af_PointLight_RunRange range{main->focus.range_min, main->focus.range_max};
+        PointLight_StartRun(pl, &range);
     }
 
     // A synchronised pair may wait for the face detector before it focuses.

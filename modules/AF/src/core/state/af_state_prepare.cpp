@@ -34,18 +34,15 @@ void tell_zoom_effect_lens(const af_Device& dev, int32_t lens_pos) {
 // plain one again, and the configuration the host takes next is rebuilt with it.
 void point_light_prepare(const af_Device& dev, int32_t kind, af_Main_Data& main, bool reset) {
     af_PointLight_Data* pl = dev.pointlight;
-    if (!pl || !PointLight_IsEnabled(pl)) return;
-    if (reset) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
-    PointLight_MarkPrepare(pl, kind);
-    if (PointLight_IsActive(pl)) {
-        if (af_Stats_Data* stats = dev.stats) {
-            Stats_RequestConfigUpdate(stats);
-            // The frame's later steps read their focus values with the filter now in force.
-            main.flow.stats_record.filter = Stats_GetFilterType(stats);
-            Stats_UpdateHwConfig(stats, main.flow.iso, &main.flow.af_area, main.slots.hw_set_sgg,
-                                 &main.results.hw_config, nullptr);
-        }
-        PointLight_ClearResult(pl);
+    if (!pl) return;
+    const af_PointLight_PrepareIn in{kind, reset ? 1 : 0, {main.focus.range_min, main.focus.range_max}};
+    if (!PointLight_Prepare(pl, &in)) return;
+    if (af_Stats_Data* stats = dev.stats) {
+        Stats_RequestConfigUpdate(stats);
+        // The frame's later steps read their focus values with the filter now in force.
+        main.flow.stats_record.filter = Stats_GetFilterType(stats);
+        Stats_UpdateHwConfig(stats, main.flow.iso, &main.flow.af_area, main.slots.hw_set_sgg,
+                             &main.results.hw_config, nullptr);
     }
 }
 

@@ -71,8 +71,9 @@ void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_
 }
 
 // The published table's ends held to the focus range (both 0 without a table), and the
-// point-light search's bound on it.
-void set_table_bounds(const af_Device& dev, af_Main_Data& main, const af_Table_Show& t) {
+// point-light search's bound on it, placed by `pl_divisor` (the point-light module's answer as the
+// run started; 0 without the module).
+void set_table_bounds(af_Main_Data& main, const af_Table_Show& t, int32_t pl_divisor) {
     af_MainFlow& f = main.flow;
     if (t.count < 1) {
         f.table_min = 0;
@@ -83,9 +84,7 @@ void set_table_bounds(const af_Device& dev, af_Main_Data& main, const af_Table_S
     const int32_t lo = main.focus.range_min, hi = main.focus.range_max;
     f.table_min = af_ClampI32(t.pos[0], lo, hi < lo ? lo : hi);
     f.table_max = af_ClampI32(t.pos[t.count - 1], lo, hi < lo ? lo : hi);
-    int32_t divisor = 0;
-    if (const af_PointLight_Data* pl = dev.pointlight) divisor = PointLight_GetTableDivisor(pl);
-    const int32_t k = t.count / (divisor - 1 > 1 ? divisor - 1 : 1);
+    const int32_t k = t.count / (pl_divisor - 1 > 1 ? pl_divisor - 1 : 1);
     f.pl_boundary_pos = k < 1 ? t.pos[0] : t.pos[k - 1];
 }
 
@@ -107,7 +106,7 @@ int32_t AppVAFC(const af_Device& dev) {
     if (!main) return 0;
     af_MainFlow& f = main->flow;
     af_PointLight_Data* pl = dev.pointlight;
-    if (pl) PointLight_ResetForRun(pl);
+    const int32_t pl_divisor = pl ? PointLight_ResetForRun(pl) : 0;
     // The hybrid move's point-light scene counter and Scnt trackers start afresh with each run.
     f.pl_scene_qualified = 0;
     f.pl_scene_count = 1;
@@ -146,7 +145,7 @@ int32_t AppVAFC(const af_Device& dev) {
     publish_table(dev, *main);
 
     const af_Table_Show published = show_table(dev);
-    set_table_bounds(dev, *main, published);
+    set_table_bounds(*main, published, pl_divisor);
     f.ae_settle_count = 2;
     const af_ZoomEffect_Data* ze = dev.zoom_effect;
     f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
