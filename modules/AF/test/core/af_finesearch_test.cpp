@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "af_core_doubles.h"
 #include "af_debug_list.h"
 #include "af_finesearch_windows.h"
 #include "af_frame_steps.h"
@@ -19,12 +18,12 @@
 #include "af_state_hybrid.h"
 #include "af_state_machine.h"
 #include "af_stats.h"
+#include "af_stats_double.h"
 #include "af_table.h"
 #include "af_test_host.h"
 
 namespace af_finesearch_test {
 
-using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -42,6 +41,7 @@ af_Main_Data* made() {
     AF_Create_Hybrid(kDev);
     AF_Create_Stats(kDev);
     AF_Create_PointLight(kDev);
+    af_stats_double::stats() = af_stats_double::Stats{};
     af_test::install(1);
     LoggerCapture::clear();
     af_Main_Data* main = AF_GetBuf_Main(kDev);
@@ -140,10 +140,7 @@ TEST(AfFineSearch, DynamicSubWindow) {
         main->flow.zoom_words[1] = c.zoom;
         main->flow.pd_win_mode = c.mode;
         // The Scnt of the scene windows, from the frame's statistics record.
-        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
-        stats->scene_win_num = 2;
-        stats->scene[0].sat = static_cast<uint32_t>(c.scnt) / 2;
-        stats->scene[1].sat = static_cast<uint32_t>(c.scnt) - stats->scene[0].sat;
+        af_stats_double::stats().record.items.scene_sat = static_cast<uint64_t>(c.scnt);
         AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_CheckFsDynamicSubWin(af_Device(kDev), c.roi, c.iso, c.thr), c.want)
             << c.roi << " " << c.type << " " << c.iso_thr << " " << c.iso << " " << c.thr;
@@ -170,11 +167,12 @@ TEST(AfFineSearch, CollectFvByRoiAndKind) {
         main->search.fine.fv_kind = c.kind;
         main->search.fine.sub_index = c.sub;
         main->flow.sub_win_index = c.sub;
-        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
-        stats->spot.col[kColG] = 1;
-        stats->pl[0].col[kColG] = 2;
-        stats->full_win_num = 4;
-        for (int32_t k = 0; k < 4; ++k) stats->full[k].col[kColG] = static_cast<uint32_t>(10 + k);
+        // The green sums of the frame record's windows: four full windows of 10 .. 13.
+        af_Stats_FrameFine& fine = af_stats_double::stats().record.fine;
+        fine.spot.items.g = 1;
+        fine.pl_a.items.g = 2;
+        fine.full_all.items.g = 10 + 11 + 12 + 13;
+        for (int32_t k = 0; k < 4; ++k) fine.full[k].g = static_cast<uint64_t>(10 + k);
         AF_TakeStatsRecord(af_Device(kDev));
         af_FsSample s{};
         EXPECT_EQ(AF_FsCollectFv(af_Device(kDev), &s), 100);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "af_core.h"
-#include "af_core_doubles.h"
 #include "af_depthmap_double.h"
 #include "af_init.h"
 #include "af_log_module.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "af_core.h"
-#include "af_core_doubles.h"
 #include "af_db_Schema.h"
 #include "af_hybrid_double.h"
 #include "af_init.h"

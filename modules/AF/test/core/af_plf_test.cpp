@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "af_core_doubles.h"
 #include "af_table_double.h"
 #include "af_debug_list.h"
 #include "af_main.h"
@@ -18,7 +17,6 @@
 
 namespace af_plf_test {
 
-using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "af_core_doubles.h"
 #include "af_main.h"
 #include "af_state_history.h"
 #include "af_syncaf.h"

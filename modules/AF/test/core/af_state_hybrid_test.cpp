@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "af_core_doubles.h"
+#include "af_state_entries.h"
+#include "af_stats_double.h"
 #include "af_finesearch_windows.h"
 #include "af_pointlight_double.h"
 #include "af_table_double.h"
@@ -31,10 +32,9 @@
 
 namespace af_state_hybrid_test {
 
-using af_core_doubles::modules;
 using af_zoom_double::zoom;
 using af_core_doubles::scene;
-using af_core_doubles::states_in;
+using af_state_entries::states_in;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -62,7 +62,7 @@ void make_device() {
     AF_Create_Stats(kDev);
     AF_Create_Scene(kDev);
     AF_Create_Table(kDev);
-    modules() = af_core_doubles::ModulesDouble{};
+    af_stats_double::stats() = af_stats_double::Stats{};
     zoom() = af_zoom_double::ZoomDouble{};
     scene() = af_core_doubles::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
@@ -100,15 +100,19 @@ af_Main_Data* tracking(int32_t roi_sel) {
     main->results.output.focus_pos = kLens;
     main->results.output.roi_sel = roi_sel;
     main->slots.hw_set_filter = 1;
+    // The frame record: the filter in force 1, the configuration in use 7, the statistics image
+    // 4096 x 4096.
+    af_stats_double::Stats& rec = af_stats_double::stats();
+    rec.filter = 1;
+    rec.record.config_number = 7;
+    rec.record.image_size[0] = rec.record.image_size[1] = 4096;
     af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
-    stats->hw.filter_type = 1;
     const int32_t iso[8] = {100, 200, 400, 800, 1600, 3200, 6400, 12800};
     g_hwthres.iso_num = 8;
     memcpy(g_hwthres.iso, iso, sizeof iso);
     stats->hw.hwthres = &g_hwthres;
     stats->hw.last_iso = 300;
     stats->hw.config_number = 7;
-    stats->geo.config.config_number = 7;
     AF_state(af_Device(kDev), AF_STATE_HYBRID_TRACK);
     LoggerCapture::clear();
     return main;
@@ -246,13 +250,13 @@ TEST(AfHybridTrack, CheckHwUpdate) {
         af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
         stats->hw.last_iso = c.hw_iso;
         stats->hw.config_number = c.set;
-        stats->geo.config.config_number = c.cur;
+        af_stats_double::stats().record.config_number = c.cur;
         main->slots.hw_set_filter = c.filter_slot;
         main->flow.hw_check_countdown = c.countdown;
         AF_TakeStatsRecord(af_Device(kDev));  // the frame's record, as the frame's start takes it
         EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), c.iso), c.rv);
         EXPECT_EQ(main->flow.hw_check_countdown, c.countdown_after);
-        EXPECT_EQ(modules().hw_updates.size(), c.rebuilds);
+        EXPECT_EQ(af_stats_double::stats().hw_updates.size(), c.rebuilds);
     }
     // A configuration number of 0 is reported whatever the log level.
     af_Main_Data* main = tracking(1);
@@ -283,8 +287,8 @@ TEST(AfHybridTrack, CheckHwUpdateFullRoi) {
     EXPECT_EQ(f.af_area.w, 4096);
     EXPECT_EQ(f.af_area.y, 500);
     EXPECT_EQ(f.af_area.h, 3000);
-    ASSERT_EQ(modules().hw_updates.size(), 1u);
-    EXPECT_EQ(modules().hw_updates[0], (std::vector<int32_t>{300, 952, 500, 4096, 3000}));
+    ASSERT_EQ(af_stats_double::stats().hw_updates.size(), 1u);
+    EXPECT_EQ(af_stats_double::stats().hw_updates[0], (std::vector<int32_t>{300, 952, 500, 4096, 3000}));
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
     EXPECT_EQ(f.hw_check_countdown, 2);  // three frames asked, one spent waiting
 }
@@ -305,23 +309,22 @@ TEST(AfHybridTrack, SelectFsRoi) {
         af_Main_Data* main = tracking(4);
         main->flow.hybrid_grid[0] = 4;
         main->flow.hybrid_grid[1] = 3;
-        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
-        stats->mul_win_num = 12;
+        af_Stats_FrameOut& rec = af_stats_double::stats().record;
         // Plain windows: a = 1000, b = 0, c = 9: o = 100, m = 100, score 99 (a = 100: o = 10, not
         // above the threshold 12). Best: a = 100000, b = 1, c = 99 with the saturation threshold
         // 210: o = 1008, m = 1000, score 100.
-        auto set = [&](int32_t i, uint32_t g, uint32_t sat, uint32_t gcnt) {
-            stats->multi[i].col[kColG] = g;
-            stats->multi[i].col[kColSat] = sat;
-            stats->multi[i].gcnt = gcnt;
+        auto set = [&](int32_t i, uint64_t g, uint64_t sat, uint64_t gcnt) {
+            rec.items.multi[i].g = g;
+            rec.items.multi[i].sat = sat;
+            rec.items.multi[i].gcnt = gcnt;
         };
         for (int32_t i = 0; i < 12; ++i) {
             set(i, c.best < 0 ? 100 : 1000, 0, 9);
-            stats->multi[i].fv[kFvH1] = 500;
+            rec.fine.fv_multi[i].set[0] = 500;  // the value of filter set 0 (H1)
         }
         for (int32_t w : {c.best, c.tie})
             if (w >= 0) set(w, 100000, 1, 99);
-        if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
+        if (c.tie >= 0) rec.fine.fv_multi[c.tie].set[0] = 900;
         int32_t index = -1;
         AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_SelectFsRoi(af_Device(kDev), 12, &index), 100);
@@ -335,6 +338,7 @@ TEST(AfHybridTrack, SelectFsRoi) {
 // of the step before is the reference.
 TEST(AfHybridTrack, PointLightFeed) {
     enum { kSpot, kPlA, kFull2, kFullAll };
+    const int32_t kWindow[] = {kStatsFrameSpot, kStatsFramePlA, kStatsFrameFull, kStatsFrameFullAll};
     struct Case {
         const char* name;
         int32_t roi_sel, win_type, win_mode;
@@ -354,35 +358,25 @@ TEST(AfHybridTrack, PointLightFeed) {
         AF_GetBuf_Hybrid(kDev)->frame_out.sub_index = 2;
         af_hybrid_double::hybrid().track_answer.result = 1;
         af_hybrid_double::hybrid().track_answer.next_pos = kLens;
-        // Every window has sums; the expected one 7000 green, 900 green pixels, histogram bin 5.
-        af_Stats_Data* st = AF_GetBuf_Stats(kDev);
-        st->geo.tot_num = st->geo.blk_gcnt = 1;
-        st->full_win_num = 3;
-        af_StatsSums* sums[] = {&st->spot, &st->pl[0], &st->pl[1], &st->full[0], &st->full[1], &st->full[2]};
-        for (af_StatsSums* w : sums) {
-            w->col[kColG] = 1;
-            w->gcnt = 1;
-        }
-        af_StatsSums* target = c.window == kSpot ? &st->spot : c.window == kPlA ? &st->pl[0] : &st->full[2];
-        target->col[kColG] = 7000;
-        target->gcnt = 900;
-        if (c.window == kFullAll) {
-            st->full[0].col[kColG] = st->full[1].col[kColG] = 0;
-            st->full[2].col[kColG] = 7000;
-            st->full[0].gcnt = st->full[1].gcnt = 0;
-        }
-        uint32_t* hist = c.window == kSpot ? st->spot_hist
-                         : c.window == kPlA ? st->pl_hist[0]
-                         : c.window == kFull2 ? st->full_hist[0] : st->full_hist[1];
-        hist[5] = 11;
+        // The window the feed asks for answers 7000 green, 900 green pixels, histogram bin 5.
+        af_Stats_FrameOut& rec = af_stats_double::stats().record;
+        rec.window.gsum = 7000;
+        rec.window.gcnt = 900;
+        rec.window.hist[5] = 11;
         // Scnt per step and the lens position of the step.
         const int32_t scnt[] = {0, 50, 20, 80, 30};
         for (int32_t k = 0; k < 5; ++k) {
-            for (af_StatsSums* w : sums) w->col[kColSat] = 1;
-            target->col[kColSat] = static_cast<uint32_t>(scnt[k]);
-            if (c.window == kFullAll) st->full[0].col[kColSat] = st->full[1].col[kColSat] = 0;
+            rec.window.scnt = scnt[k];
+            // The spot's saturated per mille: its Scnt of 900 green pixels as the target, else 1 of 1.
+            rec.items.spot_sat_ratio = c.window == kSpot ? static_cast<uint64_t>(scnt[k]) * 1000 / 900 : 1000;
             main->flow.lens_pos = 300 + 10 * k;
             frame(main);
+            // The feed's window, asked of the frame after the frame's own record.
+            const std::vector<af_Stats_FrameIn>& asked = af_stats_double::stats().frames;
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.back().frame_number, main->flow.frame_number);
+            EXPECT_EQ(asked.back().window, kWindow[c.window]);
+            EXPECT_EQ(asked.back().index, c.window == kFull2 ? 2 : 0);
         }
         ASSERT_EQ(af_pointlight_double::pointlight().track_frames.size(), 5u);
         const af_PointLight_TrackFrame& t = af_pointlight_double::pointlight().track_frames[4];
@@ -541,11 +535,11 @@ TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
         ASSERT_EQ(af_hybrid_double::hybrid().track_inputs.size(), 1u);
         EXPECT_EQ(af_hybrid_double::hybrid().track_inputs[0].hw_not_ready, c.rebuilt.empty() ? 0 : 1);
         if (c.rebuilt.empty()) {
-            EXPECT_TRUE(modules().hw_updates.empty());
+            EXPECT_TRUE(af_stats_double::stats().hw_updates.empty());
             EXPECT_EQ(main->flow.hw_check_countdown, 0);
         } else {
-            ASSERT_EQ(modules().hw_updates.size(), 1u);
-            EXPECT_EQ(modules().hw_updates[0], c.rebuilt);
+            ASSERT_EQ(af_stats_double::stats().hw_updates.size(), 1u);
+            EXPECT_EQ(af_stats_double::stats().hw_updates[0], c.rebuilt);
             EXPECT_EQ(main->results.output.is_sel_roi, 1);
             EXPECT_EQ(main->flow.hw_check_countdown, 2);
             EXPECT_EQ(LoggerCapture::linesWith(c.line).size(), 1u);

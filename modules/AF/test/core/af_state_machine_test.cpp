@@ -5,11 +5,13 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "af_core.h"
-#include "af_core_doubles.h"
+#include "af_state_entries.h"
+#include "af_stats_double.h"
 #include "af_pointlight_double.h"
 #include "af_table_double.h"
 #include "af_fdaf.h"
@@ -33,9 +35,9 @@
 
 namespace af_state_machine_test {
 
-using af_core_doubles::modules;
+using af_stats_double::stats;
 using af_zoom_double::zoom;
-using af_core_doubles::states_in;
+using af_state_entries::states_in;
 using af_core_doubles::scene;
 using af_syncaf_double::syncaf;
 using cam3a_test::LoggerCapture;
@@ -63,7 +65,7 @@ const Delete kDelete[] = {AF_Delete_Main, AF_Delete_Table, AF_Delete_Hybrid, AF_
 af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     for (Delete d : kDelete) d(kDev);
     for (Create c : kCreate) c(kDev);
-    modules() = af_core_doubles::ModulesDouble{};
+    stats() = af_stats_double::Stats{};
     af_fdaf_double::face() = af_fdaf_double::Face{};
     zoom() = af_zoom_double::ZoomDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
@@ -444,10 +446,10 @@ TEST(AfStateMachine, PrepareLatest) {
         EXPECT_TRUE(logged(c.line)) << c.name;
         EXPECT_EQ(main->flow.fine_search_status, 0) << c.name;
         EXPECT_EQ(af_pointlight_double::pointlight().marks, std::vector<int32_t>{kAfPointLightPrepareHybrid}) << c.name;
-        EXPECT_EQ(modules().config_update_requests, 1) << c.name;
+        EXPECT_EQ(stats().config_update_requests, 1) << c.name;
         // The configuration the host takes next is rebuilt with the plain filter at once.
-        ASSERT_EQ(modules().hw_updates.size(), 1u) << c.name;
-        EXPECT_EQ(modules().hw_updates[0][0], main->flow.iso) << c.name;
+        ASSERT_EQ(stats().hw_updates.size(), 1u) << c.name;
+        EXPECT_EQ(stats().hw_updates[0][0], main->flow.iso) << c.name;
         EXPECT_EQ(af_pointlight_double::pointlight().result_clears, 1) << c.name;
         const af_DebugEntry& last = main->debug.list.entries[main->debug.list.count - 1];
         EXPECT_EQ(last.tag & 0xffffu, 178u) << c.name;
@@ -601,7 +603,7 @@ TEST(AfStateMachine, SceneChangeStep) {
     EXPECT_TRUE(logged("HBTrackS3 update trigger target 66/420 2141 \n"));
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 7);
     EXPECT_TRUE(logged("SCD_R: monitor, OTFD-changed pauseCAF to monitor face/object-trigger FD:1, OT:0\n"));
-    EXPECT_EQ(modules().opt_active_clears, 1);
+    EXPECT_EQ(std::count(stats().opt_active.begin(), stats().opt_active.end(), 0), 1);  // cleared once
     EXPECT_EQ(main->results.output.is_sel_roi, 0);
 
     // A touch area with the touch ROI selected asks for the window every frame.

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "af_core_doubles.h"
 #include "af_table_double.h"
 #include "af_main.h"
 #include "af_state_history.h"
@@ -15,7 +14,6 @@
 
 namespace af_state_steps_test {
 
-using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "af_core.h"
-#include "af_core_doubles.h"
+#include "af_stats_double.h"
 #include "af_pointlight_double.h"
 #include "af_table_double.h"
 #include "af_debug_info.h"
@@ -30,7 +30,7 @@
 
 namespace af_video_afc_test {
 
-using af_core_doubles::modules;
+using af_stats_double::stats;
 using af_zoom_double::zoom;
 using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
@@ -345,8 +345,8 @@ TEST(AfVideoAfc, RunStart) {
         {250, -1, 3, 250, 1, 1, 1},   // from -1 inside: up
     };
     for (const Case& c : cases) {
-        modules().filters_set.clear();
-        modules().hw_updates.clear();
+        stats().filters_set.clear();
+        stats().hw_updates.clear();
         main->results.output.roi_sel = c.roi;
         f.lens_pos = c.lens;
         f.search_dir = c.prev_dir;
@@ -365,8 +365,8 @@ TEST(AfVideoAfc, RunStart) {
         EXPECT_EQ(f.pl_scene_count, 1);  // the point-light scene counter starts again
         EXPECT_EQ(f.pl_scene_qualified, 0);
         EXPECT_EQ(f.pl_scnt_max[0], 0);
-        EXPECT_EQ(modules().filters_set, std::vector<int32_t>{2});
-        EXPECT_EQ(modules().hw_updates, (std::vector<std::vector<int32_t>>{{800, 10, 20, 300, 200}}));
+        EXPECT_EQ(stats().filters_set, std::vector<int32_t>{2});
+        EXPECT_EQ(stats().hw_updates, (std::vector<std::vector<int32_t>>{{800, 10, 20, 300, 200}}));
         const std::vector<std::string> lines = LoggerCapture::lines();
         auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
         EXPECT_TRUE(has("Filter type: 2\n"));

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "af_core_doubles.h"
 #include "af_table_double.h"
 #include "af_lens_writes.h"
 #include "af_main.h"
@@ -21,7 +20,6 @@
 
 namespace af_zoom_track_state_test {
 
-using af_core_doubles::modules;
 using af_zoom_double::zoom;
 using af_core_doubles::scene;
 using cam3a_test::LoggerCapture;
