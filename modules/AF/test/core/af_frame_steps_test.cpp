@@ -25,7 +25,7 @@ namespace af_frame_steps_test {
 
 using af_mf_double::mf;
 using af_syncaf_double::syncaf;
-using af_core_doubles::scene;
+using af_scene_double::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -61,7 +61,7 @@ af_Main_Data* remade(int32_t log_level = 1) {
     af_core_DeleteLastModules(kDev);
     mf() = af_mf_double::MFDouble{};
     syncaf() = af_syncaf_double::SyncAFDouble{};
-    scene() = af_core_doubles::SceneDouble{};
+    scene() = af_scene_double::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
     af_fdaf_double::face() = af_fdaf_double::Face{};
     af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};

@@ -1,16 +1,16 @@
 // The Scene double: the module's frame interface.
 #include "af_scene_double.h"
 
-namespace af_core_doubles {
+namespace af_scene_double {
 
 SceneDouble& scene() {
     static SceneDouble d;
     return d;
 }
 
-}  // namespace af_core_doubles
+}  // namespace af_scene_double
 
-using af_core_doubles::scene;
+using af_scene_double::scene;
 
 int32_t Scene_StartFrame(af_Scene_Data*, af_Scene_FvRequests* requests, af_Scene_FrameOut* out) {
     ++scene().frame_starts;

@@ -10,7 +10,7 @@
 
 #include "af_scene.h"
 
-namespace af_core_doubles {
+namespace af_scene_double {
 
 struct SceneDouble {
     // What every call answers: the frame words, debug words, stable bits and flags the core keeps.
@@ -40,4 +40,4 @@ struct SceneDouble {
 // The one double of the test program; a test that wants a fresh one assigns SceneDouble{}.
 SceneDouble& scene();
 
-}  // namespace af_core_doubles
+}  // namespace af_scene_double

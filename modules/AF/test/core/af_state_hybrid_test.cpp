@@ -33,7 +33,7 @@
 namespace af_state_hybrid_test {
 
 using af_zoom_double::zoom;
-using af_core_doubles::scene;
+using af_scene_double::scene;
 using af_state_entries::states_in;
 using cam3a_test::LoggerCapture;
 
@@ -64,7 +64,7 @@ void make_device() {
     AF_Create_Table(kDev);
     af_stats_double::stats() = af_stats_double::Stats{};
     zoom() = af_zoom_double::ZoomDouble{};
-    scene() = af_core_doubles::SceneDouble{};
+    scene() = af_scene_double::SceneDouble{};
     af_table_double::table() = af_table_double::Table{};
     af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
     af_pointlight_double::pointlight() = af_pointlight_double::PointLight{};

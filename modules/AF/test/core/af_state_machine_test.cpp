@@ -38,7 +38,7 @@ namespace af_state_machine_test {
 using af_stats_double::stats;
 using af_zoom_double::zoom;
 using af_state_entries::states_in;
-using af_core_doubles::scene;
+using af_scene_double::scene;
 using af_syncaf_double::syncaf;
 using cam3a_test::LoggerCapture;
 
@@ -72,7 +72,7 @@ af_Main_Data* made(int32_t mode, int32_t state, int32_t roi_sel) {
     af_table_double::table() = af_table_double::Table{};
     af_hybrid_double::hybrid() = af_hybrid_double::Hybrid{};
     af_pointlight_double::pointlight() = af_pointlight_double::PointLight{};
-    scene() = af_core_doubles::SceneDouble{};
+    scene() = af_scene_double::SceneDouble{};
     g_hb = {};
     g_pl = {};
     g_search = {};

@@ -32,7 +32,7 @@ namespace af_video_afc_test {
 
 using af_stats_double::stats;
 using af_zoom_double::zoom;
-using af_core_doubles::scene;
+using af_scene_double::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {

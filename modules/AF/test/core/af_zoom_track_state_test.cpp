@@ -21,7 +21,7 @@
 namespace af_zoom_track_state_test {
 
 using af_zoom_double::zoom;
-using af_core_doubles::scene;
+using af_scene_double::scene;
 using cam3a_test::LoggerCapture;
 
 namespace {
