@@ -33,7 +33,6 @@ void append(af_PdBlockAnswer* out, const af_PdWindow& w) {
 }  // namespace
 
 // hybrid/af_hybrid_core.cpp
-int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return hybrid().enabled; }
 int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t roi_kind, int32_t limit) {
     return roi_kind >= 1 && roi_kind <= 4 && wait_of(roi_kind) > limit ? 1 : 0;
 }

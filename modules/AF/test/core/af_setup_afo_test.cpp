@@ -193,7 +193,7 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     af_test::install(1);
     af_stats_double::stats() = af_stats_double::Stats{};
     af_hybrid_double::hybrid().ot.clear();
-    af_hybrid_double::set_enabled(kDev, 1);
+    af_hybrid_double::set_enabled(kFrontDev, 1);
     af_PdBlockRequest request = {};
     for (int32_t i = 0; i < 3; ++i) request.windows[i] = {2, i, 0, 10, 10, 0};
     request.count = 50;

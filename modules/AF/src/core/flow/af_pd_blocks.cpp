@@ -28,7 +28,9 @@ int32_t getPdBlocks(const af_Device& dev, const af_PdWindow* windows, int32_t wi
     af_Main_Data* main = dev.main;
     af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main || !answer) return 1;
-    if (!hybrid || Hybrid_IsEnabled(hybrid) == 0) {
+    // Whether hybrid AF is on is the record taken at the last tuning load: the request comes every
+    // frame and the answer changes only with the tuning.
+    if (!hybrid || main->flow.hybrid_record.enabled == 0) {
         AF_LOG("[AF_IF][getPdBlocks] Hybrid AF Disable. Reject get pd blocks API\n");
         return 1;
     }
