@@ -84,7 +84,7 @@ void copyTable(af_HybridParam& p) {
 void InitHB(af_Hybrid_Data* data) {
     if (!data) return;
     af_HybridParam& p = data->param;
-    // 1, 2: resets.
+    // Resets.
     memset(&data->track, 0, sizeof data->track);
     data->track.device = data->device;
     data->track.one_shot_result = 101;
@@ -98,7 +98,7 @@ void InitHB(af_Hybrid_Data* data) {
     data->selected = 0;
     data->status_read = 0;
     Hybrid_ResetHistory(data);
-    // 3: the enables from the records.
+    // The enables from the records.
     data->pd_enabled = p.in_pd ? p.in_pd->pd_enable : 0;
     data->ld_enabled = p.in_ld ? p.in_ld->ld_enable : 0;
     AF_LOG("[InitHB] pd %d ld %d\n", data->pd_enabled, data->ld_enabled);
@@ -126,7 +126,7 @@ void InitHB(af_Hybrid_Data* data) {
             af_log_print("\n");
         }
     }
-    // 11: the assist-ROI switches.
+    // The assist-ROI switches.
     for (int32_t i = 0; i < 3; ++i) data->assist_roi[i] = (p.prop_assist_roi >> i) & 1;
     AF_LOG("[InitHB] property assist_roi %d %d %d, scalable pd %d\n", data->assist_roi[0], data->assist_roi[1],
            data->assist_roi[2], p.prop_scalable_pd);

@@ -709,14 +709,14 @@ int32_t Hybrid_DafIOInput(af_Hybrid_Data* data) {
            rx.rx[kRxCorner], rx.rx[kRxSpot], rx.rx[kRxAp], rx.rx[kRxAp2], rx.rx[kRxOt], rx.rx[kRxOtm], rx.rx[kRxMd3x3],
            rx.wait_cen, rx.wait_ap, rx.wait_fd, rx.wait_cor, rx.wait_spot, rx.wait_ap2, rx.wait_ot, rx.choice[0],
            rx.choice[1], rx.choice[2], rx.choice[3]);
-    // 4: the 3x3 depth-map windows stand in for the centre grid.
+    // The 3x3 depth-map windows stand in for the centre grid.
     rx.md3x3_mode = p.md_single_enable && in.depth_map_flag == 0 && p.md3x3 && rx.choice[kChoiceCen] == 1 ? 1 : 0;
     if (rx.md3x3_mode) p.centre_grid[0] = p.centre_grid[1] = 3;
     af_PdWindowChoice choice = {};
     Hybrid_ChooseCentrePd(data, rx.md3x3_mode ? rx.md : rx.cen, rx.md3x3_mode ? rx.md_prev : rx.cen_prev,
                           p.centre_grid[0], p.centre_grid[1], data->dafio_mode, &choice);
     resultForKind(data, choice);
-    // 7: this frame's lists become the previous ones of the merge.
+    // This frame's lists become the previous ones of the merge.
     const int64_t cells = static_cast<int64_t>(p.centre_grid[0]) * p.centre_grid[1];
     if (cells > 0) {
         const int32_t n = cells < kHbPdListMax ? static_cast<int32_t>(cells) : kHbPdListMax;

@@ -83,7 +83,7 @@ int32_t Hybrid_PdMulMerge(af_Hybrid_Data* data, int32_t cols, int32_t rows, cons
         AF_LOG("PDMUL all input position is zero\n");
         return -999;
     }
-    // 3: the edges, the low-light bins while the scene is dark enough.
+    // The edges, the low-light bins while the scene is dark enough.
     const int32_t dyn_iso = p.hb ? p.hb->dyn_merge_iso : 0;
     const bool was_low = p.low_light_flag != 0;
     const int64_t iso_limit = static_cast<int64_t>(dyn_iso) - (was_low ? 500 : 0);
@@ -104,7 +104,7 @@ int32_t Hybrid_PdMulMerge(af_Hybrid_Data* data, int32_t cols, int32_t rows, cons
     }
     edge[edges_inner + 1] = in.range_upper;
     const int32_t n_acc = edges_inner + 2;
-    // 4: the floor and the jump unit.
+    // The floor and the jump unit.
     const int32_t source_weak = p.pd ? p.pd->source_weak : 0;
     const int32_t floor_conf = source_weak < h ? source_weak : 0;
     const int64_t span = af_AbsDiffI64(in.mac, in.inf);

@@ -136,7 +136,7 @@ int32_t Hybrid_RunTracking(af_Hybrid_Data* data) {
     Hybrid_UpdateHistory(data, kHybridHistSpread, nullptr, n, t.weak_in_use, &st.spread_n);
     Hybrid_UpdateHistory(data, kHybridHistSpread, nullptr, n / 2, t.weak_in_use, &st.spread_half);
     st.source_timeout = in.roi_kind >= 1 && in.roi_kind <= 4 ? Hybrid_CheckTypeLimit(data, in.roi_kind, t.wait_max) : 0;
-    // 5: the frame's sources.
+    // The frame's sources.
     const af_HybridFrameResult& fr = data->frame_out;
     st.multi = af_HybridSourceResult{data->multi_result[0], data->multi_result[1], data->multi_result[2],
                                      data->multi_result[3]};

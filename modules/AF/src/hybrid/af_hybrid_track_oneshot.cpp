@@ -60,7 +60,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
     const af_hb_View& hb = Hybrid_TrackHb(data);
     const af_PdThresholdSet& t = Hybrid_TrackThr(data);
     const int32_t p = in.lens_pos, comp = in.lens_comp, weak = t.weak_in_use;
-    // 1, 2: the target, the table steps, the position and FV history.
+    // The target, the table steps, the position and FV history.
     int32_t target, conf, change;
     frameTarget(data, &target, &conf, &change);
     int32_t tbl_cur = 0, tbl_tar = 0;
@@ -69,7 +69,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
     const int32_t h = af_ClampI32(st.hist_index, 0, kHybridTrackHistory - 1);
     st.hist_pos[h] = p;
     st.hist_fv[h] = in.fv;
-    // 3: a weak target is replaced by the last confident one, kept relative to the compensation.
+    // A weak target is replaced by the last confident one, kept relative to the compensation.
     if (conf < weak) {
         Hybrid_Count(&st.low_conf_count);
         target = af_SatI32(static_cast<int64_t>(st.conf_offset) + comp);
@@ -78,7 +78,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
         st.low_conf_count = hb.flags & 1 ? 0 : st.low_conf_count - 1;
     }
     st.low_conf_count = af_ClampI32(st.low_conf_count, 0, af_SatI32(static_cast<int64_t>(hb.mov_low_conf_count) + 1));
-    // 4, 5: the step plan and the next position.
+    // The step plan and the next position.
     af_HybridStepPlan plan = {};
     Hybrid_StepPlan(data, target, conf, step_cur, step_tar, &plan);
     if (st.source_timeout) plan.speed = 0;
@@ -91,13 +91,13 @@ int32_t OneShot(af_Hybrid_Data* data) {
     // target's step limited by the tracking travel goes a fixed way on, which a stale lens
     // position only shortens, never turns back.
     st.one_shot_short = step < dist && plan.mode != 101 ? 1 : 0;
-    // 6, 7: the fine-search check and the convergence threshold.
+    // The fine-search check and the convergence threshold.
     int32_t abnormal_ok = 1;
     const int32_t r = Hybrid_FineSearchCheck(data, conf, &abnormal_ok);
     st.one_shot_result = r;
     const bool need_fs = r == 101 && in.fs_veto == 0;
     const int32_t f = Hybrid_ConvThreshold(data, conf, need_fs ? 1 : 0);
-    // 8, 9: stability by ROI kind, convergence now and after this step.
+    // Stability by ROI kind, convergence now and after this step.
     bool stb1, stb0;
     switch (in.roi_kind) {
         case 1: stb1 = in.stb[5]; stb0 = in.stb[2]; break;
@@ -108,7 +108,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
     const bool conv = dist < f;
     const bool next_conv = af_AbsDiffI64(target, next) < f;
     const bool confident = conf >= weak;
-    // 10: list B's result must hold still for a confidence-dependent number of frames.
+    // List B's result must hold still for a confidence-dependent number of frames.
     const af_pd_View& pd = Hybrid_TrackPd(data);
     int32_t src2_need = 0;
     bool ok2 = true;
@@ -117,7 +117,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
         holdCount(&st.source2_count, conv && confident, st.age_b);
         if (Hybrid_IsSourceB(st.source_id)) ok2 = st.source2_count >= src2_need;
     }
-    // 11: list A's result likewise, and longer at high ISO: one frame more per halving of ISO down
+    // List A's result likewise, and longer at high ISO: one frame more per halving of ISO down
     // to the first statistics ISO (a first ISO below 1 counts as 1, so the halving ends).
     bool ok_iso = false, ok0 = true;
     int32_t halvings = 0, src0_need = 0;
@@ -134,17 +134,17 @@ int32_t OneShot(af_Hybrid_Data* data) {
         if (st.source_id == kPdSourceA) ok0 = st.source0_count >= src0_need || ok_iso;
     }
     const bool steady = ok2 && !st.dyn_pending;
-    // 12, 13: a fine search may start; the low-confidence frames reached their limit.
+    // A fine search may start; the low-confidence frames reached their limit.
     const bool can_fs = next_conv && confident && stb1 && ok0 && steady;
     const bool lc_limit = st.low_conf_count >= hb.mov_low_conf_count;
-    // 14: the history spreads against the variance limits.
+    // The history spreads against the variance limits.
     const int32_t v = t.tracking_var;
     const int32_t lim = in.flash ? hb.flash_var : (in.var_override_on && in.var_override > 0 ? in.var_override : v);
     const int64_t g2 = 2 * static_cast<int64_t>(v), glo = lim, ghi = 2 * static_cast<int64_t>(lim);
     const int64_t lim_short = g2 < glo ? glo : (g2 > ghi ? ghi : g2);
     const bool long_ok = st.spread_n >= 0 && st.spread_n < lim;
     const bool short_ok = st.spread_half >= 0 && st.spread_half < lim_short;
-    // 15: done by tracking (converged and steady over n frames) or by a short one-shot.
+    // Done by tracking (converged and steady over n frames) or by a short one-shot.
     bool can_trk = false, can_one = false;
     if (conv) {
         can_trk = long_ok && stb1 && st.frame_counter >= st.conv_count && confident && steady;
@@ -152,7 +152,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
     }
     AF_LOG("OneShot: Can(%d)Flag(%d)Conv(%d)Stb(%d)Var(%d)Source2(%d)\n", can_one ? 1 : 0, in.one_shot_enable,
            conv ? 1 : 0, in.stb[1], short_ok ? 1 : 0, ok2 ? 1 : 0);
-    // 16: the move code of a converged lens (and of a fine search's approach).
+    // The move code of a converged lens (and of a fine search's approach).
     int32_t code = plan.mode;
     const int64_t since_move = static_cast<int64_t>(in.frame_number) - st.last_move_frame;
     if (conv) {
@@ -186,18 +186,18 @@ int32_t OneShot(af_Hybrid_Data* data) {
         next = static_cast<int32_t>(next < lo ? lo : (next > hi ? hi : next));
         if (next != before) code = 220;
     }
-    // 17: frames the lens has sat converged on a steady scene.
+    // Frames the lens has sat converged on a steady scene.
     if (conv && in.stb[3]) {
         Hybrid_Count(&st.wait_stable_count);
     } else {
         st.wait_stable_count = 0;
     }
-    // 18: a weak target holds the lens.
+    // A weak target holds the lens.
     if (!confident && ((in.roi_kind >= 1 && in.roi_kind <= 3) || (in.roi_kind == 4 && st.low_conf_count > 2))) {
         next = p;
         code = 210;
     }
-    // 19, 20: hunting; the history advances.
+    // Hunting; the history advances.
     const int32_t hunting = Hybrid_MoveHunt(data, target, conf);
     st.hist_index = (h + 1) % kHybridTrackHistory;
     // 21.
@@ -214,7 +214,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
            plan.speed);
     AF_LOG("thr %d tbl sz (%d,%d)(cur,tar). last mov %d, tarChg %d, isFlash %d\n", f, step_cur, step_tar,
            st.last_move_frame, change, in.flash);
-    // 22: the move state; the first that holds wins.
+    // The move state; the first that holds wins.
     int32_t state = kTrackKeepMoving;
     const int32_t n = st.frame_counter;
     if (stb0 && st.source_timeout) {

@@ -284,7 +284,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     if (!main || !in) return 0;
     const int32_t d = static_cast<int32_t>(dev.id);
 
-    // 1, 2: the debug settings, and the version line every initialisation prints.
+    // The debug settings, and the version line every initialisation prints.
     af_log_refresh(dev.id);
     main->tuning_words.verify_flow = af_GetProperty(dev.id, AF_PROP_VERIFY_FLOW_ENABLE, 0);
     af_log_print("[initAF][%d] ver. %d(main) %d(build) %d(base) %d(header) %d(exif) %d(hb) %d(pl) %d(scene) "
@@ -296,11 +296,11 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
                kVersions[0], kVersions[1], kVersions[2], kVersions[3], kVersions[4], kVersions[5], kVersions[6],
                kVersions[7], kVersions[8], kVersions[9], kVersions[10]);
 
-    // 3: the parameter source.
+    // The parameter source.
     UpdateAFParamPtr(dev, nvram);
     const af_TuningPtrs& t = main->tuning;
 
-    // 4: the device's log switched off by property.
+    // The device's log switched off by property.
     const int32_t off_dev = af_GetProperty(dev.id, AF_PROP_LOG_OFF_DEV, 0);
     if ((off_dev & in->camera_id) != 0) {
         AF_LOG("[initAF] manual disable cam %d(%d) log. property %d\n", d, in->camera_id, off_dev);
@@ -312,7 +312,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         af_Log_SetDisabled(dev.id, 1);
     }
 
-    // 5: the largest DAC to every module that bounds lens positions, then the Main state.
+    // The largest DAC to every module that bounds lens positions, then the Main state.
     const int32_t max_dac = initAF_maxDac(in->max_dac);
     af_PointLight_Data* pl = dev.pointlight;
     af_MF_Data* mf = dev.mf;
@@ -326,7 +326,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     AF_LOG("[initAF] max dac %d\n", max_dac);
     reset_main(*main, *in, hw, max_dac);
 
-    // 6, 7: no search kept from before, an empty state history.
+    // No search kept from before, an empty state history.
     main->flow.keep_lv_diff = 0;
     AF_SetSearchType(dev, 0);
     main->history = af_MainStateHistory{};
@@ -336,7 +336,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     afc_applyCommonParam(dev, t.common, t.coefs);
     main->locks.build_type = initAF_buildType();
 
-    // 10: statistics.
+    // Statistics.
     af_Stats_Data* stats = dev.stats;
     if (stats) {
         Stats_Init(stats, in, &main->results.hw_config, t.hwthres);
@@ -344,7 +344,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     }
     start_stats_slots(main->slots);
 
-    // 11: the focus table, and the large-aperture frame interval its calibration packs.
+    // The focus table, and the large-aperture frame interval its calibration packs.
     const af_Table_Tuning focus_tuning = table_tuning(t);
     if (table) Table_Init(table, in, &focus_tuning);
     // Otherwise the frame interval's defaults (0 reads as 2 frames and 90 %) stand.
@@ -353,7 +353,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         main->control.large_ap_ratio = (t.calitable->large_aperture / 100) % 100;
     }
 
-    // 12, 13, 14: OTP or optical-zoom positions, the table boundary and the initial position.
+    // OTP or optical-zoom positions, the table boundary and the initial position.
     int32_t inf = in->otp_inf_pos;
     int32_t macro = in->otp_macro_pos;
     if (t.opticalzoom && t.opticalzoom->enable == 1) {
@@ -373,7 +373,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     main->flow.lens_pos = lens_pos;
     if (out) *out = {lens_pos, {boundary[0], boundary[1]}, inf, macro};
 
-    // 15, 16: zoom effect, face, manual focus, lens temperature, scene and AI segmentation.
+    // Zoom effect, face, manual focus, lens temperature, scene and AI segmentation.
     if (af_ZoomEffect_Data* ze = dev.zoom_effect) ZoomEffect_Init(ze, t.ze);
     afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_FDNVRAM, 0));
     if (af_FDAF_Data* fd = dev.fdaf) {
@@ -397,7 +397,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         AISEG_GetFrameOut(aiseg, &main->flow.aiseg_record);
     }
 
-    // 17, 18: point light; the statistics hardware takes its saturation threshold.
+    // Point light; the statistics hardware takes its saturation threshold.
     apply_pl_override(dev, *main);
     if (pl) {
         PointLight_SetDebugHook(pl, afc_addDebugInfoHook, dev.id);
@@ -405,7 +405,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         main->results.hw_config.sat_threshold = PointLight_GetSatHwTh(pl);
     }
 
-    // 19, 20: synchronisation.
+    // Synchronisation.
     if (sync) {
         SyncAF_SetDebugHook(sync, afc_addDebugInfoHook);
         SyncAF_Init(sync, in, max_dac);
@@ -416,7 +416,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     GetSync_Param(dev, t.dual);
     set_sync_positions(sync, in->camera_id, inf, macro, boundary, in->otp_middle_pos);
 
-    // 21, 22: hybrid AF.
+    // Hybrid AF.
     main->locks.init.pd_sub_index = af_GetProperty(dev.id, AF_PROP_PDSUBIDX, -1);
     main->locks.init.hybrid_mode = af_GetProperty(dev.id, AF_PROP_HYBRID_MODE, 0);
     afc_setManualCoef(dev, af_GetProperty(dev.id, AF_PROP_HBNVRAM, 0));
@@ -433,12 +433,12 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         AF_LOG("Hybrid AF disable\n");
     }
 
-    // 23, 24: the contrast search.
+    // The contrast search.
     AF_LOG("[af_search][Version][%d] AF %d Max %d corvin %d\n", d, static_cast<int>(af_search_getVersion()),
            AFSearch_GetVersion(), kAfRevision);
     install_search(dev, *main);
 
-    // 25, 26, 27: timing properties, the focus area and the lens limits.
+    // Timing properties, the focus area and the lens limits.
     af_MainInitWords& w = main->locks.init;
     w.fsc_frame_delay = af_GetProperty(dev.id, AF_PROP_FSC_FRM_DELAY, 0);
     w.lens_move_time_prop = af_GetProperty(dev.id, AF_PROP_LENS_MOVE_TIME, 0);
@@ -452,7 +452,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         AF_SetZoomSpeed(dev, t.opticalzoom->zoom_speed_max);
     }
 
-    // 28: the first hardware configuration.
+    // The first hardware configuration.
     if (stats) {
         Stats_UpdateHwConfig(stats, in->iso, &in->focus_area, main->slots.hw_set_sgg, &main->results.hw_config, nullptr);
         Stats_OutputHwConfig(stats, &main->results.hw_config);
@@ -462,7 +462,7 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         main->results.hw_config.filter_type_328 = filter;
     }
 
-    // 29, 30: scene change, AI segmentation and object tracking, from the statistics as they are.
+    // Scene change, AI segmentation and object tracking, from the statistics as they are.
     AF_TakeStatsRecord(dev);
     if (const af_Table_Data* table = dev.table) Table_GetFrameWords(table, &main->flow.table_record);
     AF_FillScdInput(dev, nullptr);
