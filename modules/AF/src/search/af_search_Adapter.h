@@ -8,9 +8,9 @@
 // forwarding them to the core's callbacks.
 //
 // The core's order: AFSearch_Init at each initialisation; AFSearch_SetParams when the tuning is
-// reloaded; per search AFSearch_SetInput (the focus range), af_search_setConfig and
-// AFSearch_SetStepCount(0); per frame AFSearch_RunFlow, the getters, then the step counter
-// advanced by one.
+// reloaded; per search AFSearch_Feed (the focus range and the search's configuration, the step
+// counter back to 0); per search frame AFSearch_GetStepStart, then AFSearch_RunStep (the flow,
+// the step counter advanced by one, the frame's answers in one record).
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,7 @@ enum : int32_t {
     AFSearch_kModeSmallMove = 0x200,  // a first step that hardly moved starts the search again
     AFSearch_kModeRangeEnd = 0x2000,  // no re-init or small-move rule; the start move goes to a range end
     AFSearch_kModeUpperEnd = 0x4000,  // that end is the upper one; the mover overshoots upwards
-    AFSearch_kModeTableSpan = 0x8000,  // read by the core: totalDistance is the focus table's span
+    AFSearch_kModeTableSpan = 0x8000,  // totalDistance is the focus table's span, not its search range
 };
 
 // Search types of a request.
@@ -153,6 +153,67 @@ struct AFSearch_Run {
     AFSearch_Data* adapter;
 };
 
+// ---- the frame: what the core's search steps hand over and take back ----
+
+// A search's start: the focus range and what the search's configuration is made of. The adapter
+// makes the configuration from its active block, so the core need not read the block for it.
+struct af_AFSearch_FeedIn {
+    af_search_Handle* handle;  // the search to configure
+    AFSearch_Bounds bounds;
+    int32_t tableSpan;         // the focus table's span, DAC (0 without a table)
+    int32_t searchRange;       // the focus table's search range, DAC (0 without a table)
+};
+
+// What a search step needs of the adapter before it makes its request: whether to run at all,
+// and the block and step counter the request carries.
+struct af_AFSearch_StepStart {
+    int32_t enabled;               // IsAFSearchEnabled of the active block (0: the step is skipped)
+    int32_t stepCount;             // 0 starts a new search
+    const af_search_View* tuning;  // the active block
+};
+
+// The search part of the AF information summary, as the summary holds it: the last step's
+// request, its search parameters and its input.
+struct af_AFSearch_Summary {
+    int16_t dac_valid_min;
+    int16_t dac_valid_max;
+    int16_t dac_search_min;
+    int16_t dac_search_max;
+    int16_t dac_fail;
+    int16_t step_limit;
+    int16_t dac_curr;
+    int16_t dac_eq;
+    float fv;
+    uint32_t input_flag;
+    uint8_t point_count;  // low byte
+};
+
+// Writes the search part into the AF information summary; the frame's part stays as it is.
+inline void AFSearch_PutSummary(const af_AFSearch_Summary& from, af_AfInfoSummary* to) {
+    to->dac_valid_min = from.dac_valid_min;
+    to->dac_valid_max = from.dac_valid_max;
+    to->dac_search_min = from.dac_search_min;
+    to->dac_search_max = from.dac_search_max;
+    to->dac_fail = from.dac_fail;
+    to->step_limit = from.step_limit;
+    to->dac_curr = from.dac_curr;
+    to->dac_eq = from.dac_eq;
+    to->fv = from.fv;
+    to->input_flag = from.input_flag;
+    to->point_count = from.point_count;
+}
+
+// The answers of one search step, taken once right after the flow ran.
+struct af_AFSearch_StepOut {
+    int32_t dacNext;    // where to send the lens
+    int32_t dacBest;    // the search's best position so far (its result word)
+    int32_t finished;   // the lens has reached the search's answer
+    int32_t notFailed;  // the search has not failed
+    int32_t paused;     // the search did not run in this step (held after a move)
+    int32_t restarted;  // this step initialised the running search again
+    af_AFSearch_Summary summary;
+};
+
 // ---- tuning block ----
 
 // The built-in block, used when the device has none.
@@ -187,6 +248,17 @@ int32_t AFSearch_GetStepCount(const AFSearch_Data* adapter);  // 0 for null
 int32_t AFSearch_SetStepCount(AFSearch_Data* adapter, int32_t count);
 
 // ---- per frame ----
+
+// A search's start: bounds as AFSearch_SetInput; when the active block enables the search, the
+// configuration made of the block (steps, mode, boundary extensions) and of the table's span or
+// search range goes to in->handle; the step counter back to 0. 2 for a null argument.
+int32_t AFSearch_Feed(AFSearch_Data* adapter, const af_AFSearch_FeedIn* in);
+// Before a search step. A null adapter reads as the defaults with the counter at 0.
+af_AFSearch_StepStart AFSearch_GetStepStart(const AFSearch_Data* adapter);
+// One search step: AFSearch_RunFlow on run, the step counter advanced by one whatever the flow
+// answered, and the step's answers in *out. Returns what AFSearch_RunFlow returned (2 for a null
+// argument; *out is then zeroed when out is given).
+int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_StepOut* out);
 
 // One frame of the flow: 0, 2 for a null argument or handle, or the search's own result when
 // its initialisation or step failed (the lens is then kept where it is).

@@ -249,19 +249,69 @@ int32_t AFSearch_IsRestarted(const AFSearch_Data* adapter) { return adapter ? ad
 int32_t AFSearch_IsNotFailed(const AFSearch_Run* run) { return run && run->output.isFailed == 0 ? 1 : 0; }
 int32_t AFSearch_GetResultWord(const AFSearch_Run* run) { return run ? run->output.dacBest : 0; }
 
+namespace {
+
+af_AFSearch_Summary summaryOf(const AFSearch_Run& run) {
+    const af_search_SearchParam& sp = run.searchParam;
+    af_AFSearch_Summary s{};
+    s.dac_valid_min = static_cast<int16_t>(sp.dacValidMin);
+    s.dac_valid_max = static_cast<int16_t>(sp.dacValidMax);
+    s.dac_search_min = static_cast<int16_t>(sp.dacSearchMin);
+    s.dac_search_max = static_cast<int16_t>(sp.dacSearchMax);
+    s.dac_fail = static_cast<int16_t>(sp.dacFail);
+    s.step_limit = static_cast<int16_t>(run.request.stepLimit);
+    s.dac_curr = static_cast<int16_t>(run.input.dacCurr);
+    s.dac_eq = static_cast<int16_t>(run.input.dacEq);
+    s.fv = run.input.fv;
+    s.input_flag = run.input.inputFlag;
+    s.point_count = static_cast<uint8_t>(run.output.pointCount & 0xFF);
+    return s;
+}
+
+}  // namespace
+
 int32_t AFSearch_GetResult(const AFSearch_Run* run, af_AfInfoSummary* summary) {
     if (!run || !summary) return InvalidParam;
-    const af_search_SearchParam& sp = run->searchParam;
-    summary->dac_valid_min = static_cast<int16_t>(sp.dacValidMin);
-    summary->dac_valid_max = static_cast<int16_t>(sp.dacValidMax);
-    summary->dac_search_min = static_cast<int16_t>(sp.dacSearchMin);
-    summary->dac_search_max = static_cast<int16_t>(sp.dacSearchMax);
-    summary->dac_fail = static_cast<int16_t>(sp.dacFail);
-    summary->step_limit = static_cast<int16_t>(run->request.stepLimit);
-    summary->dac_curr = static_cast<int16_t>(run->input.dacCurr);
-    summary->dac_eq = static_cast<int16_t>(run->input.dacEq);
-    summary->fv = run->input.fv;
-    summary->input_flag = run->input.inputFlag;
-    summary->point_count = static_cast<uint8_t>(run->output.pointCount & 0xFF);
+    AFSearch_PutSummary(summaryOf(*run), summary);
     return Success;
+}
+
+int32_t AFSearch_Feed(AFSearch_Data* adapter, const af_AFSearch_FeedIn* in) {
+    if (!adapter || !in) return InvalidParam;
+    adapter->bounds = in->bounds;
+    const af_search_View* p = AFSearch_GetParams(adapter);
+    if (p->IsAFSearchEnabled) {
+        af_search_Config cfg{};
+        cfg.stepSizeMaxStart = p->StepSizeMaxStart;
+        cfg.stepSizeMaxSearch = p->StepSizeMaxSearch;
+        cfg.totalDistance = (p->ModeFlag & AFSearch_kModeTableSpan) != 0 ? in->tableSpan : in->searchRange;
+        cfg.modeFlag = p->ModeFlag;
+        cfg.boundaryMinExtension = p->BoundaryMinExtension;
+        cfg.boundaryMaxExtension = p->BoundaryMaxExtension;
+        af_search_setConfig(in->handle, &cfg);
+    }
+    adapter->stepCount = 0;
+    return Success;
+}
+
+af_AFSearch_StepStart AFSearch_GetStepStart(const AFSearch_Data* adapter) {
+    const af_search_View* p = AFSearch_GetParams(adapter);
+    return {p->IsAFSearchEnabled, AFSearch_GetStepCount(adapter), p};
+}
+
+int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_StepOut* out) {
+    if (!adapter || !run || !out) {
+        if (out) *out = {};
+        return InvalidParam;
+    }
+    const int32_t result = AFSearch_RunFlow(adapter, run);
+    ++adapter->stepCount;
+    out->dacNext = adapter->dacNext;
+    out->dacBest = run->output.dacBest;
+    out->finished = AFSearch_IsFinished(adapter);
+    out->notFailed = run->output.isFailed == 0 ? 1 : 0;
+    out->paused = adapter->paused;
+    out->restarted = adapter->restarted;
+    out->summary = summaryOf(*run);
+    return result;
 }

@@ -186,7 +186,8 @@ TEST(AfLensWrites, SearchReferenceIsLastCommand) {
     af_Main_Data* main = made(0);
     main->search.lens_command = 432;
     main->search.reference_pos = 77;
-    const AFSearch_Run& run = AF_PrepareSearchRun(af_Device(kDev), 0, 100, 900);
+    const af_AFSearch_StepStart start = AFSearch_GetStepStart(&main->search.adapter);
+    const AFSearch_Run& run = AF_PrepareSearchRun(af_Device(kDev), start, 0, 100, 900);
     EXPECT_EQ(run.request.referencePos, 432);
     EXPECT_EQ(main->search.reference_pos, 77);
 }

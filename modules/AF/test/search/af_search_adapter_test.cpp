@@ -1,6 +1,7 @@
 // The contrast-search adapter as the auto-focus core drives it: the search parameters it makes
 // from the tuning and the request, the lens mover, the flow frame by frame with its hold and
-// re-init rules, and the camera-debug commands through a channel whose properties live in a map.
+// re-init rules, the records a search step and a search's start meet, and the camera-debug
+// commands through a channel whose properties live in a map.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -472,6 +473,115 @@ TEST(SearchAdapterFlow, FinishedSearchMovesToItsAnswerAndReports) {
     EXPECT_EQ(b.frame(620, 620, 10, 0), 620);
     EXPECT_EQ(AFSearch_IsPaused(&b.adapter), 1);
     EXPECT_EQ(AFSearch_IsFinished(&b.adapter), 0);
+}
+
+// ---- the records a search step and a search's start meet ----
+
+// The step records answer what the single getters answer at the same moment, on a run that
+// restarts, pauses and finishes: the start record before the step, the answer record after it,
+// the counter one further, the summary the same bytes. A new search held on its first frame is
+// the paused case.
+TEST(SearchAdapterFrame, StepRecordsAnswerWhatTheGettersAnswer) {
+    Bench b;
+    b.run.request.stepLimit = 30;
+    auto fv = [](int32_t p) { return 10000.0f - 0.05f * static_cast<float>((p - 520) * (p - 520)); };
+    int32_t seen_restarted = 0, seen_paused = 0, seen_finished = 0;
+    auto step = [&](int32_t lens, int32_t eq) {
+        const af_AFSearch_StepStart st = AFSearch_GetStepStart(&b.adapter);
+        EXPECT_EQ(st.enabled, AFSearch_IsEnabled(&b.adapter));
+        EXPECT_EQ(st.stepCount, AFSearch_GetStepCount(&b.adapter));
+        EXPECT_EQ(st.tuning, AFSearch_GetParams(&b.adapter));
+        b.run.tuning = st.tuning;
+        b.run.request.stepCount = st.stepCount;
+        b.run.input = {lens, eq, fv(lens), 0};
+        af_AFSearch_StepOut out;
+        std::memset(&out, 0x5A, sizeof out);
+        EXPECT_EQ(AFSearch_RunStep(&b.adapter, &b.run, &out), Success);
+        EXPECT_EQ(AFSearch_GetStepCount(&b.adapter), st.stepCount + 1);
+        EXPECT_EQ(out.dacNext, AFSearch_GetDacNext(&b.adapter));
+        EXPECT_EQ(out.dacBest, AFSearch_GetResultWord(&b.run));
+        EXPECT_EQ(out.finished, AFSearch_IsFinished(&b.adapter));
+        EXPECT_EQ(out.notFailed, AFSearch_IsNotFailed(&b.run));
+        EXPECT_EQ(out.paused, AFSearch_IsPaused(&b.adapter));
+        EXPECT_EQ(out.restarted, AFSearch_IsRestarted(&b.adapter));
+        af_AfInfoSummary want, got;
+        std::memset(&want, 0x5A, sizeof want);
+        std::memset(&got, 0x5A, sizeof got);
+        EXPECT_EQ(AFSearch_GetResult(&b.run, &want), Success);
+        AFSearch_PutSummary(out.summary, &got);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "step " << st.stepCount;
+        seen_restarted += out.restarted;
+        seen_paused += out.paused;
+        seen_finished += out.finished;
+        return out;
+    };
+    af_AFSearch_StepOut out = step(700, 700);
+    out = step(out.dacNext, 701);  // the first step hardly moved: the search starts over
+    for (int32_t k = 0; k < 60 && !out.finished; ++k) out = step(out.dacNext, out.dacNext);
+    const af_AFSearch_FeedIn in = {&b.handle, {100, 900}, 0, 1000};
+    ASSERT_EQ(AFSearch_Feed(&b.adapter, &in), Success);
+    b.run.request.holdOverride = 2;
+    step(620, 620);
+    EXPECT_EQ(seen_restarted, 1);
+    EXPECT_EQ(seen_paused, 1);
+    EXPECT_GE(seen_finished, 1);
+}
+
+// The counter advances after a step whose flow refused its run, as after any other; null
+// arguments are refused with a zeroed answer, and a null adapter starts as the defaults.
+TEST(SearchAdapterFrame, StepAdvancesOnAFailedFlowAndRefusesNulls) {
+    Bench b;
+    b.run.handle = nullptr;
+    af_AFSearch_StepOut out;
+    EXPECT_EQ(AFSearch_RunStep(&b.adapter, &b.run, &out), InvalidParam);
+    EXPECT_EQ(AFSearch_GetStepCount(&b.adapter), 1);
+    std::memset(&out, 0x5A, sizeof out);
+    EXPECT_EQ(AFSearch_RunStep(nullptr, &b.run, &out), InvalidParam);
+    EXPECT_EQ(out.dacNext | out.dacBest | out.finished | out.notFailed | out.paused | out.restarted, 0);
+    af_AfInfoSummary got, want;
+    std::memset(&got, 0x5A, sizeof got);
+    std::memset(&want, 0x5A, sizeof want);
+    AFSearch_PutSummary(out.summary, &got);
+    AFSearch_PutSummary(af_AFSearch_Summary{}, &want);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+    EXPECT_EQ(AFSearch_RunStep(&b.adapter, nullptr, nullptr), InvalidParam);
+    EXPECT_EQ(AFSearch_GetStepCount(&b.adapter), 1);
+    EXPECT_EQ(AFSearch_Feed(nullptr, nullptr), InvalidParam);
+    EXPECT_EQ(AFSearch_Feed(&b.adapter, nullptr), InvalidParam);
+    const af_AFSearch_StepStart st = AFSearch_GetStepStart(nullptr);
+    EXPECT_EQ(st.enabled, 1);
+    EXPECT_EQ(st.stepCount, 0);
+    EXPECT_EQ(st.tuning, &AFSearch_kDefaultParam);
+}
+
+// A search's start takes the bounds and sets the counter back to 0; an enabled block configures
+// the search from its words, with the table's span as travel when its mode asks for it, else the
+// search range; a disabled block leaves the configuration as it was.
+TEST(SearchAdapterFrame, FeedConfiguresFromTheActiveBlock) {
+    struct Case { const char* what; int32_t enabled, modeFlag, wantTotal; } cases[] = {
+        {"search range", 1, 0xA80, 640},
+        {"table span", 1, 0xA80 | AFSearch_kModeTableSpan, 870},
+        {"disabled", 0, 0xA80 | AFSearch_kModeTableSpan, config().totalDistance},
+    };
+    for (const Case& c : cases) {
+        Bench b([&c](af_search_View& p) {
+            p.IsAFSearchEnabled = c.enabled;
+            p.ModeFlag = c.modeFlag;
+            p.StepSizeMaxStart = 40;
+            p.StepSizeMaxSearch = 6;
+            p.BoundaryMinExtension = 3;
+            p.BoundaryMaxExtension = 4;
+        });
+        AFSearch_SetStepCount(&b.adapter, 5);
+        const af_AFSearch_FeedIn in = {&b.handle, {120, 880}, 870, 640};
+        ASSERT_EQ(AFSearch_Feed(&b.adapter, &in), Success) << c.what;
+        EXPECT_EQ(AFSearch_GetStepCount(&b.adapter), 0) << c.what;
+        EXPECT_EQ(b.adapter.bounds.low, 120) << c.what;
+        EXPECT_EQ(b.adapter.bounds.high, 880) << c.what;
+        const af_search_Config& got = *af_search_getConfig(&b.handle);
+        const af_search_Config want = c.enabled ? af_search_Config{40, 6, c.wantTotal, c.modeFlag, 3, 4} : config();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0) << c.what;
+    }
 }
 
 // ---- start-up, settings and the debug commands ----

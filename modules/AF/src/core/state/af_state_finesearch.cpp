@@ -422,12 +422,12 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
                static_cast<uint32_t>(fv));
 
     af_MainSearch& s = main.search;
-    AFSearch_Data& adapter = s.adapter;
-    if (!AFSearch_IsEnabled(&adapter) || pl_scene) {
-        AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&adapter) ? 1 : 0, pl_scene ? 1 : 0);
+    const af_AFSearch_StepStart start = AFSearch_GetStepStart(&s.adapter);
+    if (!start.enabled || pl_scene) {
+        AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", start.enabled ? 1 : 0, pl_scene ? 1 : 0);
         return 100;
     }
-    AFSearch_Run& run = AF_PrepareSearchRun(dev, kSearchTypeFine, first, last);
+    AFSearch_Run& run = AF_PrepareSearchRun(dev, start, kSearchTypeFine, first, last);
     AFSearch_Request& rq = run.request;
     rq.pdTarget = f.latest_target[0];
     rq.pdConfidence = f.latest_target[2];
@@ -436,11 +436,11 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
     run.input.dacEq = q;
     run.input.fv = static_cast<float>(sample->fv);
     run.input.inputFlag = (flatSky(dev) != 0 ? kInputFlatSky : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
-    AFSearch_RunFlow(&adapter, &run);
-    *next = af_ClampI32(AFSearch_GetDacNext(&adapter), main.focus.range_min, main.focus.range_max);
-    *hb_state = AFSearch_IsFinished(&adapter) ? kFsAdapterDone : kFsRunning;
-    AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
-    AFSearch_GetResult(&run, &main.debug.summary);
+    af_AFSearch_StepOut out{};
+    AFSearch_RunStep(&s.adapter, &run, &out);
+    *next = af_ClampI32(out.dacNext, main.focus.range_min, main.focus.range_max);
+    *hb_state = out.finished ? kFsAdapterDone : kFsRunning;
+    AFSearch_PutSummary(out.summary, &main.debug.summary);
     AF_LOG("HBTrackM3_%d fs___ing %d -> %d s%d\n", u, p, *next, *hb_state);
     return 100;
 }

@@ -194,39 +194,29 @@ void AF_UpdateLensMoveTime(const af_Device& dev, int32_t target, int32_t current
 void AF_SearchFeed(const af_Device& dev) {
     af_Main_Data* main = dev.main;
     if (!main) return;
-    AFSearch_Data& adapter = main->search.adapter;
-    const AFSearch_Bounds bounds{main->focus.range_min, main->focus.range_max};
-    AFSearch_SetInput(&adapter, &bounds);
-    if (AFSearch_IsEnabled(&adapter)) {
-        const af_search_View* p = AFSearch_GetParams(&adapter);
-        af_search_Config cfg{};
-        cfg.stepSizeMaxStart = p->StepSizeMaxStart;
-        cfg.stepSizeMaxSearch = p->StepSizeMaxSearch;
-        if (dev.table) {
-            const af_Table_FrameWords& t = main->flow.table_record;
-            const int32_t first = t.boundary[0], last = t.boundary[1];
-            cfg.totalDistance = (p->ModeFlag & AFSearch_kModeTableSpan) != 0 ? af_SatI32(int64_t{last} - first)
-                                                                             : t.search_range;
-        }
-        cfg.modeFlag = p->ModeFlag;
-        cfg.boundaryMinExtension = p->BoundaryMinExtension;
-        cfg.boundaryMaxExtension = p->BoundaryMaxExtension;
-        af_search_setConfig(&main->search.handle, &cfg);
+    af_AFSearch_FeedIn in{};
+    in.handle = &main->search.handle;
+    in.bounds = AFSearch_Bounds{main->focus.range_min, main->focus.range_max};
+    if (dev.table) {
+        const af_Table_FrameWords& t = main->flow.table_record;
+        in.tableSpan = af_SatI32(int64_t{t.boundary[1]} - t.boundary[0]);
+        in.searchRange = t.search_range;
     }
-    AFSearch_SetStepCount(&adapter, 0);
+    AFSearch_Feed(&main->search.adapter, &in);
     main->search.run = AFSearch_Run{};
 }
 
-AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, int32_t type, int32_t valid_min, int32_t valid_max) {
+AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, const af_AFSearch_StepStart& start, int32_t type,
+                                  int32_t valid_min, int32_t valid_max) {
     af_Main_Data& main = *dev.main;
     af_MainSearch& s = main.search;
     AFSearch_Run& run = s.run;
     run.handle = &s.handle;
-    run.tuning = AFSearch_GetParams(&s.adapter);
+    run.tuning = start.tuning;
     run.adapter = &s.adapter;
     AFSearch_Request& rq = run.request;
     rq = AFSearch_Request{};
-    rq.stepCount = AFSearch_GetStepCount(&s.adapter);
+    rq.stepCount = start.stepCount;
     // Where the lens was sent: the search holds while the lens reports itself elsewhere.
     rq.referencePos = s.lens_command;
     rq.searchType = type;
@@ -305,12 +295,12 @@ void AF_SearchStep(const af_Device& dev) {
     add_dbg(dev, kDbgFv2Lo, static_cast<int64_t>(fv2 & 0xFFFFFFFFu));
 
     if (AF_PlfSearchStep(dev, i, p)) return;
-    AFSearch_Data& adapter = s.adapter;
-    if (!AFSearch_IsEnabled(&adapter)) {
+    const af_AFSearch_StepStart start = AFSearch_GetStepStart(&s.adapter);
+    if (!start.enabled) {
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", 0, 0);
         return;
     }
-    AFSearch_Run& run = AF_PrepareSearchRun(dev, AFSearch_kTypeContrast, first,
+    AFSearch_Run& run = AF_PrepareSearchRun(dev, start, AFSearch_kTypeContrast, first,
                                             macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last);
     run.request.moverOvershoot = AF_GetZoomTravel(dev);
     run.input.dacCurr = s.pos[i];
@@ -319,24 +309,24 @@ void AF_SearchStep(const af_Device& dev) {
     run.input.inputFlag = (macro || flatSky(dev) != 0 ? kInputMacroOrSky : 0u) | (f.flash ? kInputFlash : 0u) |
                           (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
 
-    AFSearch_RunFlow(&adapter, &run);
-    s.next_pos = AFSearch_GetDacNext(&adapter);
+    af_AFSearch_StepOut out{};
+    AFSearch_RunStep(&s.adapter, &run, &out);
+    s.next_pos = out.dacNext;
     AF_SetFocusPos(dev, s.next_pos);
-    s.best_pos = AFSearch_GetResultWord(&run);
-    f.search_finished = AFSearch_IsFinished(&adapter);
-    f.search_success = AFSearch_IsNotFailed(&run);
+    s.best_pos = out.dacBest;
+    f.search_finished = out.finished;
+    f.search_success = out.notFailed;
     AF_state(dev, f.search_finished ? AF_STATE_SEARCH_END : AF_STATE_SEARCH);
-    AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
-    if (!AFSearch_IsPaused(&adapter)) f.step_index = i + 1;
+    if (!out.paused) f.step_index = i + 1;
     // The adapter started the search over: so do the step records.
-    if (AFSearch_IsRestarted(&adapter)) {
+    if (out.restarted) {
         f.step_index = 0;
         s.best_index = 0;
         if (af_PointLight_Data* pl = dev.pointlight) {
             PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
         }
     }
-    AFSearch_GetResult(&run, &main->debug.summary);
+    AFSearch_PutSummary(out.summary, &main->debug.summary);
 }
 
 void AF_RunSearch(const af_Device& dev) {

@@ -21,9 +21,11 @@ void AF_SearchStep(const af_Device& dev);
 // The adapter's run record of a search step, with the request fields the contrast search and the
 // fine search share (the caller has the device's Main buffer): the handle, the tuning, the step
 // count, reference, type, ISO, valid range, fail position, hold, face flag, step limit and zoom
-// ratio; every other request field 0.
+// ratio; every other request field 0. The tuning and the step count are those of start, the
+// adapter's answer the step took before it.
 
-AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, int32_t type, int32_t valid_min, int32_t valid_max);
+AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, const af_AFSearch_StepStart& start, int32_t type,
+                                  int32_t valid_min, int32_t valid_max);
 // Hands the adapter the focus range and the search configuration of a new search.
 void AF_SearchFeed(const af_Device& dev);
 
