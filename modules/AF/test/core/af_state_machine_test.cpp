@@ -576,11 +576,12 @@ TEST(AfStateMachine, CafPrepareWaits) {
     apply = main->results.hw_config.apply;
     EXPECT_EQ(std::vector<int32_t>(region, region + 4), (std::vector<int32_t>{100, 120, 300, 200}));
     EXPECT_EQ(apply, 1);
-    EXPECT_EQ(zoom().step_sizes, std::vector<int32_t>{40});  // 50 % of 10 % of 800
-    ASSERT_EQ(zoom().prepare_inputs.size(), 1u);
-    EXPECT_EQ(zoom().prepare_inputs[0].table_span, 800);
-    EXPECT_EQ(zoom().prepare_inputs[0].bound_min, 90);
-    EXPECT_EQ(zoom().prepare_inputs[0].bound_max, 950);
+    ASSERT_EQ(zoom().caf_prepares.size(), 1u);
+    EXPECT_EQ(zoom().caf_prepares[0].step_size, 40);  // 50 % of 10 % of 800
+    EXPECT_EQ(zoom().caf_prepares[0].roi_sel, 4);
+    EXPECT_EQ(zoom().caf_prepares[0].where.table_span, 800);
+    EXPECT_EQ(zoom().caf_prepares[0].where.bound_min, 90);
+    EXPECT_EQ(zoom().caf_prepares[0].where.bound_max, 950);
     frame(main);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3);
     EXPECT_EQ(zoom().prepare_count, 2);
