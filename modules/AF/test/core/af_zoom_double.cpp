@@ -46,10 +46,6 @@ void ZoomEffect_RunStep(af_ZoomEffect_Data*, const af_ZoomEffect_FrameIn* in, af
 }
 
 // zoom/af_zoomtrack_core.cpp
-void ZoomTrack_SetConverter(af_ZoomPosConverter converter, void* context) {
-    zoom().converter = converter;
-    zoom().converter_context = context;
-}
 void ZoomTrack_Run(af_ZoomTrack_Data*, af_ZoomTrack_Record* record) {
     zoom().track_runs.push_back(*record);
     const af_ZoomTrack_Record& a = zoom().track_answer;

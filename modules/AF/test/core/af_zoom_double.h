@@ -25,8 +25,6 @@ struct ZoomDouble {
     std::vector<af_ZoomEffect_SearchIn> searches;     // what every contrast-search step handed over
     af_Rect search_window{};                          // the window a contrast-search step answers
     // Zoom tracking.
-    af_ZoomPosConverter converter = nullptr;          // installed by the core
-    void* converter_context = nullptr;
     std::vector<af_ZoomTrack_Record> track_runs;      // the records the zoom-tracking step got
     af_ZoomTrack_Record track_answer{};               // what it decides
 };
