@@ -111,6 +111,38 @@ struct af_ZoomEffect_FrameOut {
     af_Rect window;
 };
 void ZoomEffect_RunStep(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* in, af_ZoomEffect_FrameOut* out);
+// One CAF prepare frame: the lens position the compensation restarts from, the step of the search
+// being prepared and what the prepare window is computed from. While the compensation is enabled
+// for the ROI selection the window is computed and answered; the prepare counter advances either
+// way.
+struct af_ZoomEffect_CafPrepareIn {
+    int32_t lens_pos;
+    int32_t step_size;  // DAC
+    int32_t roi_sel;
+    af_ZoomEffect_PrepareIn where;
+};
+struct af_ZoomEffect_CafPrepareOut {
+    int32_t enabled;      // the compensation applies: the window is the statistics region
+    int32_t first_frame;  // the counter was 0: the moved window's statistics are still to come
+    af_Rect window;       // as ZoomEffect_GetPreparePos, when enabled
+};
+void ZoomEffect_RunCafPrepare(af_ZoomEffect_Data* data, const af_ZoomEffect_CafPrepareIn* in,
+                              af_ZoomEffect_CafPrepareOut* out);
+// One contrast-search step: the frame's requested focus position becomes the target and, unless
+// the prepare step's window stands for this step (the counter at 2), the window for it is
+// answered (as ZoomEffect_GetSearchPos from the target); the prepare counter is cleared either way.
+struct af_ZoomEffect_SearchIn {
+    int32_t target;     // the search state's output position
+    int32_t reference;  // the search's reference position
+    int32_t roi_sel;
+    af_ZoomEffect_PrepareIn where;
+};
+struct af_ZoomEffect_SearchOut {
+    int32_t has_window;  // 0: the prepare step's window stands, nothing else is set
+    int32_t enabled;     // as ZoomEffect_IsEnabled: the window is the statistics region only when set
+    af_Rect window;
+};
+void ZoomEffect_RunSearch(af_ZoomEffect_Data* data, const af_ZoomEffect_SearchIn* in, af_ZoomEffect_SearchOut* out);
 // The previous window rescaled about the image centre for the compensated lens position (x and y
 // move; the size and the passed-through word stay); the five words x, y, w, h, word.
 void ZoomEffect_RescaleRoi(const af_ZoomEffect_Data* data, int32_t out[5]);

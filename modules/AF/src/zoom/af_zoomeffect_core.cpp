@@ -1,6 +1,6 @@
 // The ZoomEffect module's part the frame's search steps drive: the enable, the lens position and
-// step of the run being prepared, the prepare counter and the prepare window, and a hybrid step's
-// window in one call.
+// step of the run being prepared, the prepare counter and the prepare window, and the CAF prepare
+// frame's, a contrast-search step's and a hybrid step's window each in one call.
 #include "af_zoomeffect.h"
 #include "af_zoomeffect_parts.h"
 
@@ -64,4 +64,36 @@ void ZoomEffect_RunStep(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* i
     if (in->window_kind == kAfZeFineWindow) ZoomEffect_GetFinePos(data, &out->window);
     else ZoomEffect_GetStepPos(data, &out->window);
     out->enabled = ZoomEffect_IsEnabled(data, in->roi_sel);
+}
+
+// The prepare window of the frame: the counter is read before it advances.
+void ZoomEffect_RunCafPrepare(af_ZoomEffect_Data* data, const af_ZoomEffect_CafPrepareIn* in,
+                              af_ZoomEffect_CafPrepareOut* out) {
+    if (!out) return;
+    *out = {};
+    if (!data || !in) return;
+    data->zec_pos = in->lens_pos;
+    data->prep_step = in->step_size;
+    out->enabled = ZoomEffect_IsEnabled(data, in->roi_sel);
+    if (out->enabled) {
+        ZoomEffect_SetPrepareInputs(data, &in->where);
+        ZoomEffect_GetPreparePos(data, &out->window);
+        out->first_frame = data->search_dir == 0 ? 1 : 0;
+    }
+    // Advanced every prepare frame; it only has to tell 0 and 2 apart, so it never wraps to them.
+    if (data->search_dir < INT32_MAX) ++data->search_dir;
+}
+
+void ZoomEffect_RunSearch(af_ZoomEffect_Data* data, const af_ZoomEffect_SearchIn* in, af_ZoomEffect_SearchOut* out) {
+    if (!out) return;
+    *out = {};
+    if (!data || !in) return;
+    if (data->search_dir != 2) {
+        ZoomEffect_SetPrepareInputs(data, &in->where);
+        ZoomEffect_SetTarget(data, in->target);
+        ZoomEffect_GetSearchPos(data, in->target, in->reference, &out->window);
+        out->enabled = ZoomEffect_IsEnabled(data, in->roi_sel);
+        out->has_window = 1;
+    }
+    data->search_dir = 0;
 }

@@ -56,7 +56,8 @@ int32_t AF_GetState_ZoomTrack(uint32_t device);
 // Converts a focus position at one zoom position to the one that focuses the same distance at
 // another; the zoom-tracking step calls it with the context it was installed with.
 typedef int32_t (*af_ZoomPosConverter)(void* context, int32_t zoom, int32_t focus, int32_t target_zoom);
-// Installs the process-wide converter the zoom-tracking step uses.
+// Installs the process-wide converter the zoom-tracking step uses (each step installs its
+// record's; this serves the step's parts run on their own).
 void ZoomTrack_SetConverter(af_ZoomPosConverter converter, void* context);
 
 // One frame of zoom tracking: what the core fills, then what the module decides.
@@ -77,6 +78,8 @@ struct af_ZoomTrack_Record {
     int32_t zoom_not_ready;
     int32_t focus_not_ready;
     int32_t track_done;         // both lenses at their targets
+    af_ZoomPosConverter converter;  // the focus table's conversion between zoom positions, and
+    void* converter_context;        // what it is called with (installed for the step)
     // decided by the module
     int32_t mov_state;          // 2: tracking finished
     int32_t expected_zoom;      // where the zoom and focus motors go this frame
@@ -87,8 +90,8 @@ struct af_ZoomTrack_Record {
     int32_t zoom_status;        // the not-ready flags as the step saw them
     int32_t focus_status;
 };
-// Runs one step of zoom tracking on the record: takes its inputs into the buffer, steps, and
-// writes the decision back. Without a converter installed a focus keeps its position.
+// Runs one step of zoom tracking on the record: installs its converter, takes its inputs into the
+// buffer, steps, and writes the decision back. Without a converter a focus keeps its position.
 void ZoomTrack_Run(af_ZoomTrack_Data* data, af_ZoomTrack_Record* record);
 
 // The parts of a step, on the inputs already in the buffer.

@@ -126,6 +126,7 @@ void ZoomTrack_SetConverter(af_ZoomPosConverter converter, void* context) { zt_i
 
 void ZoomTrack_Run(af_ZoomTrack_Data* data, af_ZoomTrack_Record* record) {
     if (!data || !record) return;
+    zt_install_converter(record->converter, record->converter_context);
     af_ZoomTrack_Data& d = *data;
     d.zoom_cur_pos = record->current_zoom;
     d.zoom_target_pos = record->target_zoom;

@@ -516,7 +516,8 @@ TEST(AfStateMachine, CafPrepareSearchRoi) {
 
 // CAF Prepare waits for AE while the wait is on and its countdown lasts; a zoom-track request
 // leads to zoom tracking; zoom-effect compensation holds the first prepare frame and writes its
-// window as the statistics region.
+// window as the statistics region, which stands for the first search step; the next step's
+// window replaces it.
 TEST(AfStateMachine, CafPrepareWaits) {
     af_Main_Data* main = made(2, 8, 4);
     main->flow.ae_settle_enable = 1;
@@ -576,14 +577,31 @@ TEST(AfStateMachine, CafPrepareWaits) {
     apply = main->results.hw_config.apply;
     EXPECT_EQ(std::vector<int32_t>(region, region + 4), (std::vector<int32_t>{100, 120, 300, 200}));
     EXPECT_EQ(apply, 1);
-    EXPECT_EQ(zoom().step_sizes, std::vector<int32_t>{40});  // 50 % of 10 % of 800
-    ASSERT_EQ(zoom().prepare_inputs.size(), 1u);
-    EXPECT_EQ(zoom().prepare_inputs[0].table_span, 800);
-    EXPECT_EQ(zoom().prepare_inputs[0].bound_min, 90);
-    EXPECT_EQ(zoom().prepare_inputs[0].bound_max, 950);
+    ASSERT_EQ(zoom().caf_prepares.size(), 1u);
+    EXPECT_EQ(zoom().caf_prepares[0].step_size, 40);  // 50 % of 10 % of 800
+    EXPECT_EQ(zoom().caf_prepares[0].roi_sel, 4);
+    EXPECT_EQ(zoom().caf_prepares[0].where.table_span, 800);
+    EXPECT_EQ(zoom().caf_prepares[0].where.bound_min, 90);
+    EXPECT_EQ(zoom().caf_prepares[0].where.bound_max, 950);
     frame(main);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), 3);
     EXPECT_EQ(zoom().prepare_count, 2);
+    // The first search step: the prepare window stands for it, and the counter is cleared.
+    zoom().search_window = {7, 8, 9, 10};
+    frame(main);
+    ASSERT_EQ(zoom().searches.size(), 1u);
+    EXPECT_EQ(zoom().searches[0].roi_sel, 4);
+    EXPECT_EQ(zoom().searches[0].target, main->results.output.focus_pos);
+    EXPECT_EQ(zoom().searches[0].reference, main->search.reference_pos);
+    EXPECT_EQ(zoom().searches[0].where.table_span, 800);
+    EXPECT_EQ(zoom().prepare_count, 0);
+    EXPECT_FALSE(logged("LZEff Set X:7  Y:8  W:9  H:10 \n"));
+    // The next step's window is the statistics region.
+    frame(main);
+    ASSERT_EQ(zoom().searches.size(), 2u);
+    EXPECT_TRUE(logged("LZEff Set X:7  Y:8  W:9  H:10 \n"));
+    EXPECT_EQ(std::vector<int32_t>(main->results.hw_config.region, main->results.hw_config.region + 4),
+              (std::vector<int32_t>{7, 8, 9, 10}));
 }
 
 // The scene-change step: the hybrid trigger's target, a face or object taking over (back to

@@ -106,9 +106,9 @@ TEST(AfZoomTrackState, RecordFilled) {
         EXPECT_EQ(r.macro_pos, 880) << c.name;
         EXPECT_EQ(r.zoom_not_ready, 1) << c.name;
         EXPECT_EQ(r.focus_not_ready, 0) << c.name;
-        // The installed converter is the focus table's.
-        ASSERT_NE(zoom().converter, nullptr);
-        EXPECT_EQ(zoom().converter(zoom().converter_context, 100, 300, 110), 320);
+        // The step's converter is the focus table's.
+        ASSERT_NE(r.converter, nullptr);
+        EXPECT_EQ(r.converter(r.converter_context, 100, 300, 110), 320);
         AF_Delete_Main(kDev);
     }
 }

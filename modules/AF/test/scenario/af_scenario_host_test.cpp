@@ -680,6 +680,124 @@ TEST(AfScenarioZoom, DigitalZoomHalvesTheSearchWindowOnTheSensor) {
     }
 }
 
+namespace {
+
+// One frame of a touch search with the zoom-effect compensation: what the host got back and the
+// compensation's lines of that frame.
+struct ZoomFrame {
+    int32_t state = 0;
+    af_HandleOutput out{};
+    af_HwConfig hw{};
+    std::vector<std::string> lines;  // the library's log lines
+};
+
+// A touch AF on a textured uniform scene, the touch window in the middle of the sensor, with the
+// zoom-effect compensation tuned on (1 % magnification over the table, 16 pixels of margin) or
+// left off: 24 frames from the trigger.
+std::vector<ZoomFrame> run_touch_zoom(Library& lib, bool compensate) {
+    static std::vector<ZoomFrame>* frames = nullptr;
+    std::vector<ZoomFrame> got;
+    frames = &got;
+    log_watch().forward = [](const char* line) {
+        if (!frames->empty()) frames->back().lines.push_back(line);
+        return 0;
+    };
+    uint32_t out_size = 0;
+    lib.init(kDevice, nullptr, 0, nullptr, &out_size);
+    af_InitInput record = cam3a_camera::af_lens::focus_init_record();
+    record.focus_area = kFocusArea;
+    af_HwConfig init_hw = {};
+    af_NvramData block = {};
+    scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
+    if (compensate) {
+        cam3a_camera::edit_block<af_ze_View>(block.ze, [](af_ze_View& v) {
+            v.enable = 1;
+            v.scale_ratio = 100;
+            v.margin = 16;
+        });
+    }
+    af_InitOutput init_out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
+                               {2, 0, &block, sizeof block, 0}, {3, 0, &init_out, sizeof init_out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+    cam3a_camera::af_lens::AfoLayout lay;
+    cam3a_camera::af_lens::AfoCamera geometry;
+    cam3a_camera::af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    host.set_mode(1);
+    cam3a_camera::af_lens::AfoValues v;
+    v.v = v.h0 = v.h1 = v.h2 = 1000;
+    v.g = v.r = v.b = 500;
+    std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
+        std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
+    int32_t lens = 300;
+    host.frame(lens, afo);
+    host.in.state_word = 1;
+    host.command(AF_TRIGGER);
+    for (int i = 0; i < 24; ++i) {
+        got.emplace_back();
+        host.frame(lens, afo);
+        lens = host.out.focus_pos;
+        got.back().state = log_watch().state;
+        got.back().out = host.out;
+        got.back().hw = host.hw;
+    }
+    lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    log_watch().forward = nullptr;
+    return got;
+}
+
+}  // namespace
+
+// The zoom-effect compensation moves the touch search's statistics window with the lens: each
+// window it sets (its "LZEff Set" line) is the region the host is handed, the same size as the
+// touch window and moved out from the image centre as the lens travels toward macro; the first
+// step comes two frames later, as the prepare state sets the window and lets its statistics
+// arrive. Off, the region stays the touch window. Each run prints a digest of its whole frame stream (outputs,
+// hardware records, log lines without addresses), so two builds can be compared run for run.
+TEST(AfScenarioZoom, ZoomEffectMovesTheTouchSearchWindow) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    int32_t first_move[2] = {-1, -1};
+    for (bool compensate : {true, false}) {
+        const std::vector<ZoomFrame> frames = run_touch_zoom(w.lib, compensate);
+        uint64_t digest = 1469598103934665603ull;
+        const auto mix = [&](const void* p, size_t n) {
+            for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+        };
+        std::vector<af_Rect> set;
+        for (size_t n = 0; n < frames.size(); ++n) {
+            const ZoomFrame& f = frames[n];
+            mix(&f.out, sizeof f.out);
+            mix(&f.hw, sizeof f.hw);
+            for (const std::string& l : f.lines) {
+                if (l.find("0x") == std::string::npos) mix(l.data(), l.size());
+                af_Rect r{};
+                if (sscanf(l.c_str(), "LZEff Set X:%d  Y:%d  W:%d  H:%d", &r.x, &r.y, &r.w, &r.h) != 4) continue;
+                set.push_back(r);
+                EXPECT_EQ(f.hw.apply, 1) << n;
+                EXPECT_EQ(std::vector<int32_t>(f.hw.region, f.hw.region + 4), (std::vector<int32_t>{r.x, r.y, r.w, r.h})) << n;
+            }
+            if (first_move[compensate] < 0 && f.out.focus_pos != 300) first_move[compensate] = static_cast<int32_t>(n);
+            if (!compensate) {
+                EXPECT_EQ(std::vector<int32_t>(f.hw.region, f.hw.region + 4), (std::vector<int32_t>{1500, 1000, 1000, 1000})) << n;
+            }
+        }
+        printf("zoom effect %s: frame stream digest %016llx\n", compensate ? "on" : "off",
+               static_cast<unsigned long long>(digest));
+        if (!compensate) {
+            EXPECT_TRUE(set.empty());
+            continue;
+        }
+        ASSERT_EQ(set.size(), 18u);
+        for (const af_Rect& r : set) EXPECT_EQ(std::vector<int32_t>({r.w, r.h}), (std::vector<int32_t>{1000, 1000}));
+        EXPECT_EQ(std::vector<int32_t>({set.front().x, set.front().y}), (std::vector<int32_t>{1502, 1002}));
+        EXPECT_EQ(std::vector<int32_t>({set.back().x, set.back().y}), (std::vector<int32_t>{1506, 1006}));
+    }
+    EXPECT_EQ(first_move[1], first_move[0] + 2);
+}
+
 // Continuous AF judges night lamps in the window it searches with: every contrast-search step
 // reads the point-light window of the CAF window, the point-light tuning's CAF search ROI over the
 // CAF ROI: 2000 x 1500 in the middle of the 4000 x 3000 sensor, blocks 4..11 by 3..8 of the

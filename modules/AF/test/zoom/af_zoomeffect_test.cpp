@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "af_test_host.h"
 #include "af_zoomeffect.h"
@@ -177,6 +178,88 @@ TEST(AfZoomEffect, GetterPositions) {
     }
     EXPECT_EQ(ZoomEffect_StepToward(10, 4, 6), 4);
     EXPECT_EQ(ZoomEffect_StepToward(10, 3, 6), 4);
+}
+
+// The CAF prepare frame's and the contrast-search step's one call each answer what the calls they
+// replace answered one by one, leave the module as those left it and log the same lines: over
+// the prepare counter (first frame, later frame, the prepare window standing for the first
+// step), the ROI selection (touch: compensated; centre: not) and the target against the reference.
+TEST(AfZoomEffect, PrepareAndSearchCallsAnswerAsTheirParts) {
+    const af_ZoomEffect_PrepareIn where = {520, 1000, 100, 900, {1000, 600, 400, 300}, 7, {10, 20, 30, 40}, 2, 4000, 3000};
+    // The module's state without its tuning pointer (each side has its own record).
+    const auto state = [](const af_ZoomEffect_Data& d) {
+        af_ZoomEffect_Data c = d;
+        c.ze = nullptr;
+        return std::string(reinterpret_cast<const char*>(&c), sizeof c);
+    };
+    for (int32_t counter : {0, 1, 2}) {
+        for (int32_t roi : {1, 4}) {
+            for (int32_t target : {250, 300, 350}) {
+                const std::string name = std::to_string(counter) + "/" + std::to_string(roi) + "/" + std::to_string(target);
+                Zec parts, one;
+                ZoomEffect_SetPrepareCount(&parts.data, counter);
+                ZoomEffect_SetPrepareCount(&one.data, counter);
+                // The CAF prepare frame, lens at 600, a step of 40.
+                LoggerCapture::clear();
+                ZoomEffect_SetLensPos(&parts.data, 600);
+                ZoomEffect_SetStepSize(&parts.data, 40);
+                const int32_t enabled = ZoomEffect_IsEnabled(&parts.data, roi);
+                af_Rect window = {};
+                int32_t first = 0;
+                if (enabled) {
+                    ZoomEffect_SetPrepareInputs(&parts.data, &where);
+                    ZoomEffect_GetPreparePos(&parts.data, &window);
+                    first = ZoomEffect_GetPrepareCount(&parts.data) == 0 ? 1 : 0;
+                }
+                ZoomEffect_SetPrepareCount(&parts.data, ZoomEffect_GetPrepareCount(&parts.data) + 1);
+                const std::vector<std::string> parts_lines = LoggerCapture::lines();
+                LoggerCapture::clear();
+                const af_ZoomEffect_CafPrepareIn prep = {600, 40, roi, where};
+                af_ZoomEffect_CafPrepareOut prep_out = {};
+                ZoomEffect_RunCafPrepare(&one.data, &prep, &prep_out);
+                EXPECT_EQ(LoggerCapture::lines(), parts_lines) << name;
+                EXPECT_EQ(prep_out.enabled, enabled) << name;
+                EXPECT_EQ(prep_out.first_frame, first) << name;
+                EXPECT_EQ(std::vector<int32_t>({prep_out.window.x, prep_out.window.y, prep_out.window.w, prep_out.window.h}),
+                          std::vector<int32_t>({window.x, window.y, window.w, window.h})) << name;
+                EXPECT_EQ(state(one.data), state(parts.data)) << name;
+                // A contrast-search step, the reference at 300, from the counter as given.
+                ZoomEffect_SetPrepareCount(&parts.data, counter);
+                ZoomEffect_SetPrepareCount(&one.data, counter);
+                LoggerCapture::clear();
+                window = {};
+                int32_t search_enabled = 0;
+                const bool has_window = ZoomEffect_GetPrepareCount(&parts.data) != 2;
+                if (has_window) {
+                    ZoomEffect_SetPrepareInputs(&parts.data, &where);
+                    ZoomEffect_SetTarget(&parts.data, target);
+                    ZoomEffect_GetSearchPos(&parts.data, target, 300, &window);
+                    search_enabled = ZoomEffect_IsEnabled(&parts.data, roi);
+                }
+                ZoomEffect_SetPrepareCount(&parts.data, 0);
+                const std::vector<std::string> search_lines = LoggerCapture::lines();
+                LoggerCapture::clear();
+                const af_ZoomEffect_SearchIn search = {target, 300, roi, where};
+                af_ZoomEffect_SearchOut search_out = {};
+                ZoomEffect_RunSearch(&one.data, &search, &search_out);
+                EXPECT_EQ(LoggerCapture::lines(), search_lines) << name;
+                EXPECT_EQ(search_out.has_window, has_window ? 1 : 0) << name;
+                EXPECT_EQ(search_out.enabled, search_enabled) << name;
+                EXPECT_EQ(std::vector<int32_t>({search_out.window.x, search_out.window.y, search_out.window.w, search_out.window.h}),
+                          std::vector<int32_t>({window.x, window.y, window.w, window.h})) << name;
+                EXPECT_EQ(state(one.data), state(parts.data)) << name;
+            }
+        }
+    }
+    // Without a record or a buffer the answer is empty and nothing is touched.
+    af_ZoomEffect_SearchOut out = {1, 1, {1, 2, 3, 4}};
+    ZoomEffect_RunSearch(nullptr, nullptr, &out);
+    EXPECT_EQ(out.has_window + out.enabled + out.window.x, 0);
+    af_ZoomEffect_CafPrepareOut prep_out = {1, 1, {1, 2, 3, 4}};
+    ZoomEffect_RunCafPrepare(nullptr, nullptr, &prep_out);
+    EXPECT_EQ(prep_out.enabled + prep_out.first_frame + prep_out.window.x, 0);
+    ZoomEffect_RunSearch(nullptr, nullptr, nullptr);
+    ZoomEffect_RunCafPrepare(nullptr, nullptr, nullptr);
 }
 
 }  // namespace af_zoomeffect_test

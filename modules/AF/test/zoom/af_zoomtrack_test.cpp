@@ -31,6 +31,8 @@ struct Tracker {
     Tracker() {
         af_test::install(1);
         ZoomTrack_SetConverter(convert, &lens);
+        r.converter = convert;
+        r.converter_context = &lens;
         r.current_zoom = 100;
         r.target_zoom = 300;
         r.current_focus = 200;

@@ -179,7 +179,6 @@ void AF_RunCafPrepare(const af_Device& dev) {
     if (!main) return;
     af_MainFlow& f = main->flow;
     point_light_prepare(dev, kAfPointLightPrepareContrast, *main, true);
-    tell_zoom_effect_lens(dev, f.lens_pos);
     AF_SearchFeed(dev);
     f.target_info[0] = 0;
     f.target_info[1] = 0;
@@ -193,19 +192,20 @@ void AF_RunCafPrepare(const af_Device& dev) {
     // The search's step: ContrastSearchSpeed % of StepSizeMaxSearch % of the table's span.
     const int32_t step =
         af_search_scaleStepSize(search.StepSizeMaxSearch, distance(macro, inf), search.ContrastSearchSpeed);
-    af_ZoomEffect_Data* ze = dev.zoom_effect;
-    if (ze) ZoomEffect_SetStepSize(ze, step);
+    // The zoom effect restarts from the lens, takes the run's step and, where it applies, answers
+    // the prepare window; its prepare counter advances with the frame.
+    af_ZoomEffect_CafPrepareOut zec{};
+    if (af_ZoomEffect_Data* ze = dev.zoom_effect) {
+        af_ZoomEffect_CafPrepareIn in{f.lens_pos, step, main->results.output.roi_sel, {}};
+        AF_ZoomEffectInputs(dev, &in.where);
+        ZoomEffect_RunCafPrepare(ze, &in, &zec);
+    }
 
     int32_t next = AF_STATE_SEARCH;
-    if (ze && ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
-        af_ZoomEffect_PrepareIn in{};
-        AF_ZoomEffectInputs(dev, &in);
-        ZoomEffect_SetPrepareInputs(ze, &in);
-        af_Rect window{};
-        ZoomEffect_GetPreparePos(ze, &window);
-        AF_ZoomEffectSetWindow(dev, window, 1);
+    if (zec.enabled) {
+        AF_ZoomEffectSetWindow(dev, zec.window, 1);
         // The first prepare frame lets the moved window's statistics arrive.
-        next = ZoomEffect_GetPrepareCount(ze) == 0 ? AF_STATE_CAF_PREPARE : AF_STATE_SEARCH;
+        next = zec.first_frame ? AF_STATE_CAF_PREPARE : AF_STATE_SEARCH;
     } else if (f.ae_settle_enable && f.ae_settle_count > 0) {
         next = AF_STATE_CAF_PREPARE;
         AF_LOG("CAF_Prepare i4AEsCdCnt(%d) before seek, afStatus(%d)", f.ae_settle_count, AF_GetCurState(dev));
@@ -215,7 +215,6 @@ void AF_RunCafPrepare(const af_Device& dev) {
     }
     AF_state(dev, next);
     if (next == AF_STATE_SEARCH || next == AF_STATE_ZOOM_TRACK) size_search_roi(dev, *main);
-    if (ze) ZoomEffect_SetPrepareCount(ze, ZoomEffect_GetPrepareCount(ze) + 1);
     AF_LOG("AFv4 nextStatus %d, zec %d zoom track %d\n", AF_GetCurState(dev), f.zec_active, f.zoom_track_request);
     f.zoom_track_request = 0;
 }

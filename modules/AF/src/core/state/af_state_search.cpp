@@ -358,17 +358,11 @@ void AF_RunSearch(const af_Device& dev) {
     // The search window for the position the step asked for; the prepare step's window (counter
     // 2) stands for the first step.
     if (af_ZoomEffect_Data* ze = dev.zoom_effect) {
-        if (ZoomEffect_GetPrepareCount(ze) != 2) {
-            af_ZoomEffect_PrepareIn in{};
-            AF_ZoomEffectInputs(dev, &in);
-            ZoomEffect_SetPrepareInputs(ze, &in);
-            const int32_t target = main->results.output.focus_pos;
-            ZoomEffect_SetTarget(ze, target);
-            af_Rect window{};
-            ZoomEffect_GetSearchPos(ze, target, s.reference_pos, &window);
-            AF_ZoomEffectSetWindow(dev, window, ZoomEffect_IsEnabled(ze, main->results.output.roi_sel));
-        }
-        ZoomEffect_SetPrepareCount(ze, 0);
+        af_ZoomEffect_SearchIn in{main->results.output.focus_pos, s.reference_pos, main->results.output.roi_sel, {}};
+        AF_ZoomEffectInputs(dev, &in.where);
+        af_ZoomEffect_SearchOut out{};
+        ZoomEffect_RunSearch(ze, &in, &out);
+        if (out.has_window) AF_ZoomEffectSetWindow(dev, out.window, out.enabled);
     }
 }
 

@@ -35,7 +35,8 @@ af_Table_Show show_table(const af_Device& dev) {
 }
 
 // The step record of the debug information for the run that starts, from what the core knows.
-void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2]) {
+void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2],
+                 int32_t zoom_effect) {
     afc_StepValues v{};
     v.table_boundary[0] = boundary[0];
     v.table_boundary[1] = boundary[1];
@@ -43,8 +44,7 @@ void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_
         v.inf_pos = main.flow.table_record.inf_pos;
         v.macro_pos = main.flow.table_record.macro_pos;
     }
-    if (const af_ZoomEffect_Data* ze = dev.zoom_effect)
-        v.zoom_effect = ZoomEffect_IsEnabled(ze, main.results.output.roi_sel);
+    v.zoom_effect = zoom_effect;
     // The temperature compensation's error, and its two values while it is switched on.
     if (dev.ltc) {
         const int32_t error = main.flow.ltc_record.temp_error, on = main.flow.ltc_record.enabled;
@@ -135,10 +135,13 @@ int32_t AppVAFC(const af_Device& dev) {
         hb_boundary[1] = tw.hb_boundary[1];
     }
     AF_ResetSearchRecords(dev);
+    // Whether the zoom effect compensates this run's ROI: the step record and the search read it.
+    const af_ZoomEffect_Data* ze = dev.zoom_effect;
+    const int32_t zec = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
     // The run's debug information starts with the library's versions and the run's step
     // record; its frame histories start empty.
     afc_recordVersion(dev);
-    record_step(dev, *main, t, boundary);
+    record_step(dev, *main, t, boundary, zec);
     afc_clearSearchFrames(dev);
     afc_clearMonitorFrames(dev);
     AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
@@ -147,8 +150,7 @@ int32_t AppVAFC(const af_Device& dev) {
     const af_Table_Show published = show_table(dev);
     set_table_bounds(*main, published, pl_divisor);
     f.ae_settle_count = 2;
-    const af_ZoomEffect_Data* ze = dev.zoom_effect;
-    f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
+    f.zec_active = zec;
 
     AF_LOG("[Table Bound] L %d, R %d, hb L %d, hb R %d\n", boundary[0], boundary[1], hb_boundary[0], hb_boundary[1]);
     const int32_t lo = boundary[0] < boundary[1] ? boundary[0] : boundary[1];

@@ -35,7 +35,8 @@ void runVideoAFC_ZoomTrack(const af_Device& dev) {
     af_ZoomTrack_Record r{};
     r.smooth_level = main->slots.zoom_track_info[1] >= 0 ? main->slots.zoom_track_info[1] : oz.smooth_level;
     r.zoom_track_mode = main->slots.zoom_track_mode >= 0 ? main->slots.zoom_track_mode : oz.zoom_track_mode;
-    ZoomTrack_SetConverter(convert_by_zoom, table);
+    r.converter = convert_by_zoom;
+    r.converter_context = table;
 
     r.current_zoom = f.zoom_pos;
     r.target_zoom = f.zoom_target;
