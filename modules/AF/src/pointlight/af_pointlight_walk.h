@@ -30,6 +30,7 @@ struct af_PointLight_StepSample {
 };
 void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_StepSample* in);
 // The point-light result (the state word: 2 and 3 a point-light scene, 3 set by the fine search).
+inline constexpr int32_t kAfPlResultFineSearch = 3;
 int32_t PointLight_GetResult(const af_PointLight_Data* data);
 void PointLight_SetResult(af_PointLight_Data* data, int32_t result);
 // The abnormal-scene flag of the entering decision, and its clear.

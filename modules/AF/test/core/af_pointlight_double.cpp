@@ -46,3 +46,16 @@ int32_t PointLight_Prepare(af_PointLight_Data*, const af_PointLight_PrepareIn* i
     return 1;
 }
 void PointLight_ClearResult(af_PointLight_Data*) { ++pointlight().result_clears; }
+void PointLight_StartFineSearch(af_PointLight_Data*, const af_PointLight_RunRange* range, af_PointLight_FineStart* out) {
+    pointlight().fine_starts.push_back(*range);
+    *out = pointlight().fine_start;
+}
+int32_t PointLight_PermitFineSearch(af_PointLight_Data*, const af_PointLight_FinePermitIn* in) {
+    pointlight().fine_permits.push_back(*in);
+    return in->check_plfv ? pointlight().fine_plfv : 0;
+}
+void PointLight_FineStep(af_PointLight_Data*, const af_PointLight_FineStepIn* in, af_PointLight_FineStepOut* out) {
+    pointlight().fine_steps.push_back(*in);
+    *out = pointlight().fine_step;
+    if (!out->searched) out->step = in->table_step;
+}
