@@ -2,12 +2,14 @@
 // per-sample statistics of a scan, the entering decision and the confidence.
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "af_log.h"
 #include "af_pointlight.h"
 #include "af_test_host.h"
 
@@ -128,6 +130,198 @@ TEST(PointLightFrame, PrepareMarksRestartsAndClearsAStandingResult) {
         EXPECT_EQ(pl.s().in.sample_index, c.sample_index);
         EXPECT_EQ(pl.s().target_pos, c.target_pos);
     }
+}
+
+// The fine search's start, permission and step answer what the single calls they stand for
+// answered, leave the module's buffer byte for byte as those calls did and log the same lines: two
+// twins of the module, one driven call by call, one through the records.
+struct FineTwins {
+    Pl single, record;
+    explicit FineTwins(const std::function<void(af_PointLight_State&)>& setup) {
+        for (Pl* pl : {&single, &record}) setup(pl->s());
+    }
+    void same_buffers() const {
+        EXPECT_EQ(memcmp(single.data.get(), record.data.get(), sizeof(af_PointLight_Data)), 0);
+    }
+};
+
+std::vector<std::string> logged_by(const std::function<void()>& run) {
+    LoggerCapture::clear();
+    run();
+    return LoggerCapture::lines();
+}
+
+TEST(PointLightFineSearch, StartAndPermitAnswerAsTheSingleCalls) {
+    af_test::install(1);
+    struct Case {
+        const char* name;
+        int32_t check_plfv, drop, state;
+    };
+    const Case cases[] = {{"plain", 0, 0, 3}, {"plfv asked", 1, 0, 0}, {"drop a fine-search result", 0, 1, 3},
+                          {"another result stays", 1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.param.range_div = 4;
+            s.param.core_64 = 70;
+            s.param.core_56 = 300;
+            s.param.scene_video_iso = 5000;
+            s.param.scene_cap_iso = 900;
+            s.param.lv_th = 10;
+            s.in.lv = 5;
+            s.in.scnt = 40;
+            s.in.sample_index = 6;
+            s.state = c.state;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        af_PointLight_FineStart start{};
+        const af_PointLight_RunRange range{20, 800};
+        const auto lines_a = logged_by([&] { PointLight_ResetStat(a, 20, 800); });
+        const auto lines_b = logged_by([&] { PointLight_StartFineSearch(b, &range, &start); });
+        EXPECT_EQ(lines_a, lines_b);
+        EXPECT_EQ(start.table_divisor, PointLight_GetTableDivisor(a));
+        EXPECT_EQ(std::vector<int32_t>({start.centre_pct, start.angle_limit, start.scene_video_iso, start.scene_cap_iso}),
+                  std::vector<int32_t>({70, 300, 5000, 900}));
+        t.same_buffers();
+
+        int32_t plfv_a = 0;
+        const auto permit_a = logged_by([&] {
+            PointLight_SetDirection(a, -1);
+            if (c.check_plfv) plfv_a = PointLight_CheckPLFV(a);
+            if (c.drop && PointLight_GetResult(a) == 3) PointLight_SetResult(a, 0);
+        });
+        const af_PointLight_FinePermitIn in{-1, c.check_plfv, c.drop};
+        int32_t plfv_b = 0;
+        const auto permit_b = logged_by([&] { plfv_b = PointLight_PermitFineSearch(b, &in); });
+        EXPECT_EQ(permit_a, permit_b);
+        EXPECT_EQ(plfv_b, plfv_a);
+        t.same_buffers();
+    }
+    af_PointLight_FineStart start{1, 1, 1, 1, 1};
+    PointLight_StartFineSearch(nullptr, nullptr, &start);
+    EXPECT_EQ(start.table_divisor, 0);
+    EXPECT_EQ(PointLight_PermitFineSearch(nullptr, nullptr), 0);
+}
+
+// A scan of eight steps: the step as the single calls made it (the module's sample, step sample
+// and statistics, the StepISO level, the scene, the entry into a point-light fine search and its
+// step) against the step record, field by field, with the buffers and log lines compared after
+// every step. The cases reach the default step, the entry and the point-light search's fit.
+TEST(PointLightFineSearch, StepAnswersAsTheSingleCalls) {
+    af_test::install(1);
+    struct Case {
+        const char* name;
+        int32_t pl_fs, permit, state, face, axis;
+    };
+    const Case cases[] = {{"no point light", 0, 1, 0, 0, 1},
+                          {"enters and fits", 1, 1, 0, 0, 0},
+                          {"not permitted", 1, 0, 0, 0, 1},
+                          {"a scene standing", 0, 0, 2, 0, 1},
+                          {"face clears the result", 1, 1, 3, 1, 0}};
+    bool entered = false, searched = false, fitted = false, defaulted = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.param.pl_fs = c.pl_fs;
+            s.param.scnt_min = 0;
+            s.param.taf_nonsat_th = 1000;
+            s.param.p = 1;
+            s.param.timeout = 4;
+            for (int32_t k = 0; k < 8; ++k) s.param.step_iso[k] = 50 + 10 * k;
+            s.in.af_type = 1;
+            s.state = c.state;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        for (Pl* pl : {&t.single, &t.record}) PointLight_ResetStat(pl->data.get(), 0, 1023);
+        for (int32_t i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            af_PointLight_FineStepIn in{};
+            af_PointLight_StepSample& smp = in.sample;
+            smp.index = i;
+            smp.iso = 400 + 100 * i;
+            smp.lv = 3;
+            smp.pos = 600 - 40 * i;
+            smp.scnt = 30 + (i - 3) * (i - 3);
+            smp.fv = 1000 + 100 * i - 15 * i * i;
+            smp.spot_plfv = 500 + 7 * i;
+            smp.xe = smp.ye = 64;
+            smp.hist[31] = 5 + i;
+            in.eq_pos = smp.pos + 3;
+            in.pd_target = 420;
+            in.pd_conf = 10;
+            in.frame_number = 50 + i;
+            in.clear_result = c.face;
+            in.permit = c.permit;
+            in.frames = i + 1;
+            in.table_step = 37;
+            in.has_iso_axis = c.axis;
+            const int32_t axis[8] = {100, 200, 400, 800, 1600, 3200, 6400, 12800};
+            for (int32_t k = 0; k < 8; ++k) in.iso_axis[k] = axis[k];
+            in.inf_pos = 150;
+            in.table_start = 0;
+            in.table_end = 1023;
+            in.eq_flag = 0;
+            in.sample_limit = 30;
+            in.pd_min_init = 1023;
+            const af_PointLight_FrameIn frame{in.frame_number, smp.pos, 0, 0, 64, 64, 1, 1, 1, 1000, 4000 + 10 * i};
+            for (Pl* pl : {&t.single, &t.record}) PointLight_RunFrame(pl->data.get(), &frame, nullptr);
+
+            // As the core made the step call by call.
+            int32_t level = 100, scene = 0, step = 0, fit = 0, result = 0, timeout = 0;
+            bool pl_search = false;
+            const auto lines_a = logged_by([&] {
+                af_PointLight_Scan& sc = a->s.scan;
+                if (in.eq_pos > sc.pos_max) sc.pos_max = in.eq_pos;
+                if (in.eq_pos < sc.pos_min) sc.pos_min = in.eq_pos;
+                if (c.face) PointLight_SetResult(a, 0);
+                PointLight_SetSample(a, i, smp.pos, in.eq_pos, smp.fv, 0, smp.scnt, smp.spot_plfv, in.pd_target, in.pd_conf);
+                PointLight_SetStepSample(a, &smp);
+                pl_stats(a, in.frame_number);
+                if (c.axis) level = PointLight_GetLevel(a, in.iso_axis);
+                step = in.table_step * level / 100;
+                scene = PointLight_IsPlScene(a);
+                if (i >= 1 && PointLight_GetResult(a) == 0 && a->s.param.pl_fs != 0 && c.permit && FsOnPL(a)) {
+                    PointLight_SetResult(a, 3);
+                    AF_LOG("HBTrackM2 fs__pl__ %d FineSearch on PL.\n", in.frames);
+                }
+                if (i > 1 && PointLight_IsPlScene(a)) {
+                    int32_t pl_step = step;
+                    PDAF_pl_FS(a, smp.pos, in.eq_pos, step, in.inf_pos, in.table_start, in.table_end, &pl_step, &fit,
+                               in.eq_flag, in.sample_limit, in.pd_min_init);
+                    step = pl_step;
+                    pl_search = true;
+                }
+                result = PointLight_GetResult(a);
+                timeout = a->s.param.timeout;
+            });
+            af_PointLight_FineStepOut out{};
+            const auto lines_b = logged_by([&] { PointLight_FineStep(b, &in, &out); });
+            EXPECT_EQ(lines_a, lines_b);
+            EXPECT_EQ(out.level, level);
+            EXPECT_EQ(out.scene, scene);
+            EXPECT_EQ(out.result, result);
+            EXPECT_EQ(out.searched, pl_search ? 1 : 0);
+            EXPECT_EQ(out.step, step);
+            EXPECT_EQ(out.fit, fit);
+            EXPECT_EQ(out.timeout, timeout);
+            t.same_buffers();
+            for (const std::string& l : lines_b) entered = entered || l.find("FineSearch on PL.") != std::string::npos;
+            searched = searched || out.searched;
+            fitted = fitted || out.fit == 4;
+            defaulted = defaulted || !out.searched;
+        }
+    }
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(searched);
+    EXPECT_TRUE(fitted);
+    EXPECT_TRUE(defaulted);
+    af_PointLight_FineStepOut out{};
+    af_PointLight_FineStepIn in{};
+    in.table_step = 9;
+    PointLight_FineStep(nullptr, &in, &out);
+    EXPECT_EQ(std::vector<int32_t>({out.level, out.searched, out.step}), std::vector<int32_t>({100, 0, 9}));
 }
 
 // The move step's end takes the scene decision (a negative result keeps the state word) and
