@@ -195,3 +195,35 @@ void PointLight_FineStep(af_PointLight_Data* data, const af_PointLight_FineStepI
     out->result = PointLight_GetResult(data);
     out->timeout = s.param.timeout;
 }
+
+void PointLight_FeedStep(af_PointLight_Data* data, const af_PointLight_FeedIn* in, af_PointLight_FeedOut* out) {
+    if (!out) return;
+    *out = af_PointLight_FeedOut{};
+    if (!data || !in) return;
+    af_PointLight_State& s = data->s;
+    const af_PointLight_Param& p = s.param;
+    out->prev_scnt = s.in.scnt;
+    PointLight_SetStepSample(data, &in->sample);
+    pl_stats(data, in->frame_number);
+    const int32_t iso_limit = in->video_mode ? p.scene_video_iso : p.scene_cap_iso;
+    if (PointLight_GetResult(data) == 0 && in->may_enter && iso_limit < in->sample.iso) {
+        const int64_t c = p.core_64;
+        const int64_t wd = in->image_w, ht = in->image_h;
+        auto u32 = [](int64_t v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > UINT32_MAX ? UINT32_MAX : v)); };
+        const int32_t result =
+            PointLight_CheckEnter(data, u32(in->cx), u32(in->cy), u32((100 - c) * wd / 200), u32((100 + c) * wd / 200),
+                                  u32((100 - c) * ht / 200), u32((100 + c) * ht / 200), in->display);
+        PointLight_SetResult(data, result);
+        PointLight_CalcConfidence(data);
+        out->checked = 1;
+        out->at_start = PointLight_IsPlScene(data);
+        out->confident =
+            PointLight_GetConfidence(data) > p.scene_conf_th && PointLight_IsPlScene(data) && PointLight_GetAbnormal(data) != 1 ? 1 : 0;
+    }
+    if (in->flash && p.core_bit10) PointLight_SetResult(data, 0);
+    out->scnt_min = p.scnt_min;
+    if (in->sample.scnt < p.scnt_min) {
+        PointLight_SetResult(data, 0);
+        out->low_scnt = 1;
+    }
+}

@@ -29,6 +29,35 @@ struct af_PointLight_StepSample {
     int32_t hist[32];         // the window information
 };
 void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_StepSample* in);
+// One step of a contrast search, fed to the point-light walk: the step's sample of the window
+// (taken whole, with its statistics), the frame number, whether the continuous-AF picture mode's
+// ISO limit applies, the core's side of the entering test (`may_enter`: the ROI is neither an
+// object nor a face and the walk is in its first pass), the AF area's centre and the image size
+// the test's centre region is placed in, the lens position it logs, and the flash. Without a
+// point-light result the module tests the scene for entering above its ISO limit; a flash (when
+// its tuning says so) and a Scnt below the minimum clear the result.
+struct af_PointLight_FeedIn {
+    af_PointLight_StepSample sample;
+    int32_t frame_number;
+    int32_t video_mode;
+    int32_t may_enter;
+    int64_t cx, cy;
+    int32_t image_w, image_h;
+    int32_t display;
+    int32_t flash;
+};
+// What the walk reads: the Scnt the module held before the sample (its reference), whether the
+// entering test ran, the point-light scene after it and whether it was a confident one (no
+// abnormal scene), and whether the sample's Scnt fell below the minimum, with that minimum.
+struct af_PointLight_FeedOut {
+    int32_t prev_scnt;
+    int32_t checked;
+    int32_t at_start;
+    int32_t confident;
+    int32_t low_scnt;
+    int32_t scnt_min;
+};
+void PointLight_FeedStep(af_PointLight_Data* data, const af_PointLight_FeedIn* in, af_PointLight_FeedOut* out);
 // The point-light result (the state word: 2 and 3 a point-light scene, 3 set by the fine search).
 inline constexpr int32_t kAfPlResultFineSearch = 3;
 int32_t PointLight_GetResult(const af_PointLight_Data* data);

@@ -59,3 +59,7 @@ void PointLight_FineStep(af_PointLight_Data*, const af_PointLight_FineStepIn* in
     *out = pointlight().fine_step;
     if (!out->searched) out->step = in->table_step;
 }
+void PointLight_FeedStep(af_PointLight_Data*, const af_PointLight_FeedIn* in, af_PointLight_FeedOut* out) {
+    pointlight().feeds.push_back(*in);
+    *out = pointlight().feed;
+}

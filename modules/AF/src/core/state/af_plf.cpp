@@ -277,15 +277,13 @@ void AF_PlFeed(const af_Device& dev) {
     w.contrast_mark = 1;
     af_PointLight_Data* pl = dev.pointlight;
     if (!pl || !PointLight_IsEnabled(pl)) return;
-    const af_PointLight_Param& p = pl->s.param;
     const int32_t mode = main->mode.mode;
-    const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
     const af_Stats_Data* stats = dev.stats;
     const StepWindow sw = step_window(*main);
-    w.prev_scnt = pl->s.in.scnt;
     // The window first (its blocks, G count and G sum), then the step's sample of it.
     const af_Stats_FrameWindow win = AF_PlFrameWindow(dev, sw.window, sw.index);
-    af_PointLight_StepSample in{};
+    af_PointLight_FeedIn feed{};
+    af_PointLight_StepSample& in = feed.sample;
     in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
     in.iso = f.iso;
     in.lv = main->control.lv;
@@ -299,8 +297,19 @@ void AF_PlFeed(const af_Device& dev) {
     in.xe = win.x1;
     in.ye = win.y1;
     memcpy(in.hist, win.hist, sizeof in.hist);
-    PointLight_SetStepSample(pl, &in);
-    pl_stats(pl, f.frame_number);
+    const int32_t roi = main->results.output.roi_sel;
+    feed.frame_number = f.frame_number;
+    feed.video_mode = mode == 2 || mode == 3 ? 1 : 0;
+    feed.may_enter = roi != kRoiObject && roi != kRoiFace && f.plf_pass == 0 ? 1 : 0;
+    feed.cx = int64_t{f.af_area.x} + f.af_area.w / 2;
+    feed.cy = int64_t{f.af_area.y} + f.af_area.h / 2;
+    feed.image_w = f.image_w;
+    feed.image_h = f.image_h;
+    feed.display = f.lens_pos;
+    feed.flash = f.flash ? 1 : 0;
+    af_PointLight_FeedOut out{};
+    PointLight_FeedStep(pl, &feed, &out);
+    w.prev_scnt = out.prev_scnt;
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
     const int32_t word = stats ? f.stats_record.debug_word : 0;
     if (in.scnt > f.pl_scnt_max[0]) {
@@ -313,26 +322,13 @@ void AF_PlFeed(const af_Device& dev) {
         f.pl_scnt_min[1] = word;
         f.pl_scnt_min[2] = f.lens_pos;
     }
-    const int32_t roi = main->results.output.roi_sel;
-    if (PointLight_GetResult(pl) == 0 && roi != kRoiObject && roi != kRoiFace && iso_limit < f.iso && f.plf_pass == 0) {
-        const int64_t c = p.core_64;
-        const int64_t wd = f.image_w, ht = f.image_h;
-        const int64_t cx = int64_t{f.af_area.x} + f.af_area.w / 2, cy = int64_t{f.af_area.y} + f.af_area.h / 2;
-        auto u32 = [](int64_t v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > UINT32_MAX ? UINT32_MAX : v)); };
-        const int32_t result =
-            PointLight_CheckEnter(pl, u32(cx), u32(cy), u32((100 - c) * wd / 200), u32((100 + c) * wd / 200),
-                                  u32((100 - c) * ht / 200), u32((100 + c) * ht / 200), f.lens_pos);
-        PointLight_SetResult(pl, result);
-        PointLight_CalcConfidence(pl);
-        w.at_start = PointLight_IsPlScene(pl);
-        if (PointLight_GetConfidence(pl) > p.scene_conf_th && PointLight_IsPlScene(pl) && PointLight_GetAbnormal(pl) != 1)
-            w.scene_flag = 1;
+    if (out.checked) {
+        w.at_start = out.at_start;
+        if (out.confident) w.scene_flag = 1;
     }
-    if (f.flash && p.core_bit10) PointLight_SetResult(pl, 0);
-    if (in.scnt < p.scnt_min) {
-        PointLight_SetResult(pl, 0);
+    if (out.low_scnt) {
         w.scene_flag = 0;
-        AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, p.scnt_min);
+        AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, out.scnt_min);
     }
 }
 
