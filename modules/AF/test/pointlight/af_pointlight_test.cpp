@@ -324,6 +324,113 @@ TEST(PointLightFineSearch, StepAnswersAsTheSingleCalls) {
     EXPECT_EQ(std::vector<int32_t>({out.level, out.searched, out.step}), std::vector<int32_t>({100, 0, 9}));
 }
 
+// The contrast search's feed to the walk answers what the single calls answered, with the same
+// buffer and log lines: the entering test above the ISO limit (a centre outside the region, one
+// inside), a standing result that skips it, the flash, and a Scnt below the minimum.
+TEST(PointLightFineSearch, FeedAnswersAsTheSingleCalls) {
+    af_test::install(1);
+    struct Case {
+        const char* name;
+        int32_t state, may_enter, video, iso, cx, flash, scnt;
+        int32_t result;  // after the first step
+    };
+    const Case cases[] = {{"enters", 0, 1, 0, 2000, 320, 0, 40, 2},
+                          {"outside the centre", 0, 1, 1, 20000, 20, 0, 40, 0},
+                          {"result stands", 2, 1, 0, 2000, 320, 0, 40, 2},
+                          {"not the first pass", 0, 0, 0, 2000, 320, 0, 40, 0},
+                          {"below the ISO limit", 0, 1, 0, 800, 320, 0, 40, 0},
+                          {"flash", 2, 0, 0, 2000, 320, 1, 40, 0},
+                          {"low Scnt", 2, 1, 0, 2000, 320, 0, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.param.scene_cap_iso = 1200;
+            s.param.scene_video_iso = 10000;
+            s.param.core_64 = 50;
+            s.param.core_bit10 = 1;
+            s.param.scnt_min = 10;
+            s.param.scene_conf_th = -1;
+            // Any weighted area enters: no minimum area, any ratio above 0.
+            s.param.area_low = s.param.area_high = 0;
+            s.param.iso_low = 0;
+            s.param.iso_high = 1500;
+            s.param.outlier_cnt = 0;
+            s.param.lv_th = 10;
+            s.param.rmin = 0;
+            s.state = c.state;
+            s.in.scnt = 77;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        for (Pl* pl : {&t.single, &t.record}) PointLight_ResetStat(pl->data.get(), 0, 1023);
+        af_PointLight_FeedIn in{};
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            af_PointLight_StepSample& smp = in.sample;
+            smp.index = i;
+            smp.iso = c.iso;
+            smp.lv = 2;
+            smp.pos = 300 + 20 * i;
+            smp.scnt = c.scnt + i;
+            smp.fv = 9000 - 100 * i;
+            smp.spot_plfv = 700 + i;
+            smp.xe = smp.ye = 64;
+            smp.hist[30] = 2000 + 10 * i;
+            in.frame_number = 9 + i;
+            in.video_mode = c.video;
+            in.may_enter = c.may_enter;
+            in.cx = c.cx;
+            in.cy = 240;
+            in.image_w = 640;
+            in.image_h = 480;
+            in.display = smp.pos;
+            in.flash = c.flash;
+            const af_PointLight_FrameIn frame{in.frame_number, smp.pos, 0, 0, 64, 64, 1, 1, 1, 1000, 90000 - 500 * i};
+            for (Pl* pl : {&t.single, &t.record}) PointLight_RunFrame(pl->data.get(), &frame, nullptr);
+
+            af_PointLight_FeedOut want{};
+            const auto lines_a = logged_by([&] {
+                want.prev_scnt = a->s.in.scnt;
+                PointLight_SetStepSample(a, &smp);
+                pl_stats(a, in.frame_number);
+                const af_PointLight_Param& p = a->s.param;
+                const int32_t limit = c.video ? p.scene_video_iso : p.scene_cap_iso;
+                if (PointLight_GetResult(a) == 0 && c.may_enter && limit < c.iso) {
+                    const uint32_t l = (100 - 50) * 640 / 200, r = (100 + 50) * 640 / 200;
+                    const uint32_t top = (100 - 50) * 480 / 200, bottom = (100 + 50) * 480 / 200;
+                    PointLight_SetResult(a, PointLight_CheckEnter(a, c.cx, 240, l, r, top, bottom, smp.pos));
+                    PointLight_CalcConfidence(a);
+                    want.checked = 1;
+                    want.at_start = PointLight_IsPlScene(a);
+                    want.confident = PointLight_GetConfidence(a) > p.scene_conf_th && PointLight_IsPlScene(a) &&
+                                     PointLight_GetAbnormal(a) != 1;
+                }
+                if (c.flash && p.core_bit10) PointLight_SetResult(a, 0);
+                want.scnt_min = p.scnt_min;
+                if (smp.scnt < p.scnt_min) {
+                    PointLight_SetResult(a, 0);
+                    want.low_scnt = 1;
+                }
+            });
+            af_PointLight_FeedOut out{};
+            const auto lines_b = logged_by([&] { PointLight_FeedStep(b, &in, &out); });
+            EXPECT_EQ(lines_a, lines_b);
+            EXPECT_EQ(std::vector<int32_t>({out.prev_scnt, out.checked, out.at_start, out.confident, out.low_scnt,
+                                            out.scnt_min}),
+                      std::vector<int32_t>({want.prev_scnt, want.checked, want.at_start, want.confident, want.low_scnt,
+                                            want.scnt_min}));
+            EXPECT_EQ(PointLight_GetResult(b), PointLight_GetResult(a));
+            if (i == 0) {
+                EXPECT_EQ(PointLight_GetResult(b), c.result);
+            }
+            t.same_buffers();
+        }
+    }
+    af_PointLight_FeedOut out{1, 1, 1, 1, 1, 1};
+    PointLight_FeedStep(nullptr, nullptr, &out);
+    EXPECT_EQ(out.checked, 0);
+}
+
 // The move step's end takes the scene decision (a negative result keeps the state word) and
 // answers the PLFV check: dark enough with enough saturated pixels, and a wide enough Scnt spread.
 TEST(PointLightFrame, MoveStepEndTakesTheSceneAndAnswersThePlfvCheck) {
