@@ -102,6 +102,9 @@ void PointLight_GetWalkValues(const af_PointLight_Data* data, af_PointLight_Walk
     out->t[1] = p.plfv_ratio_th[1];
     out->t[2] = p.plfv_peak_ratio_th[0];
     out->t[3] = p.plfv_peak_ratio_th[1];
+    out->enabled = PointLight_IsEnabled(data);
+    out->scene = PointLight_IsPlScene(data);
+    out->stop = PointLight_GetStopFlag(data);
 }
 
 // The PointLight module's side of the hybrid move: the frame's window statistics and the

@@ -6,8 +6,8 @@
 
 #include "af_pointlight_data.h"
 
-// The sample indices and PLFV ratios of the running scan the walk decides on (0: no value), and
-// the four ratio thresholds T1..T4.
+// The sample indices and PLFV ratios of the running scan the walk decides on (0: no value), the
+// four ratio thresholds T1..T4, and whether the walk runs.
 struct af_PointLight_WalkValues {
     int32_t wmin, wmax;  // weighted area minimum, maximum
     int32_t tmin, tmax;  // total area minimum, maximum
@@ -15,6 +15,9 @@ struct af_PointLight_WalkValues {
     int32_t pmax, pmin;  // spot PLFV maximum, minimum
     int32_t lr, lpr, rpr;  // left ratio, left and right peak ratios, per mille
     int32_t t[4];          // T1, T2 (ratio), T3, T4 (peak ratio)
+    // Whether the walk runs at all: point-light AF enabled, a point-light scene, and the stop flag
+    // (the tuning's infinity enable) that ends it on its first step.
+    int32_t enabled, scene, stop;
 };
 void PointLight_GetWalkValues(const af_PointLight_Data* data, af_PointLight_WalkValues* out);
 

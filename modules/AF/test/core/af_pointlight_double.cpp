@@ -16,8 +16,11 @@ int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return pointlight()
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return pointlight().divisor; }
 int32_t PointLight_IsEnabled(const af_PointLight_Data*) { return pointlight().enabled; }
 int32_t PointLight_IsActive(const af_PointLight_Data*) { return pointlight().active; }
+// The walk runs while the module is enabled (`enabled`); the rest is the walk record as set.
 void PointLight_GetWalkValues(const af_PointLight_Data*, af_PointLight_WalkValues* out) {
-    if (out) *out = pointlight().walk;
+    if (!out) return;
+    *out = pointlight().walk;
+    out->enabled = pointlight().enabled;
 }
 int32_t PointLight_TrackConfidence(af_PointLight_Data*, const af_PointLight_TrackFrame* in) {
     pointlight().track_frames.push_back(*in);

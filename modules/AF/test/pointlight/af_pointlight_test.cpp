@@ -431,6 +431,27 @@ TEST(PointLightFineSearch, FeedAnswersAsTheSingleCalls) {
     EXPECT_EQ(out.checked, 0);
 }
 
+// The walk's record answers whether the walk runs as the single queries did.
+TEST(PointLightFineSearch, WalkValuesSayWhetherTheWalkRuns) {
+    struct Case {
+        int32_t pl_fs, pl_caf, state, inf_enable;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 2, 1}, {0, 1, 3, 0}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        Pl pl;
+        pl.p().pl_fs = c.pl_fs;
+        pl.p().pl_caf = c.pl_caf;
+        pl.p().inf_enable = c.inf_enable;
+        pl.s().state = c.state;
+        af_PointLight_WalkValues v{};
+        PointLight_GetWalkValues(pl.data.get(), &v);
+        EXPECT_EQ(std::vector<int32_t>({v.enabled, v.scene, v.stop}),
+                  std::vector<int32_t>({PointLight_IsEnabled(pl.data.get()), PointLight_IsPlScene(pl.data.get()),
+                                        PointLight_GetStopFlag(pl.data.get())}))
+            << c.pl_fs << c.pl_caf << c.state << c.inf_enable;
+    }
+}
+
 // The move step's end takes the scene decision (a negative result keeps the state word) and
 // answers the PLFV check: dark enough with enough saturated pixels, and a wide enough Scnt spread.
 TEST(PointLightFrame, MoveStepEndTakesTheSceneAndAnswersThePlfvCheck) {

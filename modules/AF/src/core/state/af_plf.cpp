@@ -175,7 +175,7 @@ struct Walk {
     void pass0() {
         af_MainFlow& fl = f();
         fl.search_dir = p > main.search.reference_pos ? 1 : -1;
-        if (pl && PointLight_GetStopFlag(pl)) {
+        if (pl && v.stop) {
             stop(0);
             return;
         }
@@ -350,11 +350,11 @@ af_Stats_FrameWindow AF_PlFrameWindow(const af_Device& dev, int32_t window, int3
     return w;
 }
 
-void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
-    af_Main_Data* main = dev.main;
-    if (!main) return;
-    Walk walk{dev, *main, dev.pointlight, {}, i, p};
-    PointLight_GetWalkValues(walk.pl, &walk.v);
+namespace {
+
+// One walk step on the scan values the module answered for it.
+void walk_step(const af_Device& dev, af_Main_Data* main, const af_PointLight_WalkValues& v, int32_t i, int32_t p) {
+    Walk walk{dev, *main, dev.pointlight, v, i, p};
     main->flow.plf.searching = 0;
     if (main->flow.plf_pass == 0) walk.pass0();
     else walk.pass1();
@@ -362,16 +362,30 @@ void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
     walk.move();
 }
 
+}  // namespace
+
+void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
+    af_Main_Data* main = dev.main;
+    if (!main) return;
+    af_PointLight_WalkValues v;
+    PointLight_GetWalkValues(dev.pointlight, &v);
+    walk_step(dev, main, v, i, p);
+}
+
 int32_t AF_PlfSearchStep(const af_Device& dev, int32_t i, int32_t p) {
-    const af_Main_Data* main = dev.main;
+    af_Main_Data* main = dev.main;
     const af_PointLight_Data* pl = dev.pointlight;
-    if (!main || !pl || !PointLight_IsEnabled(pl)) return 0;
+    if (!main || !pl) return 0;
+    // The scan values are taken once: whether the walk runs, and what its step decides on.
+    af_PointLight_WalkValues v;
+    PointLight_GetWalkValues(pl, &v);
+    if (!v.enabled) return 0;
     const int32_t mode = main->flow.plf.search_mode;
-    if (!PointLight_IsPlScene(pl) && mode != 1) return 0;
+    if (!v.scene && mode != 1) return 0;
     // The walk steps from where the lens reports itself: it waits for a late lens. The step is
     // taken again, at the same index, once the lens is there.
     if (AF_WaitForLens(dev)) return 1;
-    AF_PlfStep(dev, i, p);
+    walk_step(dev, main, v, i, p);
     AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
     return 1;
 }
