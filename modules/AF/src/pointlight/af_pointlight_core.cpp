@@ -230,3 +230,15 @@ void PointLight_FeedStep(af_PointLight_Data* data, const af_PointLight_FeedIn* i
         out->low_scnt = 1;
     }
 }
+
+void PointLight_EndScan(af_PointLight_Data* data, const af_PointLight_ScanEndIn* in, af_PointLight_ScanEnd* out) {
+    if (!out) return;
+    *out = af_PointLight_ScanEnd{};
+    if (!data || !in) return;
+    out->result = PointLight_GetResult(data);
+    if (!PointLight_IsPlScene(data) && in->scene_flag == 0) return;
+    out->selected = 1;
+    out->best_pos = PointLight_SelectPos(data, in->inf_pos, &out->curve, in->range_b, in->range_c);
+    out->fallback_inf = data->s.fallback_inf != 0 ? 1 : 0;
+    out->result = PointLight_GetResult(data);
+}

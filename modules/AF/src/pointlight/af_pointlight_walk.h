@@ -75,6 +75,22 @@ struct af_PointLight_SearchEnd {
     int32_t abnormal_cleared;
 };
 void PointLight_EndSearch(af_PointLight_Data* data, int32_t clear_result, af_PointLight_SearchEnd* out);
+// The end of a contrast search the walk fed: while a point-light scene stands, or the core kept the
+// walk's scene flag (`scene_flag`), the scan's best position within range_b..range_c is chosen
+// (PointLight_SelectPos, the infinity position as its fallback); the answer says whether it was,
+// the position and the curve that chose it, whether the scan fell back to infinity (no point light
+// in focus) and the result word.
+struct af_PointLight_ScanEndIn {
+    int32_t scene_flag;
+    int32_t inf_pos, range_b, range_c;
+};
+struct af_PointLight_ScanEnd {
+    int32_t selected;
+    int32_t best_pos, curve;
+    int32_t fallback_inf;
+    int32_t result;
+};
+void PointLight_EndScan(af_PointLight_Data* data, const af_PointLight_ScanEndIn* in, af_PointLight_ScanEnd* out);
 int32_t PointLight_GetConfidence(const af_PointLight_Data* data);
 // The fine search's direction, kept with the scan.
 void PointLight_SetDirection(af_PointLight_Data* data, int32_t dir);

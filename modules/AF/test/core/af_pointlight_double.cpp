@@ -66,3 +66,7 @@ void PointLight_FeedStep(af_PointLight_Data*, const af_PointLight_FeedIn* in, af
     pointlight().feeds.push_back(*in);
     *out = pointlight().feed;
 }
+void PointLight_EndScan(af_PointLight_Data*, const af_PointLight_ScanEndIn* in, af_PointLight_ScanEnd* out) {
+    pointlight().scan_ends.push_back(*in);
+    *out = pointlight().scan_end;
+}

@@ -452,6 +452,51 @@ TEST(PointLightFineSearch, WalkValuesSayWhetherTheWalkRuns) {
     }
 }
 
+// The walk's search end chooses the scan's position as the single calls did, when a point-light
+// scene stands or the core kept the walk's scene flag, and leaves the scan alone otherwise.
+TEST(PointLightFineSearch, ScanEndAnswersAsTheSingleCalls) {
+    struct Case {
+        const char* name;
+        int32_t state, scene_flag, plfv_valid, inf_enable;
+        int32_t selected;
+    };
+    const Case cases[] = {{"no scene", 0, 0, 1, 0, 0},        {"scene, PLFV", 2, 0, 1, 0, 1},
+                          {"flag only, areas", 0, 1, 0, 0, 1}, {"scene, falls back", 3, 0, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.state = c.state;
+            s.plfv_valid = c.plfv_valid;
+            s.param.inf_enable = c.inf_enable;
+            for (int32_t k = 0; k < 5; ++k) {
+                s.samples.pos[k] = s.samples.eq_pos[k] = 200 + 50 * k;
+                s.samples.spot_plfv[k] = 1000 - (k - 2) * (k - 2) * 100;
+                s.samples.weight_area[k] = s.samples.total_area[k] = 500 + (k - 3) * (k - 3) * 40;
+            }
+            s.scan.plfv_max_index = 2;
+            s.scan.weight_area_min_index = s.scan.total_area_min_index = 3;
+            s.in.sample_index = 4;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        af_PointLight_ScanEnd want{};
+        want.result = PointLight_GetResult(a);
+        if (PointLight_IsPlScene(a) || c.scene_flag == 1) {
+            want.selected = 1;
+            want.best_pos = PointLight_SelectPos(a, 150, &want.curve, 100, 900);
+            want.fallback_inf = a->s.fallback_inf;
+            want.result = PointLight_GetResult(a);
+        }
+        const af_PointLight_ScanEndIn in{c.scene_flag, 150, 100, 900};
+        af_PointLight_ScanEnd out{};
+        PointLight_EndScan(b, &in, &out);
+        EXPECT_EQ(out.selected, c.selected);
+        EXPECT_EQ(std::vector<int32_t>({out.selected, out.best_pos, out.curve, out.fallback_inf, out.result}),
+                  std::vector<int32_t>({want.selected, want.best_pos, want.curve, want.fallback_inf, want.result}));
+        t.same_buffers();
+    }
+}
+
 // The move step's end takes the scene decision (a negative result keeps the state word) and
 // answers the PLFV check: dark enough with enough saturated pixels, and a wide enough Scnt spread.
 TEST(PointLightFrame, MoveStepEndTakesTheSceneAndAnswersThePlfvCheck) {

@@ -408,14 +408,19 @@ int32_t AF_PlfSearchEndResult(const af_Device& dev) {
     af_PointLight_Data* pl = dev.pointlight;
     if (!main || !pl) return 0;
     af_MainFlow& f = main->flow;
-    if (f.plf.contrast_mark == 0 || !(PointLight_IsPlScene(pl) || f.plf.scene_flag == 1)) return 0;
-    const int32_t first = dev.table ? f.table_record.boundary[0] : 0;
-    const int32_t last = dev.table ? f.table_record.boundary[1] : 0;
-    int32_t curve = 0;
-    main->search.best_pos = PointLight_SelectPos(pl, main->tuning_words.hyperfocal_pos, &curve, first, last);
+    if (f.plf.contrast_mark == 0) return 0;
+    af_PointLight_ScanEndIn in{};
+    in.scene_flag = f.plf.scene_flag == 1 ? 1 : 0;
+    in.inf_pos = main->tuning_words.hyperfocal_pos;
+    in.range_b = dev.table ? f.table_record.boundary[0] : 0;
+    in.range_c = dev.table ? f.table_record.boundary[1] : 0;
+    af_PointLight_ScanEnd end{};
+    PointLight_EndScan(pl, &in, &end);
+    if (!end.selected) return 0;
+    main->search.best_pos = end.best_pos;
     // A scan that fell back to the far end found no point light in focus.
-    if (pl->s.fallback_inf != 0) f.search_success = 0;
-    AF_LOG("[PLF] ret=%d, BestPos=%d idx=%d/%d\n", PointLight_GetResult(pl), main->search.best_pos, curve, f.step_index);
+    if (end.fallback_inf != 0) f.search_success = 0;
+    AF_LOG("[PLF] ret=%d, BestPos=%d idx=%d/%d\n", end.result, main->search.best_pos, end.curve, f.step_index);
     return 1;
 }
 
