@@ -206,6 +206,7 @@ void PointLight_FeedStep(af_PointLight_Data* data, const af_PointLight_FeedIn* i
     af_PointLight_State& s = data->s;
     const af_PointLight_Param& p = s.param;
     out->prev_scnt = s.in.scnt;
+    if (in->has_frame) PointLight_RunFrame(data, &in->frame, nullptr);
     PointLight_SetStepSample(data, &in->sample);
     pl_stats(data, in->frame_number);
     const int32_t iso_limit = in->video_mode ? p.scene_video_iso : p.scene_cap_iso;

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "af_pointlight_data.h"
+#include "af_pointlight_frame.h"
 
 // The sample indices and PLFV ratios of the running scan the walk decides on (0: no value), the
 // four ratio thresholds T1..T4, and whether the walk runs.
@@ -32,7 +33,8 @@ struct af_PointLight_StepSample {
     int32_t hist[32];         // the window information
 };
 void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_StepSample* in);
-// One step of a contrast search, fed to the point-light walk: the step's sample of the window
+// One step of a contrast search, fed to the point-light walk: the frame's window (PointLight_RunFrame,
+// when `has_frame`: the core read the window's statistics), the step's sample of the window
 // (taken whole, with its statistics), the frame number, whether the continuous-AF picture mode's
 // ISO limit applies, the core's side of the entering test (`may_enter`: the ROI is neither an
 // object nor a face and the walk is in its first pass), the AF area's centre and the image size
@@ -40,6 +42,8 @@ void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_Step
 // point-light result the module tests the scene for entering above its ISO limit; a flash (when
 // its tuning says so) and a Scnt below the minimum clear the result.
 struct af_PointLight_FeedIn {
+    af_PointLight_FrameIn frame;
+    int32_t has_frame;
     af_PointLight_StepSample sample;
     int32_t frame_number;
     int32_t video_mode;

@@ -385,12 +385,15 @@ TEST(PointLightFineSearch, FeedAnswersAsTheSingleCalls) {
             in.image_h = 480;
             in.display = smp.pos;
             in.flash = c.flash;
-            const af_PointLight_FrameIn frame{in.frame_number, smp.pos, 0, 0, 64, 64, 1, 1, 1, 1000, 90000 - 500 * i};
-            for (Pl* pl : {&t.single, &t.record}) PointLight_RunFrame(pl->data.get(), &frame, nullptr);
+            // The frame's window comes with the feed.
+            in.frame = af_PointLight_FrameIn{in.frame_number, smp.pos, 0, 0, 64, 64, 1, 1, 1, 1000, 90000 - 500 * i};
+            in.has_frame = 1;
 
             af_PointLight_FeedOut want{};
             const auto lines_a = logged_by([&] {
                 want.prev_scnt = a->s.in.scnt;
+                af_PointLight_FrameOut frame_out{};
+                PointLight_RunFrame(a, &in.frame, &frame_out);
                 PointLight_SetStepSample(a, &smp);
                 pl_stats(a, in.frame_number);
                 const af_PointLight_Param& p = a->s.param;

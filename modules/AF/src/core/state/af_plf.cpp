@@ -267,6 +267,25 @@ struct Walk {
     }
 };
 
+// The statistics window's frame record and the point-light module's frame input made of it;
+// false (a zero window) without the modules.
+bool frame_window(const af_Device& dev, int32_t window, int32_t index, af_Stats_FrameWindow* w,
+                  af_PointLight_FrameIn* pin) {
+    *w = af_Stats_FrameWindow{};
+    const af_Main_Data* main = dev.main;
+    af_Stats_Data* stats = dev.stats;
+    if (!main || !stats || !dev.pointlight) return false;
+    const af_MainFlow& f = main->flow;
+    const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
+    af_Stats_FrameOut sout{};
+    Stats_RunFrame(stats, &sin, &sout);
+    *w = sout.window;
+    *pin = af_PointLight_FrameIn{f.frame_number, f.lens_pos, w->x0, w->y0, w->x1, w->y1,
+                                 w->xnum, w->ynum, w->total, af_SatI32(w->gcnt),
+                                 w->gsum};
+    return true;
+}
+
 }  // namespace
 
 void AF_PlFeed(const af_Device& dev) {
@@ -280,9 +299,11 @@ void AF_PlFeed(const af_Device& dev) {
     const int32_t mode = main->mode.mode;
     const af_Stats_Data* stats = dev.stats;
     const StepWindow sw = step_window(*main);
-    // The window first (its blocks, G count and G sum), then the step's sample of it.
-    const af_Stats_FrameWindow win = AF_PlFrameWindow(dev, sw.window, sw.index);
+    // The window first (its blocks, G count and G sum), then the step's sample of it: the module
+    // takes both in one call.
     af_PointLight_FeedIn feed{};
+    af_Stats_FrameWindow win{};
+    feed.has_frame = frame_window(dev, sw.window, sw.index, &win, &feed.frame) ? 1 : 0;
     af_PointLight_StepSample& in = feed.sample;
     in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
     in.iso = f.iso;
@@ -333,20 +354,11 @@ void AF_PlFeed(const af_Device& dev) {
 }
 
 af_Stats_FrameWindow AF_PlFrameWindow(const af_Device& dev, int32_t window, int32_t index) {
-    const af_Main_Data* main = dev.main;
-    af_Stats_Data* stats = dev.stats;
-    af_PointLight_Data* pl = dev.pointlight;
-    if (!main || !stats || !pl) return af_Stats_FrameWindow{};
-    const af_MainFlow& f = main->flow;
-    const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
-    af_Stats_FrameOut sout{};
-    Stats_RunFrame(stats, &sin, &sout);
-    const af_Stats_FrameWindow& w = sout.window;
-    const af_PointLight_FrameIn pin = {f.frame_number, f.lens_pos, w.x0, w.y0, w.x1, w.y1,
-                                       w.xnum, w.ynum, w.total, af_SatI32(w.gcnt),
-                                       w.gsum};
+    af_Stats_FrameWindow w{};
+    af_PointLight_FrameIn pin{};
+    if (!frame_window(dev, window, index, &w, &pin)) return w;
     af_PointLight_FrameOut pout{};
-    PointLight_RunFrame(pl, &pin, &pout);
+    PointLight_RunFrame(dev.pointlight, &pin, &pout);
     return w;
 }
 
