@@ -389,6 +389,14 @@ struct af_HybridHistoryEntry {
 // 100, or -999 without a buffer; the weighted targets and the spread go to `result`.
 int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHistoryEntry* entry, int32_t count,
                              int32_t min_conf, int32_t* result);
+// The hybrid fine search's start: the weighted target of the history's last three entries (the
+// lens position when none weighs) and the threshold set's weak threshold and wait max
+// (Hybrid_GetActiveThresholds), which the core's permission test of the point-light search reads.
+struct af_Hybrid_FineStart {
+    int32_t weighted_target;
+    int32_t conf_threshold, wait_max;
+};
+void Hybrid_StartFineSearch(af_Hybrid_Data* data, int32_t position, af_Hybrid_FineStart* out);
 
 // ---- the tracking move ----
 

@@ -303,3 +303,12 @@ int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHi
     }
     return 100;
 }
+
+void Hybrid_StartFineSearch(af_Hybrid_Data* data, int32_t position, af_Hybrid_FineStart* out) {
+    if (!out) return;
+    *out = af_Hybrid_FineStart{};
+    out->weighted_target = position;
+    if (!data) return;
+    Hybrid_UpdateHistory(data, kHybridHistWeighted, nullptr, 3, 0, &out->weighted_target);
+    Hybrid_GetActiveThresholds(data, &out->conf_threshold, &out->wait_max);
+}

@@ -13,6 +13,7 @@
 #include "af_hybrid_double.h"
 #include "af_main.h"
 #include "af_pointlight.h"
+#include "af_pointlight_double.h"
 #include "af_state_finesearch.h"
 #include "af_state_history.h"
 #include "af_state_hybrid.h"
@@ -42,6 +43,7 @@ af_Main_Data* made() {
     AF_Create_Stats(kDev);
     AF_Create_PointLight(kDev);
     af_stats_double::stats() = af_stats_double::Stats{};
+    af_pointlight_double::pointlight() = af_pointlight_double::PointLight{};
     af_test::install(1);
     LoggerCapture::clear();
     af_Main_Data* main = AF_GetBuf_Main(kDev);
@@ -196,7 +198,7 @@ TEST(AfFineSearch, AeWaitHoldsTheLens) {
     main->flow.ae_settle_count = 2;
     main->flow.lens_pos = 400;
     main->results.output.focus_pos = 400;
-    AF_GetBuf_PointLight(kDev)->s.param.timeout = 12;
+    af_pointlight_double::pointlight().fine_step.timeout = 12;
     AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
     for (int32_t n = 0; n < 2; ++n) {
         AF_RunHybridFineSearch(af_Device(kDev));
@@ -224,7 +226,7 @@ TEST(AfFineSearch, TimeOut) {
         main->flow.lens_pos = 400;
         main->results.output.focus_pos = 400;
         main->search.fine.dir = 1;
-        AF_GetBuf_PointLight(kDev)->s.param.timeout = 2;
+        af_pointlight_double::pointlight().fine_step.timeout = 2;
         AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
         int32_t frames = 0;
         while (AF_GetCurState(af_Device(kDev)) == AF_STATE_HYBRID_FINE_SEARCH && frames < 10) {
@@ -258,7 +260,7 @@ TEST(AfFineSearch, StepsByTheHybridTable) {
     table->m_i4HBTableOffset = 100;
     const int32_t pos[5] = {0, 40, 100, 180, 280};
     for (int32_t k = 0; k < 5; ++k) table->m_i4HBTablePos[k] = pos[k];
-    AF_GetBuf_PointLight(kDev)->s.param.timeout = 12;
+    af_pointlight_double::pointlight().fine_step.timeout = 12;
     struct Case { int32_t p, dir, want; } cases[] = {{150, 1, 210}, {150, -1, 90}, {260, 1, 340}, {10, -1, 0}};
     for (const Case& c : cases) {
         main->search.fine.dir = c.dir;
@@ -292,7 +294,8 @@ TEST(AfFineSearch, StartFromTheTrackingState) {
     EXPECT_EQ(fs.state, 11);
     EXPECT_EQ(fs.count, 0);
     EXPECT_EQ(fs.dir, -1);
-    EXPECT_EQ(AF_GetBuf_PointLight(kDev)->s.dir, -1);
+    ASSERT_EQ(af_pointlight_double::pointlight().fine_permits.size(), 1u);
+    EXPECT_EQ(af_pointlight_double::pointlight().fine_permits[0].dir, -1);
     EXPECT_EQ(debug_value(main, 179), 0);
     EXPECT_NE(debug_value(main, 183), -1);
     EXPECT_TRUE(logged("HBTrackM2 fs__init  Dir -1."));

@@ -96,6 +96,7 @@ af_PointLight_WalkValues values(int32_t wmin, int32_t tmin, int32_t pmax, int32_
     v.lr = lr;
     v.lpr = lpr;
     v.rpr = rpr;
+    v.scene = 1;  // as made() leaves the module: a point-light scene
     v.t[0] = 30;
     v.t[1] = 60;
     v.t[2] = 62;
@@ -182,9 +183,9 @@ TEST(AfPlf, DecisionTree) {
 // The stop flag of the point-light module ends the walk on its first step with code 0, silently.
 TEST(AfPlf, StopFlagEndsAtOnce) {
     const Device d = made();
-    d.pl->s.param.inf_enable = 1;
     d.main->flow.lens_pos = 300;
     af_pointlight_double::pointlight().walk = values(0, 0, 0, 0, 0, 0, 0, 0);
+    af_pointlight_double::pointlight().walk.stop = 1;
     AF_PlfStep(af_Device(kDev), 0, 300);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
     EXPECT_EQ(debug_value(d.main, 205), 0);
@@ -265,6 +266,7 @@ TEST(AfPlf, SearchStepBranch) {
         d.main->flow.plf.search_mode = c.mode;
         d.main->flow.lens_pos = 300;
         af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
+        af_pointlight_double::pointlight().walk.scene = c.state == 2 || c.state == 3 ? 1 : 0;
         EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 300), c.want) << c.enabled << c.state << c.mode;
         EXPECT_EQ(logged("[af_search] Skip:"), c.want == 1);
         EXPECT_EQ(AF_IsNotPlScene(af_Device(kDev)), c.state == 2 || c.state == 3 ? 0 : 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "af_hybrid.h"
 #include "af_test_host.h"
@@ -210,6 +211,32 @@ TEST(HybridHistory, WeightedTargetCounts) {
     EXPECT_EQ(r, 1020);
     Hybrid_UpdateHistory(d, kHybridHistWeighted, nullptr, 20, 0, &r);
     EXPECT_EQ(r, 1010);  // 1001..1020
+}
+
+// The fine search's start answers the weighted target of the last three entries and the active
+// thresholds, as the single calls do; an empty history leaves the lens position.
+TEST(HybridHistory, FineSearchStartAnswersAsTheSingleCalls) {
+    Frame f;
+    f.init();
+    af_Hybrid_Data* d = f.data.get();
+    af_Hybrid_FineStart start{};
+    Hybrid_StartFineSearch(d, 640, &start);
+    EXPECT_EQ(start.weighted_target, 640);
+    push(d, 100, 10);
+    push(d, 200, 30);
+    push(d, 400, 60);
+    push(d, 300, 20);
+    Hybrid_StartFineSearch(d, 640, &start);
+    int32_t w = 640, thr = -1, wait = -1;
+    Hybrid_UpdateHistory(d, kHybridHistWeighted, nullptr, 3, 0, &w);
+    Hybrid_GetActiveThresholds(d, &thr, &wait);
+    EXPECT_EQ(std::vector<int32_t>({start.weighted_target, start.conf_threshold, start.wait_max}),
+              std::vector<int32_t>({w, thr, wait}));
+    EXPECT_EQ(w, (6000 + 24000 + 6000) / 110);
+    EXPECT_EQ(thr, 30);
+    Hybrid_StartFineSearch(nullptr, 640, &start);
+    EXPECT_EQ(std::vector<int32_t>({start.weighted_target, start.conf_threshold, start.wait_max}),
+              std::vector<int32_t>({640, 0, 0}));
 }
 
 TEST(HybridHistory, JumpCheckAtAndPastTheLimit) {

@@ -2,12 +2,14 @@
 // per-sample statistics of a scan, the entering decision and the confidence.
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "af_log.h"
 #include "af_pointlight.h"
 #include "af_test_host.h"
 
@@ -127,6 +129,374 @@ TEST(PointLightFrame, PrepareMarksRestartsAndClearsAStandingResult) {
         EXPECT_EQ(pl.s().prepare_kind, c.kind);
         EXPECT_EQ(pl.s().in.sample_index, c.sample_index);
         EXPECT_EQ(pl.s().target_pos, c.target_pos);
+    }
+}
+
+// The fine search's start, permission and step answer what the single calls they stand for
+// answered, leave the module's buffer byte for byte as those calls did and log the same lines: two
+// twins of the module, one driven call by call, one through the records.
+struct FineTwins {
+    Pl single, record;
+    explicit FineTwins(const std::function<void(af_PointLight_State&)>& setup) {
+        for (Pl* pl : {&single, &record}) setup(pl->s());
+    }
+    void same_buffers() const {
+        EXPECT_EQ(memcmp(single.data.get(), record.data.get(), sizeof(af_PointLight_Data)), 0);
+    }
+};
+
+std::vector<std::string> logged_by(const std::function<void()>& run) {
+    LoggerCapture::clear();
+    run();
+    return LoggerCapture::lines();
+}
+
+TEST(PointLightFineSearch, StartAndPermitAnswerAsTheSingleCalls) {
+    af_test::install(1);
+    struct Case {
+        const char* name;
+        int32_t check_plfv, drop, state;
+    };
+    const Case cases[] = {{"plain", 0, 0, 3}, {"plfv asked", 1, 0, 0}, {"drop a fine-search result", 0, 1, 3},
+                          {"another result stays", 1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.param.range_div = 4;
+            s.param.core_64 = 70;
+            s.param.core_56 = 300;
+            s.param.scene_video_iso = 5000;
+            s.param.scene_cap_iso = 900;
+            s.param.lv_th = 10;
+            s.in.lv = 5;
+            s.in.scnt = 40;
+            s.in.sample_index = 6;
+            s.state = c.state;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        af_PointLight_FineStart start{};
+        const af_PointLight_RunRange range{20, 800};
+        const auto lines_a = logged_by([&] { PointLight_ResetStat(a, 20, 800); });
+        const auto lines_b = logged_by([&] { PointLight_StartFineSearch(b, &range, &start); });
+        EXPECT_EQ(lines_a, lines_b);
+        EXPECT_EQ(start.table_divisor, PointLight_GetTableDivisor(a));
+        EXPECT_EQ(std::vector<int32_t>({start.centre_pct, start.angle_limit, start.scene_video_iso, start.scene_cap_iso}),
+                  std::vector<int32_t>({70, 300, 5000, 900}));
+        t.same_buffers();
+
+        int32_t plfv_a = 0;
+        const auto permit_a = logged_by([&] {
+            PointLight_SetDirection(a, -1);
+            if (c.check_plfv) plfv_a = PointLight_CheckPLFV(a);
+            if (c.drop && PointLight_GetResult(a) == 3) PointLight_SetResult(a, 0);
+        });
+        const af_PointLight_FinePermitIn in{-1, c.check_plfv, c.drop};
+        int32_t plfv_b = 0;
+        const auto permit_b = logged_by([&] { plfv_b = PointLight_PermitFineSearch(b, &in); });
+        EXPECT_EQ(permit_a, permit_b);
+        EXPECT_EQ(plfv_b, plfv_a);
+        t.same_buffers();
+    }
+    af_PointLight_FineStart start{1, 1, 1, 1, 1};
+    PointLight_StartFineSearch(nullptr, nullptr, &start);
+    EXPECT_EQ(start.table_divisor, 0);
+    EXPECT_EQ(PointLight_PermitFineSearch(nullptr, nullptr), 0);
+}
+
+// A scan of eight steps: the step as the single calls made it (the module's sample, step sample
+// and statistics, the StepISO level, the scene, the entry into a point-light fine search and its
+// step) against the step record, field by field, with the buffers and log lines compared after
+// every step. The cases reach the default step, the entry and the point-light search's fit.
+TEST(PointLightFineSearch, StepAnswersAsTheSingleCalls) {
+    af_test::install(1);
+    struct Case {
+        const char* name;
+        int32_t pl_fs, permit, state, face, axis;
+    };
+    const Case cases[] = {{"no point light", 0, 1, 0, 0, 1},
+                          {"enters and fits", 1, 1, 0, 0, 0},
+                          {"not permitted", 1, 0, 0, 0, 1},
+                          {"a scene standing", 0, 0, 2, 0, 1},
+                          {"face clears the result", 1, 1, 3, 1, 0}};
+    bool entered = false, searched = false, fitted = false, defaulted = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.param.pl_fs = c.pl_fs;
+            s.param.scnt_min = 0;
+            s.param.taf_nonsat_th = 1000;
+            s.param.p = 1;
+            s.param.timeout = 4;
+            for (int32_t k = 0; k < 8; ++k) s.param.step_iso[k] = 50 + 10 * k;
+            s.in.af_type = 1;
+            s.state = c.state;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        for (Pl* pl : {&t.single, &t.record}) PointLight_ResetStat(pl->data.get(), 0, 1023);
+        for (int32_t i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            af_PointLight_FineStepIn in{};
+            af_PointLight_StepSample& smp = in.sample;
+            smp.index = i;
+            smp.iso = 400 + 100 * i;
+            smp.lv = 3;
+            smp.pos = 600 - 40 * i;
+            smp.scnt = 30 + (i - 3) * (i - 3);
+            smp.fv = 1000 + 100 * i - 15 * i * i;
+            smp.spot_plfv = 500 + 7 * i;
+            smp.xe = smp.ye = 64;
+            smp.hist[31] = 5 + i;
+            in.eq_pos = smp.pos + 3;
+            in.pd_target = 420;
+            in.pd_conf = 10;
+            in.frame_number = 50 + i;
+            in.clear_result = c.face;
+            in.permit = c.permit;
+            in.frames = i + 1;
+            in.table_step = 37;
+            in.has_iso_axis = c.axis;
+            const int32_t axis[8] = {100, 200, 400, 800, 1600, 3200, 6400, 12800};
+            for (int32_t k = 0; k < 8; ++k) in.iso_axis[k] = axis[k];
+            in.inf_pos = 150;
+            in.table_start = 0;
+            in.table_end = 1023;
+            in.eq_flag = 0;
+            in.sample_limit = 30;
+            in.pd_min_init = 1023;
+            const af_PointLight_FrameIn frame{in.frame_number, smp.pos, 0, 0, 64, 64, 1, 1, 1, 1000, 4000 + 10 * i};
+            for (Pl* pl : {&t.single, &t.record}) PointLight_RunFrame(pl->data.get(), &frame, nullptr);
+
+            // As the core made the step call by call.
+            int32_t level = 100, scene = 0, step = 0, fit = 0, result = 0, timeout = 0;
+            bool pl_search = false;
+            const auto lines_a = logged_by([&] {
+                af_PointLight_Scan& sc = a->s.scan;
+                if (in.eq_pos > sc.pos_max) sc.pos_max = in.eq_pos;
+                if (in.eq_pos < sc.pos_min) sc.pos_min = in.eq_pos;
+                if (c.face) PointLight_SetResult(a, 0);
+                PointLight_SetSample(a, i, smp.pos, in.eq_pos, smp.fv, 0, smp.scnt, smp.spot_plfv, in.pd_target, in.pd_conf);
+                PointLight_SetStepSample(a, &smp);
+                pl_stats(a, in.frame_number);
+                if (c.axis) level = PointLight_GetLevel(a, in.iso_axis);
+                step = in.table_step * level / 100;
+                scene = PointLight_IsPlScene(a);
+                if (i >= 1 && PointLight_GetResult(a) == 0 && a->s.param.pl_fs != 0 && c.permit && FsOnPL(a)) {
+                    PointLight_SetResult(a, 3);
+                    AF_LOG("HBTrackM2 fs__pl__ %d FineSearch on PL.\n", in.frames);
+                }
+                if (i > 1 && PointLight_IsPlScene(a)) {
+                    int32_t pl_step = step;
+                    PDAF_pl_FS(a, smp.pos, in.eq_pos, step, in.inf_pos, in.table_start, in.table_end, &pl_step, &fit,
+                               in.eq_flag, in.sample_limit, in.pd_min_init);
+                    step = pl_step;
+                    pl_search = true;
+                }
+                result = PointLight_GetResult(a);
+                timeout = a->s.param.timeout;
+            });
+            af_PointLight_FineStepOut out{};
+            const auto lines_b = logged_by([&] { PointLight_FineStep(b, &in, &out); });
+            EXPECT_EQ(lines_a, lines_b);
+            EXPECT_EQ(out.level, level);
+            EXPECT_EQ(out.scene, scene);
+            EXPECT_EQ(out.result, result);
+            EXPECT_EQ(out.searched, pl_search ? 1 : 0);
+            EXPECT_EQ(out.step, step);
+            EXPECT_EQ(out.fit, fit);
+            EXPECT_EQ(out.timeout, timeout);
+            t.same_buffers();
+            for (const std::string& l : lines_b) entered = entered || l.find("FineSearch on PL.") != std::string::npos;
+            searched = searched || out.searched;
+            fitted = fitted || out.fit == 4;
+            defaulted = defaulted || !out.searched;
+        }
+    }
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(searched);
+    EXPECT_TRUE(fitted);
+    EXPECT_TRUE(defaulted);
+    af_PointLight_FineStepOut out{};
+    af_PointLight_FineStepIn in{};
+    in.table_step = 9;
+    PointLight_FineStep(nullptr, &in, &out);
+    EXPECT_EQ(std::vector<int32_t>({out.level, out.searched, out.step}), std::vector<int32_t>({100, 0, 9}));
+}
+
+// The contrast search's feed to the walk answers what the single calls answered, with the same
+// buffer and log lines: the entering test above the ISO limit (a centre outside the region, one
+// inside), a standing result that skips it, the flash, and a Scnt below the minimum.
+TEST(PointLightFineSearch, FeedAnswersAsTheSingleCalls) {
+    af_test::install(1);
+    struct Case {
+        const char* name;
+        int32_t state, may_enter, video, iso, cx, flash, scnt;
+        int32_t result;  // after the first step
+    };
+    const Case cases[] = {{"enters", 0, 1, 0, 2000, 320, 0, 40, 2},
+                          {"outside the centre", 0, 1, 1, 20000, 20, 0, 40, 0},
+                          {"result stands", 2, 1, 0, 2000, 320, 0, 40, 2},
+                          {"not the first pass", 0, 0, 0, 2000, 320, 0, 40, 0},
+                          {"below the ISO limit", 0, 1, 0, 800, 320, 0, 40, 0},
+                          {"flash", 2, 0, 0, 2000, 320, 1, 40, 0},
+                          {"low Scnt", 2, 1, 0, 2000, 320, 0, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.param.scene_cap_iso = 1200;
+            s.param.scene_video_iso = 10000;
+            s.param.core_64 = 50;
+            s.param.core_bit10 = 1;
+            s.param.scnt_min = 10;
+            s.param.scene_conf_th = -1;
+            // Any weighted area enters: no minimum area, any ratio above 0.
+            s.param.area_low = s.param.area_high = 0;
+            s.param.iso_low = 0;
+            s.param.iso_high = 1500;
+            s.param.outlier_cnt = 0;
+            s.param.lv_th = 10;
+            s.param.rmin = 0;
+            s.state = c.state;
+            s.in.scnt = 77;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        for (Pl* pl : {&t.single, &t.record}) PointLight_ResetStat(pl->data.get(), 0, 1023);
+        af_PointLight_FeedIn in{};
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            af_PointLight_StepSample& smp = in.sample;
+            smp.index = i;
+            smp.iso = c.iso;
+            smp.lv = 2;
+            smp.pos = 300 + 20 * i;
+            smp.scnt = c.scnt + i;
+            smp.fv = 9000 - 100 * i;
+            smp.spot_plfv = 700 + i;
+            smp.xe = smp.ye = 64;
+            smp.hist[30] = 2000 + 10 * i;
+            in.frame_number = 9 + i;
+            in.video_mode = c.video;
+            in.may_enter = c.may_enter;
+            in.cx = c.cx;
+            in.cy = 240;
+            in.image_w = 640;
+            in.image_h = 480;
+            in.display = smp.pos;
+            in.flash = c.flash;
+            // The frame's window comes with the feed.
+            in.frame = af_PointLight_FrameIn{in.frame_number, smp.pos, 0, 0, 64, 64, 1, 1, 1, 1000, 90000 - 500 * i};
+            in.has_frame = 1;
+
+            af_PointLight_FeedOut want{};
+            const auto lines_a = logged_by([&] {
+                want.prev_scnt = a->s.in.scnt;
+                af_PointLight_FrameOut frame_out{};
+                PointLight_RunFrame(a, &in.frame, &frame_out);
+                PointLight_SetStepSample(a, &smp);
+                pl_stats(a, in.frame_number);
+                const af_PointLight_Param& p = a->s.param;
+                const int32_t limit = c.video ? p.scene_video_iso : p.scene_cap_iso;
+                if (PointLight_GetResult(a) == 0 && c.may_enter && limit < c.iso) {
+                    const uint32_t l = (100 - 50) * 640 / 200, r = (100 + 50) * 640 / 200;
+                    const uint32_t top = (100 - 50) * 480 / 200, bottom = (100 + 50) * 480 / 200;
+                    PointLight_SetResult(a, PointLight_CheckEnter(a, c.cx, 240, l, r, top, bottom, smp.pos));
+                    PointLight_CalcConfidence(a);
+                    want.checked = 1;
+                    want.at_start = PointLight_IsPlScene(a);
+                    want.confident = PointLight_GetConfidence(a) > p.scene_conf_th && PointLight_IsPlScene(a) &&
+                                     PointLight_GetAbnormal(a) != 1;
+                }
+                if (c.flash && p.core_bit10) PointLight_SetResult(a, 0);
+                want.scnt_min = p.scnt_min;
+                if (smp.scnt < p.scnt_min) {
+                    PointLight_SetResult(a, 0);
+                    want.low_scnt = 1;
+                }
+            });
+            af_PointLight_FeedOut out{};
+            const auto lines_b = logged_by([&] { PointLight_FeedStep(b, &in, &out); });
+            EXPECT_EQ(lines_a, lines_b);
+            EXPECT_EQ(std::vector<int32_t>({out.prev_scnt, out.checked, out.at_start, out.confident, out.low_scnt,
+                                            out.scnt_min}),
+                      std::vector<int32_t>({want.prev_scnt, want.checked, want.at_start, want.confident, want.low_scnt,
+                                            want.scnt_min}));
+            EXPECT_EQ(PointLight_GetResult(b), PointLight_GetResult(a));
+            if (i == 0) {
+                EXPECT_EQ(PointLight_GetResult(b), c.result);
+            }
+            t.same_buffers();
+        }
+    }
+    af_PointLight_FeedOut out{1, 1, 1, 1, 1, 1};
+    PointLight_FeedStep(nullptr, nullptr, &out);
+    EXPECT_EQ(out.checked, 0);
+}
+
+// The walk's record answers whether the walk runs as the single queries did.
+TEST(PointLightFineSearch, WalkValuesSayWhetherTheWalkRuns) {
+    struct Case {
+        int32_t pl_fs, pl_caf, state, inf_enable;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 2, 1}, {0, 1, 3, 0}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        Pl pl;
+        pl.p().pl_fs = c.pl_fs;
+        pl.p().pl_caf = c.pl_caf;
+        pl.p().inf_enable = c.inf_enable;
+        pl.s().state = c.state;
+        af_PointLight_WalkValues v{};
+        PointLight_GetWalkValues(pl.data.get(), &v);
+        EXPECT_EQ(std::vector<int32_t>({v.enabled, v.scene, v.stop}),
+                  std::vector<int32_t>({PointLight_IsEnabled(pl.data.get()), PointLight_IsPlScene(pl.data.get()),
+                                        PointLight_GetStopFlag(pl.data.get())}))
+            << c.pl_fs << c.pl_caf << c.state << c.inf_enable;
+    }
+}
+
+// The walk's search end chooses the scan's position as the single calls did, when a point-light
+// scene stands or the core kept the walk's scene flag, and leaves the scan alone otherwise.
+TEST(PointLightFineSearch, ScanEndAnswersAsTheSingleCalls) {
+    struct Case {
+        const char* name;
+        int32_t state, scene_flag, plfv_valid, inf_enable;
+        int32_t selected;
+    };
+    const Case cases[] = {{"no scene", 0, 0, 1, 0, 0},        {"scene, PLFV", 2, 0, 1, 0, 1},
+                          {"flag only, areas", 0, 1, 0, 0, 1}, {"scene, falls back", 3, 0, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTwins t([&](af_PointLight_State& s) {
+            s.state = c.state;
+            s.plfv_valid = c.plfv_valid;
+            s.param.inf_enable = c.inf_enable;
+            for (int32_t k = 0; k < 5; ++k) {
+                s.samples.pos[k] = s.samples.eq_pos[k] = 200 + 50 * k;
+                s.samples.spot_plfv[k] = 1000 - (k - 2) * (k - 2) * 100;
+                s.samples.weight_area[k] = s.samples.total_area[k] = 500 + (k - 3) * (k - 3) * 40;
+            }
+            s.scan.plfv_max_index = 2;
+            s.scan.weight_area_min_index = s.scan.total_area_min_index = 3;
+            s.in.sample_index = 4;
+        });
+        af_PointLight_Data* a = t.single.data.get();
+        af_PointLight_Data* b = t.record.data.get();
+        af_PointLight_ScanEnd want{};
+        want.result = PointLight_GetResult(a);
+        if (PointLight_IsPlScene(a) || c.scene_flag == 1) {
+            want.selected = 1;
+            want.best_pos = PointLight_SelectPos(a, 150, &want.curve, 100, 900);
+            want.fallback_inf = a->s.fallback_inf;
+            want.result = PointLight_GetResult(a);
+        }
+        const af_PointLight_ScanEndIn in{c.scene_flag, 150, 100, 900};
+        af_PointLight_ScanEnd out{};
+        PointLight_EndScan(b, &in, &out);
+        EXPECT_EQ(out.selected, c.selected);
+        EXPECT_EQ(std::vector<int32_t>({out.selected, out.best_pos, out.curve, out.fallback_inf, out.result}),
+                  std::vector<int32_t>({want.selected, want.best_pos, want.curve, want.fallback_inf, want.result}));
+        t.same_buffers();
     }
 }
 

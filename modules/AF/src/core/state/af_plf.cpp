@@ -175,7 +175,7 @@ struct Walk {
     void pass0() {
         af_MainFlow& fl = f();
         fl.search_dir = p > main.search.reference_pos ? 1 : -1;
-        if (pl && PointLight_GetStopFlag(pl)) {
+        if (pl && v.stop) {
             stop(0);
             return;
         }
@@ -267,6 +267,25 @@ struct Walk {
     }
 };
 
+// The statistics window's frame record and the point-light module's frame input made of it;
+// false (a zero window) without the modules.
+bool frame_window(const af_Device& dev, int32_t window, int32_t index, af_Stats_FrameWindow* w,
+                  af_PointLight_FrameIn* pin) {
+    *w = af_Stats_FrameWindow{};
+    const af_Main_Data* main = dev.main;
+    af_Stats_Data* stats = dev.stats;
+    if (!main || !stats || !dev.pointlight) return false;
+    const af_MainFlow& f = main->flow;
+    const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
+    af_Stats_FrameOut sout{};
+    Stats_RunFrame(stats, &sin, &sout);
+    *w = sout.window;
+    *pin = af_PointLight_FrameIn{f.frame_number, f.lens_pos, w->x0, w->y0, w->x1, w->y1,
+                                 w->xnum, w->ynum, w->total, af_SatI32(w->gcnt),
+                                 w->gsum};
+    return true;
+}
+
 }  // namespace
 
 void AF_PlFeed(const af_Device& dev) {
@@ -277,15 +296,15 @@ void AF_PlFeed(const af_Device& dev) {
     w.contrast_mark = 1;
     af_PointLight_Data* pl = dev.pointlight;
     if (!pl || !PointLight_IsEnabled(pl)) return;
-    const af_PointLight_Param& p = pl->s.param;
     const int32_t mode = main->mode.mode;
-    const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
     const af_Stats_Data* stats = dev.stats;
     const StepWindow sw = step_window(*main);
-    w.prev_scnt = pl->s.in.scnt;
-    // The window first (its blocks, G count and G sum), then the step's sample of it.
-    const af_Stats_FrameWindow win = AF_PlFrameWindow(dev, sw.window, sw.index);
-    af_PointLight_StepSample in{};
+    // The window first (its blocks, G count and G sum), then the step's sample of it: the module
+    // takes both in one call.
+    af_PointLight_FeedIn feed{};
+    af_Stats_FrameWindow win{};
+    feed.has_frame = frame_window(dev, sw.window, sw.index, &win, &feed.frame) ? 1 : 0;
+    af_PointLight_StepSample& in = feed.sample;
     in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
     in.iso = f.iso;
     in.lv = main->control.lv;
@@ -299,8 +318,19 @@ void AF_PlFeed(const af_Device& dev) {
     in.xe = win.x1;
     in.ye = win.y1;
     memcpy(in.hist, win.hist, sizeof in.hist);
-    PointLight_SetStepSample(pl, &in);
-    pl_stats(pl, f.frame_number);
+    const int32_t roi = main->results.output.roi_sel;
+    feed.frame_number = f.frame_number;
+    feed.video_mode = mode == 2 || mode == 3 ? 1 : 0;
+    feed.may_enter = roi != kRoiObject && roi != kRoiFace && f.plf_pass == 0 ? 1 : 0;
+    feed.cx = int64_t{f.af_area.x} + f.af_area.w / 2;
+    feed.cy = int64_t{f.af_area.y} + f.af_area.h / 2;
+    feed.image_w = f.image_w;
+    feed.image_h = f.image_h;
+    feed.display = f.lens_pos;
+    feed.flash = f.flash ? 1 : 0;
+    af_PointLight_FeedOut out{};
+    PointLight_FeedStep(pl, &feed, &out);
+    w.prev_scnt = out.prev_scnt;
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
     const int32_t word = stats ? f.stats_record.debug_word : 0;
     if (in.scnt > f.pl_scnt_max[0]) {
@@ -313,52 +343,30 @@ void AF_PlFeed(const af_Device& dev) {
         f.pl_scnt_min[1] = word;
         f.pl_scnt_min[2] = f.lens_pos;
     }
-    const int32_t roi = main->results.output.roi_sel;
-    if (PointLight_GetResult(pl) == 0 && roi != kRoiObject && roi != kRoiFace && iso_limit < f.iso && f.plf_pass == 0) {
-        const int64_t c = p.core_64;
-        const int64_t wd = f.image_w, ht = f.image_h;
-        const int64_t cx = int64_t{f.af_area.x} + f.af_area.w / 2, cy = int64_t{f.af_area.y} + f.af_area.h / 2;
-        auto u32 = [](int64_t v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > UINT32_MAX ? UINT32_MAX : v)); };
-        const int32_t result =
-            PointLight_CheckEnter(pl, u32(cx), u32(cy), u32((100 - c) * wd / 200), u32((100 + c) * wd / 200),
-                                  u32((100 - c) * ht / 200), u32((100 + c) * ht / 200), f.lens_pos);
-        PointLight_SetResult(pl, result);
-        PointLight_CalcConfidence(pl);
-        w.at_start = PointLight_IsPlScene(pl);
-        if (PointLight_GetConfidence(pl) > p.scene_conf_th && PointLight_IsPlScene(pl) && PointLight_GetAbnormal(pl) != 1)
-            w.scene_flag = 1;
+    if (out.checked) {
+        w.at_start = out.at_start;
+        if (out.confident) w.scene_flag = 1;
     }
-    if (f.flash && p.core_bit10) PointLight_SetResult(pl, 0);
-    if (in.scnt < p.scnt_min) {
-        PointLight_SetResult(pl, 0);
+    if (out.low_scnt) {
         w.scene_flag = 0;
-        AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, p.scnt_min);
+        AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, out.scnt_min);
     }
 }
 
 af_Stats_FrameWindow AF_PlFrameWindow(const af_Device& dev, int32_t window, int32_t index) {
-    const af_Main_Data* main = dev.main;
-    af_Stats_Data* stats = dev.stats;
-    af_PointLight_Data* pl = dev.pointlight;
-    if (!main || !stats || !pl) return af_Stats_FrameWindow{};
-    const af_MainFlow& f = main->flow;
-    const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
-    af_Stats_FrameOut sout{};
-    Stats_RunFrame(stats, &sin, &sout);
-    const af_Stats_FrameWindow& w = sout.window;
-    const af_PointLight_FrameIn pin = {f.frame_number, f.lens_pos, w.x0, w.y0, w.x1, w.y1,
-                                       w.xnum, w.ynum, w.total, af_SatI32(w.gcnt),
-                                       w.gsum};
+    af_Stats_FrameWindow w{};
+    af_PointLight_FrameIn pin{};
+    if (!frame_window(dev, window, index, &w, &pin)) return w;
     af_PointLight_FrameOut pout{};
-    PointLight_RunFrame(pl, &pin, &pout);
+    PointLight_RunFrame(dev.pointlight, &pin, &pout);
     return w;
 }
 
-void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
-    af_Main_Data* main = dev.main;
-    if (!main) return;
-    Walk walk{dev, *main, dev.pointlight, {}, i, p};
-    PointLight_GetWalkValues(walk.pl, &walk.v);
+namespace {
+
+// One walk step on the scan values the module answered for it.
+void walk_step(const af_Device& dev, af_Main_Data* main, const af_PointLight_WalkValues& v, int32_t i, int32_t p) {
+    Walk walk{dev, *main, dev.pointlight, v, i, p};
     main->flow.plf.searching = 0;
     if (main->flow.plf_pass == 0) walk.pass0();
     else walk.pass1();
@@ -366,16 +374,30 @@ void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
     walk.move();
 }
 
+}  // namespace
+
+void AF_PlfStep(const af_Device& dev, int32_t i, int32_t p) {
+    af_Main_Data* main = dev.main;
+    if (!main) return;
+    af_PointLight_WalkValues v;
+    PointLight_GetWalkValues(dev.pointlight, &v);
+    walk_step(dev, main, v, i, p);
+}
+
 int32_t AF_PlfSearchStep(const af_Device& dev, int32_t i, int32_t p) {
-    const af_Main_Data* main = dev.main;
+    af_Main_Data* main = dev.main;
     const af_PointLight_Data* pl = dev.pointlight;
-    if (!main || !pl || !PointLight_IsEnabled(pl)) return 0;
+    if (!main || !pl) return 0;
+    // The scan values are taken once: whether the walk runs, and what its step decides on.
+    af_PointLight_WalkValues v;
+    PointLight_GetWalkValues(pl, &v);
+    if (!v.enabled) return 0;
     const int32_t mode = main->flow.plf.search_mode;
-    if (!PointLight_IsPlScene(pl) && mode != 1) return 0;
+    if (!v.scene && mode != 1) return 0;
     // The walk steps from where the lens reports itself: it waits for a late lens. The step is
     // taken again, at the same index, once the lens is there.
     if (AF_WaitForLens(dev)) return 1;
-    AF_PlfStep(dev, i, p);
+    walk_step(dev, main, v, i, p);
     AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
     return 1;
 }
@@ -398,14 +420,19 @@ int32_t AF_PlfSearchEndResult(const af_Device& dev) {
     af_PointLight_Data* pl = dev.pointlight;
     if (!main || !pl) return 0;
     af_MainFlow& f = main->flow;
-    if (f.plf.contrast_mark == 0 || !(PointLight_IsPlScene(pl) || f.plf.scene_flag == 1)) return 0;
-    const int32_t first = dev.table ? f.table_record.boundary[0] : 0;
-    const int32_t last = dev.table ? f.table_record.boundary[1] : 0;
-    int32_t curve = 0;
-    main->search.best_pos = PointLight_SelectPos(pl, main->tuning_words.hyperfocal_pos, &curve, first, last);
+    if (f.plf.contrast_mark == 0) return 0;
+    af_PointLight_ScanEndIn in{};
+    in.scene_flag = f.plf.scene_flag == 1 ? 1 : 0;
+    in.inf_pos = main->tuning_words.hyperfocal_pos;
+    in.range_b = dev.table ? f.table_record.boundary[0] : 0;
+    in.range_c = dev.table ? f.table_record.boundary[1] : 0;
+    af_PointLight_ScanEnd end{};
+    PointLight_EndScan(pl, &in, &end);
+    if (!end.selected) return 0;
+    main->search.best_pos = end.best_pos;
     // A scan that fell back to the far end found no point light in focus.
-    if (pl->s.fallback_inf != 0) f.search_success = 0;
-    AF_LOG("[PLF] ret=%d, BestPos=%d idx=%d/%d\n", PointLight_GetResult(pl), main->search.best_pos, curve, f.step_index);
+    if (end.fallback_inf != 0) f.search_success = 0;
+    AF_LOG("[PLF] ret=%d, BestPos=%d idx=%d/%d\n", end.result, main->search.best_pos, end.curve, f.step_index);
     return 1;
 }
 

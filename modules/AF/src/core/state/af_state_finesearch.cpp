@@ -28,7 +28,6 @@ constexpr int32_t kWinTypeAp2 = 7;
 constexpr int32_t kSourceModeBit = 2;
 constexpr int32_t kFsRunning = 1, kFsAdapterDone = 2, kFsTimeout = 3, kFsPlFit = 7, kFsWaiting = 11;
 constexpr int32_t kPlFitFound = 4;
-constexpr int32_t kPlResultFs = 3;
 constexpr uint32_t kHbFlagTimeoutCaf = 0x10;
 constexpr int32_t kZoomSpotMin[2] = {12, 16};
 constexpr int32_t kAp2ScalePct = 70;
@@ -183,8 +182,10 @@ void size_hybrid_roi(const af_Device& dev, af_Main_Data& main) {
     fs.fv_kind = AF_SelectFvWindowKind(dev);
 }
 
-// At the start: whether the point-light fine search may run.
-void point_light_permission(const af_Device& dev, af_Main_Data& main, int32_t* in_bounds, int32_t* iso_ok) {
+// At the start: whether the point-light fine search may run, on the words the module's start
+// answered and the hybrid's thresholds.
+void point_light_permission(const af_Device& dev, af_Main_Data& main, const af_PointLight_FineStart& p,
+                            const af_Hybrid_FineStart& hb, int32_t* in_bounds, int32_t* iso_ok) {
     af_MainFineSearch& fs = main.search.fine;
     af_MainFlow& f = main.flow;
     af_PointLight_Data* pl = dev.pointlight;
@@ -192,8 +193,7 @@ void point_light_permission(const af_Device& dev, af_Main_Data& main, int32_t* i
     *in_bounds = 0;
     *iso_ok = 0;
     if (!pl) return;
-    const af_PointLight_Param& p = pl->s.param;
-    const int64_t c = p.core_64;
+    const int64_t c = p.centre_pct;
     const int64_t wd = f.image_w, ht = f.image_h;
     const int64_t cx = int64_t{f.af_area.x} + f.af_area.w / 2, cy = int64_t{f.af_area.y} + f.af_area.h / 2;
     const int64_t l = (100 - c) * wd / 200, r = wd * (100 + c) / 200, t = (100 - c) * ht / 200, b = ht * (100 + c) / 200;
@@ -204,26 +204,27 @@ void point_light_permission(const af_Device& dev, af_Main_Data& main, int32_t* i
     }
     fs.pl_bound = 0;
     if (const af_Table_Data* table = dev.table) {
-        const int32_t div = PointLight_GetTableDivisor(pl);
+        const int32_t div = p.table_divisor;
         const int32_t k = table->m_i4ShowNum / (div - 1 > 1 ? div - 1 : 1);
         const int32_t e = k == 0 ? 0 : af_ClampI32((table->m_i4ShowNum < k ? table->m_i4ShowNum : k) - 1, 0, kAfTableMax - 1);
         fs.pl_bound = af_SatI32(int64_t{table->m_i4HBTableOffset} + table->m_i4HBTablePos[e] + table->m_i4PostComp);
     }
-    int32_t threshold = 0, wait_max = 0;
-    if (const af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+    const int32_t threshold = hb.conf_threshold;
     const int32_t mode = main.mode.mode;
     const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
     *iso_ok = f.iso > iso_limit ? 1 : 0;
     const int32_t roi = main.results.output.roi_sel;
-    const bool angle_low = main.control.tilt < p.core_56;
+    const bool angle_low = main.control.tilt < p.angle_limit;
     const bool refused = (f.latest_target[0] >= fs.pl_bound && f.latest_target[2] >= threshold) || angle_low || roi == kRoiFace;
-    if (!refused) fs.pl_permit = *iso_ok && *in_bounds && PointLight_CheckPLFV(pl) ? 1 : 0;
+    af_PointLight_FinePermitIn in{};
+    in.dir = fs.dir;
+    in.check_plfv = !refused && *iso_ok && *in_bounds ? 1 : 0;
     // A face or object scene confirmed by the depth map (its flag for the ROI) drops a
     // fine-search point-light result.
     const int32_t md_confirm = main.control.md_flag;
-    if ((roi == 2 || roi == kRoiFace) && PointLight_GetResult(pl) == kPlResultFs && md_confirm == 1 && angle_low &&
-        !*iso_ok)
-        PointLight_SetResult(pl, 0);
+    in.drop_fs_result = (roi == 2 || roi == kRoiFace) && md_confirm == 1 && angle_low && !*iso_ok ? 1 : 0;
+    const int32_t plfv = PointLight_PermitFineSearch(pl, &in);
+    if (!refused) fs.pl_permit = in.check_plfv && plfv ? 1 : 0;
 }
 
 }  // namespace
@@ -289,12 +290,6 @@ void AF_FsRecordSample(const af_Device& dev, int32_t p, int32_t q, const af_FsSa
         fs.scnt_min = sample->scnt;
         fs.scnt_min_index = n;
     }
-    if (af_PointLight_Data* pl = dev.pointlight) {
-        // The point-light module's position range widens to the equivalent positions seen.
-        af_PointLight_Scan& c = pl->s.scan;
-        if (q > c.pos_max) c.pos_max = q;
-        if (q < c.pos_min) c.pos_min = q;
-    }
     fs.pos[n] = p;
     fs.eq_pos[n] = q;
     fs.target[n] = main->flow.latest_target[0];
@@ -320,11 +315,15 @@ int32_t PDAF_pl_FS_HBTrackM2(const af_Device& dev, int32_t position) {
     fs.fv_kind = f.fv_win_kind;
     if (roi == kRoiCentre && (source_mode(dev) & kSourceModeBit) != 0) size_hybrid_roi(dev, main);
     af_PointLight_Data* pl = dev.pointlight;
-    fs.dyn_sub_win = AF_CheckFsDynamicSubWin(dev, roi, f.iso, pl ? PointLight_GetScntLimit(pl) : 0);
+    fs.dyn_sub_win = AF_CheckFsDynamicSubWin(dev, roi, f.iso, pl ? f.pointlight_record.scnt_limit : 0);
 
     af_FsSample first{};
     AF_FsCollectFv(dev, &first);
-    if (pl) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
+    af_PointLight_FineStart pl_start{};
+    if (pl) {
+        const af_PointLight_RunRange range{main.focus.range_min, main.focus.range_max};
+        PointLight_StartFineSearch(pl, &range, &pl_start);
+    }
     fs.state = kFsWaiting;
     fs.fv_max = fs.fv_min = first.fv;
     fs.scnt_max = fs.scnt_min = first.scnt;
@@ -334,17 +333,17 @@ int32_t PDAF_pl_FS_HBTrackM2(const af_Device& dev, int32_t position) {
     const int32_t win[4] = {fs.win.x, fs.win.y, fs.win.w, fs.win.h};
     for (uint32_t k = 0; k < 4; ++k) afc_addDebugInfo(dev, kDbgWinCode + 1 + k, static_cast<uint32_t>(win[k]), 0);
 
-    int32_t w = position;
-    if (af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_UpdateHistory(hybrid, kHybridHistWeighted, nullptr, 3, 0, &w);
-    AF_FsDirection(dev, position, w, &fs.dir);
-    if (pl) PointLight_SetDirection(pl, fs.dir);
+    af_Hybrid_FineStart hb_start{};
+    hb_start.weighted_target = position;
+    if (af_Hybrid_Data* hybrid = dev.hybrid) Hybrid_StartFineSearch(hybrid, position, &hb_start);
+    AF_FsDirection(dev, position, hb_start.weighted_target, &fs.dir);
 
     int32_t in_bounds = 0, iso_ok = 0;
-    point_light_permission(dev, main, &in_bounds, &iso_ok);
+    point_light_permission(dev, main, pl_start, hb_start, &in_bounds, &iso_ok);
     AF_LOG("HBTrackM2 fs__init  Dir %d. sub win %d (%d,%d,%d,%d) fs__ %d conf(%d) tar_pos(%d/%d) ", fs.dir, fs.sub_index,
            fs.win.x, fs.win.y, fs.win.w, fs.win.h, fs.pl_permit, f.latest_target[2], f.latest_target[0], fs.pl_bound);
     AF_LOG("angle(%d/%d) isface(%d) isISO(%d) ISO(%d) isBound(%d) FvROI %d \n", main.control.tilt,
-           pl ? pl->s.param.core_56 : 0, roi == kRoiFace ? 1 : 0, iso_ok, f.iso, in_bounds, fs.win_code);
+           pl_start.angle_limit, roi == kRoiFace ? 1 : 0, iso_ok, f.iso, in_bounds, fs.win_code);
     AF_SearchFeed(dev);
     return 100;
 }
@@ -360,30 +359,8 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
     *next = p;
     AF_FsRecordSample(dev, p, q, sample);
     af_PointLight_Data* pl = dev.pointlight;
-    if (roi == kRoiFace && pl) PointLight_SetResult(pl, 0);
 
     const int32_t i = af_ClampI32(fs.count, 0, kAfFsSamples - 1);
-    if (pl) {
-        // The fine-search window has no green sum: the point-light judgement goes by its Scnt.
-        PointLight_SetSample(pl, i, p, q, sample->fv, 0, i32(static_cast<uint64_t>(sample->scnt)), sample->plfv,
-                             f.latest_target[0], f.latest_target[2]);
-        af_PointLight_StepSample in{};
-        in.index = i;
-        in.iso = f.iso;
-        in.lv = main.control.lv;
-        in.angle = main.control.tilt;
-        in.pos = p;
-        in.scnt = i32(static_cast<uint64_t>(sample->scnt));
-        in.fv = sample->fv;
-        in.spot_plfv = sample->plfv;
-        in.xs = sample->sx;
-        in.ys = sample->sy;
-        in.xe = sample->ex;
-        in.ye = sample->ey;
-        for (int32_t k = 0; k < 32; ++k) in.hist[k] = sample->info[k];
-        PointLight_SetStepSample(pl, &in);
-        pl_stats(pl, f.frame_number);
-    }
     fs.count = (i + 1) % kAfFsSamples;
 
     const af_Table_Data* table = dev.table;
@@ -395,26 +372,54 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
         first = t.hb_boundary[0];
         last = t.hb_boundary[1];
     }
-    if (pl && main.tuning.hwthres) step = af_SatI32(int64_t{step} * PointLight_GetLevel(pl, main.tuning.hwthres->iso) / 100);
-    const bool pl_scene = pl && PointLight_IsPlScene(pl);
-    int32_t fit = 0;
-    if (i >= 1 && pl) {
-        if (PointLight_GetResult(pl) == 0 && pl->s.param.pl_fs != 0 && fs.pl_permit && FsOnPL(pl)) {
-            PointLight_SetResult(pl, kPlResultFs);
-            AF_LOG("HBTrackM2 fs__pl__ %d FineSearch on PL.\n", u);
+    // The point-light module takes the sample and decides the step: the interval scaled by its
+    // StepISO level, and in a point-light scene its own search's step.
+    af_PointLight_FineStepOut pl_out{};
+    if (pl) {
+        af_PointLight_FineStepIn in{};
+        af_PointLight_StepSample& smp = in.sample;
+        smp.index = i;
+        smp.iso = f.iso;
+        smp.lv = main.control.lv;
+        smp.angle = main.control.tilt;
+        smp.pos = p;
+        smp.scnt = i32(static_cast<uint64_t>(sample->scnt));
+        smp.fv = sample->fv;
+        smp.spot_plfv = sample->plfv;
+        smp.xs = sample->sx;
+        smp.ys = sample->sy;
+        smp.xe = sample->ex;
+        smp.ye = sample->ey;
+        for (int32_t k = 0; k < 32; ++k) smp.hist[k] = sample->info[k];
+        in.eq_pos = q;
+        in.pd_target = f.latest_target[0];
+        in.pd_conf = f.latest_target[2];
+        in.frame_number = f.frame_number;
+        in.clear_result = roi == kRoiFace ? 1 : 0;
+        in.permit = fs.pl_permit;
+        in.frames = u;
+        in.table_step = step;
+        if (const af_hwthres_View* hw = main.tuning.hwthres) {
+            in.has_iso_axis = 1;
+            for (int32_t k = 0; k < 8; ++k) in.iso_axis[k] = hw->iso[k];
         }
+        in.inf_pos = main.tuning_words.hyperfocal_pos;
+        in.table_start = first;
+        in.table_end = last;
+        in.eq_flag = roi;
+        in.sample_limit = kAfFsSamples;
+        in.pd_min_init = main.focus.range_max;
+        PointLight_FineStep(pl, &in, &pl_out);
+        step = pl_out.step;
     }
-    if (i > 1 && pl && PointLight_IsPlScene(pl)) {
-        int32_t pl_step = step;
-        PDAF_pl_FS(pl, p, q, step, main.tuning_words.hyperfocal_pos, first, last, &pl_step, &fit, roi, kAfFsSamples,
-                   main.focus.range_max);
-        step = pl_step;
-    } else {
+    const bool pl_scene = pl && pl_out.scene;
+    const int32_t fit = pl_out.fit;
+    if (!pl_out.searched) {
         step = af_SatI32(int64_t{step} * fs.dir);
         AF_LOG("HBTrackM3_%d fs___ing step %d. keep (default)\n", u, step);
     }
     *next = af_ClampI32(af_SatI32(int64_t{p} + step), main.focus.range_min, main.focus.range_max);
-    const int32_t timeout = pl ? pl->s.param.timeout : 0;
+    const int32_t timeout = pl_out.timeout;
     AF_LOG("[PDAF_pl_FS]  PlFsTimeout = %d\n", timeout);
     *hb_state = fit == kPlFitFound ? kFsPlFit : (timeout < u ? kFsTimeout : kFsRunning);
     const uint64_t fv = static_cast<uint64_t>(sample->fv);
