@@ -16,6 +16,11 @@ int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data* data, int32_t roi_sel) {
     return roi_sel == kRoiTouch || roi_sel == kRoiFace ? 1 : 0;
 }
 
+// The fine-search callers' name for the same answer.
+int32_t ZoomEffect_IsEnabledInSearch(const af_ZoomEffect_Data* data, int32_t roi_sel) {
+    return ZoomEffect_IsEnabled(data, roi_sel);
+}
+
 void ZoomEffect_SetLensPos(af_ZoomEffect_Data* data, int32_t lens_pos) {
     if (data) data->zec_pos = lens_pos;
 }

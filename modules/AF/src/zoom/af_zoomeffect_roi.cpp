@@ -28,10 +28,6 @@ int32_t rescale_axis(int32_t p, int32_t s, int32_t full, int64_t grown, int32_t 
 
 }  // namespace
 
-int32_t ZoomEffect_IsEnabledInSearch(const af_ZoomEffect_Data* data, int32_t roi_sel) {
-    return ZoomEffect_IsEnabled(data, roi_sel);
-}
-
 int32_t ZoomEffect_StepToward(int32_t a, int32_t b, int32_t c) {
     const int64_t d = int64_t{b} - a;
     if (af_AbsI64(d) <= c) return b;
