@@ -51,11 +51,6 @@ af_search_SearchParam clamped(const af_search_SearchParam& param) {
     return p;
 }
 
-// The percent of the distance, at least 1.
-int64_t baseStep(int32_t percent, int32_t distance) {
-    return std::max<int64_t>(1, af_search_percentOf(percent, distance));
-}
-
 }  // namespace
 
 uint32_t af_search_getHandleSize() { return af_search_kHandleSize; }
@@ -148,25 +143,6 @@ int32_t af_search_process(af_search_Handle* handle, const af_search_Input* input
     }
     *output = state.output;
     return Success;
-}
-
-int32_t af_search_scaleStepSize(int32_t percent, int32_t distance, int32_t speed) {
-    // Single precision on purpose: the step is the search's own rounding of speed % of the base.
-    const float scaled = static_cast<float>(speed) / 100.0f * static_cast<float>(baseStep(percent, distance)) + 0.5f;
-    if (!(scaled < 2147483648.0f)) return INT32_MAX;
-    return scaled < 1.0f ? 1 : static_cast<int32_t>(scaled);
-}
-
-int32_t af_search_getStepSize(const af_search_Handle* handle) {
-    if (!handle) return 1;
-    return af_search_scaleStepSize(handle->config.stepSizeMaxSearch, handle->config.totalDistance,
-                                   handle->state.searchParam.searchSpeed);
-}
-
-int32_t af_search_getBaseStepSize(const af_search_Handle* handle) {
-    if (!handle) return 1;
-    return static_cast<int32_t>(
-        std::min<int64_t>(INT32_MAX, baseStep(handle->config.stepSizeMaxSearch, handle->config.totalDistance)));
 }
 
 const uint32_t* af_search_getStatus(const af_search_Handle* handle) { return handle ? &handle->status : nullptr; }

@@ -5,6 +5,11 @@
 
 namespace {
 
+// The percent of the distance, at least 1.
+int64_t baseStep(int32_t percent, int32_t distance) {
+    return std::max<int64_t>(1, af_search_percentOf(percent, distance));
+}
+
 // Inside the search range but outside its inner range: where full steps may be taken.
 bool inOuterZone(const af_search_SearchParam& sp, int64_t p) {
     return (p < sp.dacSearchInnerMin && p >= sp.dacSearchMin) || (p > sp.dacSearchInnerMax && p <= sp.dacSearchMax);
@@ -20,6 +25,25 @@ int32_t af_search_approachMove(int32_t from, int32_t target, int32_t maxMove) {
     const int64_t moves = (distance - 1) / m + 1;
     const int64_t move = (distance + moves / 2) / moves;
     return af_SatI32(d < 0 ? from - move : from + move);
+}
+
+int32_t af_search_scaleStepSize(int32_t percent, int32_t distance, int32_t speed) {
+    // Single precision on purpose: the step is the search's own rounding of speed % of the base.
+    const float scaled = static_cast<float>(speed) / 100.0f * static_cast<float>(baseStep(percent, distance)) + 0.5f;
+    if (!(scaled < 2147483648.0f)) return INT32_MAX;
+    return scaled < 1.0f ? 1 : static_cast<int32_t>(scaled);
+}
+
+int32_t af_search_getStepSize(const af_search_Handle* handle) {
+    if (!handle) return 1;
+    return af_search_scaleStepSize(handle->config.stepSizeMaxSearch, handle->config.totalDistance,
+                                   handle->state.searchParam.searchSpeed);
+}
+
+int32_t af_search_getBaseStepSize(const af_search_Handle* handle) {
+    if (!handle) return 1;
+    return static_cast<int32_t>(
+        std::min<int64_t>(INT32_MAX, baseStep(handle->config.stepSizeMaxSearch, handle->config.totalDistance)));
 }
 
 af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle) {
