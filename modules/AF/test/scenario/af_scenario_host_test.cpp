@@ -530,11 +530,9 @@ int64_t last_value(const std::vector<DebugEntry>& list, uint32_t id) {
 // A block rectangle as the statistics record packs it: x0, y0, x1, y1 bytes from the lowest.
 int64_t packed(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return x0 | y0 << 8 | x1 << 16 | y1 << 24; }
 
-// 30 frames of continuous AF on a textured uniform scene, the CAF ROI half the image each way,
-// the host's zoom crop `crop_w` wide (0: none); `tune` adds to the tuning block (null: nothing).
-// The debug entries of the last frame that held the statistics windows a search's end records
-// (none: empty).
-std::vector<DebugEntry> run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
+// Initialises the device with the scenario camera's tuning, `tune` adding to the block, and the
+// focus area in the middle of the sensor.
+void init_with_tuning(Library& lib, const std::function<void(af_NvramData*)>& tune) {
     uint32_t out_size = 0;
     lib.init(kDevice, nullptr, 0, nullptr, &out_size);
     af_InitInput record = cam3a_camera::af_lens::focus_init_record();
@@ -542,30 +540,45 @@ std::vector<DebugEntry> run_caf(Library& lib, int32_t crop_w, void (*tune)(af_Nv
     af_HwConfig init_hw = {};
     af_NvramData block = {};
     scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
-    cam3a_camera::edit_block<af_common_View>(block.common, [](af_common_View& v) {
-        v.spot_roi_w = 50;
-        v.spot_roi_h = 50;
-    });
-    // The FV change detector calls every frame whose FV has not risen a change (the reference
-    // above 1 % of the current FV), so continuous AF searches again and again on this still scene.
-    cam3a_camera::edit_block<af_scene1_View>(block.scene1, [](af_scene1_View& v) { v.fv_chg_drop = 1; });
-    if (tune) tune(&block);
+    tune(&block);
     af_InitOutput init_out = {};
     af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
                                {2, 0, &block, sizeof block, 0}, {3, 0, &init_out, sizeof init_out, 0}};
     af_ProcessParam param = {4, 0, items};
     lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+}
+
+// The statistics of a textured uniform scene: every block alike.
+std::vector<uint8_t> uniform_afo() {
     cam3a_camera::af_lens::AfoLayout lay;
+    cam3a_camera::af_lens::AfoValues v;
+    v.v = v.h0 = v.h1 = v.h2 = 1000;
+    v.g = v.r = v.b = 500;
+    return cam3a_camera::af_lens::pack_afo(
+        std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
+}
+
+// 30 frames of continuous AF on a textured uniform scene, the CAF ROI half the image each way,
+// the host's zoom crop `crop_w` wide (0: none); `tune` adds to the tuning block (null: nothing).
+// The debug entries of the last frame that held the statistics windows a search's end records
+// (none: empty).
+std::vector<DebugEntry> run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
+    init_with_tuning(lib, [tune](af_NvramData* block) {
+        cam3a_camera::edit_block<af_common_View>(block->common, [](af_common_View& v) {
+            v.spot_roi_w = 50;
+            v.spot_roi_h = 50;
+        });
+        // The FV change detector calls every frame whose FV has not risen a change (the reference
+        // above 1 % of the current FV), so continuous AF searches again and again on this still scene.
+        cam3a_camera::edit_block<af_scene1_View>(block->scene1, [](af_scene1_View& v) { v.fv_chg_drop = 1; });
+        if (tune) tune(block);
+    });
     cam3a_camera::af_lens::AfoCamera geometry;
     cam3a_camera::af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
     host.in.focus_area = kFocusArea;
     if (crop_w > 0) host.in.zoom_crop = af_Rect{(kSensorW - crop_w) / 2, (kSensorH - crop_w * 3 / 4) / 2, crop_w, crop_w * 3 / 4};
     host.set_mode(2);
-    cam3a_camera::af_lens::AfoValues v;
-    v.v = v.h0 = v.h1 = v.h2 = 1000;
-    v.g = v.r = v.b = 500;
-    std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
-        std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
+    std::vector<uint8_t> afo = uniform_afo();
     int32_t lens = 300;
     std::vector<DebugEntry> windows;
     for (int i = 0; i < 30; ++i) {
@@ -702,35 +715,19 @@ std::vector<ZoomFrame> run_touch_zoom(Library& lib, bool compensate) {
         if (!frames->empty()) frames->back().lines.push_back(line);
         return 0;
     };
-    uint32_t out_size = 0;
-    lib.init(kDevice, nullptr, 0, nullptr, &out_size);
-    af_InitInput record = cam3a_camera::af_lens::focus_init_record();
-    record.focus_area = kFocusArea;
-    af_HwConfig init_hw = {};
-    af_NvramData block = {};
-    scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
-    if (compensate) {
-        cam3a_camera::edit_block<af_ze_View>(block.ze, [](af_ze_View& v) {
+    init_with_tuning(lib, [compensate](af_NvramData* block) {
+        if (!compensate) return;
+        cam3a_camera::edit_block<af_ze_View>(block->ze, [](af_ze_View& v) {
             v.enable = 1;
             v.scale_ratio = 100;
             v.margin = 16;
         });
-    }
-    af_InitOutput init_out = {};
-    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
-                               {2, 0, &block, sizeof block, 0}, {3, 0, &init_out, sizeof init_out, 0}};
-    af_ProcessParam param = {4, 0, items};
-    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
-    cam3a_camera::af_lens::AfoLayout lay;
+    });
     cam3a_camera::af_lens::AfoCamera geometry;
     cam3a_camera::af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
     host.in.focus_area = kFocusArea;
     host.set_mode(1);
-    cam3a_camera::af_lens::AfoValues v;
-    v.v = v.h0 = v.h1 = v.h2 = 1000;
-    v.g = v.r = v.b = 500;
-    std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
-        std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
+    std::vector<uint8_t> afo = uniform_afo();
     int32_t lens = 300;
     host.frame(lens, afo);
     host.in.state_word = 1;
