@@ -7,7 +7,6 @@
 #include "af_log.h"
 #include "af_pointlight_decide.h"
 #include "af_pointlight_frame.h"
-#include "af_pointlight_search.h"
 #include "af_pointlight_walk.h"
 #include "af_pointlight_parts.h"
 
