@@ -172,37 +172,6 @@ struct af_AFSearch_StepStart {
     const af_search_View* tuning;  // the active block
 };
 
-// The search part of the AF information summary, as the summary holds it: the last step's
-// request, its search parameters and its input.
-struct af_AFSearch_Summary {
-    int16_t dac_valid_min;
-    int16_t dac_valid_max;
-    int16_t dac_search_min;
-    int16_t dac_search_max;
-    int16_t dac_fail;
-    int16_t step_limit;
-    int16_t dac_curr;
-    int16_t dac_eq;
-    float fv;
-    uint32_t input_flag;
-    uint8_t point_count;  // low byte
-};
-
-// Writes the search part into the AF information summary; the frame's part stays as it is.
-inline void AFSearch_PutSummary(const af_AFSearch_Summary& from, af_AfInfoSummary* to) {
-    to->dac_valid_min = from.dac_valid_min;
-    to->dac_valid_max = from.dac_valid_max;
-    to->dac_search_min = from.dac_search_min;
-    to->dac_search_max = from.dac_search_max;
-    to->dac_fail = from.dac_fail;
-    to->step_limit = from.step_limit;
-    to->dac_curr = from.dac_curr;
-    to->dac_eq = from.dac_eq;
-    to->fv = from.fv;
-    to->input_flag = from.input_flag;
-    to->point_count = from.point_count;
-}
-
 // The answers of one search step, taken once right after the flow ran.
 struct af_AFSearch_StepOut {
     int32_t dacNext;    // where to send the lens
@@ -211,7 +180,6 @@ struct af_AFSearch_StepOut {
     int32_t notFailed;  // the search has not failed
     int32_t paused;     // the search did not run in this step (held after a move)
     int32_t restarted;  // this step initialised the running search again
-    af_AFSearch_Summary summary;
 };
 
 // ---- tuning block ----
@@ -256,9 +224,11 @@ int32_t AFSearch_Feed(AFSearch_Data* adapter, const af_AFSearch_FeedIn* in);
 // Before a search step. A null adapter reads as the defaults with the counter at 0.
 af_AFSearch_StepStart AFSearch_GetStepStart(const AFSearch_Data* adapter);
 // One search step: AFSearch_RunFlow on run, the step counter advanced by one whatever the flow
-// answered, and the step's answers in *out. Returns what AFSearch_RunFlow returned (2 for a null
-// argument; *out is then zeroed when out is given).
-int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_StepOut* out);
+// answered, the step's answers in *out and the search part of *summary written as
+// AFSearch_GetResult writes it. Returns what AFSearch_RunFlow returned (2 for a null argument;
+// *out is then zeroed when out is given, and *summary is left as it was).
+int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_StepOut* out,
+                         af_AfInfoSummary* summary);
 
 // One frame of the flow: 0, 2 for a null argument or handle, or the search's own result when
 // its initialisation or step failed (the lens is then kept where it is).

@@ -249,30 +249,20 @@ int32_t AFSearch_IsRestarted(const AFSearch_Data* adapter) { return adapter ? ad
 int32_t AFSearch_IsNotFailed(const AFSearch_Run* run) { return run && run->output.isFailed == 0 ? 1 : 0; }
 int32_t AFSearch_GetResultWord(const AFSearch_Run* run) { return run ? run->output.dacBest : 0; }
 
-namespace {
-
-af_AFSearch_Summary summaryOf(const AFSearch_Run& run) {
-    const af_search_SearchParam& sp = run.searchParam;
-    af_AFSearch_Summary s{};
-    s.dac_valid_min = static_cast<int16_t>(sp.dacValidMin);
-    s.dac_valid_max = static_cast<int16_t>(sp.dacValidMax);
-    s.dac_search_min = static_cast<int16_t>(sp.dacSearchMin);
-    s.dac_search_max = static_cast<int16_t>(sp.dacSearchMax);
-    s.dac_fail = static_cast<int16_t>(sp.dacFail);
-    s.step_limit = static_cast<int16_t>(run.request.stepLimit);
-    s.dac_curr = static_cast<int16_t>(run.input.dacCurr);
-    s.dac_eq = static_cast<int16_t>(run.input.dacEq);
-    s.fv = run.input.fv;
-    s.input_flag = run.input.inputFlag;
-    s.point_count = static_cast<uint8_t>(run.output.pointCount & 0xFF);
-    return s;
-}
-
-}  // namespace
-
 int32_t AFSearch_GetResult(const AFSearch_Run* run, af_AfInfoSummary* summary) {
     if (!run || !summary) return InvalidParam;
-    AFSearch_PutSummary(summaryOf(*run), summary);
+    const af_search_SearchParam& sp = run->searchParam;
+    summary->dac_valid_min = static_cast<int16_t>(sp.dacValidMin);
+    summary->dac_valid_max = static_cast<int16_t>(sp.dacValidMax);
+    summary->dac_search_min = static_cast<int16_t>(sp.dacSearchMin);
+    summary->dac_search_max = static_cast<int16_t>(sp.dacSearchMax);
+    summary->dac_fail = static_cast<int16_t>(sp.dacFail);
+    summary->step_limit = static_cast<int16_t>(run->request.stepLimit);
+    summary->dac_curr = static_cast<int16_t>(run->input.dacCurr);
+    summary->dac_eq = static_cast<int16_t>(run->input.dacEq);
+    summary->fv = run->input.fv;
+    summary->input_flag = run->input.inputFlag;
+    summary->point_count = static_cast<uint8_t>(run->output.pointCount & 0xFF);
     return Success;
 }
 
@@ -299,8 +289,9 @@ af_AFSearch_StepStart AFSearch_GetStepStart(const AFSearch_Data* adapter) {
     return {p->IsAFSearchEnabled, AFSearch_GetStepCount(adapter), p};
 }
 
-int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_StepOut* out) {
-    if (!adapter || !run || !out) {
+int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_StepOut* out,
+                         af_AfInfoSummary* summary) {
+    if (!adapter || !run || !out || !summary) {
         if (out) *out = {};
         return InvalidParam;
     }
@@ -312,6 +303,6 @@ int32_t AFSearch_RunStep(AFSearch_Data* adapter, AFSearch_Run* run, af_AFSearch_
     out->notFailed = run->output.isFailed == 0 ? 1 : 0;
     out->paused = adapter->paused;
     out->restarted = adapter->restarted;
-    out->summary = summaryOf(*run);
+    AFSearch_GetResult(run, summary);
     return result;
 }

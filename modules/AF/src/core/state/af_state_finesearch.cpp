@@ -442,10 +442,9 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
     run.input.fv = static_cast<float>(sample->fv);
     run.input.inputFlag = (flatSky(dev) != 0 ? kInputFlatSky : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
     af_AFSearch_StepOut out{};
-    AFSearch_RunStep(&s.adapter, &run, &out);
+    AFSearch_RunStep(&s.adapter, &run, &out, &main.debug.summary);
     *next = af_ClampI32(out.dacNext, main.focus.range_min, main.focus.range_max);
     *hb_state = out.finished ? kFsAdapterDone : kFsRunning;
-    AFSearch_PutSummary(out.summary, &main.debug.summary);
     AF_LOG("HBTrackM3_%d fs___ing %d -> %d s%d\n", u, p, *next, *hb_state);
     return 100;
 }

@@ -310,7 +310,7 @@ void AF_SearchStep(const af_Device& dev) {
                           (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
 
     af_AFSearch_StepOut out{};
-    AFSearch_RunStep(&s.adapter, &run, &out);
+    AFSearch_RunStep(&s.adapter, &run, &out, &main->debug.summary);
     s.next_pos = out.dacNext;
     AF_SetFocusPos(dev, s.next_pos);
     s.best_pos = out.dacBest;
@@ -326,7 +326,6 @@ void AF_SearchStep(const af_Device& dev) {
             PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
         }
     }
-    AFSearch_PutSummary(out.summary, &main->debug.summary);
 }
 
 void AF_RunSearch(const af_Device& dev) {
