@@ -260,6 +260,16 @@ TEST(AfZoomEffect, PrepareAndSearchCallsAnswerAsTheirParts) {
     EXPECT_EQ(prep_out.enabled + prep_out.first_frame + prep_out.window.x, 0);
     ZoomEffect_RunSearch(nullptr, nullptr, nullptr);
     ZoomEffect_RunCafPrepare(nullptr, nullptr, nullptr);
+
+    // A prepare frame never ends without a search stops the counter at its largest value rather
+    // than wrapping past it (undefined) back through 0 and 2, which mean the first frame and a
+    // standing window.
+    Zec held;
+    ZoomEffect_SetPrepareCount(&held.data, INT32_MAX - 1);
+    const af_ZoomEffect_CafPrepareIn prep = {600, 40, 1, where};
+    for (int32_t k = 0; k < 3; ++k) ZoomEffect_RunCafPrepare(&held.data, &prep, &prep_out);
+    EXPECT_EQ(ZoomEffect_GetPrepareCount(&held.data), INT32_MAX);
+    EXPECT_EQ(prep_out.first_frame, 0);
 }
 
 }  // namespace af_zoomeffect_test
