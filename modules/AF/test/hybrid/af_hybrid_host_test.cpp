@@ -187,3 +187,40 @@ TEST(AfHybridHost, CentreChoiceBySelectOrMerge) {
         }
     }
 }
+
+namespace {
+
+struct OtCase {
+    int32_t source, valid;     // input words 372 (external tracking source) and 388 (its window valid)
+    const char* counts;        // the received OT and OTM counts
+    const char* record;        // the record's log piece: the input's target and confidence, or list A's
+};
+const OtCase kOtCases[] = {
+    {0, 0, " OT 1 OTM 0 ", "[OT](333,44,0)"},
+    {1, 1, " OT 0 OTM 1 ", "[OTM](1)(555,66,0)"},
+    {1, 0, " OT 0 OTM 1 ", "[OTM](0)(0,0,0)"},
+};
+
+}  // namespace
+
+// The object-tracking record: from list A's kind-2 window, or, with an external tracker (input
+// word 372), from the frame input's object words 348..387 when its window is valid (word 388).
+TEST(AfHybridHost, ObjectTrackingRecordFromTheFrameInput) {
+    for (const OtCase& c : kOtCases) {
+        Device dev;
+        dev.list_a.valid = 1;
+        dev.list_a.source_id = 256;
+        addWindow(&dev.list_a, 2, 333, 44);
+        dev.in.ext_track_source = c.source;
+        dev.in.ext_track_valid = c.valid;
+        dev.in.ot_valid = 1;
+        dev.in.ot_rect = af_Rect{10, 20, 30, 40};
+        dev.in.ot_words[0] = 7;
+        dev.in.ext_track_words[1] = 555;  // word 380: the tracker's target DAC
+        dev.in.ext_track_words[2] = 66;   // word 384: its confidence
+        dev.run();
+        const std::string what = std::to_string(c.source) + "/" + std::to_string(c.valid);
+        EXPECT_EQ(lines_containing(c.counts).size(), 1u) << what;
+        EXPECT_EQ(lines_containing(c.record).size(), 1u) << what;
+    }
+}

@@ -139,6 +139,11 @@ int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const 
     h.far_pos = main.tuning_words.hyperfocal_pos;
     h.flat_scene = sw.hist_flat;
     h.spot_forced = main.flow.zoom_words[0] != 0 ? main.flow.zoom_words[1] : 0;
+    // An external tracker's object (the input's words 372 and 388 as the object-tracking step
+    // kept them): the hybrid takes its window, target and confidence from the frame input.
+    const af_md_Input& ot = main.control.md_input;
+    h.ot_pd_from_input = ot.input_type != 0 ? 1 : 0;
+    h.ot_window = ot.rect_valid;
     h.depth_map_flag = main.control.md_flag;
     if (main.tuning.coefs) h.ai_sky_enable = main.tuning.coefs->ai_sky_enable;
     h.sky_ratio = hybridSkyRatio;
