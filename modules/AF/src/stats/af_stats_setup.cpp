@@ -344,6 +344,8 @@ void Stats_RunSetup(af_Stats_Data* s, const af_AfoConfig* config, const af_Stats
     st.multi_enable = in->grid_flag;
     st.multi_grid[0] = in->grid[0];
     st.multi_grid[1] = in->grid[1];
+    st.multi_pct[0] = in->multi_pct[0];
+    st.multi_pct[1] = in->multi_pct[1];
     for (int32_t i = 0; i < 4; ++i) st.region[i] = in->hw_roi[i];
     memcpy(st.face_rect, in->face_win, sizeof st.face_rect);
     memcpy(st.face_ref, in->face_stat_win, sizeof st.face_ref);

@@ -28,6 +28,7 @@ struct af_Stats_SetupInput {
     int32_t roi_sel;             // 1 touch, 2 tracked object, 3 face, 4 centre
     int32_t face_flag;           // RoiSel 3
     int32_t grid[2];             // the hybrid's multi-window grid: columns, rows
+    int32_t multi_pct[2];        // each multi window's size in percent of its cell, X and Y (below 1: the cell)
     int32_t roi_ext;             // the ROI extension (the zoom-ROI check)
     int32_t sub_win_index;       // the PD sub-window the FV is read from
     int32_t grid_flag;           // the hybrid is on

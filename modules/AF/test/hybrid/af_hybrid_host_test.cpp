@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include <string.h>
 
 #include "af_frame_items.h"
@@ -34,7 +35,8 @@ struct Device {
     // The HB record's centre grid (Sub Win) and depth-map bits; further PD record words set by
     // `pd_edit`.
     explicit Device(int32_t cols = 2, int32_t rows = 2, int32_t md_bits = 0,
-                    const std::function<void(af_pd_View&)>& pd_edit = nullptr) {
+                    const std::function<void(af_pd_View&)>& pd_edit = nullptr,
+                    const std::function<void(af_hb_View&)>& hb_edit = nullptr) {
         props()["vendor.debug.af.log.enable"] = "1";
         props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         lib.load();
@@ -50,6 +52,7 @@ struct Device {
             v.sub_win_cols = cols;
             v.sub_win_rows = rows;
             v.depth_map_bits = md_bits;
+            if (hb_edit) hb_edit(v);
         });
         lib.init_v2(device, &block);
         in = af_tuning::frameInput();
@@ -222,5 +225,54 @@ TEST(AfHybridHost, ObjectTrackingRecordFromTheFrameInput) {
         const std::string what = std::to_string(c.source) + "/" + std::to_string(c.valid);
         EXPECT_EQ(lines_containing(c.counts).size(), 1u) << what;
         EXPECT_EQ(lines_containing(c.record).size(), 1u) << what;
+    }
+}
+
+namespace {
+
+struct MultiPctCase {
+    int32_t ext_x, ext_y;  // the HB record's Sub Win extend, percent
+    int32_t gcnt;          // each multi window's G count
+};
+// 16 x 12 blocks of 16 x 8 pixels (BLK_GCNT 64) on the 2 x 2 grid: cells of 8 x 6 blocks, grown
+// by (percent - 100) x cell / 200 blocks each way.
+const MultiPctCase kMultiPctCases[] = {
+    {0, 0, 8 * 6 * 64},
+    {150, 150, 10 * 7 * 64},
+    {150, 100, 10 * 6 * 64},
+};
+
+}  // namespace
+
+// The statistics' multi windows are the FV cells of the hybrid's PD grid and grow by the PD cells'
+// extension: the statistics dump's multi-window G counts.
+TEST(AfHybridHost, MultiWindowsGrowAsThePdCells) {
+    props()["vendor.debug.af.logstat"] = "1";
+    for (const MultiPctCase& c : kMultiPctCases) {
+        Device dev(2, 2, 0, nullptr, [&](af_hb_View& v) {
+            v.sub_win_ext_x_pct = c.ext_x;
+            v.sub_win_ext_y_pct = c.ext_y;
+        });
+        af_AfoConfig& g = dev.setup.config;
+        g.blk_num_x = 16;
+        g.blk_num_y = 12;
+        g.afo_stride = 16;
+        g.blk_sz_x = 16;
+        g.blk_sz_y = 8;
+        g.af_mode = 1;
+        g.afo_blk_sz_byte = 48;
+        g.config_number = 1;
+        std::vector<uint8_t> afo(static_cast<size_t>(16 * 12 * 48), 0);
+        af_ProcessItem s[2] = {{0, 0, &dev.setup, sizeof dev.setup, 0},
+                               {1, 0, afo.data(), static_cast<int32_t>(afo.size()), 0}};
+        af_ProcessParam sp = {2, 0, s};
+        dev.lib.process(dev.device, AF_SETUP_AFO_V2, &sp, sizeof sp);
+        const std::vector<std::string>& all = af_host::lines();
+        size_t k = 0;
+        while (k < all.size() && all[k].find("[s][mul] 4") == std::string::npos) ++k;
+        ASSERT_LT(k + 1, all.size()) << c.ext_x;
+        const std::string want = "[s]" + std::to_string(c.gcnt) + "," + std::to_string(c.gcnt) + "," +
+                                 std::to_string(c.gcnt) + "," + std::to_string(c.gcnt) + ",0,";
+        EXPECT_EQ(all[k + 1].rfind(want, 0), 0u) << c.ext_x << "/" << c.ext_y << ": " << all[k + 1];
     }
 }

@@ -33,6 +33,7 @@ constexpr int32_t kMdWindowMode = 256;
 constexpr int32_t kFaceMapRequest = 12;
 constexpr int32_t kFaceMapInvalidMax = 6;
 constexpr int32_t kFaceMapInvalidLimit = 4;
+constexpr int32_t kSubWinExtMax = 200;  // percent: the hybrid tuning's bound on the PD cells' growth
 
 int32_t even(int64_t v) { return af_SatI32(v - v % 2); }
 
@@ -238,6 +239,13 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
     s.face_flag = roi_sel == 3 ? 1 : 0;
     s.grid[0] = f.hybrid_grid[0];
     s.grid[1] = f.hybrid_grid[1];
+    // The multi windows are the FV cells of the hybrid's PD grid: they grow as its PD cells do, by
+    // the sub-window extension of the hybrid tuning; a single cell does not grow.
+    const af_hb_View* hbv = main.tuning.hb;
+    if (hybrid && hbv && static_cast<int64_t>(f.hybrid_grid[0]) * f.hybrid_grid[1] > 1) {
+        s.multi_pct[0] = af_ClampI32(hbv->sub_win_ext_x_pct, 0, kSubWinExtMax);
+        s.multi_pct[1] = af_ClampI32(hbv->sub_win_ext_y_pct, 0, kSubWinExtMax);
+    }
     s.roi_ext = main.zoom.roi_check;
     s.sub_win_index = f.sub_win_index;
     s.grid_flag = hybrid ? 1 : 0;
