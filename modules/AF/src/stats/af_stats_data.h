@@ -30,7 +30,7 @@ struct af_StatsSetup {
     int32_t mode;               // 0 normal, 1 spot with centre sub-window, 3 face; bit 2 the debug-laser mark
     int32_t multi_grid[2];      // columns, rows (each taken as at least 1)
     int32_t multi_pct[2];       // multi-window size in percent of a cell; below 1: no change
-    int32_t zec_enable;         // 1: the spot is also cut into up to 6 x 6 extension windows
+    int32_t zec_enable;         // 1: the spot is also cut into up to 6 x 6 extension windows; no writer: 0
     int32_t hist_index;         // multi window whose histogram is kept
     int32_t face_enable[2];     // both set in face mode: the G histogram takes the fourth face window
     int32_t full_grid[2];       // columns, rows
@@ -41,7 +41,7 @@ struct af_StatsSetup {
     int32_t spot_origin[2];     // spot x, y in blocks
     int32_t centre_pct[2];      // centre sub-window size in percent of the spot
     int32_t centre_enable;
-    int32_t scene_from_spot;    // non-zero: the scene windows take the spot values
+    int32_t scene_from_spot;    // non-zero: the scene windows take the spot values; no writer: 0
     int32_t hist_bin_active;    // the 256-bin histogram is kept
     int32_t md_enable[2];       // MD map replaces the spot window; replaces multi window 0
     uint32_t md_mask[8];        // bit k of word k / 32 selects MD cell k (row by row)

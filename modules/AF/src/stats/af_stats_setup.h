@@ -25,6 +25,9 @@ struct af_Stats_SetupInput {
     int32_t face_win[4][5];      // face, face extension, landmark, landmark extension: x, y, w, h, spare
     int32_t face_stat_win[5];    // the face statistics' reference window
     int32_t source_mode;         // the hybrid source mode (the set-up flags)
+    // RoiSel, the face flag, the ROI extension, the area type, the optical-zoom flag and the
+    // depth-map window come with the set-up but lay out no window: no field of the set-up block
+    // takes them.
     int32_t roi_sel;             // 1 touch, 2 tracked object, 3 face, 4 centre
     int32_t face_flag;           // RoiSel 3
     int32_t grid[2];             // the hybrid's multi-window grid: columns, rows

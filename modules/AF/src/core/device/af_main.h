@@ -146,7 +146,7 @@ struct af_MainFrameControl {
     int32_t one_shot_count;
     int32_t no_need_fs;
     int32_t no_need_fs_count;
-    int32_t capture_intent;       // 1: a capture was requested
+    int32_t capture_intent;       // 1: a capture was requested; no record gives it: 0
     // Words the commands set (they arrive with the commands).
     int32_t af_request;           // the AF-request flag of the trigger command
     int32_t lock_flag;            // 1 after the lock command, 0 after unlock
@@ -162,7 +162,7 @@ struct af_MainFrameControl {
     int32_t object_words[8];      // object tracking: valid, x, y, w, h, word, count, stable permission
     int32_t ot_last_valid_frame;  // the frame of the last valid tracking input
     int32_t ot_last_updated;      // the last "updated" answer, kept while the gap is short
-    int32_t face_hist_thr[2];     // horizontal and vertical face-histogram thresholds
+    int32_t face_hist_thr[2];     // horizontal and vertical face-histogram thresholds; no record gives them: 0
     int32_t isd[10];              // the frame's scene summary for the debug information
     // The last statistics set-up's records as the host gave them (window statistics 1 and 2, the
     // 676-byte record), each with its given flag; the frame reads these copies.

@@ -149,6 +149,8 @@ int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const 
     h.sky_ratio = hybridSkyRatio;
     h.sky_context = main_ptr;
     if (main.tuning.scene2) h.sky_ratio_limit = main.tuning.scene2->ai_sky_roi % 1000;
+    // No record gives a customer PD list (with its flag and word) or a low-light LV limit: list A
+    // stays the host's, and the low-light bins follow the ISO alone.
     Hybrid_ProcessFrame(hybrid);
     // What the state machine, the scene input and the host read of the frame.
     const af_HybridFrameResult& r = hybrid->frame_out;
