@@ -1048,6 +1048,8 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         }
         const int32_t p = motor.position();
         afo = cam.frame(p);
+        // A lens still on its way to the last command is reported not ready.
+        host.in.focus_not_ready = motor.on_its_way() ? 1 : 0;
         host.frame(p, afo);
         const af_HandleOutput& out = host.out;
         const int32_t best = out.best_pos;

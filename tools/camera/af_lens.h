@@ -336,6 +336,9 @@ struct Lens {
         for (size_t k = kMaxLag; k > 0; --k) pending_[k] = pending_[k - 1];
     }
     int32_t position() const { return pos_; }
+    // True until the lens reaches the last command it was given: a camera host reports its lens
+    // not ready (af_HandleInput's focus-not-ready word) on such a frame.
+    bool on_its_way() const { return pos_ != pending_[0]; }
 
   private:
     int32_t pos_ = kDacMin;

@@ -161,6 +161,33 @@ TEST(AfLens, LensHonoursLagAndSpeed) {
     }
 }
 
+// The lens is on its way from a command until it stands where the command sent it (a command
+// beyond the range: at the range's end), whatever its lag; a lens at rest is not.
+TEST(AfLens, OnItsWayUntilItReachesTheLastCommand) {
+    struct Case {
+        int32_t lag, speed, command;
+        std::vector<bool> want;  // before the command, then after each of 4 frames
+    } cases[] = {
+        {1, 200, 500, {false, true, true, true, false}},
+        {2, 1023, 500, {false, true, true, true, false}},
+        {0, 1023, 2000, {false, true, false, false, false}},
+        {1, 1023, 100, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        Lens lens;
+        lens.lag = c.lag;
+        lens.max_speed = c.speed;
+        lens.place(100);
+        std::vector<bool> got = {lens.on_its_way()};
+        lens.command(c.command);
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            if (frame > 0) lens.step();
+            got.push_back(lens.on_its_way());
+        }
+        EXPECT_EQ(got, c.want) << "lag " << c.lag << " speed " << c.speed << " to " << c.command;
+    }
+}
+
 // The same seed gives the same factors, bit for bit (the first ones are pinned, so that every
 // target is held to them); another seed gives others; the spread is the 1 % asked for.
 TEST(AfLens, NoiseRepeatsWithItsSeed) {

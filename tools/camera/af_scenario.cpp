@@ -395,6 +395,9 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         // The PD lists for the windows the library asked for at the last request.
         host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
         watch.pd_change = 0;
+        // The lens is not ready while it has not reached the last command: the library keeps
+        // its focus output and takes no search step on such a frame.
+        host.in.focus_not_ready = lens.on_its_way() ? 1 : 0;
         host.frame(at, afo);
         lens.command(host.out.focus_pos);
         lens.step();

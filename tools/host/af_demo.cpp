@@ -120,6 +120,10 @@ int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, con
     s.face = o.face;
     if (o.face) s.family = sc::Family::Face;
     s.frames = frames;
+    // Continuous AF runs from the stream's start, and a camera stream's first frame comes before
+    // the ISP's first statistics: the change against that empty first reference starts the first
+    // search (a first frame that already holds statistics becomes the reference of a still scene).
+    s.stats_late = s.mode == sc::Mode::Continuous;
     printf("\nauto focus: %s AF on %s sharpest at %d%s%s%s, lens from %d, %d frame%s late, %d DAC per frame, %d lux\n",
            o.mode.c_str(), sc::photo_name(s.photo), s.sharpest, s.pd ? ", PD" : "", o.night ? ", night lamps" : "",
            o.face ? ", a face at 600" : "", s.start, s.lag, s.lag == 1 ? "" : "s", s.speed, o.lux);

@@ -520,6 +520,39 @@ TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
     }
 }
 
+// Continuous AF on the out-of-focus still scene (the lens from 300, the scene sharpest at 520):
+// the run starts as a camera stream does, so the first search comes, focuses the scene, and the
+// lens then stays where it ended.
+TEST(DemoHost, ContinuousAfFocusesAStillSceneAndHoldsIt) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("caf.csv");
+    const HostRun r = run_host(dir, {"--af", "--af-mode", "continuous", "--frames", "60", "--csv", csv});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const size_t at = r.out.find("summary: first convergence at frame ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int converged = -1, pos = 0;
+    double sharp = 0.0;
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: first convergence at frame %d, sharpness %lf %% at %d", &converged, &sharp, &pos), 3)
+        << r.out;
+    EXPECT_GE(converged, 0);
+    EXPECT_GE(sharp, 98.0);
+    EXPECT_NE(r.out.find("success yes"), std::string::npos) << r.out;
+    // From two frames after the convergence (the lens one frame late) to the end: one position.
+    const std::vector<std::string> rows = split(slurp(csv), '\n');
+    ASSERT_GT(rows.size(), 60u);
+    int held = 0;
+    for (size_t k = 1; k < rows.size(); ++k) {
+        const std::vector<std::string> cells = split(rows[k], ',');
+        if (cells.size() < 3 || std::stoi(cells[0]) < converged + 2) continue;
+        EXPECT_EQ(std::stoi(cells[2]), pos) << rows[k];
+        ++held;
+    }
+    EXPECT_GT(held, 20);
+}
+
 namespace {
 
 // One line of the white-balance summary.

@@ -59,7 +59,6 @@ void move(af_Hybrid_Data* d) {
     const int32_t p = in.lens_pos;
     Hybrid_Count(&st.frame_counter);
     int32_t next;
-    bool short_step;
     if (st.move_state == kTrackSpreadRun) {
         const int32_t s = st.spread_step, t = st.spread_target;
         // A zero step would hold the lens where a late lens still reports it: the run ends at the
@@ -70,13 +69,11 @@ void move(af_Hybrid_Data* d) {
             next = t;
             st.move_state = st.return_state;
         }
-        short_step = next != t;
         AF_LOG("HBTrackM1_%d inter_r_ step %d target %d", st.frame_counter, s, t);
         AF_LOG("Pos(%d -> %d)\n", p, next);
     } else {
         const int32_t m = OneShot(d);
         next = st.next_pos;
-        short_step = st.one_shot_short != 0;
         st.move_state = m;
         const int32_t frames = Hybrid_TrackHb(d).frame_ctrl_mov;
         if (frames >= 1 && (m == kTrackKeepMoving || m == kTrackStepConverged)) {
@@ -87,7 +84,6 @@ void move(af_Hybrid_Data* d) {
             st.spread_step = s;
             st.return_state = m;
             st.move_state = kTrackSpreadRun;
-            short_step = next != t;
             AF_LOG("HBTrackM2 inter_c_ config inter-step run tar %d step %d frame %d new des %d\n", t, s, frames, next);
         }
     }
@@ -107,7 +103,6 @@ void move(af_Hybrid_Data* d) {
     out.next_pos = next;
     out.result = result;
     out.move_state = st.move_state;
-    out.short_step = short_step ? 1 : 0;
 }
 
 // The tracking convergence count n: the flash's own count, else from the ISO on a log scale

@@ -59,7 +59,6 @@ struct af_HybridTrackState {
     int32_t move_frames;
     int32_t last_move_frame;
     int32_t one_shot_result;                   // 101 fine search needed, 102 not needed, 104 not checked
-    int32_t one_shot_short;                    // the one-shot step stopped short of its target
     int32_t source2_count, iso_count, source0_count;
     int32_t wait_stable_count;
     int32_t hunt_dir;                          // +1, -1 or 0
@@ -111,9 +110,6 @@ struct af_HybridTrackOutput {
     int32_t abort;                 // the abnormal check failed or hunting was detected
     uint32_t check_bits;           // the fine-search check's bits
     int32_t can_fs;
-    // The step stops short of its target: where it lands depends on where the lens was, so the
-    // next step must wait for a late lens.
-    int32_t short_step;
     // The weak threshold of the set in use (0 without one): a hand-over to the contrast search
     // starts just below it, so the core needs no second question to the module.
     int32_t conf_threshold;

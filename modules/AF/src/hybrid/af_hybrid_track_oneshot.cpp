@@ -87,10 +87,6 @@ int32_t OneShot(af_Hybrid_Data* data) {
     int64_t step = sd < -99 ? 0 : sd / 100;
     if (step > dist) step = dist;
     int32_t next = af_ClampBetween(static_cast<int64_t>(p) + plan.direction * step, in.inf, in.mac);
-    // A step at part speed or split over frames stops short by a share of the way left; a strong
-    // target's step limited by the tracking travel goes a fixed way on, which a stale lens
-    // position only shortens, never turns back.
-    st.one_shot_short = step < dist && plan.mode != 101 ? 1 : 0;
     // The fine-search check and the convergence threshold.
     int32_t abnormal_ok = 1;
     const int32_t r = Hybrid_FineSearchCheck(data, conf, &abnormal_ok);

@@ -213,6 +213,27 @@ TEST(AfFineSearch, AeWaitHoldsTheLens) {
     EXPECT_EQ(main->search.fine.state, 1);
 }
 
+// While the host reports the lens not ready the fine search takes no step (no sample, no count,
+// no move); the first frame with the lens ready steps.
+TEST(AfFineSearch, NoStepWhileTheLensIsNotReady) {
+    af_Main_Data* main = made();
+    main->flow.lens_pos = 400;
+    main->results.output.focus_pos = 460;
+    main->search.fine.dir = 1;
+    af_pointlight_double::pointlight().fine_step.timeout = 12;
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
+    main->flow.lens_not_ready = 1;
+    for (int32_t n = 0; n < 2; ++n) {
+        AF_RunHybridFineSearch(af_Device(kDev));
+        EXPECT_EQ(main->search.fine.frames, 0);
+        EXPECT_EQ(main->results.output.focus_pos, 460);
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_FINE_SEARCH);
+    }
+    main->flow.lens_not_ready = 0;
+    AF_RunHybridFineSearch(af_Device(kDev));
+    EXPECT_EQ(main->search.fine.frames, 1);
+}
+
 // A time-out ends the search where the lens is, failed; with bit 0x10 of the hybrid flags it goes
 // back to INIT for a contrast search, trigger type 2 at the hybrid threshold less one.
 TEST(AfFineSearch, TimeOut) {

@@ -120,66 +120,6 @@ TEST(AfLensWrites, NoTuningAndGetters) {
 
 namespace af_lens_writes_test {
 
-// Waiting for the lens: a lens more than 2 DAC from last frame's command is waited for, the
-// command sent again, for 8 frames of one command at most; a lens within 2 DAC, or no command
-// yet (0), is not. A new command starts the count again.
-TEST(AfLensWrites, WaitForLens) {
-    struct Case {
-        int32_t command, lens, waited, want;
-    } cases[] = {
-        {400, 400, 0, 0}, {400, 402, 0, 0}, {400, 398, 0, 0}, {400, 403, 0, 1},
-        {400, 300, 0, 1}, {400, 300, 7, 1}, {400, 300, 8, 0}, {0, 300, 0, 0},
-    };
-    for (const Case& c : cases) {
-        af_Main_Data* main = made(0);
-        af_MainSearch& s = main->search;
-        s.lens_command = s.lens_wait_command = c.command;
-        s.lens_wait = c.waited;
-        main->flow.lens_pos = c.lens;
-        main->results.output.focus_pos = c.lens;  // the frame's default: where the lens is
-        EXPECT_EQ(AF_WaitForLens(af_Device(kDev)), c.want) << c.command << " " << c.lens << " " << c.waited;
-        EXPECT_EQ(main->results.output.focus_pos, c.want ? c.command : c.lens) << c.command << " " << c.lens;
-        EXPECT_EQ(s.lens_wait, c.waited + c.want) << c.command << " " << c.lens;
-    }
-    // A command given up on is not waited for again; the next one is.
-    af_Main_Data* main = made(0);
-    af_MainSearch& s = main->search;
-    s.lens_command = s.lens_wait_command = 400;
-    s.lens_wait = 0;
-    main->flow.lens_pos = 300;
-    int32_t waits = 0;
-    for (int32_t k = 0; k < 12; ++k) waits += AF_WaitForLens(af_Device(kDev));
-    EXPECT_EQ(waits, 8);
-    s.lens_command = 500;
-    EXPECT_EQ(AF_WaitForLens(af_Device(kDev)), 1);
-    EXPECT_EQ(s.lens_wait, 1);
-}
-
-// Where an unmoved lens stays: at last frame's command when it reports itself within 2 DAC of
-// it, or, for two frames after the command, anywhere on its way from the command before (a late
-// report); else where it reports itself (also with no command yet).
-TEST(AfLensWrites, RestingPosition) {
-    struct Case {
-        int32_t previous, command, frames, lens, want;
-    } cases[] = {
-        {0, 400, 1, 400, 400},   {0, 400, 1, 402, 400},   {0, 400, 1, 398, 400},  {0, 400, 1, 403, 403},
-        {0, 400, 1, 250, 250},   {0, 0, 1, 1, 1},
-        {396, 400, 1, 396, 400}, {396, 400, 2, 397, 400}, {250, 400, 2, 300, 400},  // late, on its way
-        {396, 400, 3, 396, 396},                                                    // too late: the host's
-        {396, 400, 1, 390, 390}, {396, 400, 1, 420, 420},                           // elsewhere
-        {404, 400, 1, 403, 400},                                                    // on its way down
-        {INT32_MIN + 1, INT32_MIN + 2, 1, INT32_MAX, INT32_MAX},                    // host words at the ends
-        {INT32_MAX - 1, INT32_MAX, 1, INT32_MIN, INT32_MIN},
-    };
-    for (const Case& c : cases) {
-        af_Main_Data* main = made(0);
-        main->search.lens_previous_command = c.previous;
-        main->search.lens_command = c.command;
-        main->search.lens_command_frames = c.frames;
-        EXPECT_EQ(AF_RestingPos(af_Device(kDev), c.lens), c.want) << c.previous << " " << c.command << " " << c.frames << " " << c.lens;
-    }
-}
-
 // The contrast search measures a lens move against last frame's command, not against the Main
 // buffer's reference word (which the point-light walk and the zoom effect read).
 TEST(AfLensWrites, SearchReferenceIsLastCommand) {

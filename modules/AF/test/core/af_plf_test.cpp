@@ -231,28 +231,6 @@ TEST(AfPlf, FullPathWithoutPeak) {
     EXPECT_TRUE(logged("[No peak stop] Full path searched"));
 }
 
-// The walk waits for a lens that has not reached last frame's command: the command is sent again
-// and the step is not taken (its index stays); once the lens is there, the walk steps on. With a
-// lens that arrives within the frame it never waits.
-TEST(AfPlf, WalkWaitsForALateLens) {
-    const Device d = made();
-    af_MainFlow& f = d.main->flow;
-    af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
-    d.main->search.lens_command = 400;
-    f.lens_pos = 300;
-    d.main->results.output.focus_pos = 300;
-    EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 300), 1);
-    EXPECT_EQ(d.main->results.output.focus_pos, 400);
-    EXPECT_EQ(f.step_index, 0);
-    EXPECT_FALSE(logged("[PLF Mov]"));
-    EXPECT_TRUE(logged("[LENS] wait 1 for the lens at 300, sent to 400"));
-    f.lens_pos = 400;
-    EXPECT_EQ(AF_PlfSearchStep(af_Device(kDev), 0, 400), 1);
-    EXPECT_EQ(d.main->results.output.focus_pos, 500);
-    EXPECT_EQ(f.step_index, 1);
-    EXPECT_TRUE(logged("[PLF Mov]Move to 500"));
-}
-
 // The search step hands over to the walk only with point light enabled and a point-light scene
 // (or search mode 1); then the adapter is skipped.
 TEST(AfPlf, SearchStepBranch) {

@@ -268,6 +268,39 @@ TEST(AfFrameHost, LockLevelsByProperty) {
     }
 }
 
+// Single AF, idle, the lens reported at 350: the debug lens position 600 moves the output for the
+// frame it is set; 2000 lies outside the lens range, is refused with the error line, and the
+// output goes back to where the host reports the lens, unless the host reports the lens not ready
+// (still on its way to 600), which keeps the output as it was.
+TEST(AfFrameHost, IdleOutputIsTheReportedLensUnlessNotReady) {
+    struct Case {
+        int32_t not_ready;
+        int32_t want;
+    } cases[] = {{0, 350}, {1, 600}};
+    for (const Case& c : cases) {
+        props()["vendor.debug.af.enable"] = "1";  // read at af_Init
+        Device dev(4);
+        dev.set_mode(1);
+        dev.frame.in.cur_pos = 350;
+        dev.run();
+        EXPECT_EQ(dev.frame.out.focus_pos, 350);
+        props()["vendor.debug.af.lens.disable"] = "1";
+        props()["vendor.debug.af.lens.position"] = "600";
+        dev.run();
+        EXPECT_EQ(dev.frame.out.focus_pos, 600);
+        props()["vendor.debug.af.lens.position"] = "2000";
+        dev.frame.in.focus_not_ready = c.not_ready;
+        cam3a_test::LoggerCapture::clear();
+        dev.run();
+        EXPECT_EQ(lines_containing("Set error position(2000) to focus group valid range from 0 to 1023").size(), 1u)
+            << c.not_ready;
+        EXPECT_EQ(dev.frame.out.focus_pos, c.want) << c.not_ready;
+        props().erase("vendor.debug.af.enable");
+        props().erase("vendor.debug.af.lens.disable");
+        props().erase("vendor.debug.af.lens.position");
+    }
+}
+
 // The channel is polled once per frame: a command written to the device's input property is
 // answered in its output property by the end of the next frame, and the input is cleared.
 TEST(AfFrameHost, ChannelAnswersAfterOneFrame) {

@@ -527,10 +527,6 @@ struct af_MainSearch {
     // zoom effect's window takes no reference. The contrast search's reference is lens_command.
     int32_t reference_pos;
     int32_t lens_command;               // the focus position the host was given last frame (0 before any)
-    int32_t lens_command_frames;        // frames in a row the host has been given lens_command
-    int32_t lens_previous_command;      // the command before lens_command (0 before any)
-    int32_t lens_wait;                  // frames a state has waited for the lens to reach lens_wait_command
-    int32_t lens_wait_command;
     int32_t hold_word;                  // the contrast search's hold override; no record gives it: 0
     int32_t ignore_pos;                 // positive: the search end takes its target as reached; no record gives it: 0
     int32_t curve_range;                // the hybrid's curve range of the frame (the hybrid exchange's); no writer yet

@@ -79,15 +79,7 @@ int32_t mf_state(const af_Main_Data& main) { return main.flow.mf_record.state; }
 
 // The focus position handed over is the command the next frame's lens is measured against.
 void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
-    af_MainSearch& s = main.search;
-    const int32_t pos = main.results.output.focus_pos;
-    if (pos != s.lens_command) {
-        s.lens_previous_command = s.lens_command;
-        s.lens_command = pos;
-        s.lens_command_frames = 1;
-    } else if (s.lens_command_frames < INT32_MAX) {
-        ++s.lens_command_frames;
-    }
+    main.search.lens_command = main.results.output.focus_pos;
     if (items.out) *items.out = main.results.output;
     if (items.hw) *items.hw = main.results.hw_config;
 }
@@ -281,10 +273,10 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     f.flash = in.flash_frame;
     const bool synced = AF_SyncInput(dev, &in);
 
-    // Output defaults: the lens stays where it is (at last frame's command when it got there give
-    // or take a few DAC), the motors at their tuned speeds. A new synchronised result is the
-    // exception: it moves the lens, so its position stands.
-    if (!synced) AF_SetFocusPos(dev, AF_RestingPos(dev, in.cur_pos));
+    // Output defaults: the lens stays where it is (kept while the host reports it not ready: a
+    // lens still on its way keeps the command it was given), the motors at their tuned speeds. A
+    // new synchronised result is the exception: it moves the lens, so its position stands.
+    if (!synced) AF_SetFocusPos(dev, in.cur_pos);
     AF_SetZoomPos(dev, f.zoom_target);
     if (main.tuning.opticalzoom) {
         AF_SetZoomSpeed(dev, main.tuning.opticalzoom->zoom_speed_max);

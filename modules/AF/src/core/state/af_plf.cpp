@@ -394,9 +394,6 @@ int32_t AF_PlfSearchStep(const af_Device& dev, int32_t i, int32_t p) {
     if (!v.enabled) return 0;
     const int32_t mode = main->flow.plf.search_mode;
     if (!v.scene && mode != 1) return 0;
-    // The walk steps from where the lens reports itself: it waits for a late lens. The step is
-    // taken again, at the same index, once the lens is there.
-    if (AF_WaitForLens(dev)) return 1;
     walk_step(dev, main, v, i, p);
     AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
     return 1;

@@ -462,9 +462,10 @@ void AF_RunHybridFineSearch(const af_Device& dev) {
         return;
     }
     // Each fine-search step is taken from where the lens reports itself and samples the FV there:
-    // behind a late lens it would step from a stale position and swing back, so it waits for the
-    // lens to reach the last step first.
-    if (AF_WaitForLens(dev)) return;
+    // while the host reports the lens not ready (still on its way to the last step) that is a
+    // stale position, a step from it swings the lens back, so no step is taken, as in the
+    // contrast search.
+    if (f.lens_not_ready == 1) return;
     ++fs.frames;
     af_FsSample sample{};
     AF_FsCollectFv(dev, &sample);

@@ -390,11 +390,6 @@ void AF_RunHybridTrack(const af_Device& dev) {
     af_Hybrid_Data* hybrid = dev.hybrid;
     if (!main_ptr || !hybrid) return;
     af_Main_Data& main = *main_ptr;
-    // A step that stopped short of its target (a spread run, a move at part speed) has the next
-    // step taken from where the lens reports itself: behind a late lens that would be a stale
-    // position and the lens would swing back, so the next step waits for the lens. A step that
-    // went all the way needs no wait: the target does not depend on where the lens was.
-    if (hybrid->track_out.short_step && AF_WaitForLens(dev)) return;
     af_MainFlow& f = main.flow;
     const int32_t filter = AFAdb(dev);
     // The point-light scene words: tuning slot 26, a negative value taking the tuning default.

@@ -17,19 +17,6 @@ void AF_SetZoomPos(const af_Device& dev, int32_t position);
 void AF_SetFocusSpeed(const af_Device& dev, int32_t speed);
 void AF_SetZoomSpeed(const af_Device& dev, int32_t speed);
 
-// A lens that reports itself more than a few DAC from where it was sent last frame is still on
-// its way: a state whose next move starts from the reported position (the hybrid tracking moves,
-// the point-light walk) waits for it, sending the same position again, for at most a few frames
-// per command. Returns 1 while the state waits. A lens that arrives within the frame never waits.
-int32_t AF_WaitForLens(const af_Device& dev);
-
-// Where the lens stays when a frame does not move it: last frame's command when the lens is within
-// a few DAC of it, or when, within two frames of that command, the lens reports itself on its way
-// from the command before (a lens that reports late would otherwise be sent back to where it was
-// a frame or two ago, and swing between two positions for good); else the lens's reported
-// position `current`.
-int32_t AF_RestingPos(const af_Device& dev, int32_t current);
-
 // Where the focus and the zoom lens are this frame. 0 without a Main buffer.
 int32_t AF_GetLensPos(const af_Device& dev);
 int32_t AF_GetZoomPos(const af_Device& dev);
