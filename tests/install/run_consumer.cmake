@@ -56,12 +56,29 @@ if(NOT pc MATCHES "\nVersion: ${version}\n")
   message(FATAL_ERROR "merrow.pc is not version ${version}:\n${pc}")
 endif()
 
-# The call contract the headers point to, the licence and the changelog.
-foreach(doc api.md LICENSE CHANGELOG.md)
+# The call contract the headers point to, the licence, the notice and the changelog; the
+# installed cam3a_host contains GoogleTest, so GoogleTest's notice comes with it.
+foreach(doc api.md LICENSE NOTICE CHANGELOG.md third-party/googletest/copyright)
   if(NOT EXISTS "${prefix}/share/doc/camera3a/${doc}")
     message(FATAL_ERROR "the install tree has no share/doc/camera3a/${doc}")
   endif()
 endforeach()
+file(READ "${prefix}/share/doc/camera3a/LICENSE" text)
+if(NOT text MATCHES "^camera3a\nCopyright 2026 The camera3a Authors\n")
+  message(FATAL_ERROR "the installed LICENSE does not begin with the project's copyright line")
+endif()
+file(READ "${prefix}/share/doc/camera3a/third-party/googletest/copyright" text)
+if(NOT text MATCHES "Copyright 2008, Google Inc\\." OR NOT text MATCHES "Redistributions in binary form")
+  message(FATAL_ERROR "the installed GoogleTest notice is not GoogleTest's copyright and licence")
+endif()
+file(READ "${prefix}/share/doc/camera3a/NOTICE" text)
+if(NOT text MATCHES "third-party/googletest/copyright")
+  message(FATAL_ERROR "the installed NOTICE does not say where GoogleTest's notice is")
+endif()
+file(READ "${prefix}/share/doc/camera3a/CHANGELOG.md" text)
+if(NOT text MATCHES "\n## 0\\.1\\.0 \\(2026-12-16\\)\n")
+  message(FATAL_ERROR "the installed CHANGELOG.md does not date version 0.1.0")
+endif()
 
 # Beside the demo host: the plot scripts and the replay programs.
 foreach(program cam3a_host cam3a_tuning ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.sh plot_setup.sh)
