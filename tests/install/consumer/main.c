@@ -95,8 +95,9 @@ static void expose(uint8_t* stat, double scene, const ae_exp_entry* e) {
 }
 
 /* The exposure the sensor runs before the library has decided any (10 ms at 1x, as the previous
- * session left it), with the EV index the library gives it: init item 1. */
-static void starting_exposure(const ae_device_info* device, ae_init_exp_info* start) {
+ * session left it), with the EV index the library gives it: init item 1. Returns 0 when the
+ * library computed no EV (the query returns 1 also then). */
+static int starting_exposure(const ae_device_info* device, ae_init_exp_info* start) {
     ae_exp_setting_info in, out;
     ae_algo_item iitem, oitem;
     ae_algo_item_group igroup, ogroup;
@@ -117,8 +118,8 @@ static void starting_exposure(const ae_device_info* device, ae_init_exp_info* st
     ae_algo_ext(AE_EXT_CTRL_GET_EV_INFO, SENSOR, &igroup, sizeof igroup, &ogroup, sizeof ogroup);
     memset(start, 0, sizeof *start);
     start->ev_ext = out.entry[AE_EXP_IDX_NE].exp.ev;
-    start->exp = in;
-    start->exp.entry[AE_EXP_IDX_NE].exp.ev = start->ev_ext;
+    start->exp = out;
+    return start->ev_ext != 0;
 }
 
 static int run_auto_exposure(const char* tuning) {
@@ -164,7 +165,11 @@ static int run_auto_exposure(const char* tuning) {
     /* 1. callbacks, 2. platform, 3. the starting exposure and the init. */
     ae_algo_ext(AE_EXT_CTRL_SET_FUNC, SENSOR, &fgroup, sizeof fgroup, NULL, 0);
     ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, SENSOR, &pitem, sizeof pitem, NULL, 0);
-    starting_exposure(&device, &start);
+    if (!starting_exposure(&device, &start)) {
+        fprintf(stderr, "AE: the library gave no EV index for the starting exposure\n");
+        free(stat);
+        return 1;
+    }
     {
         ae_algo_item items[3];
         ae_algo_item_group group;
