@@ -44,9 +44,11 @@ public:
         return errors_;
     }
 
-    // Restores standard output and keeps the caught lines for the caller, which reports them in
-    // one line of its own (summary()); with `verbose` the error lines also go to standard error as
-    // "library: LINE" and the others to standard output. Returns the number of error lines.
+    // Restores standard output and keeps the caught error lines for the caller, which reports
+    // them in one line of its own (summary()); with `verbose` they also go to standard error as
+    // "library: LINE". Of the other lines, the host's own (its logger's) go to standard output as
+    // they would have, the accessor's version line only with `verbose`. Returns the number of
+    // error lines.
     int finish_quiet(bool verbose = false) {
         if (!file_) return errors_;
         fflush(stdout);
@@ -56,7 +58,8 @@ public:
         while (fgets(line, sizeof line, file_)) {
             std::string text = line;
             const bool error = text.rfind("[ERROR]", 0) == 0 || text.find("rror") != std::string::npos;
-            if (verbose) fprintf(error ? stderr : stdout, "%s%s", error ? "library: " : "", line);
+            if (error && verbose) fprintf(stderr, "library: %s", line);
+            if (!error && (verbose || text.find(" VersionLib ") == std::string::npos)) fputs(line, stdout);
             if (!error) continue;
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
             ++errors_;
