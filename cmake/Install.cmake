@@ -25,6 +25,22 @@ foreach(pc merrow sallow tindle corvin)
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
-# The call contract, the licence and the changelog beside the headers that point to them.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/api.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+# The call contract, the licence, the notice and the changelog beside the headers that point to them.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/api.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE
+  ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Built with the test suite, the demo host contains GoogleTest (its tuning writers are the test
+# fixtures), so its notice goes with the host: the copyright file of the system's GoogleTest
+# package (Debian's libgtest-dev by default).
+if(CAM3A_TESTS)
+  set(CAM3A_GTEST_NOTICE "/usr/share/doc/libgtest-dev/copyright" CACHE FILEPATH
+    "GoogleTest's copyright and licence text, installed with the demo host that contains it")
+  if(EXISTS "${CAM3A_GTEST_NOTICE}")
+    install(FILES "${CAM3A_GTEST_NOTICE}" DESTINATION ${CMAKE_INSTALL_DOCDIR}/third-party/googletest
+      RENAME copyright)
+  else()
+    message(WARNING "GoogleTest's notice ${CAM3A_GTEST_NOTICE} not found: the install tree's cam3a_host "
+      "contains GoogleTest without it (set CAM3A_GTEST_NOTICE to the file)")
+  endif()
+endif()

@@ -730,7 +730,19 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
     double mean = 0.0;
     for (double r : scene.reflectance) mean += r;
     mean = scene.reflectance.empty() ? 1.0 : mean / static_cast<double>(scene.reflectance.size());
-    if (lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &fgroup, sizeof fgroup, nullptr, 0) != 1 || host.init() != 1) {
+    if (lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &fgroup, sizeof fgroup, nullptr, 0) != 1) {
+        std::fprintf(stderr, "cam3a_host: the library refused the host's callbacks\n");
+        return 1;
+    }
+    // Its init still opens the accessor's databases in their default place, which the run does
+    // not read: what the accessor prints of them is told in one line.
+    cam3a_demo::LibraryOutput accessor;
+    const int32_t init = host.init();
+    if (accessor.finish_quiet(g_log.shows("db")) > 0) {
+        std::fprintf(stderr, "cam3a_host: platform v6_s takes its tuning from the host and reads no database; the "
+                     "accessor's look in the default place does not matter: %s\n", accessor.summary().c_str());
+    }
+    if (init != 1) {
         std::fprintf(stderr, "cam3a_host: the default platform refused the init record\n");
         return 1;
     }
@@ -783,6 +795,12 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
 
 // The auto-exposure run. Returns 0 when every frame ran.
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
+    // The default platform takes its tuning as a record from the host, never from databases.
+    if (o.platform->id == AE_PLATFORM_V6_S && !o.tuning.empty()) {
+        std::fprintf(stderr, "cam3a_host: platform v6_s takes its tuning as a record from the host, not from "
+                     "databases: --tuning %s cannot apply to it\n", o.tuning.c_str());
+        return 1;
+    }
     if (tuning.map.empty()) {
         std::printf("auto exposure: no demo tuning in this build (it comes with the test suite); "
                     "--tuning DIR runs the camera\n");
@@ -818,13 +836,13 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         // stops the run rather than running on whatever the library falls back to.
         cam3a_demo::LibraryOutput accessor;
         const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
-        const int errors = accessor.finish(g_log.shows("db"));
+        const int errors = accessor.finish_quiet(g_log.shows("db"));
         if (init != 1) {
             std::fprintf(stderr, "cam3a_host: init refused\n");
             ++failures;
         } else if (errors > 0) {
-            std::fprintf(stderr, "cam3a_host: the tuning in %s could not be read (the accessor's lines above)\n",
-                         tuning.label.c_str());
+            std::fprintf(stderr, "cam3a_host: cannot read the auto-exposure tuning in %s: %s\n", tuning.label.c_str(),
+                         accessor.summary().c_str());
             ++failures;
         }
     }
@@ -834,6 +852,12 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
                     host.flicker_hz);
         std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
+        // A camera without face detection has no face, AI-face or AI-scene statistics to give:
+        // the library says each frame that it meters without them, which is expected here.
+        std::printf("statistics: the camera has no face or AI scene detection, so the host gives no face, AI-face or "
+                    "AI-scene statistics; the library's per-frame notes of that (\"no match fd aao\", \"no match aifa "
+                    "aao\", \"no match aisa aao\") are left out of the log\n");
+        g_log.leave_out({"warning, no match fd aao", "warning, no match aifa aao", "warning, no match aisa aao"});
         // The control-point meter carries part of the gain in the tone curve: the exposure aims at
         // the tuning's target scaled by the share left to it, which the target column shows.
         if (o.platform->id == AE_PLATFORM_V7_S) {
@@ -977,7 +1001,16 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
                             tuning.af_param.empty() ? nullptr : tuning.af_param.c_str(), 0, 0};
     af_ProcessItem create_item = {0, 0, &create, sizeof create, 0};
     af_ProcessParam create_param = {1, 0, &create_item};
-    init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
+    {
+        // The init opens the databases; the accessor prints what it cannot read on standard
+        // output itself, which the host tells in one line of its own.
+        cam3a_demo::LibraryOutput accessor;
+        init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
+        if (accessor.finish_quiet(g_log.shows("db")) > 0) {
+            std::fprintf(stderr, "cam3a_host: the focus run goes on with the tuning block it hands over at init; the "
+                         "auto-focus databases were not read: %s\n", accessor.summary().c_str());
+        }
+    }
     af_InitInput record = lens::focus_init_record();
     af_HwConfig init_hw = {};
     af_NvramData block = {};

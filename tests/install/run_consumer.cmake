@@ -1,6 +1,7 @@
-# cmake -P script: install; check the libraries' file names, SONAMEs and versions; build the
-# consumer through find_package and through plain pkg-config; run it on the demo's tuning and
-# without a tuning.
+# cmake -P script: install; check the libraries' file names, SONAMEs and versions, and the
+# notices; build the consumer through find_package and through plain pkg-config; run it on the
+# demo's tuning and without a tuning; check docs/api.md's statements with the contract program
+# built beside it.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(version "${PROJECT_VERSION}")
@@ -56,12 +57,29 @@ if(NOT pc MATCHES "\nVersion: ${version}\n")
   message(FATAL_ERROR "merrow.pc is not version ${version}:\n${pc}")
 endif()
 
-# The call contract the headers point to, the licence and the changelog.
-foreach(doc api.md LICENSE CHANGELOG.md)
+# The call contract the headers point to, the licence, the notice and the changelog; the
+# installed cam3a_host contains GoogleTest, so GoogleTest's notice comes with it.
+foreach(doc api.md LICENSE NOTICE CHANGELOG.md third-party/googletest/copyright)
   if(NOT EXISTS "${prefix}/share/doc/camera3a/${doc}")
     message(FATAL_ERROR "the install tree has no share/doc/camera3a/${doc}")
   endif()
 endforeach()
+file(READ "${prefix}/share/doc/camera3a/LICENSE" text)
+if(NOT text MATCHES "^camera3a\nCopyright 2026 The camera3a Authors\n")
+  message(FATAL_ERROR "the installed LICENSE does not begin with the project's copyright line")
+endif()
+file(READ "${prefix}/share/doc/camera3a/third-party/googletest/copyright" text)
+if(NOT text MATCHES "Copyright 2008, Google Inc\\." OR NOT text MATCHES "Redistributions in binary form")
+  message(FATAL_ERROR "the installed GoogleTest notice is not GoogleTest's copyright and licence")
+endif()
+file(READ "${prefix}/share/doc/camera3a/NOTICE" text)
+if(NOT text MATCHES "third-party/googletest/copyright")
+  message(FATAL_ERROR "the installed NOTICE does not say where GoogleTest's notice is")
+endif()
+file(READ "${prefix}/share/doc/camera3a/CHANGELOG.md" text)
+if(NOT text MATCHES "\n## 0\\.1\\.0 \\(2026-12-16\\)\n")
+  message(FATAL_ERROR "the installed CHANGELOG.md does not date version 0.1.0")
+endif()
 
 # Beside the demo host: the plot scripts and the replay programs.
 foreach(program cam3a_host cam3a_tuning ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.sh plot_setup.sh)
@@ -158,6 +176,54 @@ if(NOT last_output MATCHES "\\$Rev: 6101 \\$")
   message(FATAL_ERROR "unexpected consumer output: ${last_output}")
 endif()
 check_normal_run("find_package build")
+# docs/api.md's statements as a host built from the installed package meets them (the contract
+# program, tests/install/consumer/contract.c): each statement, then what its line reads.
+set(statements
+  "AE_EXT_CTRL_GET_EV_INFO needs a platform: 0 before it"
+  "ev info before the platform: result 0, ev 0,"
+  "it sets the EV of the entries whose valid word is 1 (10 ms at 1x, ISO base 100, f/2.0: 3644) and copies the others"
+  "ev info: result 1, ev 3644, other entry ev 1234"
+  "it returns 1 also when it computed nothing: an item of another size, with an error line"
+  "ev info of a short item: result 1, ev 0,"
+  "it says so in an error line"
+  "ev info of a short item: 1 error lines"
+  "an unknown control id returns 1 with a warning line"
+  "unknown control: result 1, line \"[ae_algo_ctrl][0] warning, unknown ctrl item, type:3\""
+  "an unknown query id returns 1 with a warning line"
+  "unknown query: result 1, line \"[ae_algo_ext][0] warning, unknown ctrl item, type:8\""
+  "every item and no face: the face, AI-face and AI-scene warnings every frame, nothing else"
+  "ae every item: 48 lines: [is_aisa_ready_v7_0] [get_fd_stat_v7_0] [get_aifa_stat_v7_0] | "
+  "without the colour item: the pregain line every frame"
+  "ae without the colour item: 64 lines: [is_aisa_ready_v7_0] [get_bin_calc_v7_0] [get_fd_stat_v7_0] [get_aifa_stat_v7_0] | "
+  "without the histogram counts: the hist-data line every frame"
+  "ae without the histogram counts: 64 lines: [is_stat_ready_v7_0] [is_aisa_ready_v7_0] [get_fd_stat_v7_0] [get_aifa_stat_v7_0] | "
+  "every item: the scene's LV"
+  "ae every item: 48 lines: [is_aisa_ready_v7_0] [get_fd_stat_v7_0] [get_aifa_stat_v7_0] | AE frame 16: exposed 5.170 ms, metered 517 of target 512, decided 5.170 ms gain 1.00, LV 9.1"
+  "without the statistics exposure: the same exposure, a wrong LV"
+  "ae without the statistics exposure: 48 lines: [is_aisa_ready_v7_0] [get_fd_stat_v7_0] [get_aifa_stat_v7_0] | AE frame 16: exposed 5.170 ms, metered 517 of target 512, decided 5.170 ms gain 1.00, LV 5.0"
+  "without the state item: the exposure at its upper limit, metered 0"
+  "| AE frame 16: exposed 30.000 ms, metered 0 of target 512, decided 30.000 ms gain 168.00"
+  "a zeroed AWB NVRAM block: every main call answers E_LIBTINDLE_STATISTIC_ERROR"
+  "awb zeroed nvram: main result 0x80000302"
+  "AF_SET_MODE keeps the number given, except 9, which reads 2"
+  "af modes: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:2 10:10 11:11 12:12 99:99\n")
+run("${WORK_DIR}/cmake-build/contract" "${tuning}")
+set(wrong "")
+list(LENGTH statements count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET statements ${i} statement)
+  list(GET statements ${j} reads)
+  string(FIND "${last_output}" "${reads}" at)
+  if(at EQUAL -1)
+    string(APPEND wrong "  ${statement}: no '${reads}'\n")
+  endif()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "docs/api.md's statements do not hold:\n${wrong}the contract program printed:\n${last_output}")
+endif()
+
 # The program records the SONAMEs, not the development links.
 run(${READELF} -d "${WORK_DIR}/cmake-build/consumer")
 if(NOT last_output MATCHES "\\(NEEDED\\)[^\n]*\\[libmerrow\\.so\\.${major}\\]")

@@ -159,21 +159,25 @@ int run_awb(const AwbRunConfig& c) {
     }
     int failures = 0;
     awb_ext_func log = c.log;
-    if (lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) != AWB_OK ||
-        lib.init(kSensor, init_in.get(), &init_out) != AWB_OK ||
-        lib.ctrl(kSensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) != AWB_OK) {
+    // The accessor prints its errors on standard output itself, from the init (which opens the
+    // databases) on: the host reports them in one line of its own, and a tuning it could not read
+    // stops the run.
+    LibraryOutput accessor;
+    const bool started =
+        lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) == AWB_OK &&
+        lib.init(kSensor, init_in.get(), &init_out) == AWB_OK &&
+        lib.ctrl(kSensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) == AWB_OK;
+    const int32_t result =
+        started ? lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded, sizeof loaded) : AWB_OK;
+    const int errors = accessor.finish_quiet(c.verbose);
+    if (!started) {
         fprintf(stderr, "cam3a_host: libtindle refused its init\n");
         ++failures;
-    } else {
-        // The accessor prints its errors itself; a tuning it could not read stops the run.
-        LibraryOutput accessor;
-        const int32_t result = lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded,
-                                        sizeof loaded);
-        if (accessor.finish(c.verbose) > 0 || result != AWB_OK || loaded[2] != 1) {
-            fprintf(stderr, "cam3a_host: libtindle loaded no white-balance tuning from %s/DataSet/Vaultrix/db\n",
-                    c.install_root.c_str());
-            ++failures;
-        }
+    } else if (errors > 0 || result != AWB_OK || loaded[2] != 1) {
+        const std::string why = errors > 0 ? accessor.summary() : "the databases hold no parameter set for the key";
+        fprintf(stderr, "cam3a_host: libtindle loaded no white-balance tuning from %s/DataSet/Vaultrix/db: %s\n",
+                c.install_root.c_str(), why.c_str());
+        ++failures;
     }
     if (failures == 0) {
         printf("\nauto white balance: scene %s, light %s, %d frames, streaming; sensor: 3x3 spectral response, "

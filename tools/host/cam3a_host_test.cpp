@@ -694,9 +694,10 @@ TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
     }
 }
 
-// A tuning the accessor cannot read stops the run with exit 1 and the accessor's own line on
-// standard error, for either library: a file that is not a database, and a database without the
-// tables. Nothing runs: no frame lines.
+// A tuning the accessor cannot read stops the run with exit 1 and one line of the host on
+// standard error that quotes the accessor, for either library: a file that is not a database, a
+// database without the tables, the demo's white-balance database cut short. Nothing runs: no
+// frame lines, and none of the accessor's lines on standard output.
 TEST(DemoHost, UnreadableTuningIsRefused) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -717,24 +718,44 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
     for (const char* file : {"empty/ParameterDB.db", "empty/ae/ParameterDB_ae.db"}) {
         ASSERT_TRUE(cam3a_test::createDatabase(dir.file(file), {"CREATE TABLE unrelated (a INTEGER)"}));
     }
+    // The demo's tuning with its white-balance parameter database cut to a third.
+    const std::string kept = dir.file("cut");
+    ASSERT_EQ(run_host(dir, {"--light", "D65", "--frames", "2", "--keep-tuning", kept}).status, 0);
+    const std::string awb_db = kept + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db";
+    std::filesystem::resize_file(awb_db, std::filesystem::file_size(awb_db) / 3);
+    const std::string awb_line = "cam3a_host: libtindle loaded no white-balance tuning from ";
     struct Case {
         std::vector<std::string> args;
-        const char* accessor_line;
+        std::string host_line;
     } cases[] = {
-        {{"--tuning", dir.file("garbage")}, "library: [ERROR][DBAccessor] ae_db_DBHandle: cannot open"},
-        {{"--tuning", dir.file("empty")}, "library: [ERROR][DBAccessor] ae_db_DBHandle: no such table"},
-        {{"--tuning", dir.file("garbage"), "--light", "D65"}, "library: [ERROR][DBAccessor] awb_db_DBHandle"},
+        {{"--tuning", dir.file("garbage")},
+         "cam3a_host: cannot read the auto-exposure tuning in " + dir.file("garbage") + ": cannot open \"" +
+             dir.file("garbage/ParameterDB.db") + "\": file is not a database ("},
+        {{"--tuning", dir.file("empty")},
+         "cam3a_host: cannot read the auto-exposure tuning in " + dir.file("empty") + ": no such table: "},
+        {{"--tuning", dir.file("garbage"), "--light", "D65"},
+         awb_line + dir.file("garbage") + "/DataSet/Vaultrix/db: cannot open \"" +
+             dir.file("garbage/DataSet/Vaultrix/db/ParameterDB.db") + "\": file is not a database ("},
+        {{"--tuning", kept, "--light", "D65"},
+         awb_line + kept + "/DataSet/Vaultrix/db: cannot open \"" + awb_db + "\": database disk image is malformed ("},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--frames", "5"});
         const HostRun r = run_host(dir, args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(c.accessor_line), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("cam3a_host: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind(c.host_line, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
         EXPECT_EQ(r.out.find("summary"), std::string::npos) << r.out;
     }
+    // --verbose=db shows the accessor's lines too, on standard error.
+    const HostRun shown = run_host(dir, {"--tuning", kept, "--light", "D65", "--frames", "5", "--verbose=db"});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_NE(shown.err.find("library: [ERROR][DBAccessor] awb_db_DBHandle: cannot open \"" + awb_db + "\""),
+              std::string::npos)
+        << shown.err;
 }
 
 
@@ -745,13 +766,14 @@ TEST(DemoHost, VerboseByCategoryPrintsEachLineOnce) {
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
-    const HostRun ae = run_host(dir, {"--verbose=ae", "--frames", "10"});
+    // (v7_s: its library says on every frame that the demo tuning holds no v7_s parameters.)
+    const HostRun ae = run_host(dir, {"--verbose=ae", "--platform", "v7_s", "--frames", "10"});
     ASSERT_EQ(ae.status, 0) << ae.err;
     std::map<std::string, int> seen;
     int counted = 0;
     for (const std::string& line : split(ae.out, '\n')) {
         if (line.rfind("[", 0) == 0) ++seen[line];
-        counted += line.rfind("library: 10 times: [", 0) == 0 ? 1 : 0;
+        counted += line.rfind("library: ", 0) == 0 && line.find(" times: ") != std::string::npos ? 1 : 0;
     }
     EXPECT_FALSE(seen.empty()) << ae.out;
     for (const auto& [line, n] : seen) EXPECT_EQ(n, 1) << line;
@@ -1042,9 +1064,69 @@ TEST(DemoHost, NormalRunsPrintNoLibraryLine) {
     }
 }
 
+// A normal run of each camera with every library line shown (--verbose) brings no warning or
+// error from the libraries: the host gives what they check for, and what it leaves out (the face
+// and AI statistics of a camera without face detection) it says once at the start.
+TEST(DemoHost, NormalRunsBringNoLibraryWarning) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    struct Case {
+        std::vector<std::string> args;
+        int left_out_notes;  // the start line on what the host leaves out
+    } cases[] = {
+        {{"--verbose", "--frames", "8"}, 1},
+        {{"--verbose", "--light", "D65", "--frames", "8"}, 0},
+        {{"--verbose", "--af", "--frames", "40"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ScratchDir dir;
+        const HostRun r = run_host(dir, c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const std::string& line : library_lines(r.out)) {
+            std::string lower = line;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            EXPECT_EQ(lower.find("warning"), std::string::npos) << line;
+            EXPECT_EQ(lower.find("error"), std::string::npos) << line;
+        }
+        int notes = 0;
+        for (const std::string& line : split(r.out, '\n')) notes += line.rfind("statistics: ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(notes, c.left_out_notes) << r.out;
+    }
+}
+
+// Platform v6_s takes its tuning from the host: its init's look for databases in the default
+// place is told in one line of the host on standard error (no accessor line on standard output)
+// and the run goes on; --tuning cannot apply to it and is refused.
+TEST(DemoHost, DefaultPlatformTellsItsDatabaseLookInOneLine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun r = run_host(dir, {"--platform", "v6_s", "--frames", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (r.out.find("comes with the test suite") != std::string::npos) return;  // a build without the demo tuning
+    EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
+    EXPECT_NE(r.out.find("summary"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("cam3a_host: platform v6_s takes its tuning from the host and reads no database; the "
+                          "accessor's look in the default place does not matter: ",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    const HostRun tuned = run_host(dir, {"--platform", "v6_s", "--frames", "5", "--tuning", dir.file(".")});
+    EXPECT_EQ(tuned.status, 1);
+    EXPECT_EQ(tuned.err, "cam3a_host: platform v6_s takes its tuning as a record from the host, not from databases: "
+                         "--tuning " + dir.file(".") + " cannot apply to it\n");
+    EXPECT_EQ(tuned.out.find("summary"), std::string::npos) << tuned.out;
+}
+
 // Without its databases, or with damaged ones, the focus run goes on with the tuning block it
-// hands over at init; the only library lines are the database accessor's own, on standard output.
-TEST(DemoHost, FocusRunWithoutItsDatabasesShowsOnlyTheAccessorLines) {
+// hands over at init, and says so in one line on standard error that quotes the database
+// accessor; none of the accessor's lines reaches standard output.
+TEST(DemoHost, FocusRunWithoutItsDatabasesSaysSoInOneLine) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
@@ -1055,25 +1137,24 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesShowsOnlyTheAccessorLines) {
     for (const char* file : {"garbage/af/ParameterDB.db", "garbage/af/ParameterDB_af.db"}) {
         std::ofstream(dir.file(file)) << std::string(4096, 'x');
     }
+    const std::string line = "cam3a_host: the focus run goes on with the tuning block it hands over at init; the "
+                             "auto-focus databases were not read: ";
     struct Case {
         const char* folder;
-        std::vector<std::string> accessor_lines;
+        std::string err;
     } cases[] = {
         // No af/ folder: the library looks in its default place, under the working folder.
-        {"none",
-         {"[ERROR] af_db_allocateDBHandleFromConfig()->(InvalidParam): (!share_exists(dbPathMap.c_str())) in "
-          "modules/DBAccessor/src/auto/af/af_db_DBHandle(100)",
-          "[ERROR][DB] dbPathMap ./DataSet/Vaultrix/db/ParameterDB.db not found"}},
-        {"garbage",
-         {"[ERROR][DBAccessor] af_db_DBHandle: cannot open \"" + dir.file("garbage/af/ParameterDB.db") +
-          "\": file is not a database"}},
+        {"none", line + "./DataSet/Vaultrix/db/ParameterDB.db not found (2 lines of the database accessor; "
+                        "--verbose=db shows them)\n"},
+        {"garbage", line + "cannot open \"" + dir.file("garbage/af/ParameterDB.db") +
+                        "\": file is not a database (1 line of the database accessor; --verbose=db shows it)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const HostRun r = run_host(dir, {"--af", "--tuning", dir.file(c.folder)});
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(library_lines(r.out), c.accessor_lines) << r.out;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
         EXPECT_NE(r.out.find("summary: done at frame"), std::string::npos) << r.out;
     }
 }

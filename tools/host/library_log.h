@@ -51,9 +51,16 @@ public:
     // The library the run drives: its lines are of this category, the accessor's of "db".
     void set_run(const char* category) { run_ = category; }
 
+    // Lines the host expects every frame because it leaves something out, and has said so once
+    // at the start of the run: each line holding one of these texts is dropped, --verbose or not.
+    void leave_out(std::vector<std::string> texts) { left_out_ = std::move(texts); }
+
     // One line of the running library (the accessor's lines name it).
     void line(const char* text) {
         const std::string s = text;
+        for (const std::string& t : left_out_) {
+            if (s.find(t) != std::string::npos) return;
+        }
         if (s.find("rror") != std::string::npos) {
             fprintf(stderr, "library: %s", text);
             return;
@@ -82,6 +89,7 @@ public:
 private:
     std::map<std::string, bool> shown_;
     std::map<std::string, int> count_;
+    std::vector<std::string> left_out_;
     std::string run_ = "ae";
 };
 

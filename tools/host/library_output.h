@@ -44,6 +44,59 @@ public:
         return errors_;
     }
 
+    // Restores standard output and keeps the caught error lines for the caller, which reports
+    // them in one line of its own (summary()); with `verbose` they also go to standard error as
+    // "library: LINE". Of the other lines, the host's own (its logger's) go to standard output as
+    // they would have, the accessor's version line only with `verbose`. Returns the number of
+    // error lines.
+    int finish_quiet(bool verbose = false) {
+        if (!file_) return errors_;
+        fflush(stdout);
+        restore();
+        rewind(file_);
+        char line[1024];
+        while (fgets(line, sizeof line, file_)) {
+            std::string text = line;
+            const bool error = text.rfind("[ERROR]", 0) == 0 || text.find("rror") != std::string::npos;
+            if (error && verbose) fprintf(stderr, "library: %s", line);
+            if (!error && (verbose || text.find(" VersionLib ") == std::string::npos)) fputs(line, stdout);
+            if (!error) continue;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            ++errors_;
+            // The first line that says what is wrong: the accessor's SQL and missing-file lines
+            // come after its precondition line ("[ERROR] f()->(InvalidParam): (...) in ...").
+            const bool precondition = text.find("()->(") != std::string::npos;
+            if (first_.empty() || (first_is_precondition_ && !precondition)) {
+                first_ = text;
+                first_is_precondition_ = precondition;
+            }
+        }
+        fclose(file_);
+        file_ = nullptr;
+        return errors_;
+    }
+
+    // What finish_quiet() caught, for one line of the host's own: the most telling error line
+    // without its "[ERROR]..." tags, and how many lines came (empty when none).
+    std::string summary() const {
+        if (errors_ == 0) return "";
+        std::string text = first_;
+        if (text.rfind("[ERROR][DBAccessor] ", 0) == 0) {
+            text = text.substr(text.find(' ') + 1);
+            const size_t colon = text.find(": ");
+            if (colon != std::string::npos) text = text.substr(colon + 2);
+        } else if (text.rfind("[ERROR][DB] ", 0) == 0) {
+            text = text.substr(text.find(' ') + 1);
+            // "dbPathMap PATH not found": the path is what the reader needs.
+            const size_t space = text.find(' ');
+            if (space != std::string::npos && text.rfind("dbPath", 0) == 0) text = text.substr(space + 1);
+        } else if (text.rfind("[ERROR] ", 0) == 0) {
+            text = text.substr(8);
+        }
+        return text + " (" + (errors_ == 1 ? "1 line" : std::to_string(errors_) + " lines") +
+               " of the database accessor; --verbose=db shows " + (errors_ == 1 ? "it" : "them") + ")";
+    }
+
 private:
     void restore() {
         if (saved_ >= 0) {
@@ -55,6 +108,8 @@ private:
     FILE* file_ = nullptr;
     int saved_ = -1;
     int errors_ = 0;
+    std::string first_;
+    bool first_is_precondition_ = false;
 };
 
 }  // namespace cam3a_demo

@@ -40,6 +40,12 @@
 #define GRID_W 120u
 #define GRID_H 90u
 
+/* What contract.c (the check of docs/api.md's statements) changes in the runs below: the items
+ * it leaves out, and a watcher that sees every library line. A plain host needs neither. */
+enum { LEAVE_STATE = 1, LEAVE_STAT_EXP = 2, LEAVE_COLOR = 4, LEAVE_HIST_COUNTS = 8 };
+static unsigned leave_out = 0;
+static void (*log_watch)(const char* line) = NULL;
+
 /* The libraries' log lines: a product host writes them to its log. This one keeps a normal run
  * quiet and shows only the lines that report an error, on standard error. */
 static int host_log(const char* format, ...) {
@@ -49,7 +55,8 @@ static int host_log(const char* format, ...) {
     va_start(args, format);
     n = vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (strstr(line, "rror") != NULL) fprintf(stderr, "library: %s", line);
+    if (log_watch) log_watch(line);
+    if (strstr(line, "rror") != NULL && !log_watch) fprintf(stderr, "library: %s", line);
     return n;
 }
 
@@ -88,8 +95,9 @@ static void expose(uint8_t* stat, double scene, const ae_exp_entry* e) {
 }
 
 /* The exposure the sensor runs before the library has decided any (10 ms at 1x, as the previous
- * session left it), with the EV index the library gives it: init item 1. */
-static void starting_exposure(const ae_device_info* device, ae_init_exp_info* start) {
+ * session left it), with the EV index the library gives it: init item 1. Returns 0 when the
+ * library computed no EV (the query returns 1 also then). */
+static int starting_exposure(const ae_device_info* device, ae_init_exp_info* start) {
     ae_exp_setting_info in, out;
     ae_algo_item iitem, oitem;
     ae_algo_item_group igroup, ogroup;
@@ -110,8 +118,8 @@ static void starting_exposure(const ae_device_info* device, ae_init_exp_info* st
     ae_algo_ext(AE_EXT_CTRL_GET_EV_INFO, SENSOR, &igroup, sizeof igroup, &ogroup, sizeof ogroup);
     memset(start, 0, sizeof *start);
     start->ev_ext = out.entry[AE_EXP_IDX_NE].exp.ev;
-    start->exp = in;
-    start->exp.entry[AE_EXP_IDX_NE].exp.ev = start->ev_ext;
+    start->exp = out;
+    return start->ev_ext != 0;
 }
 
 static int run_auto_exposure(const char* tuning) {
@@ -157,7 +165,11 @@ static int run_auto_exposure(const char* tuning) {
     /* 1. callbacks, 2. platform, 3. the starting exposure and the init. */
     ae_algo_ext(AE_EXT_CTRL_SET_FUNC, SENSOR, &fgroup, sizeof fgroup, NULL, 0);
     ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, SENSOR, &pitem, sizeof pitem, NULL, 0);
-    starting_exposure(&device, &start);
+    if (!starting_exposure(&device, &start)) {
+        fprintf(stderr, "AE: the library gave no EV index for the starting exposure\n");
+        free(stat);
+        return 1;
+    }
     {
         ae_algo_item items[3];
         ae_algo_item_group group;
@@ -183,7 +195,9 @@ static int run_auto_exposure(const char* tuning) {
     /* The statistics grid and every histogram's pixel count. */
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = (uint8_t)GRID_W;
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = (uint8_t)GRID_H;
-    for (i = 0; i < (int)AE_HIST_COUNT; ++i) put32(stat + AE_STAT_HIST_OFFSET + AE_HIST_COUNTS + 4 * i, GRID_W * GRID_H);
+    if (!(leave_out & LEAVE_HIST_COUNTS)) {
+        for (i = 0; i < (int)AE_HIST_COUNT; ++i) put32(stat + AE_STAT_HIST_OFFSET + AE_HIST_COUNTS + 4 * i, GRID_W * GRID_H);
+    }
     /* Until the library's first exposure reaches the sensor, it runs the starting one. */
     applied = start.exp.entry[AE_EXP_IDX_NE].exp;
     stat_exp.ev_comp = start.ev_comp;
@@ -217,6 +231,19 @@ static int run_auto_exposure(const char* tuning) {
         vsync[3].type = 4, vsync[3].size = sizeof window, vsync[3].data = window;
         vsync[4].type = 14, vsync[4].size = sizeof color, vsync[4].data = color;
         vgroup.count = 5, vgroup.items = vsync;
+        if (leave_out) {
+            /* (contract.c: these items left out) */
+            int k, n = 0;
+            for (k = 0; k < 5; ++k) {
+                const unsigned t = vsync[k].type;
+                if ((t == 1 && (leave_out & LEAVE_STATE)) || (t == 3 && (leave_out & LEAVE_STAT_EXP)) ||
+                    (t == 14 && (leave_out & LEAVE_COLOR))) {
+                    continue;
+                }
+                vsync[n++] = vsync[k];
+            }
+            vgroup.count = (uint32_t)n;
+        }
         ae_algo_ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, SENSOR, &vgroup, sizeof vgroup, NULL, 0);
         /* 2. The main call with the frame's statistics; the decided exposure comes back. */
         expose(stat, 100.0, &applied);
@@ -241,8 +268,9 @@ static int run_auto_exposure(const char* tuning) {
         info_item.type = 1, info_item.size = sizeof info, info_item.data = &info;
         info_group.count = 1, info_group.items = &info_item;
         ae_algo_ctrl(AE_ALGO_CTRL_GET_AE_INFO, SENSOR, NULL, 0, &info_group, sizeof info_group);
-        printf("AE frame %2d: exposed %.3f ms, metered %d of target %d, decided %.3f ms gain %.2f\n", frame,
-               applied.exp / 1e6, info.cwv, info.cwr, next->exp / 1e6, next->afe / 1024.0 * (next->isp / 4096.0));
+        printf("AE frame %2d: exposed %.3f ms, metered %d of target %d, decided %.3f ms gain %.2f, LV %.1f\n", frame,
+               applied.exp / 1e6, info.cwv, info.cwr, next->exp / 1e6, next->afe / 1024.0 * (next->isp / 4096.0),
+               info.lv / 10.0);
     }
     ae_algo_reset(SENSOR);
     free(stat);
@@ -476,6 +504,7 @@ static int run_auto_focus(const char* tuning) {
     return failures;
 }
 
+#ifndef CONSUMER_NO_MAIN
 int main(int argc, char** argv) {
     const char* tuning = argc > 1 ? argv[1] : NULL;
     int failures = 0;
@@ -495,3 +524,4 @@ int main(int argc, char** argv) {
     }
     return failures ? 1 : 0;
 }
+#endif
