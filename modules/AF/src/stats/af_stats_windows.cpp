@@ -220,11 +220,7 @@ void mf_my_doBankAFO(af_Stats_Data* s, int32_t e) {
         } else {
             row.each_md(add);
         }
-        if (fv && row.covers(r)) {
-            row.add_hist(s->pl_hist[i], r);
-            pl->fv[kFvH1] += row.fv(r, kFvH1);
-            pl->fv[kFvV] += row.fv(r, kFvV);
-        }
+        if (fv && row.covers(r)) row.add_hist(s->pl_hist[i], r);
     }
     // The slot at the full-window count has no rectangle: its histogram stays empty.
     if (fv && s->full_win_num > 1 && s->hist_index < s->full_win_num && row.covers(s->full_rect[s->hist_index])) {

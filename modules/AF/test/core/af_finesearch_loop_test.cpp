@@ -106,10 +106,12 @@ TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
     }
 }
 
-// A point-light scene: the light's saturated count is smallest and its PLFV largest where it is
-// in focus. The search walks the table instead of the adapter, passes the peak, turns once and
-// comes to rest at the peak. The lens reaches each entry by the next frame: the walk takes every
-// frame's sample as the entry's and has no wait for a lens still on its way.
+// A point-light scene: the light's saturated count, its bright blocks and its weighted area are
+// smallest and its PLFV largest where it is in focus. The search walks the table instead of the
+// adapter: away from the macro side first (the run's start is its reference position, and the
+// first step is taken there), turns once at the table's end, passes the peak and comes to rest at
+// it. The lens reaches each entry by the next frame: the walk takes every frame's sample as the
+// entry's and has no wait for a lens still on its way.
 TEST(AfPlfLoop, WalksTheTableToThePeak) {
     af_tuning::NvramBlock block = searchBlock();
     // Point-light fine search on.
@@ -128,7 +130,8 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
     LoggerCapture::clear();
     loop.command(AF_TRIGGER);
     // The light's window as the frame record gives it: one block, its green pixels, and at the
-    // lens position its saturated count and point-light FV.
+    // lens position its saturated count, point-light FV and saturated blocks (the last bin of its
+    // histogram).
     af_Stats_FrameWindow& win = af_stats_double::stats().record.window;
     win = af_Stats_FrameWindow{};
     win.xnum = win.ynum = win.total = 1;
@@ -137,6 +140,7 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
         const int32_t off = std::abs(p - peak);
         win.scnt = 400 + off * 8;
         win.plfv = 100000 / (1 + off / 8);
+        win.hist[31] = 40 + off / 4;
     };
     const LoopRun r = run(loop, lens, [](int32_t) { return int64_t{5000}; }, scene, 120);
     win = af_Stats_FrameWindow{};
