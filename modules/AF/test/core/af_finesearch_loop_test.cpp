@@ -102,6 +102,8 @@ TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
         EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
         EXPECT_LE(r.reversals, 3) << what;
         EXPECT_EQ(main->flow.fine_search_done, 1) << what;
+        // The fine search's steps gave the point-light module the touch area's AF type.
+        EXPECT_EQ(AF_GetBuf_PointLight(kDev)->s.in.af_type, 1) << what;
         EXPECT_EQ(main->flow.search_success, 1) << what;
     }
 }
@@ -153,6 +155,9 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
         for (int32_t k = 1; k < show.count; ++k) interval = std::max(interval, std::abs(show.pos[k] - show.pos[k - 1]));
     }
     EXPECT_LE(std::abs(r.final_out - peak), interval / 2) << "interval " << interval;
+    // Single AF searches its touch area: the walk's steps are touch AF's to the module.
+    EXPECT_EQ(AF_GetBuf_Main(kDev)->results.output.roi_sel, 1);
+    EXPECT_EQ(pl->s.in.af_type, 1);
     EXPECT_LE(r.reversals, 3);
 }
 
