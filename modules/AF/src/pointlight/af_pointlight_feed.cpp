@@ -13,6 +13,7 @@ void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_Step
     s.sample_index = in->index;
     s.iso = in->iso;
     s.lv = in->lv;
+    s.af_type = in->af_type;
     s.cur_pos = in->pos;
     s.scnt = in->scnt;
     s.spot_plfv = in->spot_plfv;

@@ -31,7 +31,11 @@ struct af_PointLight_StepSample {
     int64_t fv, spot_plfv;
     int32_t xs, ys, xe, ye;   // the window's corners
     int32_t hist[32];         // the window information
+    int32_t af_type;          // 1 touch AF, 4 continuous AF, 0 neither (PointLight_AfTypeOfRoi)
 };
+// The AF type of a step by the focus region it reads (RoiSel): a touch area is touch AF (1), the
+// centre continuous AF (4); a tracked object and a face are neither, and take neither NonSat rule.
+inline int32_t PointLight_AfTypeOfRoi(int32_t roi_sel) { return roi_sel == 1 || roi_sel == 4 ? roi_sel : 0; }
 void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_StepSample* in);
 // One step of a contrast search, fed to the point-light walk: the frame's window (PointLight_RunFrame,
 // when `has_frame`: the core read the window's statistics), the step's sample of the window

@@ -31,7 +31,7 @@ struct af_StatsSetup {
     int32_t multi_grid[2];      // columns, rows (each taken as at least 1)
     int32_t multi_pct[2];       // multi-window size in percent of a cell; below 1: no change
     int32_t zec_enable;         // 1: the spot is also cut into up to 6 x 6 extension windows; no writer: 0
-    int32_t hist_index;         // multi window whose histogram is kept
+    int32_t hist_index;         // multi and full window whose histogram is kept (the PD sub-window)
     int32_t face_enable[2];     // both set in face mode: the G histogram takes the fourth face window
     int32_t full_grid[2];       // columns, rows
     int32_t region[5];          // statistics region in image pixels: x, y, width, height, spare

@@ -62,14 +62,6 @@ void put_full_all(const af_Stats_Data* s, af_Stats_FrameWindow* w) {
     w->scnt = af_SatI32(scnt);
 }
 
-// The sum of every full window's point-light FV (window item 49), wrapping as the FVs do.
-uint64_t full_all_plfv(const af_Stats_Data* s) {
-    uint64_t sum = 0;
-    for (int32_t i = 0; i < af_ClampI32(s->full_win_num, 0, kStatsFullMax); ++i)
-        sum += static_cast<uint64_t>(stats_PlFv(s->full[i], s->stat_gain));
-    return sum;
-}
-
 // The hybrid move's items, as the window getter gives them.
 void put_items(const af_Stats_Data* s, af_Stats_FrameItems* it) {
     it->scene_sat = stats_SceneSum(s, &af_StatsScene::sat);
@@ -110,11 +102,11 @@ af_Stats_FrameFv fv_of_window(const af_StatsSums& win, int32_t w) {
 void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
     const uint64_t spot_ratio = stats_PerMille(s->spot.col[kColSat], s->spot.gcnt);
     f->spot.items = {s->spot.col[kColG], s->spot.col[kColSat], spot_ratio,
-                     static_cast<uint64_t>(stats_PlFv(s->spot, s->stat_gain)), 0, 0, 0, 0};
+                     s->spot.gcnt, 0, 0, 0, 0};
     corners(&f->spot.items, s->spot_rect);
     hist(f->spot.hist, s->spot_hist);
     f->pl_a.items = {s->pl[0].col[kColG], s->pl[0].col[kColSat], spot_ratio,
-                     static_cast<uint64_t>(stats_PlFv(s->pl[0], s->stat_gain)), 0, 0, 0, 0};
+                     s->pl[0].gcnt, 0, 0, 0, 0};
     corners(&f->pl_a.items, s->pl_rect[0]);
     hist(f->pl_a.hist, s->pl_hist[0]);
     const int32_t n = af_ClampI32(s->full_win_num, 0, kStatsFullMax);
@@ -125,7 +117,7 @@ void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
         all.sat += s->full[i].col[kColSat];
         all.sat_measure += stats_PerMille(s->full[i].col[kColSat], s->full[i].gcnt);
     }
-    all.plfv = full_all_plfv(s);
+    all.plfv = stats_FullGcntSum(s);
     all.x0 = s->full_rect[0].x0;
     all.y0 = s->full_rect[0].y0;
     all.x1 = n > 0 ? s->full_rect[n - 1].x1 : 0;
@@ -136,7 +128,7 @@ void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
         const int32_t fi = stats_FullIndex(s, i) % (kStatsFullMax + 1);
         const af_StatsSums& w = s->full[fi];
         f->full[k] = {w.col[kColG], w.col[kColSat], uint64_t{w.col[kColSat]} * 1000 / (w.gcnt == 0 ? 1 : w.gcnt),
-                      static_cast<uint64_t>(stats_PlFv(w, s->stat_gain)), 0, 0, 0, 0};
+                      w.gcnt, 0, 0, 0, 0};
         corners(&f->full[k], s->full_rect[fi]);
         f->fv_full[k] = fv_of_window(w, s->stat_gain);
     }
@@ -186,7 +178,7 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
                    af_ClampI32(s->full_win_num, 0, kStatsFullMax) + 2;
     for (int32_t i = 0; i < 2; ++i) {
         put(&out->pl[i], s->pl_rect[i], s->pl[i]);
-        out->pl[i].plfv = stats_PlFv(s->pl[i], s->stat_gain);
+        out->pl[i].plfv = s->pl[i].gcnt;
         hist(out->pl[i].hist, s->pl_hist[i]);
     }
     af_Stats_FrameWindow& w = out->window;
@@ -194,20 +186,20 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
         case kStatsFrameFull: {
             const int32_t f = stats_FullIndex(s, in->index) % (kStatsFullMax + 1);
             put(&w, s->full_rect[f], s->full[f]);
-            w.plfv = stats_PlFv(s->full[f], s->stat_gain);
+            w.plfv = s->full[f].gcnt;
             hist(w.hist, s->full_hist[0]);
             break;
         }
         case kStatsFrameFullAll:
             put_full_all(s, &w);
-            w.plfv = static_cast<int64_t>(full_all_plfv(s));
+            w.plfv = static_cast<int64_t>(stats_FullGcntSum(s));
             hist(w.hist, s->full_hist[1]);
             break;
         case kStatsFramePlA:
         case kStatsFramePlB: w = out->pl[in->window - kStatsFramePlA]; break;
         default:
             put(&w, s->spot_rect, s->spot);
-            w.plfv = stats_PlFv(s->spot, s->stat_gain);
+            w.plfv = s->spot.gcnt;
             hist(w.hist, s->spot_hist);
             break;
     }

@@ -37,7 +37,7 @@ struct af_Stats_FrameWindow {
     int64_t gsum;        // green sum
     int32_t scnt;        // saturated count
     int32_t reserved;
-    int64_t plfv;        // its point-light FV item (16, 17, 18; of the full windows 48, 49)
+    int64_t plfv;        // its point-light FV: its G count (items 16, 17, 18; of the full windows 48, 49)
     int32_t hist[32];    // its histogram ('$', '%', '&'; of the full windows ':', ';')
 };
 

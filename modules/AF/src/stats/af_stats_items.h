@@ -16,8 +16,12 @@ inline int64_t stats_Combine(int64_t h, int32_t w, int64_t v) {
                                 static_cast<uint64_t>(static_cast<int64_t>(w)) * static_cast<uint64_t>(v));
 }
 
-// A window's point-light FV: H1 + weight x V.
-inline int64_t stats_PlFv(const af_StatsSums& win, int32_t w) { return stats_Combine(win.fv[kFvH1], w, win.fv[kFvV]); }
+// The G counts of the full windows (the first min(count, 25)), added.
+inline uint64_t stats_FullGcntSum(const af_Stats_Data* s) {
+    uint64_t sum = 0;
+    for (int32_t i = 0; i < af_ClampI32(s->full_win_num, 0, kStatsFullMax); ++i) sum += s->full[i].gcnt;
+    return sum;
+}
 
 // Corner `which` of a window: 0 x0, 1 y0, 2 x1, 3 y1.
 inline uint64_t stats_RectWord(const af_StatsRect& r, int32_t which) {

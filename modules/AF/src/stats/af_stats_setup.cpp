@@ -349,6 +349,9 @@ void Stats_RunSetup(af_Stats_Data* s, const af_AfoConfig* config, const af_Stats
     for (int32_t i = 0; i < 4; ++i) st.region[i] = in->hw_roi[i];
     memcpy(st.face_rect, in->face_win, sizeof st.face_rect);
     memcpy(st.face_ref, in->face_stat_win, sizeof st.face_ref);
+    // The histogram window is the PD sub-window the FV is read from: the point-light statistics
+    // of that window (FV kind 5) read its histogram.
+    st.hist_index = in->sub_win_index;
     st.face_enable[0] = in->face_valid;
     st.face_enable[1] = in->face_count > 0 ? 1 : 0;
     // The full windows share the hybrid's multi-window grid, the grid its PD windows and FV

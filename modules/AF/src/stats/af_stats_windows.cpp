@@ -220,15 +220,16 @@ void mf_my_doBankAFO(af_Stats_Data* s, int32_t e) {
         } else {
             row.each_md(add);
         }
-        if (fv && row.covers(r)) {
-            row.add_hist(s->pl_hist[i], r);
-            pl->fv[kFvH1] += row.fv(r, kFvH1);
-            pl->fv[kFvV] += row.fv(r, kFvV);
-        }
+        if (fv && row.covers(r)) row.add_hist(s->pl_hist[i], r);
     }
-    // The slot at the full-window count has no rectangle: its histogram stays empty.
-    if (fv && s->full_win_num > 1 && s->hist_index < s->full_win_num && row.covers(s->full_rect[s->hist_index])) {
-        row.add_hist(s->full_hist[0], s->full_rect[s->hist_index]);
+    // The full window of the histogram index, and in the slot at the full-window count (which has
+    // no rectangle of its own) all the full windows together: the window the sums over all full
+    // windows are read with.
+    if (fv && s->full_win_num > 1) {
+        const int32_t n = s->full_win_num < kStatsFullMax ? s->full_win_num : kStatsFullMax;
+        if (s->hist_index < n && row.covers(s->full_rect[s->hist_index])) row.add_hist(s->full_hist[0], s->full_rect[s->hist_index]);
+        for (int32_t j = 0; j < n; ++j)
+            if (row.covers(s->full_rect[j])) row.add_hist(s->full_hist[1], s->full_rect[j]);
     }
     if (s->mode == kFaceMode) {
         if (s->fdlm_win_num > kStatsFdlmMax) {

@@ -39,23 +39,20 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         case 13: return m.col[kColSat];
         case 14: return stats_PerMille(m.col[kColSat], m.gcnt);
         case 15: return m.gcnt;
-        // The point-light FV of the spot and of PL A and B (and below, 48 and 49, of full window i
-        // and of all full windows: the sub-window and AP2 windows' point-light FV): H1 + weight x V.
-        // The point-light search tracks it sample by sample for its peak; a window's G count, fixed
-        // by the set-up, would never change along a scan (the frame record carries the G counts).
-        case 16: return static_cast<uint64_t>(stats_PlFv(spot, s->stat_gain));
-        case 17: case 18: return static_cast<uint64_t>(stats_PlFv(s->pl[item - 17], s->stat_gain));
+        // The G counts of the spot and of PL A and B (and below, 48 and 49, of full window i and of
+        // all full windows): the point-light searches read them as their point-light FV.
+        case 16: return spot.gcnt;
+        case 17: case 18: return s->pl[item - 17].gcnt;
         case 39: return f.col[kColG];
         case 40: return f.col[kColSat];
         case 41: return uint64_t{f.col[kColSat]} * 1000 / (f.gcnt == 0 ? 1 : f.gcnt);
-        case 42: case 43: case 44: case 49: {
+        case 42: case 43: case 44: {
             uint64_t sum = 0;
             for (int32_t i = 0; i < full_count(s); ++i) {
                 const af_StatsSums& w = s->full[i];
                 sum += item == 42 ? w.col[kColG]
                        : item == 43 ? w.col[kColSat]
-                       : item == 44 ? stats_PerMille(w.col[kColSat], w.gcnt)
-                                    : static_cast<uint64_t>(stats_PlFv(w, s->stat_gain));
+                                    : stats_PerMille(w.col[kColSat], w.gcnt);
             }
             return sum;
         }
@@ -63,7 +60,8 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
             const af_StatsScene& w = s->scene[stats_SceneIndex(s, index) % kStatsSceneMax];
             return item == 45 ? w.g : (item == 46 ? w.r : w.b);
         }
-        case 48: return static_cast<uint64_t>(stats_PlFv(f, s->stat_gain));
+        case 48: return f.gcnt;
+        case 49: return stats_FullGcntSum(s);
         case 50: case 52: case 54: case 56: return stats_RectWord(s->full_rect[fi], (item - 50) / 2);
         case 51: case 53: return stats_RectWord(s->full_rect[0], (item - 51) / 2);
         case 55: case 57: {

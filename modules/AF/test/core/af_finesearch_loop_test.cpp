@@ -102,14 +102,18 @@ TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
         EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
         EXPECT_LE(r.reversals, 3) << what;
         EXPECT_EQ(main->flow.fine_search_done, 1) << what;
+        // The fine search's steps gave the point-light module the touch area's AF type.
+        EXPECT_EQ(AF_GetBuf_PointLight(kDev)->s.in.af_type, 1) << what;
         EXPECT_EQ(main->flow.search_success, 1) << what;
     }
 }
 
-// A point-light scene: the light's saturated count is smallest and its PLFV largest where it is
-// in focus. The search walks the table instead of the adapter, passes the peak, turns once and
-// comes to rest at the peak. The lens reaches each entry by the next frame: the walk takes every
-// frame's sample as the entry's and has no wait for a lens still on its way.
+// A point-light scene: the light's saturated count, its bright blocks and its weighted area are
+// smallest and its PLFV largest where it is in focus. The search walks the table instead of the
+// adapter: away from the macro side first (the run's start is its reference position, and the
+// first step is taken there), turns once at the table's end, passes the peak and comes to rest at
+// it. The lens reaches each entry by the next frame: the walk takes every frame's sample as the
+// entry's and has no wait for a lens still on its way.
 TEST(AfPlfLoop, WalksTheTableToThePeak) {
     af_tuning::NvramBlock block = searchBlock();
     // Point-light fine search on.
@@ -128,7 +132,8 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
     LoggerCapture::clear();
     loop.command(AF_TRIGGER);
     // The light's window as the frame record gives it: one block, its green pixels, and at the
-    // lens position its saturated count and point-light FV.
+    // lens position its saturated count, point-light FV and saturated blocks (the last bin of its
+    // histogram).
     af_Stats_FrameWindow& win = af_stats_double::stats().record.window;
     win = af_Stats_FrameWindow{};
     win.xnum = win.ynum = win.total = 1;
@@ -137,6 +142,7 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
         const int32_t off = std::abs(p - peak);
         win.scnt = 400 + off * 8;
         win.plfv = 100000 / (1 + off / 8);
+        win.hist[31] = 40 + off / 4;
     };
     const LoopRun r = run(loop, lens, [](int32_t) { return int64_t{5000}; }, scene, 120);
     win = af_Stats_FrameWindow{};
@@ -149,6 +155,9 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
         for (int32_t k = 1; k < show.count; ++k) interval = std::max(interval, std::abs(show.pos[k] - show.pos[k - 1]));
     }
     EXPECT_LE(std::abs(r.final_out - peak), interval / 2) << "interval " << interval;
+    // Single AF searches its touch area: the walk's steps are touch AF's to the module.
+    EXPECT_EQ(AF_GetBuf_Main(kDev)->results.output.roi_sel, 1);
+    EXPECT_EQ(pl->s.in.af_type, 1);
     EXPECT_LE(r.reversals, 3);
 }
 

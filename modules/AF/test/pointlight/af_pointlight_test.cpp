@@ -248,6 +248,7 @@ TEST(PointLightFineSearch, StepAnswersAsTheSingleCalls) {
             smp.spot_plfv = 500 + 7 * i;
             smp.xe = smp.ye = 64;
             smp.hist[31] = 5 + i;
+            smp.af_type = 1;
             in.eq_pos = smp.pos + 3;
             in.pd_target = 420;
             in.pd_conf = 10;
@@ -322,6 +323,59 @@ TEST(PointLightFineSearch, StepAnswersAsTheSingleCalls) {
     in.table_step = 9;
     PointLight_FineStep(nullptr, &in, &out);
     EXPECT_EQ(std::vector<int32_t>({out.level, out.searched, out.step}), std::vector<int32_t>({100, 0, 9}));
+}
+
+// The fine search's step carries the AF type of its focus region: a touch area (RoiSel 1) takes
+// the TAF NonSat rule, the centre (RoiSel 4) the CAF rule; a tracked object (2) and a face (3)
+// neither, and their steps go on to the GSum and Scnt thresholds. The lamps' window is wholly
+// saturated (non-saturated 0 %), below both rules' thresholds.
+TEST(PointLightFineSearch, NonSatRuleFollowsTheRoi) {
+    af_test::install(1);
+    struct Case {
+        int32_t roi;
+        const char* line;  // the rule's line, or null for neither
+    } cases[] = {{1, "[FsOnPL]Is TAF PL NonSat:"}, {4, "[FsOnPL]Is CAF PL NonSat:"}, {2, nullptr}, {3, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roi);
+        af_pl_View r{};
+        r.pl_fs = 1;
+        Pl pl(r);
+        af_PointLight_Data* d = pl.data.get();
+        PointLight_ResetStat(d, 0, 1023);
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < 2; ++i) {
+            af_PointLight_FineStepIn in{};
+            af_PointLight_StepSample& smp = in.sample;
+            smp.index = i;
+            smp.iso = 1600;
+            smp.pos = 500 + 20 * i;
+            smp.scnt = 400;
+            smp.fv = 1000;
+            smp.xe = smp.ye = 1;
+            smp.hist[31] = 4;
+            smp.af_type = PointLight_AfTypeOfRoi(c.roi);
+            in.eq_pos = smp.pos;
+            in.frame_number = 10 + i;
+            in.permit = 1;
+            in.frames = i + 1;
+            in.table_step = 20;
+            in.table_end = 1023;
+            in.sample_limit = 30;
+            af_PointLight_FineStepOut out{};
+            const std::vector<std::string> got = logged_by([&] { PointLight_FineStep(d, &in, &out); });
+            lines.insert(lines.end(), got.begin(), got.end());
+        }
+        bool taf = false, caf = false;
+        for (const std::string& l : lines) {
+            taf = taf || l.find("[FsOnPL]Is TAF PL NonSat:") == 0;
+            caf = caf || l.find("[FsOnPL]Is CAF PL NonSat:") == 0;
+        }
+        EXPECT_EQ(taf, c.line != nullptr && c.roi == 1);
+        EXPECT_EQ(caf, c.line != nullptr && c.roi == 4);
+        if (c.line) {
+            EXPECT_EQ(PointLight_GetResult(d), 3);
+        }
+    }
 }
 
 // The contrast search's feed to the walk answers what the single calls answered, with the same

@@ -176,8 +176,8 @@ TEST(StatsGetters, CurrentValueFollowsTheFilterType) {
 }
 
 // Every window item against the packed blocks: colour sums, saturation counts and per mille,
-// G counts, point-light FVs and corners of each window kind, and their sums over the scene and
-// full windows.
+// G counts (the point-light items 16, 17, 18, 48 and 49 among them) and corners of each window
+// kind, and their sums over the scene and full windows.
 TEST(StatsGetters, WindowItemsTable) {
     Rendered f;
     af_Stats_Data* s = f.s.get();
@@ -188,7 +188,7 @@ TEST(StatsGetters, WindowItemsTable) {
     const af_StatsRect* full = s->full_rect;
     const uint32_t q = s->multi[0].gcnt / 4;
     uint64_t scene_g = 0, scene_r = 0, scene_b = 0, scene_sat = 0, multi_gcnt = 0;
-    uint64_t full_g = 0, full_sat = 0, full_pm = 0, full_gcnt = 0, full_plfv = 0;
+    uint64_t full_g = 0, full_sat = 0, full_pm = 0, full_gcnt = 0;
     for (int32_t i = 0; i < 9; ++i) {
         scene_g += static_cast<uint64_t>(f.sum(m[i], &V::g)) / q;
         scene_r += 2 * (static_cast<uint64_t>(f.sum(m[i], &V::r)) / q);
@@ -201,7 +201,6 @@ TEST(StatsGetters, WindowItemsTable) {
         full_sat += static_cast<uint64_t>(f.sat(full[i]));
         full_pm += static_cast<uint64_t>(f.sat(full[i])) * 1000 / s->full[i].gcnt;
         full_gcnt += s->full[i].gcnt;
-        full_plfv += static_cast<uint64_t>(f.fv(full[i], &V::h1));
     }
     auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
     const int32_t i = 7;  // the multi and full index asked for
@@ -215,7 +214,7 @@ TEST(StatsGetters, WindowItemsTable) {
         {9, 0, u(f.sat(spot))}, {10, 0, u(f.sat(pl[0]))}, {11, 0, u(f.sat(pl[1]))},
         {12, 0, u(f.sat(spot)) * 1000 / s->spot.gcnt},
         {13, i, u(f.sat(m[i]))}, {14, i, u(f.sat(m[i])) * 1000 / s->multi[i].gcnt}, {15, i, s->multi[i].gcnt},
-        {16, 0, u(f.fv(spot, &V::h1))}, {17, 0, u(f.fv(pl[0], &V::h1))}, {18, 0, u(f.fv(pl[1], &V::h1))},
+        {16, 0, s->spot.gcnt}, {17, 0, s->pl[0].gcnt}, {18, 0, s->pl[1].gcnt},
         {19, i, m[i].x0}, {20, 0, spot.x0}, {21, 0, pl[0].x0}, {22, 0, pl[1].x0},
         {23, i, m[i].y0}, {24, 0, spot.y0}, {25, 0, pl[0].y0}, {26, 0, pl[1].y0},
         {27, i, m[i].x1}, {28, 0, spot.x1}, {29, 0, pl[0].x1}, {30, 0, pl[1].x1},
@@ -225,7 +224,7 @@ TEST(StatsGetters, WindowItemsTable) {
         {41, 3, u(f.sat(full[3])) * 1000 / s->full[3].gcnt},
         {42, 0, full_g}, {43, 0, full_sat}, {44, 0, full_pm},
         {45, 2, u(f.sum(m[2], &V::g)) / q}, {46, 2, 2 * (u(f.sum(m[2], &V::r)) / q)}, {47, 40, 2 * (u(f.sum(m[4], &V::b)) / q)},
-        {48, 3, u(f.fv(full[3], &V::h1))}, {49, 0, full_plfv},
+        {48, 3, s->full[3].gcnt}, {49, 0, full_gcnt},
         {50, 3, full[3].x0}, {52, 3, full[3].y0}, {54, 3, full[3].x1}, {56, 3, full[3].y1},
         {51, 3, full[0].x0}, {53, 3, full[0].y0}, {55, 0, full[3].x1}, {57, 0, full[3].y1},
         {58, 0, 0}, {-1, 0, 0},

@@ -173,6 +173,16 @@ void expect_sums(const af_Stats_Data* s, const Brute& b, const char* what) {
         if (fv) b.each(s->pl_rect[k], [&](const lens::AfoValues& v) { ++hist[std::min<uint32_t>(v.g >> s->geo.shift, 255) / 8]; });
         EXPECT_EQ(0, memcmp(hist, s->pl_hist[k], sizeof hist)) << "pl histogram " << k;
     }
+    // The full window of the histogram index, and all the full windows together in the slot at
+    // the count, while there is more than one.
+    uint32_t at_index[32] = {}, all[32] = {};
+    auto bin = [&](uint32_t* h) { return [h, s](const lens::AfoValues& v) { ++h[std::min<uint32_t>(v.g >> s->geo.shift, 255) / 8]; }; };
+    if (fv && s->full_win_num > 1) {
+        if (s->hist_index < s->full_win_num) b.each(s->full_rect[s->hist_index], bin(at_index));
+        for (int32_t j = 0; j < s->full_win_num; ++j) b.each(s->full_rect[j], bin(all));
+    }
+    EXPECT_EQ(0, memcmp(at_index, s->full_hist[0], sizeof at_index)) << "full histogram " << s->hist_index;
+    EXPECT_EQ(0, memcmp(all, s->full_hist[1], sizeof all)) << "all full windows' histogram";
     // The green profile: column and row means of the normalised greens.
     const af_StatsRect& r = s->ghist_rect;
     const int32_t cols = std::min(r.x1 - r.x0 + 1, s->limit_x), rows = std::min(r.y1 - r.y0 + 1, s->limit_y);
@@ -501,4 +511,52 @@ TEST(StatsSums, LensScenePeaksAtFocus) {
         EXPECT_EQ(g_sum % 128, 0u);
     }
     EXPECT_GT(fv[0], fv[1] * 2);
+}
+
+// The core's set-up takes the histogram window from the PD sub-window index: the full window's
+// histogram (':') is the sub-window's, whose blocks all fall into a bin of their own here; an
+// index below 0 reads window 0, one past the windows no window (an empty histogram).
+TEST(StatsSums, HistogramWindowIsTheSubWindow) {
+    const af_AfoConfig g = geometry(12, 9);
+    lens::AfoLayout lay;
+    lay.blk_num_x = lay.stride = 12;
+    lay.blk_num_y = 9;
+    std::vector<lens::AfoValues> values(12 * 9);
+    // Full window j (4 x 3 blocks of the 3 x 3 grid): normalised green in bin 3 j + 1 (32 green
+    // pixels a block: shift 5).
+    for (int32_t y = 0; y < 9; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            const uint32_t j = static_cast<uint32_t>((y / 3) * 3 + x / 4);
+            values[static_cast<size_t>(y * 12 + x)].g = ((3 * j + 1) * 8 + 4) << 5;
+        }
+    const std::vector<uint8_t> buf = lens::pack_afo(values, lay);
+    struct Case {
+        int32_t sub_index, window;  // window -1: none
+    } cases[] = {{5, 5}, {0, 0}, {8, 8}, {-1, 0}, {12, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sub_index);
+        auto s = new_stats();
+        af_Stats_SetupInput in{};
+        in.roi_sel = 4;
+        in.grid_flag = 1;
+        in.grid[0] = in.grid[1] = 3;
+        in.sub_win_index = c.sub_index;
+        const int32_t frame[4] = {0, 0, 4000, 3000};
+        memcpy(in.hw_roi, frame, sizeof in.hw_roi);
+        memcpy(in.cen_win[0], frame, sizeof in.cen_win[0]);
+        memcpy(in.cen_win[1], frame, sizeof in.cen_win[1]);
+        af_Stats_SetupOut out{};
+        Stats_RunSetup(s.get(), &g, &in, &out);
+        ASSERT_EQ(out.result, 0);
+        ASSERT_EQ(s->full_win_num, 9);
+        doFullAFO(s.get(), buf.data(), static_cast<int32_t>(buf.size()));
+        int32_t got[32] = {}, want[32] = {};
+        if (c.window >= 0) want[3 * c.window + 1] = 12;
+        Stats_GetWinInfo(s.get(), ':', got);
+        EXPECT_EQ(std::vector<int32_t>(got, got + 32), std::vector<int32_t>(want, want + 32));
+        // All nine windows together, whatever the index.
+        int32_t all[32] = {};
+        Stats_GetWinInfo(s.get(), ';', all);
+        for (int32_t j = 0; j < 9; ++j) EXPECT_EQ(all[3 * j + 1], 12) << j;
+    }
 }

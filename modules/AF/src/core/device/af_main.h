@@ -523,8 +523,8 @@ struct af_MainSearch {
     int32_t config_delay;               // statistics configuration delay, frames; the init record holds none: 0
     int32_t first_sample_config;        // the configuration number the search asked for
     // The reference position of the point-light walk's first direction and of the zoom effect's
-    // search window. Nothing writes it (0): the walk starts towards macro from anywhere, and the
-    // zoom effect's window takes no reference. The contrast search's reference is lens_command.
+    // search window: the lens position as the focus run started (AppVAFC). The contrast search's
+    // reference is lens_command.
     int32_t reference_pos;
     int32_t lens_command;               // the focus position the host was given last frame (0 before any)
     int32_t hold_word;                  // the contrast search's hold override; no record gives it: 0

@@ -319,6 +319,7 @@ void AF_PlFeed(const af_Device& dev) {
     in.ye = win.y1;
     memcpy(in.hist, win.hist, sizeof in.hist);
     const int32_t roi = main->results.output.roi_sel;
+    in.af_type = PointLight_AfTypeOfRoi(roi);
     feed.frame_number = f.frame_number;
     feed.video_mode = mode == 2 || mode == 3 ? 1 : 0;
     feed.may_enter = roi != kRoiObject && roi != kRoiFace && f.plf_pass == 0 ? 1 : 0;

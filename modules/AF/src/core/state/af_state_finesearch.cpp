@@ -391,6 +391,7 @@ int32_t PDAF_pl_FS_HBTrackM3(const af_Device& dev, int32_t u, int32_t p, int32_t
         smp.xe = sample->ex;
         smp.ye = sample->ey;
         for (int32_t k = 0; k < 32; ++k) smp.hist[k] = sample->info[k];
+        smp.af_type = PointLight_AfTypeOfRoi(main.results.output.roi_sel);
         in.eq_pos = q;
         in.pd_target = f.latest_target[0];
         in.pd_conf = f.latest_target[2];

@@ -155,6 +155,9 @@ int32_t AppVAFC(const af_Device& dev) {
     AF_LOG("[Table Bound] L %d, R %d, hb L %d, hb R %d\n", boundary[0], boundary[1], hb_boundary[0], hb_boundary[1]);
     const int32_t lo = boundary[0] < boundary[1] ? boundary[0] : boundary[1];
     const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
+    // Where the lens stood as the run started: the point-light walk's first direction and the
+    // zoom effect's search window are taken against it.
+    main->search.reference_pos = f.lens_pos;
     f.search_start = af_ClampI32(f.lens_pos, lo, hi);
     f.search_dir = AF_SearchDirection(dev, f.search_start, f.search_dir);
     f.table_start_index = AF_GetStartTableIndex(dev, f.table_start_index, published.count);
