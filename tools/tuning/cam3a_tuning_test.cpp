@@ -410,12 +410,14 @@ TEST_F(TuningDump, RecordsOfAnotherSizeAreFlaggedAndRefused) {
         std::string blob;
         size_t size;
         std::vector<std::string> host;  // the run that reads the database
+        bool null = false;              // NULL stored, not the BLOB
     } cases[] = {
         {"/ae/ParameterDB_ae.db", "ae_group_Param", "meter", 5, std::string(3, '\x01'), 15384, {"--frames", "2"}},
         {"/ae/ParameterDB_ae.db", "ae_group_Param", "flow", 5, megabyte, 632, {"--frames", "2"}},
         {"/DataSet/Vaultrix/db/awb/ParameterDB_awb.db", "awb_groupnormal_Param", "convergency", 1,
          std::string(20, '\x02'), 12, {"--light", "D65", "--frames", "2"}},
         {"/af/ParameterDB_af.db", "af_group_Param", "search", 1, "", 256, {"--af", "--frames", "2"}},
+        {"/ae/ParameterDB_ae.db", "ae_grouppline_Param", "prior", 7, "", 128, {"--frames", "2"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column + " of " + std::to_string(c.blob.size()) + " bytes");
@@ -424,7 +426,8 @@ TEST_F(TuningDump, RecordsOfAnotherSizeAreFlaggedAndRefused) {
         const std::string file = t.path() + c.file;
         ASSERT_TRUE(cam3a_test::runSql(file, std::string("UPDATE \"") + c.table + "\" SET \"" + c.column +
                                                  "\" = ?1 WHERE \"" + c.table + "ID\" = ?2",
-                                       {cam3a_test::SqlValue::blob(c.blob), cam3a_test::SqlValue::integer(c.set)}));
+                                       {c.null ? cam3a_test::SqlValue::null() : cam3a_test::SqlValue::blob(c.blob),
+                                        cam3a_test::SqlValue::integer(c.set)}));
         const std::string accessor = std::string("[ERROR][DBAccessor] ") + c.table + "." + c.column + ": stored size " +
                                      std::to_string(c.blob.size()) + " bytes, record size " + std::to_string(c.size) +
                                      " bytes";

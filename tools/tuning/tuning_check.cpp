@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "ae_param_Glue.h"
@@ -13,8 +14,16 @@
 
 namespace {
 
-// Reads every row of G's table and compares each bound record column's stored size with the size
-// its binding gives the record: the accessor's own bindings, so the two never disagree.
+std::string quoted(const std::string& name) {
+    std::string q = "\"";
+    for (const char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// Asks G's table for the stored size of each record column that the module's glue binds, row by
+// row: the accessor's own bindings give the columns and the record sizes, so the two never
+// disagree. The database measures the values (their bytes as the accessor receives them, a text
+// or number by its text, NULL as nothing), so no record is held in memory here.
 template <class G>
 bool checkGroup(vaultrix::SQLHandle* db, const std::vector<std::string>& tables,
                 void (*bind)(G*, vaultrix::ColumnMap&), const std::string& path,
@@ -24,29 +33,36 @@ bool checkGroup(vaultrix::SQLHandle* db, const std::vector<std::string>& tables,
     bind(record.get(), columns);
     const std::string& table = db_tableName<G>();
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) return true;
+    // The columns the table lacks leave the map, as a load leaves them.
+    vaultrix::Condition id = {{db_idColumn<G>(), ""}};
+    vaultrix::ColumnInfo info;
+    vaultrix::ColumnList missing;
+    vaultrix::updateColumnInfo(db, table, id, columns, info, missing);
+    vaultrix::eraseColumnsMissing(missing, id, columns);
+    std::string sql = "SELECT " + (id.empty() ? std::string("NULL") : quoted(id.begin()->first));
+    std::vector<std::pair<std::string, size_t>> bound;  // column, record size
+    for (const auto& column : columns) {
+        if (!column.second.isRecord()) continue;
+        sql += ", length(CAST(" + quoted(column.first) + " AS BLOB))";
+        bound.emplace_back(column.first, column.second.recordSize());
+    }
+    sql += " FROM " + quoted(table);
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> rows;
-    if (vaultrix::sqlhandle::execute(db, db_selectAllSql(table), names, rows) != vaultrix::kErrNone) {
+    if (vaultrix::sqlhandle::execute(db, sql, names, rows) != vaultrix::kErrNone) {
         *why = path + ": " + table + " cannot be read (" + vaultrix::sqlhandle::getErrMsg(db) + ")";
         return false;
     }
-    const std::string idColumn = db_idColumn<G>();
-    size_t id = names.size();
-    std::vector<std::pair<size_t, size_t>> bound;  // result position, record size
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == idColumn) id = i;
-        const auto it = columns.find(names[i]);
-        if (it != columns.end() && it->second.isRecord()) bound.emplace_back(i, it->second.recordSize());
-    }
     for (const auto& cells : rows) {
-        for (const auto& b : bound) {
-            if (b.first >= cells.size() || cells[b.first].size() == b.second) continue;
+        for (size_t i = 0; i < bound.size() && i + 1 < cells.size(); ++i) {
+            const size_t stored = std::strtoull(cells[i + 1].c_str(), nullptr, 10);  // NULL: ""
+            if (stored == bound[i].second) continue;
             tuning_SizeFault f;
             f.table = table;
-            f.record = names[b.first];
-            f.set = id < cells.size() ? cells[id] : "?";
-            f.stored = cells[b.first].size();
-            f.size = b.second;
+            f.record = bound[i].first;
+            f.set = id.empty() ? "?" : cells[0];
+            f.stored = stored;
+            f.size = bound[i].second;
             faults->push_back(std::move(f));
         }
     }

@@ -23,7 +23,7 @@ struct tuning_SizeFault {
 };
 
 // Lists the faults of every group table of the module's parameter database `path`, in table order,
-// then row order, then column order. A group table the database lacks, or a record column a table
+// then row order, then column name order. A group table the database lacks, or a record column a table
 // lacks, is no fault here (the libraries keep those records as they are). False, with *why one
 // line naming the file, when the file cannot be read or the module is unknown.
 bool tuning_checkSizes(const std::string& path, const std::string& module, std::vector<tuning_SizeFault>* faults,
