@@ -450,42 +450,51 @@ TEST_F(TuningDump, RecordsOfAnotherSizeAreFlaggedAndRefused) {
     }
 }
 
-// The examples of docs/tuning-dump.md run as written, in a folder of their own (the demo's tuning
-// kept in it rather than in /tmp/t): each command exits 0, the diff 1 with only the key's line
-// changed, as the text beside it says.
+// The examples of the dump in docs/tuning-dump.md and docs/host.md run as written, each document's
+// in a folder of its own (the demo's tuning kept in it rather than in /tmp/t): each command exits
+// 0, the diff 1 with only the key's line changed, as the text beside it says.
 TEST_F(TuningDump, DocumentedExamplesRun) {
-    std::ifstream doc(CAM3A_DOCS_DIR "/tuning-dump.md");
-    ASSERT_TRUE(doc.good());
-    std::vector<std::string> commands;
-    bool inBlock = false;
-    for (std::string line; std::getline(doc, line);) {
-        if (line.rfind("```", 0) == 0) {
-            inBlock = line == "```sh";
-            continue;
+    // The commands of a document's sh blocks; of docs/host.md only those that run the dump.
+    const auto commandsOf = [](const std::string& name, bool dumpOnly) {
+        std::ifstream doc(std::string(CAM3A_DOCS_DIR "/") + name);
+        EXPECT_TRUE(doc.good()) << name;
+        std::vector<std::string> commands;
+        bool inBlock = false;
+        for (std::string line; std::getline(doc, line);) {
+            if (line.rfind("```", 0) == 0) {
+                inBlock = line == "```sh";
+                continue;
+            }
+            if (inBlock && !line.empty() && (!dumpOnly || line.find("cam3a_tuning") != std::string::npos))
+                commands.push_back(line);
         }
-        if (inBlock && !line.empty()) commands.push_back(line);
-    }
-    ASSERT_GE(commands.size(), 3u);
-    ScratchDir work, io;
+        return commands;
+    };
     const auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
         return s;
     };
-    for (const std::string& command : commands) {
-        SCOPED_TRACE(command);
-        std::string line = replaceAll(command, "build/bin/", cam3a_demo::program_folder() + "/");
-        line = replaceAll(line, "/tmp/t", work.path() + "/t");
-        const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", "cd '" + work.path() + "' && " + line}, io.file("out"),
-                                                  io.file("err"));
-        if (command.rfind("diff ", 0) == 0) {
-            EXPECT_EQ(r.status, 1) << r.err;
-            for (const std::string& l : lines(r.out)) {
-                if (l[0] == '<' || l[0] == '>') {
-                    EXPECT_NE(l.find("\"Flash\""), std::string::npos) << l;
+    const std::vector<std::string> dumpDoc = commandsOf("tuning-dump.md", false), hostDoc = commandsOf("host.md", true);
+    EXPECT_GE(dumpDoc.size(), 3u);
+    EXPECT_GE(hostDoc.size(), 1u);
+    for (const auto& commands : {dumpDoc, hostDoc}) {
+        ScratchDir work, io;
+        for (const std::string& command : commands) {
+            SCOPED_TRACE(command);
+            std::string line = replaceAll(command, "build/bin/", cam3a_demo::program_folder() + "/");
+            line = replaceAll(line, "/tmp/t", work.path() + "/t");
+            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", "cd '" + work.path() + "' && " + line}, io.file("out"),
+                                                      io.file("err"));
+            if (command.rfind("diff ", 0) == 0) {
+                EXPECT_EQ(r.status, 1) << r.err;
+                for (const std::string& l : lines(r.out)) {
+                    if (l[0] == '<' || l[0] == '>') {
+                        EXPECT_NE(l.find("\"Flash\""), std::string::npos) << l;
+                    }
                 }
+            } else {
+                EXPECT_EQ(r.status, 0) << r.err;
             }
-        } else {
-            EXPECT_EQ(r.status, 0) << r.err;
         }
     }
 }
