@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into <fuzz folder>/corpus:
 //   ae_db/       small tuning databases built with the test fixtures (map and parameter tables in
-//                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB)
+//                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB), and one
+//                whose set 1 holds records of their own sizes (set 2 cut short), some 80 KB
 //   ae_exports/  call programs in the encoding of fuzz_ae_exports_program.h
 //   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
 //   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
@@ -63,16 +64,23 @@ namespace fs = std::filesystem;
 
 // ---- database seeds ---------------------------------------------------------------------------
 
-// The group tables with every BLOB cut to 12 bytes.
-bool addGroupTables(const std::string& path) {
+// The group tables with every BLOB cut to 12 bytes; with `whole`, set 1's BLOBs are of their
+// records' sizes, as a sound tuning stores them, and only set 2's are cut.
+bool addGroupTables(const std::string& path, bool whole = false) {
     auto shortColumns = [](cam3a_test::BlobColumns columns) {
         for (auto& column : columns) column.second = 12;
         return columns;
     };
-    return cam3a_test::createGroupTable(path, "ae_group_Param", shortColumns(cam3a_test::boundColumns(ae_param_mapGroup)),
-                                        {1, 2}) &&
-           cam3a_test::createGroupTable(path, "ae_grouppline_Param",
-                                        shortColumns(cam3a_test::boundColumns(ae_param_mapGroupPline)), {1, 2});
+    const cam3a_test::BlobColumns group = cam3a_test::boundColumns(ae_param_mapGroup);
+    const cam3a_test::BlobColumns pline = cam3a_test::boundColumns(ae_param_mapGroupPline);
+    bool ok = cam3a_test::createGroupTable(path, "ae_group_Param", whole ? group : shortColumns(group), {1, 2}) &&
+              cam3a_test::createGroupTable(path, "ae_grouppline_Param", whole ? pline : shortColumns(pline), {1, 2});
+    for (const auto& table : {std::make_pair("ae_group_Param", &group), std::make_pair("ae_grouppline_Param", &pline)}) {
+        for (const auto& column : *table.second) {
+            if (ok && whole) ok = cam3a_test::changeSetBlob(path, table.first, column.first, 12, 2, 0);
+        }
+    }
+    return ok;
 }
 
 // Small pages keep a file of twenty tables at a few KB.
@@ -111,12 +119,13 @@ bool writeDatabaseSeeds(const fs::path& dir) {
     const std::vector<ae_db_test::Rule> rules = {{1, {{0, "20 30"}}, 2, 1}, {2, {}, 1, 2}};
     struct Seed {
         const char* name;
-        bool map, rules, groups;
+        bool map, rules, groups, whole;
     } seeds[] = {
-        {"map_rules_groups.db", true, true, true},
-        {"map_rows_groups.db", true, false, true},
-        {"map_rules.db", true, true, false},
-        {"groups.db", false, false, true},
+        {"map_rules_groups.db", true, true, true, false},
+        {"map_rows_groups.db", true, false, true, false},
+        {"map_rules.db", true, true, false, false},
+        {"groups.db", false, false, true, false},
+        {"map_rows_whole_groups.db", true, false, true, true},
     };
     for (const Seed& seed : seeds) {
         const std::string path = (dir / seed.name).string();
@@ -124,7 +133,7 @@ bool writeDatabaseSeeds(const fs::path& dir) {
         bool ok = true;
         if (seed.map) ok = ae_db_test::createMap(path, rows, seed.rules ? &rules : nullptr);
         if (ok && seed.groups && !seed.map) ok = cam3a_test::createDatabase(path, {});
-        if (ok && seed.groups) ok = addGroupTables(path);
+        if (ok && seed.groups) ok = addGroupTables(path, seed.whole);
         if (!ok || !compact(path)) {
             std::fprintf(stderr, "cannot build %s\n", path.c_str());
             return false;

@@ -36,6 +36,7 @@
 #include "library_log.h"
 #include "library_output.h"
 #include "program_folder.h"
+#include "tuning_check.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
 #include "af_tuning.h"
@@ -713,6 +714,29 @@ bool find_tuning(const Options& o, Tuning* t) {
 #endif
 }
 
+// A record stored at a size other than the library's loads in part (its head, cut, or not at all)
+// and the accessor says so only in a line of its own on standard output. So the database the run
+// reads is checked first, every set of it, with the tuning dump's check, and a tuning with such a
+// record is refused with the accessor's lines on standard error. A database the check cannot read
+// is left to the run, whose accessor says what is wrong with it.
+bool record_sizes_hold(const Options& o, const Tuning& t) {
+    std::string module = "ae", path = t.param;
+    if (o.af) {
+        module = "af", path = t.af_param;
+    } else if (!o.light.empty()) {
+        module = "awb", path = t.awb_root.empty() ? "" : t.awb_root + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db";
+    } else if (o.platform->id == AE_PLATFORM_V6_S) {
+        return true;  // the v6_s run is handed its record, it reads no database
+    }
+    std::vector<tuning_SizeFault> faults;
+    std::string why;
+    if (path.empty() || !readable(path) || !tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
+    for (const tuning_SizeFault& f : faults) std::fprintf(stderr, "%s\n", f.line().c_str());
+    std::fprintf(stderr, "cam3a_host: %s: %s; refused, as the library would load such a record in part\n",
+                 path.c_str(), tuning_sizeSummary(faults).c_str());
+    return false;
+}
+
 // The default platform's run: the host installs its callbacks and selects no platform; the tuning
 // record is handed over directly (the loop tuning's group set). The flat v6_s sensor sees the
 // scene's mean level (no flicker). Returns 0 when every frame ran.
@@ -1207,6 +1231,7 @@ int main(int argc, char** argv) {
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
+    if (!record_sizes_hold(o, tuning)) return 1;
     cam3a_demo::CsvOutput csv_output;
     if (!o.csv.empty() && !csv_output.open(o.csv, &why)) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "tuning_check.h"
 #include "tuning_dump.h"
 #include "tuning_fields.h"
 #include "tuning_json.h"
@@ -32,8 +34,10 @@ void help() {
         "                  host uses. The auto-exposure libraries ask with Action 0.\n"
         "\n"
         "Output: JSON, one field a line in the records' order; arrays of numbers on one line; what no\n"
-        "view names as numbered 32-bit words (word_<n>). Exit 0, 1 when a database is missing or\n"
-        "cannot be read (one line on standard error), 2 for a wrong command line.\n");
+        "view names as numbered 32-bit words (word_<n>). Exit 0; 1 when a database is missing or\n"
+        "cannot be read (one line on standard error); 2 for a wrong command line; 3 when the dump is\n"
+        "written but a record of the tuning (any set) is stored at a size other than its record's:\n"
+        "the libraries load it in part, and the accessor's line for each is on standard error.\n");
 }
 
 int usage_error(const std::string& why) {
@@ -68,13 +72,20 @@ int main(int argc, char** argv) {
     if (dir.empty()) return usage_error("dump needs the tuning folder");
 
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (stat(dir.c_str(), &st) != 0) {
+        std::fprintf(stderr, "cam3a_tuning: %s: %s\n", dir.c_str(),
+                     errno == ENOENT ? "no such folder" : std::strerror(errno));
+        return 1;
+    }
+    if (!S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "cam3a_tuning: %s: not a folder\n", dir.c_str());
         return 1;
     }
     const tuning_Module* modules[] = {&tuning_k_ae, &tuning_k_awb, &tuning_k_af};
     std::string text = "{\n";
     int found = 0;
+    // Every set of each database, not only the key's, is checked for records of another size.
+    std::string sizes;
     for (size_t i = 0; i < 3; ++i) {
         tuning_Loaded loaded;
         std::string why;
@@ -82,6 +93,16 @@ int main(int argc, char** argv) {
         if (r == tuning_kRefused) {
             std::fprintf(stderr, "cam3a_tuning: %s\n", why.c_str());
             return 1;
+        }
+        if (r == tuning_kLoaded) {
+            const std::string param = tuning_filesOf(dir, *modules[i]).param;
+            std::vector<tuning_SizeFault> faults;
+            if (!tuning_checkSizes(param, modules[i]->name, &faults, &why)) {
+                std::fprintf(stderr, "cam3a_tuning: %s\n", why.c_str());
+                return 1;
+            }
+            for (const tuning_SizeFault& f : faults) sizes += f.line() + "\n";
+            if (!faults.empty()) sizes += "cam3a_tuning: " + param + ": " + tuning_sizeSummary(faults) + "\n";
         }
         found += r == tuning_kLoaded;
         text += "  \"" + std::string(modules[i]->name) + "\": ";
@@ -99,6 +120,11 @@ int main(int argc, char** argv) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "cam3a_tuning: cannot write the dump: %s\n", std::strerror(errno));
         return 1;
+    }
+    // The records as the libraries load them are dumped; those stored at another size are named.
+    if (!sizes.empty()) {
+        std::fputs(sizes.c_str(), stderr);
+        return 3;
     }
     return 0;
 }

@@ -9,17 +9,23 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ae_db_DBHandle.h"
 #include "ae_demo_tuning.h"
 #include "ae_loop_tuning.h"
+#include "af_db_DBHandle.h"
 #include "af_tuning.h"
 #include "awb_calibration.h"
+#include "awb_db_DBHandle.h"
 #include "db_fixture.h"
+#include "log_capture.h"
 #include "program_folder.h"
 #include "program_run.h"
+#include "tuning_check.h"
 
 namespace {
 
@@ -304,6 +310,193 @@ TEST_F(TuningDump, RefusesWhatItCannotRead) {
     const Outcome none = dump(empty.path());
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(lines(none.err).size(), 1u) << none.err;
+    // A path that is not there is missing, one that is a file no folder.
+    const std::string absent = empty.file("absent");
+    const Outcome missing = dump(absent);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "cam3a_tuning: " + absent + ": no such folder\n");
+    std::ofstream(empty.file("file")) << "x\n";
+    const Outcome file = dump(empty.file("file"));
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, "cam3a_tuning: " + empty.file("file") + ": not a folder\n");
+}
+
+// The demo's own tuning: every record of every set is stored at its record's size, and the three
+// modules' accessors load the records the demo's key selects as they loaded them before a wrong
+// size was reported (digests of the loaded bytes, taken on the tree before), saying nothing. A new
+// digest here means the demo's tuning changed: say why where it is changed.
+TEST_F(TuningDump, TheDemoTuningLoadsAsBefore) {
+    ScratchDir io, t;
+    ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", t.path(), "--frames", "1"}).status, 0);
+    const std::string ae = t.path() + "/ae/ParameterDB_ae.db", awb = t.path() + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db",
+                      af = t.path() + "/af/ParameterDB_af.db";
+    for (const auto& [module, path] : {std::make_pair("ae", ae), std::make_pair("awb", awb), std::make_pair("af", af)}) {
+        std::vector<tuning_SizeFault> faults;
+        std::string why;
+        ASSERT_TRUE(tuning_checkSizes(path, module, &faults, &why)) << why;
+        EXPECT_TRUE(faults.empty()) << path << ": " << tuning_sizeSummary(faults);
+    }
+    const auto digest = [](uint64_t h, const void* p, size_t n) {  // FNV-1a, 64 bits
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+        return h;
+    };
+    const uint64_t kSeed = 1469598103934665603ull;
+    cam3a_test::StdoutCapture accessor;
+    {
+        const std::string map = t.path() + "/ParameterDB.db";
+        const dbHandleConfig c{map.c_str(), ae.c_str(), dbLoad_Lazy};
+        ae_db_DBHandle* h = nullptr;
+        ASSERT_EQ(ae_db_allocateDBHandleFromConfig(&h, &c), 0);
+        config::ae_ParamMap sets{};
+        sets.ae_group_ParamID = 5;
+        sets.ae_grouppline_ParamID = 7;
+        ae_db_AllParamPtr p{};
+        EXPECT_EQ(ae_db_loadDataFromParamID(h, &sets, &p), Success);
+        ASSERT_TRUE(p.group && p.grouppline);
+        EXPECT_EQ(digest(digest(kSeed, p.group, sizeof *p.group), p.grouppline, sizeof *p.grouppline),
+                  0x73eab918c1432c9full);
+        ae_db_deallocateDBHandle(&h);
+    }
+    {
+        const std::string map = t.path() + "/DataSet/Vaultrix/db/ParameterDB.db";
+        const dbHandleConfig c{map.c_str(), awb.c_str(), dbLoad_Lazy};
+        awb_db_DBHandle* h = nullptr;
+        ASSERT_EQ(awb_db_allocateDBHandleFromConfig(&h, &c), 0);
+        config::awb_ParamMap sets{};
+        sets.awb_ParamID = 1;
+        sets.awb_grouplite_ParamID = 1;
+        awb_db_AllParamPtr p{};
+        EXPECT_EQ(awb_db_loadDataFromParamID(h, &sets, &p), Success);
+        ASSERT_TRUE(p.groupnormal && p.grouphwstat && p.groupaisa && p.groupaima && p.grouphdrwb && p.grouplite);
+        uint64_t x = digest(kSeed, p.groupnormal, sizeof *p.groupnormal);
+        x = digest(x, p.grouphwstat, sizeof *p.grouphwstat);
+        x = digest(x, p.groupaisa, sizeof *p.groupaisa);
+        x = digest(x, p.groupaima, sizeof *p.groupaima);
+        x = digest(x, p.grouphdrwb, sizeof *p.grouphdrwb);
+        EXPECT_EQ(digest(x, p.grouplite, sizeof *p.grouplite), 0x9519ba22ee8a7d1cull);
+        awb_db_deallocateDBHandle(&h);
+    }
+    {
+        const std::string map = t.path() + "/af/ParameterDB.db";
+        const dbHandleConfig c{map.c_str(), af.c_str(), dbLoad_Lazy};
+        af_db_DBHandle* h = nullptr;
+        ASSERT_EQ(af_db_allocateDBHandleFromConfig(&h, &c), 0);
+        config::af_ParamMap sets{};
+        sets.af_ParamID = 1;
+        config::af_group_Param* g = nullptr;
+        EXPECT_EQ(af_db_loadDataFromParamID(h, &sets, &g), Success);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(digest(kSeed, g, sizeof *g), 0xc0ee8fd171c3068cull);
+        af_db_deallocateDBHandle(&h);
+    }
+    EXPECT_EQ(accessor.take(), "");
+}
+
+// A record stored at a size other than its record's, in each module's database of the demo's
+// tuning: the dump still prints the records as the library loads them, names the record in the
+// accessor's line and its own, and exits 3; the demo host refuses the run that would read that
+// database, with the same lines, before it loads a library (exit 1).
+TEST_F(TuningDump, RecordsOfAnotherSizeAreFlaggedAndRefused) {
+    ScratchDir io, demo;
+    ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", demo.path(), "--frames", "1"}).status, 0);
+    std::mt19937 random(150);
+    std::string megabyte(1 << 20, '\0');
+    for (char& c : megabyte) c = static_cast<char>(random());
+    struct Case {
+        const char* file;
+        const char* table;
+        const char* column;
+        int set;
+        std::string blob;
+        size_t size;
+        std::vector<std::string> host;  // the run that reads the database
+        bool null = false;              // NULL stored, not the BLOB
+    } cases[] = {
+        {"/ae/ParameterDB_ae.db", "ae_group_Param", "meter", 5, std::string(3, '\x01'), 15384, {"--frames", "2"}},
+        {"/ae/ParameterDB_ae.db", "ae_group_Param", "flow", 5, megabyte, 632, {"--frames", "2"}},
+        {"/DataSet/Vaultrix/db/awb/ParameterDB_awb.db", "awb_groupnormal_Param", "convergency", 1,
+         std::string(20, '\x02'), 12, {"--light", "D65", "--frames", "2"}},
+        {"/af/ParameterDB_af.db", "af_group_Param", "search", 1, "", 256, {"--af", "--frames", "2"}},
+        {"/ae/ParameterDB_ae.db", "ae_grouppline_Param", "prior", 7, "", 128, {"--frames", "2"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " of " + std::to_string(c.blob.size()) + " bytes");
+        ScratchDir t;
+        std::filesystem::copy(demo.path(), t.path(), std::filesystem::copy_options::recursive);
+        const std::string file = t.path() + c.file;
+        ASSERT_TRUE(cam3a_test::runSql(file, std::string("UPDATE \"") + c.table + "\" SET \"" + c.column +
+                                                 "\" = ?1 WHERE \"" + c.table + "ID\" = ?2",
+                                       {c.null ? cam3a_test::SqlValue::null() : cam3a_test::SqlValue::blob(c.blob),
+                                        cam3a_test::SqlValue::integer(c.set)}));
+        const std::string accessor = std::string("[ERROR][DBAccessor] ") + c.table + "." + c.column + ": stored size " +
+                                     std::to_string(c.blob.size()) + " bytes, record size " + std::to_string(c.size) +
+                                     " bytes";
+        const std::string summary = file + ": 1 record stored at a size other than its record's: " + c.table +
+                                    " set " + std::to_string(c.set) + " " + c.column;
+
+        const Outcome r = dump(t.path());
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(Json(r.out).ok());
+        EXPECT_EQ(lines(r.err), (std::vector<std::string>{accessor, "cam3a_tuning: " + summary}));
+
+        std::vector<std::string> args = {"--tuning", t.path()};
+        args.insert(args.end(), c.host.begin(), c.host.end());
+        const Outcome host = run(io, "cam3a_host", args);
+        EXPECT_EQ(host.status, 1) << host.err;
+        EXPECT_EQ(host.out, "");
+        EXPECT_EQ(lines(host.err), (std::vector<std::string>{accessor, "cam3a_host: " + summary +
+                                                                          "; refused, as the library would load such "
+                                                                          "a record in part"}));
+    }
+}
+
+// The examples of the dump in docs/tuning-dump.md and docs/host.md run as written, each document's
+// in a folder of its own (the demo's tuning kept in it rather than in /tmp/t): each command exits
+// 0, the diff 1 with only the key's line changed, as the text beside it says.
+TEST_F(TuningDump, DocumentedExamplesRun) {
+    // The commands of a document's sh blocks; of docs/host.md only those that run the dump.
+    const auto commandsOf = [](const std::string& name, bool dumpOnly) {
+        std::ifstream doc(std::string(CAM3A_DOCS_DIR "/") + name);
+        EXPECT_TRUE(doc.good()) << name;
+        std::vector<std::string> commands;
+        bool inBlock = false;
+        for (std::string line; std::getline(doc, line);) {
+            if (line.rfind("```", 0) == 0) {
+                inBlock = line == "```sh";
+                continue;
+            }
+            if (inBlock && !line.empty() && (!dumpOnly || line.find("cam3a_tuning") != std::string::npos))
+                commands.push_back(line);
+        }
+        return commands;
+    };
+    const auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+        return s;
+    };
+    const std::vector<std::string> dumpDoc = commandsOf("tuning-dump.md", false), hostDoc = commandsOf("host.md", true);
+    EXPECT_GE(dumpDoc.size(), 3u);
+    EXPECT_GE(hostDoc.size(), 1u);
+    for (const auto& commands : {dumpDoc, hostDoc}) {
+        ScratchDir work, io;
+        for (const std::string& command : commands) {
+            SCOPED_TRACE(command);
+            std::string line = replaceAll(command, "build/bin/", cam3a_demo::program_folder() + "/");
+            line = replaceAll(line, "/tmp/t", work.path() + "/t");
+            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", "cd '" + work.path() + "' && " + line}, io.file("out"),
+                                                      io.file("err"));
+            if (command.rfind("diff ", 0) == 0) {
+                EXPECT_EQ(r.status, 1) << r.err;
+                for (const std::string& l : lines(r.out)) {
+                    if (l[0] == '<' || l[0] == '>') {
+                        EXPECT_NE(l.find("\"Flash\""), std::string::npos) << l;
+                    }
+                }
+            } else {
+                EXPECT_EQ(r.status, 0) << r.err;
+            }
+        }
+    }
 }
 
 // A wrong command line: exit 2, the reason and the usage line on standard error, no output.

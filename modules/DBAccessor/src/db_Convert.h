@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "vaultrix/vaultrix.h"
 
@@ -51,10 +52,11 @@ vaultrix::Pointer db_intSetPointer(std::set<int32_t>* field);
 
 // A fixed-size record read from and written to a BLOB as its in-memory image (the layer's record
 // binding: a lookup copies the BLOB into the record once, as db_textToRecord would copy its text).
+// `notice`, when given, hears of every value whose size is not the record's (after the copy).
 template <class R>
-vaultrix::Pointer db_recordPointer(R* record) {
+vaultrix::Pointer db_recordPointer(R* record, vaultrix::Pointer::SizeNotice notice = {}) {
     static_assert(std::is_trivially_copyable<R>::value, "a BLOB record is a plain byte image");
-    return vaultrix::Pointer::record(record, sizeof(R));
+    return vaultrix::Pointer::record(record, sizeof(R), std::move(notice));
 }
 
 // Puts `binding` under `name` in the column map, replacing a binding of the same name.

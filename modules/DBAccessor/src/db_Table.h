@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "db_Convert.h"
+#include "db_Error.h"
 #include "share_text.h"
 #include "vaultrix/vaultrix.h"
 
@@ -119,6 +120,22 @@ void db_bindColumns(T& row, vaultrix::ColumnMap& columnMap) {
     std::string name = db_idColumn<T>();
     if (row.moduleSuffix) name += row.moduleSuffix;
     db_bindColumn(columnMap, name, db_intPointer(&row.moduleId));
+}
+
+// Binds `member`, a sub-record of the group record `group` of type G, under `column`: the record
+// binding of the member's size (a stored value fills its head, is cut at its size, or, empty,
+// changes nothing). A stored value whose size is not the member's is, besides, reported by one
+// line through the log sink naming G's table, the column and both sizes, each time it is read:
+// a tuning written for other record sizes is damaged or out of date, and loads in part. Every
+// module's group glue binds its members here.
+template <class G, class R>
+void db_bindSubRecord(vaultrix::ColumnMap& columnMap, const G* /*group*/, const char* column, R* member) {
+    const std::string* table = &db_tableName<G>();  // lives as long as the program
+    std::string name = column;
+    auto notice = [table, name](size_t stored, size_t size) noexcept {
+        db_logStoredSize(table->c_str(), name.c_str(), stored, size);
+    };
+    db_bindColumn(columnMap, name, db_recordPointer(member, std::move(notice)));
 }
 
 // Stores into tablePresent whether the database lists T's table (whole name, case-sensitive).

@@ -19,6 +19,11 @@
 inline constexpr char kDbPreconditionLine[] = "[ERROR] %s()->(%s): (%s) in %s(%d)\n";
 // "[ERROR][DBAccessor] <handle type name>: <database layer's message>"
 inline constexpr char kDbSqlErrorLine[] = "[ERROR][DBAccessor] %s: %s\n";
+// "[ERROR][DBAccessor] <table>.<record>: stored size <n> bytes, record size <size> bytes": a
+// group table's BLOB whose stored length is not its record's size (short, long or empty). The
+// record is filled as always (the head, cut, or left as it was); the line only says so.
+inline constexpr char kDbStoredSizeLine[] =
+    "[ERROR][DBAccessor] %s.%s: stored size %zu bytes, record size %zu bytes\n";
 // After the precondition line of a missing file, with the path as tried.
 inline constexpr char kDbPathMapNotFound[] = "[ERROR][DB] dbPathMap %s not found\n";
 inline constexpr char kDbPathParamNotFound[] = "[ERROR][DB] dbPathParam %s not found\n";

@@ -4,6 +4,7 @@
 // file is ever written: bytes, modification time and the folder's contents stay as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -77,6 +78,23 @@ protected:
 
 bool hasErrorLine(const Outcome& o) { return o.lines.find(kErrorHead) != std::string::npos; }
 
+// The accessor's lines naming records stored at another size, in the order printed.
+std::vector<std::string> sizeLines(const Outcome& o) {
+    std::vector<std::string> found;
+    for (size_t at = 0, end; at < o.lines.size(); at = end + 1) {
+        end = o.lines.find('\n', at);
+        if (end == std::string::npos) end = o.lines.size();
+        const std::string line = o.lines.substr(at, end - at);
+        if (line.find(": stored size ") != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+std::string sizeLine(const char* table, const char* column, size_t stored, size_t size) {
+    return std::string("[ERROR][DBAccessor] ") + table + "." + column + ": stored size " + std::to_string(stored) +
+           " bytes, record size " + std::to_string(size) + " bytes";
+}
+
 // A file cut short, from nothing to one byte less than whole: an open or a query fails with the
 // layer's message, or an intact part still serves; the records never take bytes from nowhere.
 TEST_F(AeDbHostile, TruncatedFiles) {
@@ -121,7 +139,8 @@ TEST_F(AeDbHostile, BitFlips) {
 }
 
 // A BLOB longer than its record is cut at the record's size, a shorter one fills the record's
-// head, an empty one leaves it as it was; the neighbouring records keep their bytes.
+// head, an empty one leaves it as it was; the neighbouring records keep their bytes. Each is
+// named once in the accessor's size line, and no other error is printed.
 TEST_F(AeDbHostile, BlobsOfTheWrongSize) {
     const std::string longHw(300, '\x5A'), shortMshot(100, '\x6B');
     ASSERT_TRUE(cam3a_test::runSql(files.param,
@@ -131,6 +150,11 @@ TEST_F(AeDbHostile, BlobsOfTheWrongSize) {
     for (const Outcome& o : loadBothModes()) {
         EXPECT_EQ(o.loaded, Success);
         EXPECT_FALSE(hasErrorLine(o)) << o.lines;
+        std::vector<std::string> lines = sizeLines(o);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{sizeLine("ae_group_Param", "face", 0, 40984),
+                                                   sizeLine("ae_group_Param", "hw", 300, 280),
+                                                   sizeLine("ae_group_Param", "mshot", 100, 1304)}));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&group->hw), sizeof group->hw), longHw.substr(0, 280));
         EXPECT_EQ(std::memcmp(&group->hist, &set1->hist, sizeof group->hist), 0);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&group->mshot), 100), shortMshot);
@@ -214,7 +238,7 @@ TEST_F(AeDbHostile, ViewInPlaceOfATable) {
 }
 
 // A BLOB of 16 MiB, some two hundred times the largest record, is cut at its record's size like
-// any long BLOB.
+// any long BLOB, and named like one.
 TEST_F(AeDbHostile, HugeBlob) {
     ASSERT_TRUE(cam3a_test::runSql(files.param, "UPDATE ae_group_Param SET face = zeroblob(16777216)"));
     ASSERT_TRUE(cam3a_test::runSql(files.param, "UPDATE ae_grouppline_Param SET pline = randomblob(16777216)"));
@@ -222,6 +246,10 @@ TEST_F(AeDbHostile, HugeBlob) {
     for (const Outcome& o : loadBothModes()) {
         EXPECT_EQ(o.loaded, Success);
         EXPECT_FALSE(hasErrorLine(o)) << o.lines;
+        std::vector<std::string> lines = sizeLines(o);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{sizeLine("ae_group_Param", "face", 16777216, 40984),
+                                                   sizeLine("ae_grouppline_Param", "pline", 16777216, 492)}));
         EXPECT_EQ(std::memcmp(&group->hw, &set1->hw, sizeof group->hw), 0);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&group->face), sizeof group->face),
                   std::string(sizeof group->face, '\0'));

@@ -16,6 +16,10 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -1131,6 +1135,85 @@ TYPED_TEST(DbHandleCore, MissingDatabasesLeaveTheirPartsAlone) {
     for (const int32_t result : results) EXPECT_EQ(result, Success);
     EXPECT_EQ(capture.take(), "");
     M::deallocateDBHandle(&noMap);
+}
+
+// A record stored at a size other than its own (short, long, a megabyte of random bytes, empty)
+// loads as always, its head filled, cut at its size or left as the set before left it, and the
+// accessor names the table, the record and both sizes in one line each time it reads it: in a
+// lazy load of the set and in the whole-table preload of the allocation alike.
+TYPED_TEST(DbHandleCore, RecordsOfAnotherStoredSizeAreNamed) {
+    using M = TypeParam;
+    std::string table, column;
+    size_t size = 0, offset = 0;
+    M::forEachGroup(typename M::Out{}, [&](const char* t, auto bind, size_t, int32_t, const auto* record) {
+        if (!table.empty()) return;
+        table = t;
+        std::tie(column, size) = cam3a_test::boundColumns(bind).front();
+        // The sub-record's place: the first byte a full BLOB of 0xFF sets in a zeroed record.
+        auto probe = std::make_unique<std::remove_const_t<std::remove_pointer_t<decltype(record)>>>();
+        vaultrix::ColumnMap columns;
+        bind(probe.get(), columns);
+        columns.at(column).read(std::string(size, '\xff'));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(probe.get());
+        while (bytes[offset] != 0xff) ++offset;
+    });
+    std::mt19937 random(150);
+    std::string megabyte(1 << 20, '\0');
+    for (char& c : megabyte) c = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string blob;
+    } cases[] = {{"short", std::string(3, '\x5a')},
+                 {"long", cam3a_test::bytePattern(size + 20, 9)},
+                 {"a megabyte", megabyte},
+                 {"empty", ""}};
+    for (const uint64_t flags : {uint64_t{dbLoad_Lazy}, uint64_t{0}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (flags ? ", lazy" : ", preloaded"));
+            cam3a_test::ScratchDir scratch;
+            const std::string map = scratch.file("map.db"), param = scratch.file("param.db");
+            ASSERT_TRUE(createMap<M>(map, mapRows<M>()));
+            ASSERT_TRUE(createParam<M>(param));
+            ASSERT_TRUE(cam3a_test::runSql(param, "UPDATE \"" + table + "\" SET \"" + column + "\" = ?1 WHERE \"" +
+                                                      table + "ID\" = 2",
+                                           {cam3a_test::SqlValue::blob(c.blob)}));
+            StdoutCapture capture;
+            const dbHandleConfig config{map.c_str(), param.c_str(), flags};
+            typename M::Handle* h = nullptr;
+            ASSERT_EQ(M::allocateDBHandleFromConfig(&h, &config), 0);
+            // Set 1 first, then set 2, whose record the damaged BLOB fills.
+            for (const int32_t set : {1, 2}) {
+                typename M::Out got{};
+                const typename M::Key k = key<M>({{0, set}});
+                ASSERT_EQ(M::loadData(h, &k, M::handOut(got)), Success);
+                if (set == 1) {
+                    EXPECT_TRUE(holds<M>(got, ids<M>(1)));
+                    continue;
+                }
+                EXPECT_EQ(capture.take(), "[ERROR][DBAccessor] " + table + "." + column + ": stored size " +
+                                              std::to_string(c.blob.size()) + " bytes, record size " +
+                                              std::to_string(size) + " bytes\n");
+                // Every byte is set 2's, but the damaged sub-record's: the BLOB's head up to its
+                // size, then what set 1 left there.
+                M::forEachGroup(got, [&](const char* t, auto bind, size_t, int32_t, const auto* record) {
+                    if (table != t) return;
+                    ASSERT_NE(record, nullptr);
+                    const auto want = cam3a_test::setRecord(bind, 2);
+                    std::string wantBytes(reinterpret_cast<const char*>(want.get()), sizeof *want);
+                    std::string sub = cam3a_test::setBlob(column, size, 1);
+                    sub.replace(0, std::min(c.blob.size(), size), c.blob, 0, size);
+                    wantBytes.replace(offset, size, sub);
+                    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), sizeof *record), wantBytes);
+                });
+            }
+            // Loaded again from memory: nothing is read, nothing said.
+            typename M::Out again{};
+            const typename M::Key k1 = key<M>({{0, 1}});
+            ASSERT_EQ(M::loadData(h, &k1, M::handOut(again)), Success);
+            EXPECT_EQ(capture.take(), "");
+            EXPECT_EQ(M::deallocateDBHandle(&h), Success);
+        }
+    }
 }
 
 }  // namespace

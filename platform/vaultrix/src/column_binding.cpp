@@ -58,8 +58,9 @@ int32_t updateColumnInfo(SQLHandle* handle, const std::string& table, const Cond
 }
 
 void Pointer::readBytes(const void* data, size_t size) const {
-    if (!record_ || size == 0) return;
-    std::memcpy(record_, data, size < recordSize_ ? size : recordSize_);
+    if (!record_) return;
+    if (size != 0) std::memcpy(record_, data, size < recordSize_ ? size : recordSize_);
+    if (size != recordSize_ && notice_) notice_(size, recordSize_);
 }
 
 void eraseColumnsMissing(const ColumnList& missing, Condition& condition, ColumnMap& columnMap) {

@@ -109,31 +109,50 @@ TEST_F(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
 // front of the record (a longer value is cut at the record's size, an empty or NULL one changes
 // nothing, the bytes past a shorter one keep theirs); a value that is no BLOB reaches a record
 // as its text; other bindings read texts. No row, or a column the table lacks, writes nothing.
+// The size notice hears of each value read whose size is not the record's, after the copy.
 TEST_F(ColumnInfo, SelectIntoCopiesBlobsStraightIntoRecords) {
     struct Case {
         const char* id;
         int32_t code;
         std::string want;  // the 4-byte record after the lookup, starting from "____"
         int32_t wantId;
+        std::string notices;  // what the size notice heard: "<stored>/<size>" per value
     } cases[] = {
-        {"1", 0, std::string("a\0b_", 4), 1},     // 3-byte BLOB: the last byte keeps its value
-        {"2", 0, "____", 2},                       // empty BLOB
-        {"3", 0, "____", 3},                       // NULL
-        {"9", vaultrix::kErrNoRow, "____", 123},   // no row: nothing written
+        {"1", 0, std::string("a\0b_", 4), 1, std::string("3/4 a\0b_;", 9)},  // 3-byte BLOB: the last byte keeps its value
+        {"2", 0, "____", 2, "0/4 ____;"},                      // empty BLOB
+        {"3", 0, "____", 3, "0/4 ____;"},                      // NULL
+        {"9", vaultrix::kErrNoRow, "____", 123, ""},           // no row: nothing written
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         char record[4];
         std::memcpy(record, "____", 4);
         int32_t id = 123;
+        std::string notices;
         vaultrix::ColumnMap columns;
-        columns["b"] = vaultrix::Pointer::record(record, sizeof record);
+        columns["b"] = vaultrix::Pointer::record(record, sizeof record, [&](size_t stored, size_t size) {
+            notices += std::to_string(stored) + "/" + std::to_string(size) + " " + std::string(record, 4) + ";";
+        });
         columns["id"] = intBinding(&id);
         EXPECT_EQ(sqlhandle::selectInto(h, "value_Kinds", {{"id", c.id}}, columns), c.code);
         EXPECT_EQ(sqlhandle::getErrCode(h), c.code);
         EXPECT_EQ(std::string(record, 4), c.want);
         EXPECT_EQ(id, c.wantId);
+        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(columns["b"].recordSize(), 4u);
+        EXPECT_EQ(columns["id"].recordSize(), 0u);
     }
+    // A value of the record's own size is not noticed, read from a text or from bytes.
+    char exact[3];
+    int heard = 0;
+    const vaultrix::Pointer p = vaultrix::Pointer::record(exact, sizeof exact, [&](size_t, size_t) { ++heard; });
+    p.read("xyz");
+    p.readBytes("uvw", 3);
+    EXPECT_EQ(std::string(exact, 3), "uvw");
+    EXPECT_EQ(heard, 0);
+    p.read("toolong");
+    EXPECT_EQ(std::string(exact, 3), "too");
+    EXPECT_EQ(heard, 1);
 
     // A longer BLOB is cut at the record's size; a text value reaches the record as its text.
     const std::string want = cam3a_test::bytePattern(vaultrix_test::kGroupSize, vaultrix_test::kGroupSeed);

@@ -68,18 +68,23 @@ using TextHook = std::function<void(const std::string&, std::string&)>;
 // value's first min(value size, record size) bytes are copied to the start of the record (an
 // empty value changes nothing, bytes past the value keep theirs), and the record's whole image
 // is its text. selectInto copies a BLOB value into such a record straight from the query, with
-// no text in between.
+// no text in between. A record binding may carry a size notice: after a value whose size is not
+// the record's has been copied (or, empty, left the record alone), the notice is told the value's
+// size and the record's. The layer itself still prints nothing; the notice is the binder's.
 class Pointer {
 public:
     using Reader = std::function<void(const std::string&)>;
     using Writer = std::function<void(std::string&)>;
+    // (stored value size, record size); must not throw.
+    using SizeNotice = std::function<void(size_t, size_t)>;
 
     Pointer() = default;
     Pointer(Reader r, Writer w) : read_(std::move(r)), write_(std::move(w)) {}
-    static Pointer record(void* field, size_t size) {
+    static Pointer record(void* field, size_t size, SizeNotice notice = {}) {
         Pointer p;
         p.record_ = field;
         p.recordSize_ = size;
+        p.notice_ = std::move(notice);
         return p;
     }
 
@@ -99,6 +104,8 @@ public:
     }
     bool empty() const { return !read_ && !write_ && !record_; }
     bool isRecord() const { return record_ != nullptr; }
+    // A record binding's record size (0 for any other binding).
+    size_t recordSize() const { return record_ ? recordSize_ : 0; }
     // A record binding's copy of `size` value bytes (nothing for any other binding).
     void readBytes(const void* data, size_t size) const;
 
@@ -107,6 +114,7 @@ private:
     Writer write_;
     void* record_ = nullptr;
     size_t recordSize_ = 0;
+    SizeNotice notice_;
 };
 
 // Column name (ordered byte-wise) to binding.

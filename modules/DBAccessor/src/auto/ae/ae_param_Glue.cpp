@@ -1,38 +1,36 @@
 #include "ae_param_Glue.h"
 
-#include <utility>
-
 #include "ae_db_Schema.h"
-#include "db_Convert.h"
+#include "db_Table.h"
 
 namespace {
 
 // A sub-record's column is its submodule name.
-void bindSubRecord(vaultrix::ColumnMap& columnMap, ae_SubmoduleIndex index,
-                   vaultrix::Pointer binding) {
-    db_bindColumn(columnMap, ae_db_submoduleNames[index], std::move(binding));
+template <class G, class R>
+void bindSubRecord(vaultrix::ColumnMap& columnMap, const G* group, ae_SubmoduleIndex index, R* member) {
+    db_bindSubRecord(columnMap, group, ae_db_submoduleNames[index], member);
 }
 
 }  // namespace
 
 void ae_param_mapGroup(config::ae_group_Param* group, vaultrix::ColumnMap& columnMap) {
     columnMap.clear();
-    bindSubRecord(columnMap, ae_kIndex_hw, db_recordPointer(&group->hw));
-    bindSubRecord(columnMap, ae_kIndex_hist, db_recordPointer(&group->hist));
-    bindSubRecord(columnMap, ae_kIndex_flow, db_recordPointer(&group->flow));
-    bindSubRecord(columnMap, ae_kIndex_flowft, db_recordPointer(&group->flowft));
-    bindSubRecord(columnMap, ae_kIndex_meter, db_recordPointer(&group->meter));
-    bindSubRecord(columnMap, ae_kIndex_face, db_recordPointer(&group->face));
-    bindSubRecord(columnMap, ae_kIndex_smooth, db_recordPointer(&group->smooth));
-    bindSubRecord(columnMap, ae_kIndex_sync, db_recordPointer(&group->sync));
-    bindSubRecord(columnMap, ae_kIndex_hdr, db_recordPointer(&group->hdr));
-    bindSubRecord(columnMap, ae_kIndex_rsv, db_recordPointer(&group->rsv));
-    bindSubRecord(columnMap, ae_kIndex_mshot, db_recordPointer(&group->mshot));
+    bindSubRecord(columnMap, group, ae_kIndex_hw, &group->hw);
+    bindSubRecord(columnMap, group, ae_kIndex_hist, &group->hist);
+    bindSubRecord(columnMap, group, ae_kIndex_flow, &group->flow);
+    bindSubRecord(columnMap, group, ae_kIndex_flowft, &group->flowft);
+    bindSubRecord(columnMap, group, ae_kIndex_meter, &group->meter);
+    bindSubRecord(columnMap, group, ae_kIndex_face, &group->face);
+    bindSubRecord(columnMap, group, ae_kIndex_smooth, &group->smooth);
+    bindSubRecord(columnMap, group, ae_kIndex_sync, &group->sync);
+    bindSubRecord(columnMap, group, ae_kIndex_hdr, &group->hdr);
+    bindSubRecord(columnMap, group, ae_kIndex_rsv, &group->rsv);
+    bindSubRecord(columnMap, group, ae_kIndex_mshot, &group->mshot);
 }
 
 void ae_param_mapGroupPline(config::ae_grouppline_Param* group, vaultrix::ColumnMap& columnMap) {
     columnMap.clear();
-    bindSubRecord(columnMap, ae_kIndex_pline, db_recordPointer(&group->pline));
-    bindSubRecord(columnMap, ae_kIndex_iris, db_recordPointer(&group->iris));
-    bindSubRecord(columnMap, ae_kIndex_prior, db_recordPointer(&group->prior));
+    bindSubRecord(columnMap, group, ae_kIndex_pline, &group->pline);
+    bindSubRecord(columnMap, group, ae_kIndex_iris, &group->iris);
+    bindSubRecord(columnMap, group, ae_kIndex_prior, &group->prior);
 }

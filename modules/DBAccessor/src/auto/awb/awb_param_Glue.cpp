@@ -1,9 +1,9 @@
 #include "awb_param_Glue.h"
 
-#include "db_Convert.h"
+#include "db_Table.h"
 
 #define AWB_BIND_MEMBER(G, name, memberSize, offset) \
-    db_bindColumn(columnMap, #name, db_recordPointer(&record->name));
+    db_bindSubRecord(columnMap, record, #name, &record->name);
 
 #define AWB_DEFINE_MAP_GROUP(function, G, members)                                        \
     void function(config::awb_##G##_Param* record, vaultrix::ColumnMap& columnMap) { \
