@@ -161,7 +161,9 @@ void print_help() {
         "                  camera). A\n"
         "                  database the library's accessor cannot read stops an exposure or white-\n"
         "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
-        "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
+        "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR); DIR\n"
+        "                  must be new or empty: one that holds anything, such as a tuning kept and edited\n"
+        "                  before, is refused (exit 1) and left as it is\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
         "                  completes; a failed run leaves FILE as it was. \"-\": standard output (the\n"
         "                  report then goes to standard error)\n"
@@ -627,7 +629,6 @@ std::string write_af_tuning(const std::string& dir) {
     cam3a_camera::af_lens::focus_tuning(block.get());
     cam3a_camera::af_lens::loop_search_tuning(block.get());
     af_tuning::AfDatabase db;
-    for (const char* name : {"/af/ParameterDB.db", "/af/ParameterDB_af.db"}) std::filesystem::remove(dir + name, error);
     if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
     return "";
 }
@@ -652,6 +653,26 @@ std::string write_awb_camera(const std::string& dir) {
 }
 #endif
 
+#ifdef CAM3A_HOST_AE_LOOP
+// A --keep-tuning folder is new or empty: a tuning kept there before, perhaps edited since, is
+// the user's, and the demo's would replace it. False, with the refusal printed, otherwise.
+bool keep_folder_is_free(const std::string& dir) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(dir, error);
+    if (!std::filesystem::exists(status)) return true;
+    if (!std::filesystem::is_directory(status)) {
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", dir.c_str());
+        return false;
+    }
+    if (!std::filesystem::is_empty(dir, error) || error) {
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
+                     "be lost; name a new or empty folder (or remove this one first)\n", dir.c_str());
+        return false;
+    }
+    return true;
+}
+#endif
+
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         std::error_code ignored;
@@ -667,6 +688,7 @@ bool find_tuning(const Options& o, Tuning* t) {
     }
 #ifdef CAM3A_HOST_AE_LOOP
     std::string dir = o.keep_tuning;
+    if (!dir.empty() && !keep_folder_is_free(dir)) return false;
     if (dir.empty()) {
         char path[] = "/tmp/cam3a_demo_XXXXXX";
         if (!mkdtemp(path)) {
@@ -683,8 +705,6 @@ bool find_tuning(const Options& o, Tuning* t) {
     }
     ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
-    // The builder writes new files only: a kept folder's earlier tuning is replaced.
-    for (const std::string* p : {&t->map, &t->param}) std::filesystem::remove(*p, error);
     std::string why;
     if (!ae_loop_tuning::build(t->map, t->param, &why, ae_loop_tuning::touch_metering)) {
         std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());

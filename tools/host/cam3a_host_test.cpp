@@ -1046,15 +1046,16 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesShowsOnlyTheAccessorLines) {
 }
 
 // The demo's tuning kept with --keep-tuning runs again from the folder with --tuning: the same
-// frames, the same summary.
+// frames, the same summary. A second keep into a folder that holds anything is refused before
+// anything is written, so a kept tuning edited since stays as it is.
 TEST(DemoHost, KeptTuningRerunsTheSameRun) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
-    const std::string kept = dir.file("kept");
     for (const char* light : {"", "D50"}) {
         SCOPED_TRACE(light);
+        const std::string kept = dir.file(std::string("kept") + light);
         std::vector<std::string> base = {"--frames", "20", "--scene", "step:2@10"};
         if (*light) base.insert(base.end(), {"--light", light});
         std::vector<std::string> first = base, again = base;
@@ -1071,6 +1072,35 @@ TEST(DemoHost, KeptTuningRerunsTheSameRun) {
         ASSERT_NE(at_b, std::string::npos);
         EXPECT_EQ(a.out.substr(at_a), b.out.substr(at_b));
     }
+    // The kept tuning, edited: a keep into it, or into a folder holding anything else, is refused.
+    const std::string edited = dir.file("kept/ae/ParameterDB_ae.db");
+    std::ofstream(edited, std::ios::app) << "edited";
+    const std::string before = slurp(edited);
+    mkdir(dir.file("other").c_str(), 0755);
+    std::ofstream(dir.file("other/notes.txt")) << "mine";
+    std::ofstream(dir.file("file")) << "mine";
+    const struct {
+        const char* folder;
+        const char* why;
+    } used[] = {
+        {"kept", ": the folder is not empty, and a tuning kept there would be lost; name a new or empty folder (or "
+                 "remove this one first)\n"},
+        {"other", ": the folder is not empty, and a tuning kept there would be lost; name a new or empty folder (or "
+                  "remove this one first)\n"},
+        {"file", ": that is not a folder\n"},
+    };
+    for (const auto& c : used) {
+        SCOPED_TRACE(c.folder);
+        const HostRun r = run_host(dir, {"--frames", "5", "--keep-tuning", dir.file(c.folder)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: --keep-tuning " + dir.file(c.folder) + c.why);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(slurp(edited), before);
+    EXPECT_EQ(folder_names(dir.file("other")), std::vector<std::string>{"notes.txt"});
+    // An empty folder is as good as a new one.
+    mkdir(dir.file("empty").c_str(), 0755);
+    EXPECT_EQ(run_host(dir, {"--frames", "5", "--keep-tuning", dir.file("empty")}).status, 0);
 }
 
 // A picture under a step: the picture's levels, the step's events.
