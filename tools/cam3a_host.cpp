@@ -182,9 +182,12 @@ void print_help() {
         "                  (AWB_ALGO_CTRL_SET_SPEED_CTRL: speed 0 holds the gains, off), mwb=K (manual\n"
         "                  white balance at K, 2000..10000: AWB_ALGO_CTRL_SET_MODE 10, then\n"
         "                  AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA). Focus run: trigger, cancel, af-lock,\n"
-        "                  af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE), af-touch=X,Y,W,H\n"
-        "                  (the focus area of the frame input, in the 4000 x 3000 sensor's pixels, marked\n"
-        "                  as a touch; a trigger searches it)\n"
+        "                  af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=M (AF_SET_MODE with the AF mode M,\n"
+        "                  its number or its name, below; no other), af-touch=X,Y,W,H (the focus area of\n"
+        "                  the frame input, in the 4000 x 3000 sensor's pixels, marked as a touch; a\n"
+        "                  trigger searches it). The AF modes:\n");
+    for (const cam3a_demo::AfMode& m : cam3a_demo::af_modes()) std::printf("%20d %-16s %s\n", m.mode, m.name, m.runs);
+    std::printf(
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -337,6 +340,11 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
             return false;
         }
+        // An empty value ("--csv ''") is a value forgotten, not a request for the default.
+        if (takes_value && i + 1 < argc && argv[i + 1][0] == '\0') {
+            *why = arg + " needs a value, not an empty text";
+            return false;
+        }
         given.push_back(arg.rfind("--verbose=", 0) == 0 ? "--verbose" : arg);
         const int af = cam3a_demo::parse_af_option(argc, argv, &i, &o->af_scenario, why);
         if (af < 0) return false;
@@ -422,6 +430,7 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             return false;
         }
     }
+    if (o->af && o->af_scenario.any && !cam3a_demo::check_af_scenario(o->af_scenario, o->frames, why)) return false;
     if (o->af && o->af_scenario.any && !o->picture.empty()) {
         *why = "--picture does not apply to an AF scenario (its photographs are --af-photo)";
         return false;
@@ -958,22 +967,23 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 #endif
 }
 
-// The auto-focus run: single AF on the photograph through the statistics the camera renders.
-// Returns 0 when every frame ran and the search ended.
-int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
+// The auto-focus run: single AF on the photograph through the statistics the camera renders. Its
+// goal: the search ends done (a cancelled search ends the run as asked).
+cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, FILE* csv) {
+    using cam3a_demo::AfOutcome;
     namespace lens = cam3a_camera::af_lens;
     const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
-        return 1;
+        return AfOutcome::kFailed;
     }
     auto init = reinterpret_cast<decltype(&af_Init)>(dlsym(handle, "af_Init"));
     auto process = reinterpret_cast<decltype(&af_Process)>(dlsym(handle, "af_Process"));
     auto finalize = reinterpret_cast<decltype(&af_Finalize)>(dlsym(handle, "af_Finalize"));
     if (!init || !process || !finalize) {
         std::fprintf(stderr, "cam3a_host: %s lacks an auto-focus entry point\n", path.c_str());
-        return 1;
+        return AfOutcome::kFailed;
     }
     lens::AfoCamera cam;
     // The photograph of tools/camera, or the picture given (a binary 8-bit PGM).
@@ -983,7 +993,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
         std::fprintf(stderr, "cam3a_host: cannot read the %s %s: %s\n", o.picture.empty() ? "photograph" : "picture",
                      photo.c_str(), why.c_str());
-        return 1;
+        return AfOutcome::kFailed;
     }
     const std::string photo_name = o.picture.empty() ? lens::kCameraPhotoFile : o.picture;
     cam.scene.sharpest = o.sharpest;
@@ -1025,14 +1035,14 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         finalize(kSensor, nullptr, 0, nullptr, nullptr);
         std::fprintf(stderr, "cam3a_host: --sharpest %d lies outside the lens travel %d..%d the library searches\n",
                      o.sharpest, travel_min, travel_max);
-        return 2;
+        return AfOutcome::kBadOption;
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
                 photo_name.c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
                 motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
-    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
+    if (csv) std::fprintf(csv, "%s,searching,done,sharpest\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);
     // ended: the first frame after the search whose output no longer reports a search; done: the
     // library reported it successful (output word 124).
@@ -1074,8 +1084,8 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), best,
                     out.is_af_search ? "search" : "idle", out.is_search_done ? " done" : "");
         if (csv) {
-            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), best,
-                         out.is_af_search ? 1 : 0, out.is_search_done);
+            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), best,
+                         out.is_af_search ? 1 : 0, out.is_search_done, o.sharpest);
         }
         motor.command(out.focus_pos);
         motor.step();
@@ -1105,22 +1115,22 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
     if (cancelled_at > 0 && (ended_at < 0 || ended_at >= cancelled_at)) {
         std::printf("summary: the search was cancelled at frame %d; the lens at %d\n", cancelled_at, motor.position());
-        return 0;
+        return AfOutcome::kMet;
     }
     if (ended_at < 0) {
         std::printf("summary: the search did not end within %d frames; the lens at %d\n", o.frames, motor.position());
-        return 1;
+        return AfOutcome::kMissed;
     }
     if (!done) {
         std::printf("summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal position "
                     "%d, where a failed search leaves it; sharpest %d)\n",
                     ended_at, motor.position(), host.out.hyperfocal_pos, o.sharpest);
-        return 1;
+        return AfOutcome::kMissed;
     }
     std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", ended_at,
                 motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals,
                 reversals == 1 ? "" : "s");
-    return 0;
+    return AfOutcome::kMet;
 }
 
 // Loads each library by its SONAME, as a host that links them finds them at run time, and prints
@@ -1200,15 +1210,20 @@ int main(int argc, char** argv) {
     FILE* const csv = csv_output.file();
 
     int failures = load_libraries(o);
-    if (o.af && o.af_scenario.any) {
-        failures += cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
-                                                cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
-                                                tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv);
-    } else if (o.af) {
-        const int af = run_af(o, tuning, csv);
-        // A sharpest position outside the lens travel is a wrong option.
-        if (af == 2) return 2;
-        failures += af;
+    // A focus run that ran every frame and missed its goal exits 1 with its CSV written.
+    bool missed = false;
+    if (o.af) {
+        using cam3a_demo::AfOutcome;
+        const AfOutcome af =
+            o.af_scenario.any
+                ? cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
+                                              cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
+                                              tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv)
+                : run_af(o, tuning, csv);
+        // A scene position outside the lens travel is a wrong option.
+        if (af == AfOutcome::kBadOption) return 2;
+        failures += af == AfOutcome::kFailed ? 1 : 0;
+        missed = af == AfOutcome::kMissed;
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);
     } else {
@@ -1222,5 +1237,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
-    return failures ? 1 : 0;
+    return failures || missed ? 1 : 0;
 }

@@ -417,7 +417,7 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     EXPECT_LE(done, 40);
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done");
+    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,sharpest");
     size_t with_fv = 0;
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> cols = split(rows[i], ',');
@@ -425,7 +425,11 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
         with_fv += std::stoll(cols[3]) > 0 ? 1 : 0;
     }
     EXPECT_GT(with_fv, 10u);
-    EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
+    // The last frame is done; every row names the scene's sharpest position.
+    const std::vector<std::string> last = split(rows.back(), ',');
+    ASSERT_EQ(last.size(), 8u);
+    EXPECT_EQ(last[6], "1");
+    EXPECT_EQ(last[7], "600");
 }
 
 // What the AF summary says of each end of a search: a peak inside the travel and one at its end
@@ -491,8 +495,8 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
 }
 
 // An AF scenario: touch AF with confident PD lists moves the lens by the PD target, reports the
-// measures in its summary, and its CSV carries the scenario columns tools/plot_af.sh marks. A
-// wrong scenario value is refused as a wrong option.
+// measures in its summary and its goal met, and its CSV carries the scenario columns
+// tools/plot_af.sh marks.
 TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -502,21 +506,115 @@ TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
     const HostRun r = run_host(dir, {"--af", "--af-mode", "touch", "--af-pd", "90", "--sharpest", "640", "--frames", "30", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("auto focus: touch AF on camera sharpest at 640, PD"), std::string::npos) << r.out;
-    const size_t at = r.out.find("summary: frames to the end of the move ");
+    EXPECT_NE(r.out.find("(lens travel 200..800)\n"), std::string::npos) << r.out;
+    const size_t at = r.out.find("summary: the lens came to rest at ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int frames = 0, pos = 0;
     double sharp = 0.0;
-    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: frames to the end of the move %d, sharpness %lf %% at %d", &frames, &sharp, &pos), 3)
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the lens came to rest at %d %d frames after the trigger, sharpness %lf %%",
+                     &pos, &frames, &sharp),
+              3)
         << r.out;
     EXPECT_GE(sharp, 98.0);
     EXPECT_LE(std::abs(pos - 640), 12);
-    EXPECT_NE(r.out.find("success yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; the library reported the search done\ngoal: the search done at >= 98 % sharpness: met\n"),
+              std::string::npos)
+        << r.out;
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 30u);
-    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,state,sharpness,research,reversal");
-    for (const char* bad : {"--af-mode=x", "--af-pd"}) {
-        const HostRun w = run_host(dir, {"--af", bad, "101"});
-        EXPECT_EQ(w.status, 2) << bad << w.err;
+    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,sharpest,state,sharpness,research,reversal");
+    EXPECT_EQ(split(rows[1], ',')[7], "640");
+}
+
+// A scenario that misses its goal says what happened in words, not in sentinel numbers, and
+// exits 1 as the plain focus run does; every frame ran, so its CSV is written for the plot.
+TEST(DemoHost, AutoFocusScenarioMissingItsGoalExits1) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        size_t frames;
+        const char* summary;
+        const char* goal;
+    } cases[] = {
+        // Single AF searches once: the depth step after its search is never refocused.
+        {{"--af-step", "40:650", "--frames", "50"}, 50,
+         "summary: never refocused after the step at frame 40 (no frame with the search done at >= 98 % sharpness); "
+         "at the end sharpness ",
+         "goal: refocus after the step (the search done at >= 98 % sharpness): missed\n"},
+        // The lamps' clipped discs lead the search away from the focus.
+        {{"--af-night", "--af-lux", "20", "--sharpest", "400", "--frames", "40"}, 40,
+         "summary: the lens came to rest at ",
+         "goal: the lens at >= 92 % sharpness (the lamps left out): missed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goal);
+        std::vector<std::string> args = {"--af", "--csv", dir.file("missed.csv")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        const size_t at = r.out.find("\nsummary: ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string summary = r.out.substr(at + 1);
+        EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << summary;
+        EXPECT_NE(summary.find(c.goal), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("-1"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("success"), std::string::npos) << summary;
+        const std::vector<std::string> rows = split(slurp(dir.file("missed.csv")), '\n');
+        EXPECT_EQ(rows.size(), c.frames + 1);
+    }
+}
+
+// The focus run's options refused, each naming what it takes: the scenario values, the AF modes
+// of mode=, the scene's positions against the lens travel the library searches (exit 2).
+TEST(DemoHost, FocusOptionRefusalsNameTheirRange) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string modes =
+        "0..11 or its name: manual (0), single (1), caf-video (2), caf-picture (3), auto (4), manual-infinity (5), "
+        "mf (6), full-scan-7 (7), full-scan (8), caf-alias (9), calibration (10), local-full-scan (11)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+    } cases[] = {
+        {{"--af-mode", "x"}, "--af-mode takes single, touch or continuous, not 'x'\n"},
+        {{"--af-pd", "101"}, "--af-pd takes a confidence 0..100, not '101'\n"},
+        {{"--af-lux", "0"}, "--af-lux takes a light level 1..100000, not '0'\n"},
+        {{"--af-photo", "cat"}, "--af-photo takes camera, brick, grass or gravel, not 'cat'\n"},
+        {{"--af-lag", "3"}, "--af-lag takes 1 or 2 frames, not '3'\n"},
+        {{"--af-start", "-1"}, "--af-start takes a lens position 0..1023, not '-1'\n"},
+        {{"--af-step", "60"},
+         "--af-step takes FRAME:POSITION, FRAME from 0 (the first frame after the trigger) to --frames - 1, POSITION "
+         "in the lens travel the library searches (200..800 with the demo's tuning), not '60'\n"},
+        {{"--af-step", "60:500", "--frames", "60"},
+         "--af-step 60:500: the step's frame must be 0..59 (the run's frames after the trigger)\n"},
+        {{"--af-step", "30:900", "--frames", "40"}, "--af-step 30:900: 900 lies outside the lens travel 200..800 the "
+                                                    "library searches\n"},
+        {{"--af-face", "--sharpest", "100"}, "--sharpest 100 lies outside the lens travel 200..800 the library searches\n"},
+        {{"--at", "5:mode=99"}, "--at 5:mode=99: the AF mode must be " + modes},
+        {{"--at", "5:mode=-1"}, "--at 5:mode=-1: the AF mode must be " + modes},
+        {{"--at", "5:mode=Single"}, "--at 5:mode=Single: the AF mode must be " + modes},
+        {{"--csv", ""}, "--csv needs a value, not an empty text\n"},
+        {{"--picture", ""}, "--picture needs a value, not an empty text\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = {"--af"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "cam3a_host: " + c.why);
+    }
+    // A mode by its name and by its number reach the library alike.
+    for (const char* mode : {"mode=caf-video", "mode=2"}) {
+        const HostRun r = run_host(dir, {"--af", "--frames", "4", "--at", std::string("2:") + mode});
+        EXPECT_NE(r.out.find(std::string("control at frame 2: ") + mode + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.status, 2) << r.err;
     }
 }
 
@@ -957,6 +1055,46 @@ TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
     ASSERT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(read_csv(csv).size(), 5u);
     EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+}
+
+// A CSV that cannot be written is refused before the run, saying which refused: the file itself
+// or its folder (where the rows go to a temporary file first); the user's file stays as it was.
+TEST(DemoHost, CsvRefusalSaysWhetherTheFileOrItsFolderRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("work").c_str(), 0755);
+    std::ofstream(dir.file("work/kept.csv")) << "mine";
+    chmod(dir.file("work/kept.csv").c_str(), 0444);
+    mkdir(dir.file("ro").c_str(), 0755);
+    std::ofstream(dir.file("ro/open.csv")) << "mine";
+    chmod(dir.file("ro").c_str(), 0555);
+    struct Case {
+        std::string csv, why;
+    };
+    std::vector<Case> cases = {
+        {dir.file("missing/run.csv"), "the folder " + dir.file("missing") + " does not exist"},
+        {dir.file("work"), "it is a folder"},
+        {dir.file("work/kept.csv"), "the file is read-only"},
+    };
+    // The superuser writes into any folder whatever its permissions.
+    if (geteuid() != 0) {
+        cases.push_back({dir.file("ro/open.csv"), "the folder " + dir.file("ro") +
+                                                      " refuses new files (Permission denied; the rows go to a "
+                                                      "temporary file beside the CSV first)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const HostRun r = run_host(dir, {"--frames", "3", "--csv", c.csv});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: cannot write " + c.csv + ": " + c.why + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(slurp(dir.file("work/kept.csv")), "mine");
+    EXPECT_EQ(slurp(dir.file("ro/open.csv")), "mine");
+    EXPECT_EQ(folder_names(dir.file("ro")), std::vector<std::string>{"open.csv"});
+    chmod(dir.file("ro").c_str(), 0755);
 }
 
 // "--csv -" writes the rows to standard output, and the report goes to standard error.
