@@ -35,6 +35,7 @@
 #include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
+#include "picture_file.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
@@ -139,10 +140,12 @@ void print_help() {
         "                                           60 Hz mains (the host reports that frequency)\n"
         "                    backlit[:RATIO]        dark subject in the middle third, background\n"
         "                                           RATIO times brighter (default 8)\n"
-        "                    image:FILE, FILE.png, FILE.pgm  a picture's grey levels (grey 128 is\n"
-        "                                           the grey of the other scenes)%s\n"
+        "                    image:FILE, FILE.png, FILE.pgm, FILE.ppm  a picture's grey levels (grey\n"
+        "                                           128 is the grey of the other scenes)%s\n"
         "                  FACTOR and RATIO 1/1048576..1048576 (20 stops: beyond any sensor)\n"
         "  --picture FILE  the picture's levels under a step, ramp or flicker scene's light\n"
+        "                  (every picture: PNG, binary PGM or binary PPM, 8 bits a channel, at most\n"
+        "                  16384 x 16384 pixels)\n"
         "  --delay K       frames from the frame an exposure is decided for to the first frame it\n"
         "                  exposes, 1..%d (default 2, as real sensors); the library's smoothing\n"
         "                  takes out exposures decided but not yet applied, up to three in flight\n"
@@ -253,16 +256,17 @@ void print_help() {
         "           the CSV.\n"
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
-        "the photograph of tools/camera (or --picture FILE, a binary 8-bit PGM; a uniform one has no\n"
-        "focus peak and fails the search) seen through a lens that blurs it away from its sharpest\n"
-        "position P (--sharpest, default 520; it must lie in the lens travel the library searches,\n"
-        "200..800 with the demo's tuning, which the run's header names); each frame the host hands\n"
-        "over the AFO statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens\n"
-        "position the frame was taken at and commands output word 0 to the lens, which starts at\n"
-        "300, acts one frame late and moves at most 60 DAC per frame. Single AF is triggered after\n"
-        "the first frame; the run stops a few frames after the search ends (--frames caps it,\n"
-        "default 240). The summary says done (the library reports success), or failed with the frame\n"
-        "and where the lens rests (exit 1).\n"
+        "the photograph of tools/camera (or --picture FILE in grey, whose top-left 128 x 96 pixels the\n"
+        "statistics cover; a uniform one has no focus peak and fails the search) seen through a lens\n"
+        "that blurs it away from its sharpest position P (--sharpest, default 520; it must lie in the\n"
+        "lens travel the library searches, 200..800 with the demo's tuning, which the run's header\n"
+        "names); each frame the host hands over the AFO statistics of the frame (AF_SETUP_AFO_V2),\n"
+        "runs AF_HANDLE_V2 with the lens position the frame was taken at and commands output word 0\n"
+        "to the lens, which starts at 300, acts one frame late and moves at most 60 DAC per frame.\n"
+        "Single AF is triggered after the first frame; the run stops a few frames after the search\n"
+        "ends (--frames caps it, default 240). The summary says done (the library reports success),\n"
+        "or failed with the frame and where the lens rests (exit 1, the CSV still written: every frame\n"
+        "ran).\n"
         "  frame    frame number, from 1 (frame)\n"
         "  lens     the lens position the frame was taken at (lens_position)\n"
         "  command  output word 0: the position the library asks for next (command)\n"
@@ -967,9 +971,37 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 #endif
 }
 
+// A picture in front of the focus camera: its grey levels (the luma weights of the exposure
+// run's scenes). The statistics cover the picture's top-left blocks; only those, and the margin
+// the lens's widest blur (defocus across the whole DAC range) and the filters reach beyond them,
+// are kept, so that a large picture is not blurred whole at every lens position.
+bool focus_picture(const std::string& path, cam3a_camera::af_lens::Image* image, std::string* why) {
+    namespace lens = cam3a_camera::af_lens;
+    cam3a_demo::Picture picture;
+    if (!cam3a_demo::read_picture(path, &picture, why)) return false;
+    const lens::AfoCamera camera;
+    const double widest = lens::blur_sigma(camera.scene, camera.scene.sharpest + (lens::kDacMax - lens::kDacMin));
+    const int reach = static_cast<int>(std::ceil(3.0 * widest)) + 2;
+    const int w = std::min(picture.w, camera.lay.blk_num_x * camera.lay.blk_sz_x + reach);
+    const int h = std::min(picture.h, camera.lay.blk_num_y * camera.lay.blk_sz_y + reach);
+    image->width = w;
+    image->height = h;
+    image->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* px = picture.at(x, y);
+            image->pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>((77 * px[0] + 150 * px[1] + 29 * px[2]) >> 8);
+        }
+    }
+    return true;
+}
+
 // The auto-focus run: single AF on the photograph through the statistics the camera renders. Its
-// goal: the search ends done (a cancelled search ends the run as asked).
-cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, FILE* csv) {
+// goal: the search ends done (a cancelled search ends the run as asked). `picture`: the --picture
+// in the photograph's place (nullptr: the photograph).
+cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a_camera::af_lens::Image* picture,
+                             FILE* csv) {
     using cam3a_demo::AfOutcome;
     namespace lens = cam3a_camera::af_lens;
     const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
@@ -986,14 +1018,16 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, FILE* csv) 
         return AfOutcome::kFailed;
     }
     lens::AfoCamera cam;
-    // The photograph of tools/camera, or the picture given (a binary 8-bit PGM).
-    const std::string photo =
-        o.picture.empty() ? cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile : o.picture;
-    std::string why;
-    if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
-        std::fprintf(stderr, "cam3a_host: cannot read the %s %s: %s\n", o.picture.empty() ? "photograph" : "picture",
-                     photo.c_str(), why.c_str());
-        return AfOutcome::kFailed;
+    // The photograph of tools/camera, or the picture given.
+    if (picture) {
+        cam.scene.image = *picture;
+    } else {
+        std::string why;
+        const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
+        if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
+            std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
+            return AfOutcome::kFailed;
+        }
     }
     const std::string photo_name = o.picture.empty() ? lens::kCameraPhotoFile : o.picture;
     cam.scene.sharpest = o.sharpest;
@@ -1188,11 +1222,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
-    // The focus run reads its picture itself.
     if (!o.af && !o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
         const bool usage = why.rfind("cannot read image", 0) != 0;
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
+    }
+    // The focus run's picture, in grey.
+    cam3a_camera::af_lens::Image focus_image;
+    if (o.af && !o.picture.empty() && !focus_picture(o.picture, &focus_image, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        return 1;
     }
     cam3a_demo::LightPlan light;
     if (!o.light.empty() && !cam3a_demo::parse_light(o.light, o.frames, &light, &why)) {
@@ -1219,7 +1258,7 @@ int main(int argc, char** argv) {
                 ? cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
                                               cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
                                               tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv)
-                : run_af(o, tuning, csv);
+                : run_af(o, tuning, o.picture.empty() ? nullptr : &focus_image, csv);
         // A scene position outside the lens travel is a wrong option.
         if (af == AfOutcome::kBadOption) return 2;
         failures += af == AfOutcome::kFailed ? 1 : 0;

@@ -350,8 +350,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
     }
 }
 
-// A picture that cannot be read stops the run with a line naming it, not a crash; one that can
-// be read runs.
+// A picture that cannot be read stops the run with a line naming it, not a crash, the same line
+// whichever option named it (one reader serves them all); one that can be read runs.
 TEST(DemoHost, ImageScenes) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -360,13 +360,26 @@ TEST(DemoHost, ImageScenes) {
     std::ofstream(dir.file("empty.png")).close();
     std::ofstream(dir.file("garbage.pgm")) << "P5\n120 90\n";  // header cut before the pixels
     std::ofstream(dir.file("noise.png")) << "not a picture at all";
+    std::ofstream(dir.file("plain.pgm")) << "P2\n2 2\n255\n1 2 3 4\n";  // levels as text
     mkdir(dir.file("folder.png").c_str(), 0755);
-    for (const char* name : {"missing.png", "empty.png", "garbage.pgm", "noise.png", "folder.png"}) {
+    for (const char* name : {"missing.png", "empty.png", "garbage.pgm", "noise.png", "plain.pgm", "folder.png"}) {
         SCOPED_TRACE(name);
-        const HostRun r = run_host(dir, {"--scene", "image:" + dir.file(name)});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("cam3a_host: cannot read image " + dir.file(name), 0), 0u) << r.err;
-        EXPECT_EQ(r.out, "");
+        const std::string file = dir.file(name);
+        std::string first;
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--scene", "image:" + file},
+                                                     {"--scene", file},
+                                                     {"--scene", "step", "--picture", file},
+                                                     {"--light", "D65", "--picture", file},
+                                                     {"--af", "--picture", file}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const HostRun r = run_host(dir, args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("cam3a_host: cannot read image " + file + ": ", 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            if (first.empty()) first = r.err;
+            EXPECT_EQ(r.err, first);
+        }
     }
 
     if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
@@ -394,6 +407,16 @@ TEST(DemoHost, ImageScenes) {
     const HostRun r = run_host(dir, {"--scene", dir.file("ramp.pgm"), "--frames", "10"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_summary(r.out).size(), 1u) << r.out;
+    // The project's own colour photograph (a binary PPM) as a plain path, and in front of the
+    // focus camera, where its grey levels have a focus peak to find.
+    const std::string photo = std::string(CAM3A_TOOLS_DIR) + "/camera/awb_photo_chelsea_120x90.ppm";
+    const HostRun ppm = run_host(dir, {"--scene", photo, "--frames", "10"});
+    EXPECT_EQ(ppm.status, 0) << ppm.err;
+    EXPECT_EQ(read_summary(ppm.out).size(), 1u) << ppm.out;
+    const HostRun focus = run_host(dir, {"--af", "--picture", photo, "--sharpest", "600"});
+    EXPECT_EQ(focus.status, 0) << focus.err;
+    EXPECT_NE(focus.out.find("single AF on " + photo + " sharpest at 600"), std::string::npos) << focus.out;
+    EXPECT_NE(focus.out.find("summary: done at frame "), std::string::npos) << focus.out;
 }
 
 }  // namespace
