@@ -168,8 +168,10 @@ void print_help() {
         "                  must be new or empty: one that holds anything, such as a tuning kept and edited\n"
         "                  before, is refused (exit 1) and left as it is\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
-        "                  completes; a failed run leaves FILE as it was. \"-\": standard output (the\n"
-        "                  report then goes to standard error)\n"
+        "                  completes; a run that fails to run leaves FILE as it was (a focus run that\n"
+        "                  ran and missed its goal writes it). \"-\": standard output (the report then\n"
+        "                  goes to standard error). FILE must not be read-only and its folder must\n"
+        "                  take new files: the rows go to a temporary file beside FILE first\n"
         "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
         "                  categories named: ae, awb, af (the library the run drives), db (the\n"
         "                  database accessor). Each distinct line is printed once; at the end of the\n"
@@ -1269,7 +1271,8 @@ int main(int argc, char** argv) {
         failures += run_ae(o, scene, tuning, csv);
     }
     g_log.print_repeats(stdout);
-    // A failed run leaves the user's file as it was.
+    // A run that failed to run leaves the user's file as it was; one that missed its goal ran
+    // every frame, and its rows show how.
     if (failures) {
         csv_output.discard();
     } else if (!csv_output.commit(&why)) {

@@ -97,7 +97,8 @@ void print_af_scenario_help() {
         "AF scenarios (--af with any of these; the scenario runner of tools/camera/af_scenario.h):\n"
         "  --af-mode M       single (default), touch or continuous AF\n"
         "  --af-pd CONF      phase-detection lists with confidence CONF (0..100; 0 carries no position)\n"
-        "  --af-step F:P     the sharpest position jumps to P at frame F\n"
+        "  --af-step F:P     the sharpest position jumps to P at frame F (0..--frames - 1, counted from\n"
+        "                    the trigger); P, as --sharpest, within the lens travel the library searches\n"
         "  --af-night        a night scene with lamps (point-light AF on)\n"
         "  --af-lux L        light level (default 400; shot noise: a full-scale pixel collects 200 x L\n"
         "                    electrons)\n"
@@ -106,8 +107,14 @@ void print_af_scenario_help() {
         "  --af-lag N        frames the lens acts late, 1 or 2 (default 1); --af-start P its start (300)\n"
         "  Per frame: frame, lens, command, FV, state (the AF state), search (the search type),\n"
         "  sharp (%% of the scene's sharpest contrast at the lens position), and marks: R a re-search\n"
-        "  started, < > a reversal of the lens. The summary gives the scenario's measures; the CSV adds\n"
-        "  the columns state, sharpness, research and reversal, which tools/plot_af.sh marks.\n");
+        "  started, < > a reversal of the lens. The summary says in words what happened (where the lens\n"
+        "  came to rest and how sharp; when a continuous AF first converged; whether and when a depth\n"
+        "  step was refocused), then the scenario's goal and whether it was met: the search done at\n"
+        "  >= 98 %% sharpness (single and touch AF; 92 %% below 50 lux), converged at >= 98 %%\n"
+        "  (continuous AF), refocused after the step (depth step), >= 92 %% sharpness (night), the face\n"
+        "  sharp in >= 95 %% of the frames from the first it is (face). A missed goal exits 1, with\n"
+        "  the CSV written. The CSV adds the columns sharpest (where the focus should be), state,\n"
+        "  sharpness, research and reversal, which tools/plot_af.sh marks.\n");
 }
 
 namespace {
