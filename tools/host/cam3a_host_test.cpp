@@ -1350,3 +1350,87 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's examples, each run as a new user runs it on the defaults, and its summary checked
+// for what the README's comment says it shows. The README must hold exactly these commands, so
+// that an example changed there is changed here too.
+TEST(DemoHost, ReadmeExamplesShowWhatTheySay) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    // The commands of the README's block "One example per library", without their comments.
+    const std::string readme = slurp(std::string(CAM3A_TOOLS_DIR) + "/../README.md");
+    const size_t block = readme.find("```sh\n", readme.find("## One example per library"));
+    ASSERT_NE(block, std::string::npos);
+    std::vector<std::string> commands;
+    for (const std::string& line : split(readme.substr(block + 6, readme.find("```", block + 6) - block - 6), '\n')) {
+        std::string command = line.substr(0, line.find('#'));
+        command.erase(command.find_last_not_of(' ') + 1);
+        if (!command.empty()) commands.push_back(command);
+    }
+    const std::string host = "build/bin/cam3a_host ";
+    const std::vector<std::string> expected = {
+        host + "--scene step:4@60 --frames 120",
+        host + "--light A:D65@30 --frames 120",
+        host + "--af --sharpest 600",
+        host + "--scene step:4 --csv run.csv && tools/plot_ae.sh run.csv",
+    };
+    ASSERT_EQ(commands, expected);
+    auto run = [&](const std::string& command) {
+        std::vector<std::string> args = split(command.substr(host.size(), command.find(" &&") - host.size()), ' ');
+        for (std::string& a : args) {
+            if (a == "run.csv") a = dir.file("run.csv");
+        }
+        return run_host(dir, args);
+    };
+
+    // Auto exposure: the light x4 at frame 60, after which the exposure settles.
+    const HostRun ae = run(expected[0]);
+    ASSERT_EQ(ae.status, 0) << ae.err;
+    const std::vector<SummaryLine> ae_summary = read_summary(ae.out);
+    ASSERT_EQ(ae_summary.size(), 2u) << ae.out;
+    EXPECT_EQ(ae_summary[1].event, "step");
+    EXPECT_EQ(ae_summary[1].frame, 60);
+    EXPECT_GE(ae_summary[1].stable_after, 0) << ae.out;
+
+    // Auto white balance: tungsten, then daylight at frame 30; the estimate settles on each light
+    // (and after the scene's own step at the middle frame).
+    const HostRun awb = run(expected[1]);
+    ASSERT_EQ(awb.status, 0) << awb.err;
+    const std::vector<AwbSummaryLine> awb_summary = read_awb_summary(awb.out);
+    ASSERT_GE(awb_summary.size(), 2u) << awb.out;
+    EXPECT_EQ(awb_summary[0].light, "A");
+    EXPECT_EQ(awb_summary[1].event, "light");
+    EXPECT_EQ(awb_summary[1].frame, 30);
+    EXPECT_EQ(awb_summary[1].light, "D65");
+    for (const AwbSummaryLine& e : awb_summary) EXPECT_GE(e.settled_after, 0) << e.event << "\n" << awb.out;
+
+    // Auto focus: single AF on the photograph ends done at the sharpest position.
+    const HostRun af = run(expected[2]);
+    ASSERT_EQ(af.status, 0) << af.err;
+    const size_t at = af.out.find("summary: done at frame ");
+    ASSERT_NE(at, std::string::npos) << af.out;
+    int done = 0, lens = 0;
+    ASSERT_EQ(sscanf(af.out.c_str() + at, "summary: done at frame %d, the lens at %d", &done, &lens), 2);
+    EXPECT_LE(std::abs(lens - 600), 14);
+
+    // The CSV of the default step for the plot: a row per frame, the step at the middle frame.
+    const HostRun plotted = run(expected[3]);
+    ASSERT_EQ(plotted.status, 0) << plotted.err;
+    EXPECT_EQ(read_csv(dir.file("run.csv")).size(), 240u);
+    const std::vector<SummaryLine> step = read_summary(plotted.out);
+    ASSERT_EQ(step.size(), 2u) << plotted.out;
+    EXPECT_EQ(step[1].frame, 121);
+    EXPECT_GE(step[1].stable_after, 0);
+    // The plot itself where gnuplot is at hand (the script would install it otherwise).
+    if (system("command -v gnuplot >/dev/null 2>&1") == 0) {
+        const HostRun png = run_script(dir, "plot_ae.sh", {dir.file("run.csv")});
+        EXPECT_EQ(png.status, 0) << png.err;
+        EXPECT_EQ(png.out, dir.file("run.png") + "\n");
+    }
+}
+
+}  // namespace
