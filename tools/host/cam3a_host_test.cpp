@@ -1317,11 +1317,17 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     const std::string picture = "\x89PNG\r\n\x1a\n\0\0\0\rIHDRuser's own";
     std::ofstream(work + "/black.png", std::ios::binary) << picture;
     mkdir((work + "/folder.png").c_str(), 0755);
+    // CSV files cut mid-row: a row short of columns, a last row without its line end.
+    std::ofstream(work + "/cut.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1";
+    std::ofstream(work + "/unended.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1,1,1,";
+    std::ofstream(work + "/af_cut.csv") << "frame,command,lens_position,fv,best,searching,done,sharpest\n"
+                                           "1,300,300,100,0,1,0,600\n2,300,3\n3,300,300,100,0,1,0,600\n";
     const std::vector<std::string> before = folder_names(work);
     struct Case {
         std::vector<std::string> args;
         int status;
         const char* why;
+        const char* script = "plot_ae.sh";
     } cases[] = {
         {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
         {{work + "/run.csv", "/dev/stdout"}, 2, "is not a .png file name"},
@@ -1329,11 +1335,14 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
         {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
         {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
+        {{work + "/cut.csv"}, 1, "cut.csv is cut short: row 2 has 2 of its header's 5 columns"},
+        {{work + "/unended.csv"}, 1, "unended.csv is cut short: its last row has no line end"},
+        {{work + "/af_cut.csv"}, 1, "af_cut.csv is cut short: row 2 has 3 of its header's 8 columns", "plot_af.sh"},
         {{}, 2, "usage: plot_ae.sh FILE.csv [OUT.png]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const HostRun r = run_script(dir, "plot_ae.sh", c.args);
+        const HostRun r = run_script(dir, c.script, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
@@ -1341,6 +1350,24 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     }
     EXPECT_EQ(folder_names(work), before);
     EXPECT_EQ(slurp(work + "/black.png"), picture);
+    // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
+    // scenario's, with its depth step, draw without a word from gnuplot.
+    if (system("command -v gnuplot >/dev/null 2>&1") == 0) {
+        const std::vector<std::string> runs[] = {
+            {"--af", "--sharpest", "600"},
+            {"--af", "--af-mode", "continuous", "--af-pd", "90", "--af-step", "10:620", "--frames", "30"}};
+        for (const std::vector<std::string>& args : runs) {
+            SCOPED_TRACE(args.back());
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--csv", dir.file("af.csv")});
+            ASSERT_NE(run_host(dir, all).status, -1);
+            const HostRun r = run_script(dir, "plot_af.sh", {dir.file("af.csv")});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, dir.file("af.png") + "\n");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(slurp(dir.file("af.png")).substr(16, 8), std::string("\0\0\3\xe8\0\0\3\x84", 8));  // 1000 x 900
+        }
+    }
     for (const char* script : {"plot_ae.sh", "plot_af.sh", "plot_awb.sh"}) {
         const HostRun help = run_script(dir, script, {"--help"});
         EXPECT_EQ(help.status, 0) << script;
