@@ -286,7 +286,8 @@ void print_help() {
     cam3a_demo::print_af_scenario_help();
     std::printf(
         "\n"
-        "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
+        "Exit status: 0 when every frame ran (and a focus run met its goal), 1 when something failed\n"
+        "or a focus run missed its goal, 2 for a wrong option.\n");
 }
 
 // The libraries' log lines, as --verbose chooses them.

@@ -110,8 +110,8 @@ void print_af_scenario_help() {
         "  started, < > a reversal of the lens. The summary says in words what happened (where the lens\n"
         "  came to rest and how sharp; when a continuous AF first converged; whether and when a depth\n"
         "  step was refocused), then the scenario's goal and whether it was met: the search done at\n"
-        "  >= 98 %% sharpness (single and touch AF; 92 %% below 50 lux), converged at >= 98 %%\n"
-        "  (continuous AF), refocused after the step (depth step), >= 92 %% sharpness (night), the face\n"
+        "  >= 98 %% sharpness (single and touch AF), converged at >= 98 %% (continuous AF; both 92 %%\n"
+        "  below 50 lux), refocused after the step (depth step), >= 92 %% sharpness (night), the face\n"
         "  sharp in >= 95 %% of the frames from the first it is (face). A missed goal exits 1, with\n"
         "  the CSV written. The CSV adds the columns sharpest (where the focus should be), state,\n"
         "  sharpness, research and reversal, which tools/plot_af.sh marks.\n");
@@ -196,7 +196,7 @@ bool print_summary(const sc::ScenarioRun& run, int lux) {
         } else if (moving) {
             printf("summary: the lens still moving at the end of the run, at %d", m.final_pos);
         } else {
-            printf("summary: the lens came to rest at %d %d frame%s after the %s", m.final_pos, m.frames_to_end,
+            printf("summary: the lens came to rest at %d, %d frame%s after the %s", m.final_pos, m.frames_to_end,
                    m.frames_to_end == 1 ? "" : "s", s.mode == sc::Mode::Continuous ? "start" : "trigger");
         }
         printf(", sharpness %.1f %%, %d %s; %s", m.sharpness, m.reversals, turns, search_end(run));

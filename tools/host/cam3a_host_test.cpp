@@ -534,7 +534,7 @@ TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
     ASSERT_NE(at, std::string::npos) << r.out;
     int frames = 0, pos = 0;
     double sharp = 0.0;
-    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the lens came to rest at %d %d frames after the trigger, sharpness %lf %%",
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the lens came to rest at %d, %d frames after the trigger, sharpness %lf %%",
                      &pos, &frames, &sharp),
               3)
         << r.out;
