@@ -195,7 +195,8 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
     if (colon == std::string::npos && picture_name(text)) {
         return load_image(text, scene, why);
     }
-    *why = "unknown scene '" + text + "'";
+    *why = "unknown scene '" + text + "'; scenes: step[:FACTOR[@FRAME]], ramp[:FACTOR[@FROM-TO]], flicker50, "
+           "flicker60, backlit[:RATIO], image:FILE or a .png, .pgm or .ppm file";
     return false;
 }
 

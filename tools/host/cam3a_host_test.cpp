@@ -325,6 +325,9 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         {{"--light", "D65", "--platform", "v7_s"},
          "cam3a_host: --platform does not apply to the white-balance run (--light)\n"},
         {{"--light", "D65", "--delay", "3"}, "cam3a_host: --delay does not apply to the white-balance run (--light)\n"},
+        {{"--scene", "wobble"},
+         "cam3a_host: unknown scene 'wobble'; scenes: step[:FACTOR[@FRAME]], ramp[:FACTOR[@FROM-TO]], flicker50, "
+         "flicker60, backlit[:RATIO], image:FILE or a .png, .pgm or .ppm file\n"},
         {{"--af", "--af-mode", "touch", "--picture", "flat.pgm"},
          "cam3a_host: --picture does not apply to an AF scenario (its photographs are --af-photo)\n"},
     };
