@@ -179,8 +179,8 @@ bool print_summary(const sc::ScenarioRun& run, int lux) {
     } else if (s.family == sc::Family::CafStill) {
         if (m.frames_to_end >= 0) {
             const int after = std::min(n, m.frames_to_end + sc::kStillFrames) - m.frames_to_end - 1;
-            printf("summary: first convergence at frame %d (the library reported the search done); at the end "
-                   "sharpness %.1f %% at %d; over the %d frame%s after it: %d re-search%s, %d DAC of travel, %d %s\n",
+            printf("summary: first convergence at frame %d, sharpness %.1f %% at %d at the end of the run; over the "
+                   "%d frame%s after the convergence: %d re-search%s, %d DAC of travel, %d %s\n",
                    m.frames_to_end, m.sharpness, m.final_pos, after, after == 1 ? "" : "s", m.researches,
                    m.researches == 1 ? "" : "es", m.travel, m.reversals, turns);
         } else {
