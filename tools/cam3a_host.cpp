@@ -35,6 +35,7 @@
 #include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
+#include "picture_file.h"
 #include "program_folder.h"
 #include "tuning_check.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -140,10 +141,12 @@ void print_help() {
         "                                           60 Hz mains (the host reports that frequency)\n"
         "                    backlit[:RATIO]        dark subject in the middle third, background\n"
         "                                           RATIO times brighter (default 8)\n"
-        "                    image:FILE, FILE.png, FILE.pgm  a picture's grey levels (grey 128 is\n"
-        "                                           the grey of the other scenes)%s\n"
+        "                    image:FILE, FILE.png, FILE.pgm, FILE.ppm  a picture's grey levels (grey\n"
+        "                                           128 is the grey of the other scenes)%s\n"
         "                  FACTOR and RATIO 1/1048576..1048576 (20 stops: beyond any sensor)\n"
         "  --picture FILE  the picture's levels under a step, ramp or flicker scene's light\n"
+        "                  (every picture: PNG, binary PGM or binary PPM, 8 bits a channel, at most\n"
+        "                  16384 x 16384 pixels)\n"
         "  --delay K       frames from the frame an exposure is decided for to the first frame it\n"
         "                  exposes, 1..%d (default 2, as real sensors); the library's smoothing\n"
         "                  takes out exposures decided but not yet applied, up to three in flight\n"
@@ -162,10 +165,14 @@ void print_help() {
         "                  camera). A\n"
         "                  database the library's accessor cannot read stops an exposure or white-\n"
         "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
-        "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
+        "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR); DIR\n"
+        "                  must be new or empty: one that holds anything, such as a tuning kept and edited\n"
+        "                  before, is refused (exit 1) and left as it is\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
-        "                  completes; a failed run leaves FILE as it was. \"-\": standard output (the\n"
-        "                  report then goes to standard error)\n"
+        "                  completes; a run that fails to run leaves FILE as it was (a focus run that\n"
+        "                  ran and missed its goal writes it). \"-\": standard output (the report then\n"
+        "                  goes to standard error). FILE must not be read-only and its folder must\n"
+        "                  take new files: the rows go to a temporary file beside FILE first\n"
         "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
         "                  categories named: ae, awb, af (the library the run drives), db (the\n"
         "                  database accessor). Each distinct line is printed once; at the end of the\n"
@@ -181,9 +188,12 @@ void print_help() {
         "                  (AWB_ALGO_CTRL_SET_SPEED_CTRL: speed 0 holds the gains, off), mwb=K (manual\n"
         "                  white balance at K, 2000..10000: AWB_ALGO_CTRL_SET_MODE 10, then\n"
         "                  AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA). Focus run: trigger, cancel, af-lock,\n"
-        "                  af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE), af-touch=X,Y,W,H\n"
-        "                  (the focus area of the frame input, in the 4000 x 3000 sensor's pixels, marked\n"
-        "                  as a touch; a trigger searches it)\n"
+        "                  af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=M (AF_SET_MODE with the AF mode M,\n"
+        "                  its number or its name, below; no other), af-touch=X,Y,W,H (the focus area of\n"
+        "                  the frame input, in the 4000 x 3000 sensor's pixels, marked as a touch; a\n"
+        "                  trigger searches it). The AF modes:\n");
+    for (const cam3a_demo::AfMode& m : cam3a_demo::af_modes()) std::printf("%20d %-16s %s\n", m.mode, m.name, m.runs);
+    std::printf(
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -249,16 +259,17 @@ void print_help() {
         "           the CSV.\n"
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
-        "the photograph of tools/camera (or --picture FILE, a binary 8-bit PGM; a uniform one has no\n"
-        "focus peak and fails the search) seen through a lens that blurs it away from its sharpest\n"
-        "position P (--sharpest, default 520; it must lie in the lens travel the library searches,\n"
-        "200..800 with the demo's tuning, which the run's header names); each frame the host hands\n"
-        "over the AFO statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens\n"
-        "position the frame was taken at and commands output word 0 to the lens, which starts at\n"
-        "300, acts one frame late and moves at most 60 DAC per frame. Single AF is triggered after\n"
-        "the first frame; the run stops a few frames after the search ends (--frames caps it,\n"
-        "default 240). The summary says done (the library reports success), or failed with the frame\n"
-        "and where the lens rests (exit 1).\n"
+        "the photograph of tools/camera (or --picture FILE in grey, whose top-left 128 x 96 pixels the\n"
+        "statistics cover; a uniform one has no focus peak and fails the search) seen through a lens\n"
+        "that blurs it away from its sharpest position P (--sharpest, default 520; it must lie in the\n"
+        "lens travel the library searches, 200..800 with the demo's tuning, which the run's header\n"
+        "names); each frame the host hands over the AFO statistics of the frame (AF_SETUP_AFO_V2),\n"
+        "runs AF_HANDLE_V2 with the lens position the frame was taken at and commands output word 0\n"
+        "to the lens, which starts at 300, acts one frame late and moves at most 60 DAC per frame.\n"
+        "Single AF is triggered after the first frame; the run stops a few frames after the search\n"
+        "ends (--frames caps it, default 240). The summary says done (the library reports success),\n"
+        "or failed with the frame and where the lens rests (exit 1, the CSV still written: every frame\n"
+        "ran).\n"
         "  frame    frame number, from 1 (frame)\n"
         "  lens     the lens position the frame was taken at (lens_position)\n"
         "  command  output word 0: the position the library asks for next (command)\n"
@@ -276,7 +287,8 @@ void print_help() {
     cam3a_demo::print_af_scenario_help();
     std::printf(
         "\n"
-        "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
+        "Exit status: 0 when every frame ran (and a focus run met its goal), 1 when something failed\n"
+        "or a focus run missed its goal, 2 for a wrong option.\n");
 }
 
 // The libraries' log lines, as --verbose chooses them.
@@ -334,6 +346,11 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
                                  arg == "--light" || arg == "--at";
         if (takes_value && i + 1 < argc && looks_like_option(argv[i + 1])) {
             *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
+            return false;
+        }
+        // An empty value ("--csv ''") is a value forgotten, not a request for the default.
+        if (takes_value && i + 1 < argc && argv[i + 1][0] == '\0') {
+            *why = arg + " needs a value, not an empty text";
             return false;
         }
         given.push_back(arg.rfind("--verbose=", 0) == 0 ? "--verbose" : arg);
@@ -421,6 +438,7 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             return false;
         }
     }
+    if (o->af && o->af_scenario.any && !cam3a_demo::check_af_scenario(o->af_scenario, o->frames, why)) return false;
     if (o->af && o->af_scenario.any && !o->picture.empty()) {
         *why = "--picture does not apply to an AF scenario (its photographs are --af-photo)";
         return false;
@@ -628,7 +646,6 @@ std::string write_af_tuning(const std::string& dir) {
     cam3a_camera::af_lens::focus_tuning(block.get());
     cam3a_camera::af_lens::loop_search_tuning(block.get());
     af_tuning::AfDatabase db;
-    for (const char* name : {"/af/ParameterDB.db", "/af/ParameterDB_af.db"}) std::filesystem::remove(dir + name, error);
     if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
     return "";
 }
@@ -653,6 +670,26 @@ std::string write_awb_camera(const std::string& dir) {
 }
 #endif
 
+#ifdef CAM3A_HOST_AE_LOOP
+// A --keep-tuning folder is new or empty: a tuning kept there before, perhaps edited since, is
+// the user's, and the demo's would replace it. False, with the refusal printed, otherwise.
+bool keep_folder_is_free(const std::string& dir) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(dir, error);
+    if (!std::filesystem::exists(status)) return true;
+    if (!std::filesystem::is_directory(status)) {
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", dir.c_str());
+        return false;
+    }
+    if (!std::filesystem::is_empty(dir, error) || error) {
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
+                     "be lost; name a new or empty folder (or remove this one first)\n", dir.c_str());
+        return false;
+    }
+    return true;
+}
+#endif
+
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         std::error_code ignored;
@@ -668,6 +705,7 @@ bool find_tuning(const Options& o, Tuning* t) {
     }
 #ifdef CAM3A_HOST_AE_LOOP
     std::string dir = o.keep_tuning;
+    if (!dir.empty() && !keep_folder_is_free(dir)) return false;
     if (dir.empty()) {
         char path[] = "/tmp/cam3a_demo_XXXXXX";
         if (!mkdtemp(path)) {
@@ -684,8 +722,6 @@ bool find_tuning(const Options& o, Tuning* t) {
     }
     ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
-    // The builder writes new files only: a kept folder's earlier tuning is replaced.
-    for (const std::string* p : {&t->map, &t->param}) std::filesystem::remove(*p, error);
     std::string why;
     if (!ae_loop_tuning::build(t->map, t->param, &why, ae_loop_tuning::touch_metering)) {
         std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
@@ -986,32 +1022,63 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 #endif
 }
 
-// The auto-focus run: single AF on the photograph through the statistics the camera renders.
-// Returns 0 when every frame ran and the search ended.
-int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
+// A picture in front of the focus camera: its grey levels (the luma weights of the exposure
+// run's scenes). The statistics cover the picture's top-left blocks; only those, and the margin
+// the lens's widest blur (defocus across the whole DAC range) and the filters reach beyond them,
+// are kept, so that a large picture is not blurred whole at every lens position.
+bool focus_picture(const std::string& path, cam3a_camera::af_lens::Image* image, std::string* why) {
+    namespace lens = cam3a_camera::af_lens;
+    cam3a_demo::Picture picture;
+    if (!cam3a_demo::read_picture(path, &picture, why)) return false;
+    const lens::AfoCamera camera;
+    const double widest = lens::blur_sigma(camera.scene, camera.scene.sharpest + (lens::kDacMax - lens::kDacMin));
+    const int reach = static_cast<int>(std::ceil(3.0 * widest)) + 2;
+    const int w = std::min(picture.w, camera.lay.blk_num_x * camera.lay.blk_sz_x + reach);
+    const int h = std::min(picture.h, camera.lay.blk_num_y * camera.lay.blk_sz_y + reach);
+    image->width = w;
+    image->height = h;
+    image->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* px = picture.at(x, y);
+            image->pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>((77 * px[0] + 150 * px[1] + 29 * px[2]) >> 8);
+        }
+    }
+    return true;
+}
+
+// The auto-focus run: single AF on the photograph through the statistics the camera renders. Its
+// goal: the search ends done (a cancelled search ends the run as asked). `picture`: the --picture
+// in the photograph's place (nullptr: the photograph).
+cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a_camera::af_lens::Image* picture,
+                             FILE* csv) {
+    using cam3a_demo::AfOutcome;
     namespace lens = cam3a_camera::af_lens;
     const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
-        return 1;
+        return AfOutcome::kFailed;
     }
     auto init = reinterpret_cast<decltype(&af_Init)>(dlsym(handle, "af_Init"));
     auto process = reinterpret_cast<decltype(&af_Process)>(dlsym(handle, "af_Process"));
     auto finalize = reinterpret_cast<decltype(&af_Finalize)>(dlsym(handle, "af_Finalize"));
     if (!init || !process || !finalize) {
         std::fprintf(stderr, "cam3a_host: %s lacks an auto-focus entry point\n", path.c_str());
-        return 1;
+        return AfOutcome::kFailed;
     }
     lens::AfoCamera cam;
-    // The photograph of tools/camera, or the picture given (a binary 8-bit PGM).
-    const std::string photo =
-        o.picture.empty() ? cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile : o.picture;
-    std::string why;
-    if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
-        std::fprintf(stderr, "cam3a_host: cannot read the %s %s: %s\n", o.picture.empty() ? "photograph" : "picture",
-                     photo.c_str(), why.c_str());
-        return 1;
+    // The photograph of tools/camera, or the picture given.
+    if (picture) {
+        cam.scene.image = *picture;
+    } else {
+        std::string why;
+        const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
+        if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
+            std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
+            return AfOutcome::kFailed;
+        }
     }
     const std::string photo_name = o.picture.empty() ? lens::kCameraPhotoFile : o.picture;
     cam.scene.sharpest = o.sharpest;
@@ -1062,14 +1129,14 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         finalize(kSensor, nullptr, 0, nullptr, nullptr);
         std::fprintf(stderr, "cam3a_host: --sharpest %d lies outside the lens travel %d..%d the library searches\n",
                      o.sharpest, travel_min, travel_max);
-        return 2;
+        return AfOutcome::kBadOption;
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
                 photo_name.c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
                 motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
-    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
+    if (csv) std::fprintf(csv, "%s,searching,done,sharpest\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);
     // ended: the first frame after the search whose output no longer reports a search; done: the
     // library reported it successful (output word 124).
@@ -1113,8 +1180,8 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), best,
                     out.is_af_search ? "search" : "idle", out.is_search_done ? " done" : "");
         if (csv) {
-            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), best,
-                         out.is_af_search ? 1 : 0, out.is_search_done);
+            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), best,
+                         out.is_af_search ? 1 : 0, out.is_search_done, o.sharpest);
         }
         motor.command(out.focus_pos);
         motor.step();
@@ -1144,22 +1211,22 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
     if (cancelled_at > 0 && (ended_at < 0 || ended_at >= cancelled_at)) {
         std::printf("summary: the search was cancelled at frame %d; the lens at %d\n", cancelled_at, motor.position());
-        return 0;
+        return AfOutcome::kMet;
     }
     if (ended_at < 0) {
         std::printf("summary: the search did not end within %d frames; the lens at %d\n", o.frames, motor.position());
-        return 1;
+        return AfOutcome::kMissed;
     }
     if (!done) {
         std::printf("summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal position "
                     "%d, where a failed search leaves it; sharpest %d)\n",
                     ended_at, motor.position(), host.out.hyperfocal_pos, o.sharpest);
-        return 1;
+        return AfOutcome::kMissed;
     }
     std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", ended_at,
                 motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals,
                 reversals == 1 ? "" : "s");
-    return 0;
+    return AfOutcome::kMet;
 }
 
 // Loads each library by its SONAME, as a host that links them finds them at run time, and prints
@@ -1217,11 +1284,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
-    // The focus run reads its picture itself.
     if (!o.af && !o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
         const bool usage = why.rfind("cannot read image", 0) != 0;
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
+    }
+    // The focus run's picture, in grey.
+    cam3a_camera::af_lens::Image focus_image;
+    if (o.af && !o.picture.empty() && !focus_picture(o.picture, &focus_image, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        return 1;
     }
     cam3a_demo::LightPlan light;
     if (!o.light.empty() && !cam3a_demo::parse_light(o.light, o.frames, &light, &why)) {
@@ -1240,27 +1312,33 @@ int main(int argc, char** argv) {
     FILE* const csv = csv_output.file();
 
     int failures = load_libraries(o);
-    if (o.af && o.af_scenario.any) {
-        failures += cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
-                                                cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
-                                                tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv);
-    } else if (o.af) {
-        const int af = run_af(o, tuning, csv);
-        // A sharpest position outside the lens travel is a wrong option.
-        if (af == 2) return 2;
-        failures += af;
+    // A focus run that ran every frame and missed its goal exits 1 with its CSV written.
+    bool missed = false;
+    if (o.af) {
+        using cam3a_demo::AfOutcome;
+        const AfOutcome af =
+            o.af_scenario.any
+                ? cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
+                                              cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
+                                              tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv)
+                : run_af(o, tuning, o.picture.empty() ? nullptr : &focus_image, csv);
+        // A scene position outside the lens travel is a wrong option.
+        if (af == AfOutcome::kBadOption) return 2;
+        failures += af == AfOutcome::kFailed ? 1 : 0;
+        missed = af == AfOutcome::kMissed;
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);
     } else {
         failures += run_ae(o, scene, tuning, csv);
     }
     g_log.print_repeats(stdout);
-    // A failed run leaves the user's file as it was.
+    // A run that failed to run leaves the user's file as it was; one that missed its goal ran
+    // every frame, and its rows show how.
     if (failures) {
         csv_output.discard();
     } else if (!csv_output.commit(&why)) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
-    return failures ? 1 : 0;
+    return failures || missed ? 1 : 0;
 }

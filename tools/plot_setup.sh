@@ -42,10 +42,17 @@ plot_setup() {
   head -n 1 "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
   [ "$(head -n 2 "$csv" | wc -l)" -ge 2 ] && [ -n "$(sed -n 2p "$csv")" ] ||
     { echo "$script: $csv holds no frames" >&2; exit 1; }
+  # A file cut mid-row (a run still writing it, a copy cut short) would be drawn with a wrong
+  # last point: every row has the header's columns, and the last one its line end.
+  local cut
+  cut=$(awk -F, 'NR == 1 { n = NF; next } NF != n { print "row " NR - 1 " has " NF " of its header'"'"'s " n " columns"; exit }' "$csv")
+  [ -n "$cut" ] || [ -z "$(tail -c 1 -- "$csv")" ] || cut="its last row has no line end"
+  [ -z "$cut" ] || { echo "$script: $csv is cut short: $cut" >&2; exit 1; }
   if ! command -v gnuplot >/dev/null; then
-    # In the source tree the set-up script installs it; an install tree has none.
+    # In the source tree the set-up script installs it (its progress on standard error: standard
+    # output names the picture); an install tree has none.
     if [ -x "$root/tools/ensure_deps.sh" ]; then
-      "$root/tools/ensure_deps.sh" gnuplot-nox
+      "$root/tools/ensure_deps.sh" gnuplot-nox >&2
     else
       echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2
       exit 1

@@ -290,6 +290,55 @@ af_WinStatBuf pd_list_for(const af_PdBlockAnswer& answer, const FrameScene& fs, 
     return l;
 }
 
+namespace {
+
+// The library's device as a run starts it: its databases, the init record and the scenario's
+// tuning block.
+void init_device(Library& lib, const Setup& s) {
+    uint32_t out_size = 0;
+    af_CreateInfo create = {lib.db_map.empty() ? nullptr : lib.db_map.c_str(),
+                            lib.db_param.empty() ? nullptr : lib.db_param.c_str(), 0, 0};
+    af_ProcessItem create_item = {0, 0, &create, sizeof create, 0};
+    af_ProcessParam create_param = {1, 0, &create_item};
+    lib.init(kDevice, lib.db_map.empty() && lib.db_param.empty() ? nullptr : &create_param, sizeof create_param, nullptr,
+             &out_size);
+    af_InitInput record = af_lens::focus_init_record();
+    record.focus_area = kFocusArea;
+    af_HwConfig init_hw = {};
+    af_NvramData block = {};
+    scenario_tuning(s, &block);
+    af_InitOutput init_out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                               {1, 0, &init_hw, sizeof init_hw, 0},
+                               {2, 0, &block, sizeof block, 0},
+                               {3, 0, &init_out, sizeof init_out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+}
+
+}  // namespace
+
+bool lens_travel(Library& lib, const Setup& s, int32_t* lo, int32_t* hi) {
+    // The library's lines of this frame are not the run's.
+    LogWatch& watch = log_watch();
+    const LogWatch kept = watch;
+    watch.forward = nullptr;
+    init_device(lib, s);
+    af_lens::AfoLayout lay;
+    af_lens::AfoCamera geometry;
+    af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    host.set_mode(s.mode == Mode::Continuous ? 2 : 1);
+    const std::vector<af_lens::AfoValues> dark(static_cast<size_t>(lay.blk_num_x) * static_cast<size_t>(lay.blk_num_y));
+    std::vector<uint8_t> afo = af_lens::pack_afo(dark, lay);
+    host.frame(s.start, afo);
+    *lo = host.out.search_min;
+    *hi = host.out.search_max;
+    lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    watch = kept;
+    return *lo < *hi;
+}
+
 ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, const Setup& s,
                const std::function<void(const FrameRecord&)>& on_frame) {
     ScenarioRun out;
@@ -312,25 +361,7 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
 
     LogWatch& watch = log_watch();
     watch = LogWatch{0, 0, 0, watch.forward};
-    uint32_t out_size = 0;
-    af_CreateInfo create = {lib.db_map.empty() ? nullptr : lib.db_map.c_str(),
-                            lib.db_param.empty() ? nullptr : lib.db_param.c_str(), 0, 0};
-    af_ProcessItem create_item = {0, 0, &create, sizeof create, 0};
-    af_ProcessParam create_param = {1, 0, &create_item};
-    lib.init(kDevice, lib.db_map.empty() && lib.db_param.empty() ? nullptr : &create_param, sizeof create_param, nullptr,
-             &out_size);
-    af_InitInput record = af_lens::focus_init_record();
-    record.focus_area = kFocusArea;
-    af_HwConfig init_hw = {};
-    af_NvramData block = {};
-    scenario_tuning(s, &block);
-    af_InitOutput init_out = {};
-    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
-                               {1, 0, &init_hw, sizeof init_hw, 0},
-                               {2, 0, &block, sizeof block, 0},
-                               {3, 0, &init_out, sizeof init_out, 0}};
-    af_ProcessParam param = {4, 0, items};
-    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+    init_device(lib, s);
 
     af_lens::AfoLayout lay;
     af_lens::AfoCamera geometry;

@@ -387,6 +387,11 @@ af_WinStatBuf pd_list_for(const af_PdBlockAnswer& answer, const FrameScene& fs, 
 ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, const Setup& s,
                const std::function<void(const FrameRecord&)>& on_frame = nullptr);
 
+// The lens travel the library searches with the scenario's tuning (output words 6 and 7 of a
+// first frame; the device is finalised again): the range a scene's sharpest positions must lie
+// in for a search to reach them. False when the library reports no travel.
+bool lens_travel(Library& lib, const Setup& s, int32_t* lo, int32_t* hi);
+
 // ---- Measures.
 
 // Frames from `from` to the last frame on which the lens moved (the end of the move), the lens

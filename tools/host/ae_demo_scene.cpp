@@ -8,9 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#ifdef CAM3A_HOST_IMAGES
-#include <stb/stb_image.h>
-#endif
+#include "picture_file.h"
 
 namespace cam3a_demo {
 
@@ -19,20 +17,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Depth of the mains flicker: the light swings between 1 - d and 1 + d of its mean.
 constexpr double kFlickerDepth = 0.5;
-#ifdef CAM3A_HOST_IMAGES
-// Pixels of a picture the demo accepts (a 16k x 16k frame), so that a broken header cannot ask
-// for gigabytes.
-constexpr double kMaxImagePixels = 16384.0 * 16384.0;
-#endif
-
-bool ends_with(const std::string& s, const char* tail) {
-    const size_t n = strlen(tail);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
-    }
-    return true;
-}
 
 // Light factors the demo takes: 20 stops either way, beyond any sensor's exposure range, and
 // small enough that the light level times exposure and gain stays a finite number.
@@ -84,74 +68,10 @@ void grey_with_brighter_centre(Scene* scene) {
     }
 }
 
-#ifdef CAM3A_HOST_IMAGES
-std::string too_large(const std::string& path, double w, double h) {
-    char text[160];
-    snprintf(text, sizeof text, ": %.0f x %.0f pixels is beyond the demo's limit of %.0f pixels (16384 x 16384)", w, h,
-             kMaxImagePixels);
-    return "cannot read image " + path + text;
-}
-
-// The size a PNG's header claims (its IHDR chunk comes first), read before the decoder sees it:
-// the decoder refuses a size it cannot hold and then reports only that no format matched.
-bool png_header_size(FILE* f, double* w, double* h) {
-    unsigned char head[24];
-    const bool read = fread(head, 1, sizeof head, f) == sizeof head;
-    fseek(f, 0, SEEK_SET);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!read || memcmp(head, kSignature, sizeof kSignature) != 0 || memcmp(head + 12, "IHDR", 4) != 0) return false;
-    auto big_endian = [&](int at) {
-        return static_cast<double>((static_cast<uint32_t>(head[at]) << 24) | (static_cast<uint32_t>(head[at + 1]) << 16) |
-                                   (static_cast<uint32_t>(head[at + 2]) << 8) | head[at + 3]);
-    };
-    *w = big_endian(16);
-    *h = big_endian(20);
-    return true;
-}
-#endif
-
 bool load_image(const std::string& path, Scene* scene, std::string* why) {
-#ifdef CAM3A_HOST_IMAGES
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-        *why = "cannot read image " + path + ": " + strerror(errno);
-        return false;
-    }
-    double claimed_w = 0.0, claimed_h = 0.0;
-    if (png_header_size(f, &claimed_w, &claimed_h) && claimed_w * claimed_h > kMaxImagePixels) {
-        *why = too_large(path, claimed_w, claimed_h);
-        fclose(f);
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_file(f, &w, &h, &channels)) {
-        *why = "cannot read image " + path + ": " + stbi_failure_reason() + " (PNG or PGM expected)";
-        fclose(f);
-        return false;
-    }
-    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > kMaxImagePixels) {
-        *why = w <= 0 || h <= 0 ? "cannot read image " + path + ": it has no pixels" : too_large(path, w, h);
-        fclose(f);
-        return false;
-    }
-    // stb reads a PGM or PPM whose pixels are cut short as if the rest were black; refuse it.
-    // (Its raster is the file's tail, after a header of at least 7 bytes.)
-    const int first = fgetc(f);
-    fseek(f, 0, SEEK_END);
-    const double size = static_cast<double>(ftell(f));
-    fseek(f, 0, SEEK_SET);
-    const double raster = static_cast<double>(w) * h * channels * (stbi_is_16_bit_from_file(f) ? 2 : 1);
-    if (first == 'P' && size < raster + 7) {
-        *why = "cannot read image " + path + ": the file ends before its pixels do";
-        fclose(f);
-        return false;
-    }
-    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &channels, 3);
-    fclose(f);
-    if (!pixels) {
-        *why = "cannot read image " + path + ": " + stbi_failure_reason();
-        return false;
-    }
+    Picture picture;
+    if (!read_picture(path, &picture, why)) return false;
+    const int w = picture.w, h = picture.h;
     // Each block takes the mean of the pixels it covers (at least the nearest pixel), per channel
     // and as grey (the luma weights stb's own grey conversion uses); grey 128 is reflectance 1.
     scene->reflectance.assign(static_cast<size_t>(scene->w) * scene->h, 0.0);
@@ -165,7 +85,7 @@ bool load_image(const std::string& path, Scene* scene, std::string* why) {
             double sum[3] = {0.0, 0.0, 0.0};
             for (int y = y0; y < y1; ++y) {
                 for (int x = x0; x < x1; ++x) {
-                    const unsigned char* px = pixels + (static_cast<size_t>(y) * w + x) * 3;
+                    const unsigned char* px = picture.at(x, y);
                     for (int c = 0; c < 3; ++c) sum[c] += px[c];
                 }
             }
@@ -175,24 +95,10 @@ bool load_image(const std::string& path, Scene* scene, std::string* why) {
             scene->reflectance[by * scene->w + bx] = (77.0 * color[0] + 150.0 * color[1] + 29.0 * color[2]) / 256.0;
         }
     }
-    stbi_image_free(pixels);
     return true;
-#else
-    (void)scene;
-    *why = "cannot read image " + path + ": this build reads no images (libstb-dev was not found)";
-    return false;
-#endif
 }
 
 }  // namespace
-
-bool reads_images() {
-#ifdef CAM3A_HOST_IMAGES
-    return true;
-#else
-    return false;
-#endif
-}
 
 double Scene::level(int frame) const {
     double factor = 1.0;
@@ -286,16 +192,16 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
         return true;
     }
     if (name == "image") return load_image(args, scene, why);
-    if (colon == std::string::npos && (ends_with(text, ".png") || ends_with(text, ".pgm"))) {
+    if (colon == std::string::npos && picture_name(text)) {
         return load_image(text, scene, why);
     }
-    *why = "unknown scene '" + text + "'";
+    *why = "unknown scene '" + text + "'; scenes: step[:FACTOR[@FRAME]], ramp[:FACTOR[@FROM-TO]], flicker50, "
+           "flicker60, backlit[:RATIO], image:FILE or a .png, .pgm or .ppm file";
     return false;
 }
 
 bool apply_picture(const std::string& file, Scene* scene, std::string* why) {
-    if (scene->text.rfind("backlit", 0) == 0 || scene->text.rfind("image:", 0) == 0 || ends_with(scene->text, ".png") ||
-        ends_with(scene->text, ".pgm")) {
+    if (scene->text.rfind("backlit", 0) == 0 || scene->text.rfind("image:", 0) == 0 || picture_name(scene->text)) {
         *why = "--picture combines with a step, ramp or flicker scene, not with '" + scene->text + "'";
         return false;
     }

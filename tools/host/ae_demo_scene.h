@@ -63,15 +63,12 @@ struct Scene {
 // ramp[:FACTOR[@FROM-TO]]    the light moves to FACTOR times over FROM..TO
 // flicker50, flicker60       a steady scene under light flickering with 50 or 60 Hz mains
 // backlit[:RATIO]            a subject in the middle third, its background RATIO times brighter
-// image:FILE, or FILE ending in .png or .pgm: the picture's grey levels as reflectances
+// image:FILE, or FILE ending in .png, .pgm or .ppm: the picture's grey levels as reflectances
 bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Scene* scene, std::string* why);
 
 // Lays a picture's grey levels (and colours) over a step, ramp or flicker scene, which keeps its
 // light pattern. Returns false with a message in *why: "cannot read image ..." when the file is
 // not a picture.
 bool apply_picture(const std::string& file, Scene* scene, std::string* why);
-
-// True when this build can read image files.
-bool reads_images();
 
 }  // namespace cam3a_demo

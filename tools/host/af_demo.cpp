@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "af_scenario.h"
 
@@ -43,27 +45,51 @@ int parse_af_option(int argc, char** argv, int* i, AfScenarioOptions* o, std::st
     }
     const char* v = argv[++*i];
     bool ok = true;
+    // What the option takes, named in its refusal.
+    std::string takes;
     if (arg == "--af-mode") {
         o->mode = v;
         ok = o->mode == "single" || o->mode == "touch" || o->mode == "continuous";
+        takes = "single, touch or continuous";
     } else if (arg == "--af-pd") {
         ok = to_int(v, 0, 100, &o->pd_conf);
+        takes = "a confidence 0..100";
     } else if (arg == "--af-step") {
+        // The frame is checked against --frames and the position against the lens travel once
+        // both are known.
         const char* colon = strchr(v, ':');
-        ok = colon && to_int(std::string(v, colon).c_str(), 0, 100000, &o->step_frame) && to_int(colon + 1, 0, 1023, &o->step_to);
+        ok = colon && to_int(std::string(v, colon).c_str(), 0, 100000, &o->step_frame) &&
+             to_int(colon + 1, 0, 1023, &o->step_to);
+        takes = "FRAME:POSITION, FRAME from 0 (the first frame after the trigger) to --frames - 1, POSITION in the "
+                "lens travel the library searches (200..800 with the demo's tuning)";
     } else if (arg == "--af-lux") {
         ok = to_int(v, 1, 100000, &o->lux);
+        takes = "a light level 1..100000";
     } else if (arg == "--af-photo") {
         o->photo = v;
         ok = false;
-        for (int k = 0; k < sc::kPhotoCount; ++k) ok = ok || o->photo == sc::photo_name(k);
+        for (int k = 0; k < sc::kPhotoCount; ++k) {
+            ok = ok || o->photo == sc::photo_name(k);
+            takes += std::string(k == 0 ? "" : k + 1 == sc::kPhotoCount ? " or " : ", ") + sc::photo_name(k);
+        }
     } else if (arg == "--af-lag") {
         ok = to_int(v, 1, 2, &o->lag);
+        takes = "1 or 2 frames";
     } else if (arg == "--af-start") {
         ok = to_int(v, 0, 1023, &o->start);
+        takes = "a lens position 0..1023";
     }
-    if (!ok) *why = arg + ": bad value '" + v + "' (see --help)";
+    if (!ok) *why = arg + " takes " + takes + ", not '" + v + "'";
     return ok ? 1 : -1;
+}
+
+bool check_af_scenario(const AfScenarioOptions& o, int frames, std::string* why) {
+    if (o.step_frame >= frames) {
+        *why = "--af-step " + std::to_string(o.step_frame) + ":" + std::to_string(o.step_to) +
+               ": the step's frame must be 0.." + std::to_string(frames - 1) + " (the run's frames after the trigger)";
+        return false;
+    }
+    return true;
 }
 
 void print_af_scenario_help() {
@@ -71,7 +97,8 @@ void print_af_scenario_help() {
         "AF scenarios (--af with any of these; the scenario runner of tools/camera/af_scenario.h):\n"
         "  --af-mode M       single (default), touch or continuous AF\n"
         "  --af-pd CONF      phase-detection lists with confidence CONF (0..100; 0 carries no position)\n"
-        "  --af-step F:P     the sharpest position jumps to P at frame F\n"
+        "  --af-step F:P     the sharpest position jumps to P at frame F (0..--frames - 1, counted from\n"
+        "                    the trigger); P, as --sharpest, within the lens travel the library searches\n"
         "  --af-night        a night scene with lamps (point-light AF on)\n"
         "  --af-lux L        light level (default 400; shot noise: a full-scale pixel collects 200 x L\n"
         "                    electrons)\n"
@@ -80,13 +107,119 @@ void print_af_scenario_help() {
         "  --af-lag N        frames the lens acts late, 1 or 2 (default 1); --af-start P its start (300)\n"
         "  Per frame: frame, lens, command, FV, state (the AF state), search (the search type),\n"
         "  sharp (%% of the scene's sharpest contrast at the lens position), and marks: R a re-search\n"
-        "  started, < > a reversal of the lens. The summary gives the scenario's measures; the CSV adds\n"
-        "  the columns state, sharpness, research and reversal, which tools/plot_af.sh marks.\n");
+        "  started, < > a reversal of the lens. The summary says in words what happened (where the lens\n"
+        "  came to rest and how sharp; when a continuous AF first converged; whether and when a depth\n"
+        "  step was refocused), then the scenario's goal and whether it was met: the search done at\n"
+        "  >= 98 %% sharpness (single and touch AF), converged at >= 98 %% (continuous AF; both 92 %%\n"
+        "  below 50 lux), refocused after the step (depth step), >= 92 %% sharpness (night), the face\n"
+        "  sharp in >= 95 %% of the frames from the first it is (face). A missed goal exits 1, with\n"
+        "  the CSV written. The CSV adds the columns sharpest (where the focus should be), state,\n"
+        "  sharpness, research and reversal, which tools/plot_af.sh marks.\n");
 }
 
-int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, const std::string& camera_dir,
-                    const std::string& db_map, const std::string& db_param, int sharpest, int frames, bool verbose,
-                    FILE* csv) {
+namespace {
+
+// Below this light level the scenario camera raises its ISO and its frames are noisy: the goal
+// asks for less sharpness there, as the low-light scenario tests do.
+constexpr int kLowLightLux = 50;
+
+// What the run set out to do, in words, and whether it did: the goals the scenario tests hold
+// each family to.
+struct Goal {
+    std::string text;
+    bool met = false;
+};
+
+Goal goal_of(const sc::ScenarioRun& run, int lux) {
+    const sc::Setup& s = run.setup;
+    const sc::Measures& m = run.m;
+    const double sharp = lux < kLowLightLux || s.night ? 92.0 : 98.0;
+    char pct[16];
+    snprintf(pct, sizeof pct, "%.0f %%", sharp);
+    switch (s.family) {
+        case sc::Family::DepthStep:
+            return {"refocus after the step (the search done at >= 98 % sharpness)", m.frames_to_end >= 0};
+        case sc::Family::CafStill:
+            return {std::string("converge (the search done) at >= ") + pct + " sharpness",
+                    m.frames_to_end >= 0 && m.sharpness >= sharp};
+        case sc::Family::Face:
+            return {"the face sharp (>= 95 %) in >= 95 % of the frames from the first it is", m.face_ok >= 95.0};
+        case sc::Family::Night:
+            return {std::string("the lens at >= ") + pct + " sharpness (the lamps left out)", m.sharpness >= sharp};
+        default:
+            return {std::string("the search done at >= ") + pct + " sharpness", m.success && m.sharpness >= sharp};
+    }
+}
+
+// How the library's searches ended, in words.
+const char* search_end(const sc::ScenarioRun& run) {
+    bool done = false;
+    for (const sc::FrameRecord& f : run.frames) done = done || f.done != 0;
+    if (run.m.success) return "the library reported the search done";
+    return done ? "the search fell back to its fail position" : "the library reported no search done";
+}
+
+// The summary of a run, in words; returns whether the goal was met.
+bool print_summary(const sc::ScenarioRun& run, int lux) {
+    const sc::Setup& s = run.setup;
+    const sc::Measures& m = run.m;
+    const std::vector<sc::FrameRecord>& f = run.frames;
+    const int n = static_cast<int>(f.size());
+    const char* turns = m.reversals == 1 ? "reversal" : "reversals";
+    if (s.family == sc::Family::DepthStep) {
+        if (m.frames_to_end >= 0) {
+            printf("summary: refocused %d frame%s after the step at frame %d (the search done at >= 98 %% sharpness)",
+                   m.frames_to_end, m.frames_to_end == 1 ? "" : "s", s.step_frame);
+        } else {
+            printf("summary: never refocused after the step at frame %d (no frame with the search done at >= 98 %% "
+                   "sharpness)", s.step_frame);
+        }
+        printf("; at the end sharpness %.1f %% at %d, %d %s since the step\n", m.sharpness, m.final_pos, m.reversals,
+               turns);
+    } else if (s.family == sc::Family::CafStill) {
+        if (m.frames_to_end >= 0) {
+            const int after = std::min(n, m.frames_to_end + sc::kStillFrames) - m.frames_to_end - 1;
+            printf("summary: first convergence at frame %d, sharpness %.1f %% at %d at the end of the run; over the "
+                   "%d frame%s after the convergence: %d re-search%s, %d DAC of travel, %d %s\n",
+                   m.frames_to_end, m.sharpness, m.final_pos, after, after == 1 ? "" : "s", m.researches,
+                   m.researches == 1 ? "" : "es", m.travel, m.reversals, turns);
+        } else {
+            printf("summary: never converged in %d frames (the library reported no search done); at the end sharpness "
+                   "%.1f %% at %d\n", n, m.sharpness, m.final_pos);
+        }
+    } else {
+        bool moved = false;
+        for (int k = 1; k < n; ++k) moved = moved || f[static_cast<size_t>(k)].lens != f[static_cast<size_t>(k) - 1].lens;
+        const bool moving = n >= 2 && f[static_cast<size_t>(n) - 1].lens != f[static_cast<size_t>(n) - 2].lens;
+        if (!moved) {
+            printf("summary: the lens never moved from %d", m.final_pos);
+        } else if (moving) {
+            printf("summary: the lens still moving at the end of the run, at %d", m.final_pos);
+        } else {
+            printf("summary: the lens came to rest at %d, %d frame%s after the %s", m.final_pos, m.frames_to_end,
+                   m.frames_to_end == 1 ? "" : "s", s.mode == sc::Mode::Continuous ? "start" : "trigger");
+        }
+        printf(", sharpness %.1f %%, %d %s; %s", m.sharpness, m.reversals, turns, search_end(run));
+        if (!m.success && moved) printf(" (the library's hyperfocal position is %d)", m.hyperfocal);
+        printf("\n");
+    }
+    if (s.face) {
+        if (m.face_ok > 0.0) {
+            printf("the face sharp (>= 95 %%) in %.0f %% of the frames from the first it was\n", m.face_ok);
+        } else {
+            printf("the face never sharp (>= 95 %%)\n");
+        }
+    }
+    const Goal goal = goal_of(run, lux);
+    printf("goal: %s: %s\n", goal.text.c_str(), goal.met ? "met" : "missed");
+    return goal.met;
+}
+
+}  // namespace
+
+AfOutcome run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, const std::string& camera_dir,
+                          const std::string& db_map, const std::string& db_param, int sharpest, int frames,
+                          bool verbose, FILE* csv) {
     sc::Library lib;
     lib.db_map = db_map;
     lib.db_param = db_param;
@@ -95,7 +228,7 @@ int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, con
     std::string why;
     if (!lib.load(lib_path, &why) || !photos.load(camera_dir, &why)) {
         fprintf(stderr, "cam3a_host: %s\n", why.c_str());
-        return 1;
+        return AfOutcome::kFailed;
     }
     if (verbose) sc::log_watch().forward = print_line;
     sc::Setup s;
@@ -124,13 +257,33 @@ int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, con
     // the ISP's first statistics: the change against that empty first reference starts the first
     // search (a first frame that already holds statistics becomes the reference of a still scene).
     s.stats_late = s.mode == sc::Mode::Continuous;
-    printf("\nauto focus: %s AF on %s sharpest at %d%s%s%s, lens from %d, %d frame%s late, %d DAC per frame, %d lux\n",
+    // A sharpest position outside the travel is a scene no search of this lens can focus.
+    int32_t travel_min = 0, travel_max = 0;
+    if (sc::lens_travel(lib, s, &travel_min, &travel_max)) {
+        const struct {
+            std::string option;
+            int position;
+            bool given;
+        } scene[] = {{"--sharpest " + std::to_string(sharpest), sharpest, true},
+                     {"--af-step " + std::to_string(o.step_frame) + ":" + std::to_string(o.step_to) + ": " +
+                          std::to_string(o.step_to),
+                      o.step_to, o.step_frame >= 0}};
+        for (const auto& p : scene) {
+            if (p.given && (p.position < travel_min || p.position > travel_max)) {
+                fprintf(stderr, "cam3a_host: %s lies outside the lens travel %d..%d the library searches\n",
+                        p.option.c_str(), travel_min, travel_max);
+                return AfOutcome::kBadOption;
+            }
+        }
+    }
+    printf("\nauto focus: %s AF on %s sharpest at %d%s%s%s, lens from %d, %d frame%s late, %d DAC per frame, %d lux "
+           "(lens travel %d..%d)\n",
            o.mode.c_str(), sc::photo_name(s.photo), s.sharpest, s.pd ? ", PD" : "", o.night ? ", night lamps" : "",
-           o.face ? ", a face at 600" : "", s.start, s.lag, s.lag == 1 ? "" : "s", s.speed, o.lux);
+           o.face ? ", a face at 600" : "", s.start, s.lag, s.lag == 1 ? "" : "s", s.speed, o.lux, travel_min, travel_max);
     if (s.pd) printf("PD confidence %d\n", s.pd_conf);
     if (s.step_frame >= 0) printf("depth step to %d at frame %d\n", s.step_to, s.step_frame);
     printf("%5s %5s %7s %12s %5s %6s %6s  %s\n", "frame", "lens", "command", "FV", "state", "search", "sharp", "marks");
-    if (csv) fprintf(csv, "frame,command,lens_position,fv,best,searching,done,state,sharpness,research,reversal\n");
+    if (csv) fprintf(csv, "frame,command,lens_position,fv,best,searching,done,sharpest,state,sharpness,research,reversal\n");
     int last_dir = 0, prev_lens = -1, prev_search = 0;
     const sc::ScenarioRun run = sc::run_scenario(lib, photos, cache, s, [&](const sc::FrameRecord& f) {
         const int d = prev_lens < 0 ? 0 : f.lens - prev_lens;
@@ -143,27 +296,12 @@ int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, con
         printf("%5d %5d %7d %12lld %5d %6d %6.1f  %s%s%s\n", f.frame, f.lens, f.command, static_cast<long long>(f.fv), f.state,
                f.search, f.sharpness, research ? "R" : "", reversal ? (dir > 0 ? ">" : "<") : "", f.done ? " done" : "");
         if (csv)
-            fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d,%d,%.1f,%d,%d\n", f.frame, f.command, f.lens, static_cast<long long>(f.fv), f.best,
-                    f.search != 0 ? 1 : 0, f.done, f.state, f.sharpness, research ? 1 : 0, reversal ? 1 : 0);
+            fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d,%d,%d,%.1f,%d,%d\n", f.frame, f.command, f.lens, static_cast<long long>(f.fv),
+                    f.best, f.search != 0 ? 1 : 0, f.done, f.truth, f.state, f.sharpness, research ? 1 : 0, reversal ? 1 : 0);
     });
     sc::ScenarioRun measured = run;
     sc::measure(measured);
-    const sc::Measures& m = measured.m;
-    if (s.family == sc::Family::DepthStep)
-        printf("summary: refocused (search done, >= 98 %%) %d frames after the step%s, ", m.frames_to_end,
-               m.frames_to_end < 0 ? " (never)" : "");
-    else if (s.family == sc::Family::CafStill)
-        printf("summary: first convergence at frame %d, ", m.frames_to_end);
-    else
-        printf("summary: frames to the end of the move %d, ", m.frames_to_end);
-    printf("sharpness %.1f %% at %d, %d reversal%s, success %s", m.sharpness, m.final_pos, m.reversals,
-           m.reversals == 1 ? "" : "s", m.success ? "yes" : "no");
-    if (s.family == sc::Family::CafStill)
-        printf(", then over %d still frames: %d re-search%s, %d DAC of travel", sc::kStillFrames, m.researches,
-               m.researches == 1 ? "" : "es", m.travel);
-    if (o.face) printf(", face sharp in %.0f %% of frames", m.face_ok);
-    printf(" (hyperfocal %d)\n", m.hyperfocal);
-    return 0;
+    return print_summary(measured, o.lux) ? AfOutcome::kMet : AfOutcome::kMissed;
 }
 
 }  // namespace cam3a_demo

@@ -26,13 +26,21 @@ struct AfScenarioOptions {
 // Takes argv[*i] when it is a scenario option (advancing *i past its value). Returns 1 when it
 // took it, 0 when the option is not one of them, -1 with a message in *why for a bad value.
 int parse_af_option(int argc, char** argv, int* i, AfScenarioOptions* o, std::string* why);
+// What the options must satisfy together, once --frames is known; false with a message in *why.
+bool check_af_scenario(const AfScenarioOptions& o, int frames, std::string* why);
 // The options' lines of the help text.
 void print_af_scenario_help();
+// How a focus run ended: every frame ran and its goal was met or missed (exit 1, the CSV
+// written); it could not run (exit 1, the CSV left as it was); or a scene position given lies
+// outside the lens travel the library searches (a wrong option, exit 2).
+enum class AfOutcome { kMet, kMissed, kFailed, kBadOption };
+
 // Runs the scenario on the library at lib_path over the photographs of camera_dir for `frames`
-// frames after the trigger; sharpest is the scene's sharpest position. Returns 0 when it ran.
-// db_map and db_param name the focus databases af_Init is given (empty: none).
-int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, const std::string& camera_dir,
-                    const std::string& db_map, const std::string& db_param, int sharpest, int frames, bool verbose,
-                    FILE* csv);
+// frames after the trigger; sharpest is the scene's sharpest position. The summary says what
+// happened and whether the scenario's goal was met. db_map and db_param name the focus databases
+// af_Init is given (empty: none).
+AfOutcome run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, const std::string& camera_dir,
+                          const std::string& db_map, const std::string& db_param, int sharpest, int frames,
+                          bool verbose, FILE* csv);
 
 }  // namespace cam3a_demo

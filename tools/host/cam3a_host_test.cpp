@@ -325,6 +325,9 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         {{"--light", "D65", "--platform", "v7_s"},
          "cam3a_host: --platform does not apply to the white-balance run (--light)\n"},
         {{"--light", "D65", "--delay", "3"}, "cam3a_host: --delay does not apply to the white-balance run (--light)\n"},
+        {{"--scene", "wobble"},
+         "cam3a_host: unknown scene 'wobble'; scenes: step[:FACTOR[@FRAME]], ramp[:FACTOR[@FROM-TO]], flicker50, "
+         "flicker60, backlit[:RATIO], image:FILE or a .png, .pgm or .ppm file\n"},
         {{"--af", "--af-mode", "touch", "--picture", "flat.pgm"},
          "cam3a_host: --picture does not apply to an AF scenario (its photographs are --af-photo)\n"},
     };
@@ -350,8 +353,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
     }
 }
 
-// A picture that cannot be read stops the run with a line naming it, not a crash; one that can
-// be read runs.
+// A picture that cannot be read stops the run with a line naming it, not a crash, the same line
+// whichever option named it (one reader serves them all); one that can be read runs.
 TEST(DemoHost, ImageScenes) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -360,13 +363,26 @@ TEST(DemoHost, ImageScenes) {
     std::ofstream(dir.file("empty.png")).close();
     std::ofstream(dir.file("garbage.pgm")) << "P5\n120 90\n";  // header cut before the pixels
     std::ofstream(dir.file("noise.png")) << "not a picture at all";
+    std::ofstream(dir.file("plain.pgm")) << "P2\n2 2\n255\n1 2 3 4\n";  // levels as text
     mkdir(dir.file("folder.png").c_str(), 0755);
-    for (const char* name : {"missing.png", "empty.png", "garbage.pgm", "noise.png", "folder.png"}) {
+    for (const char* name : {"missing.png", "empty.png", "garbage.pgm", "noise.png", "plain.pgm", "folder.png"}) {
         SCOPED_TRACE(name);
-        const HostRun r = run_host(dir, {"--scene", "image:" + dir.file(name)});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("cam3a_host: cannot read image " + dir.file(name), 0), 0u) << r.err;
-        EXPECT_EQ(r.out, "");
+        const std::string file = dir.file(name);
+        std::string first;
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--scene", "image:" + file},
+                                                     {"--scene", file},
+                                                     {"--scene", "step", "--picture", file},
+                                                     {"--light", "D65", "--picture", file},
+                                                     {"--af", "--picture", file}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const HostRun r = run_host(dir, args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("cam3a_host: cannot read image " + file + ": ", 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            if (first.empty()) first = r.err;
+            EXPECT_EQ(r.err, first);
+        }
     }
 
     if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
@@ -394,6 +410,16 @@ TEST(DemoHost, ImageScenes) {
     const HostRun r = run_host(dir, {"--scene", dir.file("ramp.pgm"), "--frames", "10"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_summary(r.out).size(), 1u) << r.out;
+    // The project's own colour photograph (a binary PPM) as a plain path, and in front of the
+    // focus camera, where its grey levels have a focus peak to find.
+    const std::string photo = std::string(CAM3A_TOOLS_DIR) + "/camera/awb_photo_chelsea_120x90.ppm";
+    const HostRun ppm = run_host(dir, {"--scene", photo, "--frames", "10"});
+    EXPECT_EQ(ppm.status, 0) << ppm.err;
+    EXPECT_EQ(read_summary(ppm.out).size(), 1u) << ppm.out;
+    const HostRun focus = run_host(dir, {"--af", "--picture", photo, "--sharpest", "600"});
+    EXPECT_EQ(focus.status, 0) << focus.err;
+    EXPECT_NE(focus.out.find("single AF on " + photo + " sharpest at 600"), std::string::npos) << focus.out;
+    EXPECT_NE(focus.out.find("summary: done at frame "), std::string::npos) << focus.out;
 }
 
 }  // namespace
@@ -417,7 +443,7 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     EXPECT_LE(done, 40);
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done");
+    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,sharpest");
     size_t with_fv = 0;
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> cols = split(rows[i], ',');
@@ -425,7 +451,11 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
         with_fv += std::stoll(cols[3]) > 0 ? 1 : 0;
     }
     EXPECT_GT(with_fv, 10u);
-    EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
+    // The last frame is done; every row names the scene's sharpest position.
+    const std::vector<std::string> last = split(rows.back(), ',');
+    ASSERT_EQ(last.size(), 8u);
+    EXPECT_EQ(last[6], "1");
+    EXPECT_EQ(last[7], "600");
 }
 
 // What the AF summary says of each end of a search: a peak inside the travel and one at its end
@@ -491,8 +521,8 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
 }
 
 // An AF scenario: touch AF with confident PD lists moves the lens by the PD target, reports the
-// measures in its summary, and its CSV carries the scenario columns tools/plot_af.sh marks. A
-// wrong scenario value is refused as a wrong option.
+// measures in its summary and its goal met, and its CSV carries the scenario columns
+// tools/plot_af.sh marks.
 TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -502,21 +532,115 @@ TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
     const HostRun r = run_host(dir, {"--af", "--af-mode", "touch", "--af-pd", "90", "--sharpest", "640", "--frames", "30", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("auto focus: touch AF on camera sharpest at 640, PD"), std::string::npos) << r.out;
-    const size_t at = r.out.find("summary: frames to the end of the move ");
+    EXPECT_NE(r.out.find("(lens travel 200..800)\n"), std::string::npos) << r.out;
+    const size_t at = r.out.find("summary: the lens came to rest at ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int frames = 0, pos = 0;
     double sharp = 0.0;
-    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: frames to the end of the move %d, sharpness %lf %% at %d", &frames, &sharp, &pos), 3)
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the lens came to rest at %d, %d frames after the trigger, sharpness %lf %%",
+                     &pos, &frames, &sharp),
+              3)
         << r.out;
     EXPECT_GE(sharp, 98.0);
     EXPECT_LE(std::abs(pos - 640), 12);
-    EXPECT_NE(r.out.find("success yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; the library reported the search done\ngoal: the search done at >= 98 % sharpness: met\n"),
+              std::string::npos)
+        << r.out;
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 30u);
-    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,state,sharpness,research,reversal");
-    for (const char* bad : {"--af-mode=x", "--af-pd"}) {
-        const HostRun w = run_host(dir, {"--af", bad, "101"});
-        EXPECT_EQ(w.status, 2) << bad << w.err;
+    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,sharpest,state,sharpness,research,reversal");
+    EXPECT_EQ(split(rows[1], ',')[7], "640");
+}
+
+// A scenario that misses its goal says what happened in words, not in sentinel numbers, and
+// exits 1 as the plain focus run does; every frame ran, so its CSV is written for the plot.
+TEST(DemoHost, AutoFocusScenarioMissingItsGoalExits1) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        size_t frames;
+        const char* summary;
+        const char* goal;
+    } cases[] = {
+        // Single AF searches once: the depth step after its search is never refocused.
+        {{"--af-step", "40:650", "--frames", "50"}, 50,
+         "summary: never refocused after the step at frame 40 (no frame with the search done at >= 98 % sharpness); "
+         "at the end sharpness ",
+         "goal: refocus after the step (the search done at >= 98 % sharpness): missed\n"},
+        // The lamps' clipped discs lead the search away from the focus.
+        {{"--af-night", "--af-lux", "20", "--sharpest", "400", "--frames", "40"}, 40,
+         "summary: the lens came to rest at ",
+         "goal: the lens at >= 92 % sharpness (the lamps left out): missed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goal);
+        std::vector<std::string> args = {"--af", "--csv", dir.file("missed.csv")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        const size_t at = r.out.find("\nsummary: ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string summary = r.out.substr(at + 1);
+        EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << summary;
+        EXPECT_NE(summary.find(c.goal), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("-1"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("success"), std::string::npos) << summary;
+        const std::vector<std::string> rows = split(slurp(dir.file("missed.csv")), '\n');
+        EXPECT_EQ(rows.size(), c.frames + 1);
+    }
+}
+
+// The focus run's options refused, each naming what it takes: the scenario values, the AF modes
+// of mode=, the scene's positions against the lens travel the library searches (exit 2).
+TEST(DemoHost, FocusOptionRefusalsNameTheirRange) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string modes =
+        "0..11 or its name: manual (0), single (1), caf-video (2), caf-picture (3), auto (4), manual-infinity (5), "
+        "mf (6), full-scan-7 (7), full-scan (8), caf-alias (9), calibration (10), local-full-scan (11)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+    } cases[] = {
+        {{"--af-mode", "x"}, "--af-mode takes single, touch or continuous, not 'x'\n"},
+        {{"--af-pd", "101"}, "--af-pd takes a confidence 0..100, not '101'\n"},
+        {{"--af-lux", "0"}, "--af-lux takes a light level 1..100000, not '0'\n"},
+        {{"--af-photo", "cat"}, "--af-photo takes camera, brick, grass or gravel, not 'cat'\n"},
+        {{"--af-lag", "3"}, "--af-lag takes 1 or 2 frames, not '3'\n"},
+        {{"--af-start", "-1"}, "--af-start takes a lens position 0..1023, not '-1'\n"},
+        {{"--af-step", "60"},
+         "--af-step takes FRAME:POSITION, FRAME from 0 (the first frame after the trigger) to --frames - 1, POSITION "
+         "in the lens travel the library searches (200..800 with the demo's tuning), not '60'\n"},
+        {{"--af-step", "60:500", "--frames", "60"},
+         "--af-step 60:500: the step's frame must be 0..59 (the run's frames after the trigger)\n"},
+        {{"--af-step", "30:900", "--frames", "40"}, "--af-step 30:900: 900 lies outside the lens travel 200..800 the "
+                                                    "library searches\n"},
+        {{"--af-face", "--sharpest", "100"}, "--sharpest 100 lies outside the lens travel 200..800 the library searches\n"},
+        {{"--at", "5:mode=99"}, "--at 5:mode=99: the AF mode must be " + modes},
+        {{"--at", "5:mode=-1"}, "--at 5:mode=-1: the AF mode must be " + modes},
+        {{"--at", "5:mode=Single"}, "--at 5:mode=Single: the AF mode must be " + modes},
+        {{"--csv", ""}, "--csv needs a value, not an empty text\n"},
+        {{"--picture", ""}, "--picture needs a value, not an empty text\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = {"--af"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "cam3a_host: " + c.why);
+    }
+    // A mode by its name and by its number reach the library alike.
+    for (const char* mode : {"mode=caf-video", "mode=2"}) {
+        const HostRun r = run_host(dir, {"--af", "--frames", "4", "--at", std::string("2:") + mode});
+        EXPECT_NE(r.out.find(std::string("control at frame 2: ") + mode + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.status, 2) << r.err;
     }
 }
 
@@ -539,7 +663,7 @@ TEST(DemoHost, ContinuousAfFocusesAStillSceneAndHoldsIt) {
         << r.out;
     EXPECT_GE(converged, 0);
     EXPECT_GE(sharp, 98.0);
-    EXPECT_NE(r.out.find("success yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("goal: converge (the search done) at >= 98 % sharpness: met\n"), std::string::npos) << r.out;
     // From two frames after the convergence (the lens one frame late) to the end: one position.
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 60u);
@@ -1014,6 +1138,46 @@ TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
     EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
 }
 
+// A CSV that cannot be written is refused before the run, saying which refused: the file itself
+// or its folder (where the rows go to a temporary file first); the user's file stays as it was.
+TEST(DemoHost, CsvRefusalSaysWhetherTheFileOrItsFolderRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("work").c_str(), 0755);
+    std::ofstream(dir.file("work/kept.csv")) << "mine";
+    chmod(dir.file("work/kept.csv").c_str(), 0444);
+    mkdir(dir.file("ro").c_str(), 0755);
+    std::ofstream(dir.file("ro/open.csv")) << "mine";
+    chmod(dir.file("ro").c_str(), 0555);
+    struct Case {
+        std::string csv, why;
+    };
+    std::vector<Case> cases = {
+        {dir.file("missing/run.csv"), "the folder " + dir.file("missing") + " does not exist"},
+        {dir.file("work"), "it is a folder"},
+        {dir.file("work/kept.csv"), "the file is read-only"},
+    };
+    // The superuser writes into any folder whatever its permissions.
+    if (geteuid() != 0) {
+        cases.push_back({dir.file("ro/open.csv"), "the folder " + dir.file("ro") +
+                                                      " refuses new files (Permission denied; the rows go to a "
+                                                      "temporary file beside the CSV first)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const HostRun r = run_host(dir, {"--frames", "3", "--csv", c.csv});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: cannot write " + c.csv + ": " + c.why + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(slurp(dir.file("work/kept.csv")), "mine");
+    EXPECT_EQ(slurp(dir.file("ro/open.csv")), "mine");
+    EXPECT_EQ(folder_names(dir.file("ro")), std::vector<std::string>{"open.csv"});
+    chmod(dir.file("ro").c_str(), 0755);
+}
+
 // "--csv -" writes the rows to standard output, and the report goes to standard error.
 TEST(DemoHost, CsvToStandardOutput) {
 #ifdef CAM3A_EMULATED
@@ -1160,15 +1324,16 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesSaysSoInOneLine) {
 }
 
 // The demo's tuning kept with --keep-tuning runs again from the folder with --tuning: the same
-// frames, the same summary.
+// frames, the same summary. A second keep into a folder that holds anything is refused before
+// anything is written, so a kept tuning edited since stays as it is.
 TEST(DemoHost, KeptTuningRerunsTheSameRun) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
-    const std::string kept = dir.file("kept");
     for (const char* light : {"", "D50"}) {
         SCOPED_TRACE(light);
+        const std::string kept = dir.file(std::string("kept") + light);
         std::vector<std::string> base = {"--frames", "20", "--scene", "step:2@10"};
         if (*light) base.insert(base.end(), {"--light", light});
         std::vector<std::string> first = base, again = base;
@@ -1185,6 +1350,35 @@ TEST(DemoHost, KeptTuningRerunsTheSameRun) {
         ASSERT_NE(at_b, std::string::npos);
         EXPECT_EQ(a.out.substr(at_a), b.out.substr(at_b));
     }
+    // The kept tuning, edited: a keep into it, or into a folder holding anything else, is refused.
+    const std::string edited = dir.file("kept/ae/ParameterDB_ae.db");
+    std::ofstream(edited, std::ios::app) << "edited";
+    const std::string before = slurp(edited);
+    mkdir(dir.file("other").c_str(), 0755);
+    std::ofstream(dir.file("other/notes.txt")) << "mine";
+    std::ofstream(dir.file("file")) << "mine";
+    const struct {
+        const char* folder;
+        const char* why;
+    } used[] = {
+        {"kept", ": the folder is not empty, and a tuning kept there would be lost; name a new or empty folder (or "
+                 "remove this one first)\n"},
+        {"other", ": the folder is not empty, and a tuning kept there would be lost; name a new or empty folder (or "
+                  "remove this one first)\n"},
+        {"file", ": that is not a folder\n"},
+    };
+    for (const auto& c : used) {
+        SCOPED_TRACE(c.folder);
+        const HostRun r = run_host(dir, {"--frames", "5", "--keep-tuning", dir.file(c.folder)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: --keep-tuning " + dir.file(c.folder) + c.why);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(slurp(edited), before);
+    EXPECT_EQ(folder_names(dir.file("other")), std::vector<std::string>{"notes.txt"});
+    // An empty folder is as good as a new one.
+    mkdir(dir.file("empty").c_str(), 0755);
+    EXPECT_EQ(run_host(dir, {"--frames", "5", "--keep-tuning", dir.file("empty")}).status, 0);
 }
 
 // A picture under a step: the picture's levels, the step's events.
@@ -1240,11 +1434,17 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     const std::string picture = "\x89PNG\r\n\x1a\n\0\0\0\rIHDRuser's own";
     std::ofstream(work + "/black.png", std::ios::binary) << picture;
     mkdir((work + "/folder.png").c_str(), 0755);
+    // CSV files cut mid-row: a row short of columns, a last row without its line end.
+    std::ofstream(work + "/cut.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1";
+    std::ofstream(work + "/unended.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1,1,1,";
+    std::ofstream(work + "/af_cut.csv") << "frame,command,lens_position,fv,best,searching,done,sharpest\n"
+                                           "1,300,300,100,0,1,0,600\n2,300,3\n3,300,300,100,0,1,0,600\n";
     const std::vector<std::string> before = folder_names(work);
     struct Case {
         std::vector<std::string> args;
         int status;
         const char* why;
+        const char* script = "plot_ae.sh";
     } cases[] = {
         {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
         {{work + "/run.csv", "/dev/stdout"}, 2, "is not a .png file name"},
@@ -1252,11 +1452,14 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
         {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
         {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
+        {{work + "/cut.csv"}, 1, "cut.csv is cut short: row 2 has 2 of its header's 5 columns"},
+        {{work + "/unended.csv"}, 1, "unended.csv is cut short: its last row has no line end"},
+        {{work + "/af_cut.csv"}, 1, "af_cut.csv is cut short: row 2 has 3 of its header's 8 columns", "plot_af.sh"},
         {{}, 2, "usage: plot_ae.sh FILE.csv [OUT.png]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const HostRun r = run_script(dir, "plot_ae.sh", c.args);
+        const HostRun r = run_script(dir, c.script, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
@@ -1264,11 +1467,113 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     }
     EXPECT_EQ(folder_names(work), before);
     EXPECT_EQ(slurp(work + "/black.png"), picture);
+    // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
+    // scenario's, with its depth step, draw without a word from gnuplot.
+    if (system("command -v gnuplot >/dev/null 2>&1") == 0) {
+        const std::vector<std::string> runs[] = {
+            {"--af", "--sharpest", "600"},
+            {"--af", "--af-mode", "continuous", "--af-pd", "90", "--af-step", "10:620", "--frames", "30"}};
+        for (const std::vector<std::string>& args : runs) {
+            SCOPED_TRACE(args.back());
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--csv", dir.file("af.csv")});
+            ASSERT_NE(run_host(dir, all).status, -1);
+            const HostRun r = run_script(dir, "plot_af.sh", {dir.file("af.csv")});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, dir.file("af.png") + "\n");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(slurp(dir.file("af.png")).substr(16, 8), std::string("\0\0\3\xe8\0\0\3\x84", 8));  // 1000 x 900
+        }
+    }
     for (const char* script : {"plot_ae.sh", "plot_af.sh", "plot_awb.sh"}) {
         const HostRun help = run_script(dir, script, {"--help"});
         EXPECT_EQ(help.status, 0) << script;
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's examples, each run as a new user runs it on the defaults, and its summary checked
+// for what the README's comment says it shows. The README must hold exactly these commands, so
+// that an example changed there is changed here too.
+TEST(DemoHost, ReadmeExamplesShowWhatTheySay) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    // The commands of the README's block "One example per library", without their comments.
+    const std::string readme = slurp(std::string(CAM3A_TOOLS_DIR) + "/../README.md");
+    const size_t block = readme.find("```sh\n", readme.find("## One example per library"));
+    ASSERT_NE(block, std::string::npos);
+    std::vector<std::string> commands;
+    for (const std::string& line : split(readme.substr(block + 6, readme.find("```", block + 6) - block - 6), '\n')) {
+        std::string command = line.substr(0, line.find('#'));
+        command.erase(command.find_last_not_of(' ') + 1);
+        if (!command.empty()) commands.push_back(command);
+    }
+    const std::string host = "build/bin/cam3a_host ";
+    const std::vector<std::string> expected = {
+        host + "--scene step:4@60 --frames 120",
+        host + "--light A:D65@30 --frames 120",
+        host + "--af --sharpest 600",
+        host + "--scene step:4 --csv run.csv && tools/plot_ae.sh run.csv",
+    };
+    ASSERT_EQ(commands, expected);
+    auto run = [&](const std::string& command) {
+        std::vector<std::string> args = split(command.substr(host.size(), command.find(" &&") - host.size()), ' ');
+        for (std::string& a : args) {
+            if (a == "run.csv") a = dir.file("run.csv");
+        }
+        return run_host(dir, args);
+    };
+
+    // Auto exposure: the light x4 at frame 60, after which the exposure settles.
+    const HostRun ae = run(expected[0]);
+    ASSERT_EQ(ae.status, 0) << ae.err;
+    const std::vector<SummaryLine> ae_summary = read_summary(ae.out);
+    ASSERT_EQ(ae_summary.size(), 2u) << ae.out;
+    EXPECT_EQ(ae_summary[1].event, "step");
+    EXPECT_EQ(ae_summary[1].frame, 60);
+    EXPECT_GE(ae_summary[1].stable_after, 0) << ae.out;
+
+    // Auto white balance: tungsten, then daylight at frame 30; the estimate settles on each light
+    // (and after the scene's own step at the middle frame).
+    const HostRun awb = run(expected[1]);
+    ASSERT_EQ(awb.status, 0) << awb.err;
+    const std::vector<AwbSummaryLine> awb_summary = read_awb_summary(awb.out);
+    ASSERT_GE(awb_summary.size(), 2u) << awb.out;
+    EXPECT_EQ(awb_summary[0].light, "A");
+    EXPECT_EQ(awb_summary[1].event, "light");
+    EXPECT_EQ(awb_summary[1].frame, 30);
+    EXPECT_EQ(awb_summary[1].light, "D65");
+    for (const AwbSummaryLine& e : awb_summary) EXPECT_GE(e.settled_after, 0) << e.event << "\n" << awb.out;
+
+    // Auto focus: single AF on the photograph ends done at the sharpest position.
+    const HostRun af = run(expected[2]);
+    ASSERT_EQ(af.status, 0) << af.err;
+    const size_t at = af.out.find("summary: done at frame ");
+    ASSERT_NE(at, std::string::npos) << af.out;
+    int done = 0, lens = 0;
+    ASSERT_EQ(sscanf(af.out.c_str() + at, "summary: done at frame %d, the lens at %d", &done, &lens), 2);
+    EXPECT_LE(std::abs(lens - 600), 14);
+
+    // The CSV of the default step for the plot: a row per frame, the step at the middle frame.
+    const HostRun plotted = run(expected[3]);
+    ASSERT_EQ(plotted.status, 0) << plotted.err;
+    EXPECT_EQ(read_csv(dir.file("run.csv")).size(), 240u);
+    const std::vector<SummaryLine> step = read_summary(plotted.out);
+    ASSERT_EQ(step.size(), 2u) << plotted.out;
+    EXPECT_EQ(step[1].frame, 121);
+    EXPECT_GE(step[1].stable_after, 0);
+    // The plot itself where gnuplot is at hand (the script would install it otherwise).
+    if (system("command -v gnuplot >/dev/null 2>&1") == 0) {
+        const HostRun png = run_script(dir, "plot_ae.sh", {dir.file("run.csv")});
+        EXPECT_EQ(png.status, 0) << png.err;
+        EXPECT_EQ(png.out, dir.file("run.png") + "\n");
     }
 }
 

@@ -42,11 +42,44 @@ inline const std::vector<ControlKind>& control_kinds() {
         {"cancel", ControlRun::kFocus, 0, 0, 0, "AF_CANCEL"},
         {"af-lock", ControlRun::kFocus, 0, 0, 0, "AF_LOCK"},
         {"af-unlock", ControlRun::kFocus, 0, 0, 0, "AF_UNLOCK"},
-        {"mode", ControlRun::kFocus, 1, -100000, 100000, "AF_SET_MODE with the mode number"},
+        {"mode", ControlRun::kFocus, 1, 0, 11, "AF_SET_MODE with an AF mode, by number or name (af_modes)"},
         {"af-touch", ControlRun::kFocus, 4, 0, kFocusFrameWidth,
          "touch focus area x, y, width, height in the 4000 x 3000 sensor's pixels (AF_HANDLE_V2 item 0)"},
     };
     return kinds;
+}
+
+// The AF modes AF_SET_MODE takes, each by its number or a name: the library stores any other
+// number as well, and then runs nothing in its frames.
+struct AfMode {
+    int mode;
+    const char* name;
+    const char* runs;  // what a frame runs in it
+};
+inline const std::vector<AfMode>& af_modes() {
+    static const std::vector<AfMode> modes = {
+        {0, "manual", "manual focus to the manual-focus target"},
+        {1, "single", "single AF: a trigger starts one search"},
+        {2, "caf-video", "continuous AF"},
+        {3, "caf-picture", "continuous AF"},
+        {4, "auto", "auto focus without the trigger flag"},
+        {5, "manual-infinity", "manual focus to the focus table's infinity position"},
+        {6, "mf", "manual focus"},
+        {7, "full-scan-7", "full scan"},
+        {8, "full-scan", "full scan"},
+        {9, "caf-alias", "continuous AF, stored as mode 2"},
+        {10, "calibration", "temperature calibration"},
+        {11, "local-full-scan", "local full scan"},
+    };
+    return modes;
+}
+
+// "0..11 or its name: manual (0), single (1), ...": what mode= takes.
+inline std::string af_mode_choices() {
+    std::string text = std::to_string(af_modes().front().mode) + ".." + std::to_string(af_modes().back().mode) +
+                       " or its name:";
+    for (const AfMode& m : af_modes()) text += std::string(m.mode ? ", " : " ") + m.name + " (" + std::to_string(m.mode) + ")";
+    return text;
 }
 
 struct FrameControl {
@@ -98,6 +131,19 @@ inline bool parse_control(const std::string& text, int frames, FrameControl* c, 
             return false;
         }
         if (k.values == 0) return true;
+        if (c->name == "mode") {
+            // An AF mode by name or number; the library would store any other number.
+            const std::string v = rest.substr(eq + 1);
+            for (const AfMode& m : af_modes()) {
+                if (v == m.name || v == std::to_string(m.mode)) {
+                    c->values = {m.mode};
+                    c->value = m.mode;
+                    return true;
+                }
+            }
+            *why = "--at " + text + ": the AF mode must be " + af_mode_choices();
+            return false;
+        }
         const std::string what = k.values == 1 ? "the value must be a whole number " : "the values must be " +
                                                                                           std::to_string(k.values) +
                                                                                           " whole numbers, each ";
