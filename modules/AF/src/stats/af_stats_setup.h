@@ -24,7 +24,7 @@ struct af_Stats_SetupInput {
     int32_t face_count;
     int32_t face_win[4][5];      // face, face extension, landmark, landmark extension: x, y, w, h, spare
     int32_t face_stat_win[5];    // the face statistics' reference window
-    int32_t source_mode;         // the hybrid source mode (the set-up flags)
+    int32_t stats_mode;          // the statistics mode: 0 normal, 1 spot with the centre sub-window, 3 face
     int32_t roi_sel;             // 1 touch, 2 tracked object, 3 face, 4 centre
     int32_t face_flag;           // RoiSel 3
     int32_t grid[2];             // the hybrid's multi-window grid: columns, rows
