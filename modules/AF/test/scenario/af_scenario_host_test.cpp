@@ -1296,3 +1296,31 @@ TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
                r.m.final_pos);
     }
 }
+
+// The first search after AF_INIT_V2 takes the focus table's bounds from the table it publishes
+// for the run, not from the frame's record before it: the scenario camera's table spans 200..800
+// (its hybrid table 92..956), and the search starts from the lens within them.
+TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    static std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> got;
+    lines = &got;
+    log_watch().forward = [](const char* line) {
+        if (strncmp(line, "[Table Bound]", 13) == 0) lines->push_back(line);
+        return 0;
+    };
+    init_with_tuning(w.lib, [](af_NvramData*) {});
+    cam3a_camera::af_lens::AfoCamera geometry;
+    cam3a_camera::af_lens::AfoHostFrame host(w.lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    host.set_mode(1);
+    std::vector<uint8_t> afo = uniform_afo();
+    host.frame(300, afo);
+    host.command(AF_TRIGGER);
+    for (int32_t n = 0; n < 10 && got.empty(); ++n) host.frame(300, afo);
+    w.lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    log_watch().forward = nullptr;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "[Table Bound] L 200, R 800, hb L 92, hb R 956\n");
+}
