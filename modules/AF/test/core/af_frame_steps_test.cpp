@@ -1135,9 +1135,26 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     main->flow.hybrid_words.centre_conf = 80;
     main->flow.hybrid_words.ap_target = 530;
     main->flow.hybrid_words.ap_conf = 70;
+    // Words the modules keep, printed under their labels.
+    main->results.hw_config.apply = 1;
+    const int32_t pd6[5] = {1, 100, 200, 300, 400};
+    memcpy(main->flow.fdaf_record.output_windows[2], pd6, sizeof pd6);
+    const int32_t fdext[5] = {11, 12, 13, 14, 0};
+    memcpy(main->flow.fdaf_record.stat_windows.win[1], fdext, sizeof fdext);
+    main->control.md_output.vote = af_md_Vote{2, 610, 600, 40, 30, 1, 1};
+    main->flow.scene_record.debug.gyro_mag = 17;
+    main->flow.stats_record.items.scene_g = 123456;
+    main->control.ae.lv_diff_large = 1;
+    af_Device dev(kDev);
+    ASSERT_NE(dev.hybrid, nullptr);
+    dev.hybrid->pd_active = 1;
+    dev.hybrid->track_out.can_fs = 1;
+    dev.hybrid->track_out.check_bits = 27;
     af_HandleInput in{};
     in.frame_number = 7;
     in.ts_afo_done = 5000000000ull;
+    in.focus_area_type = 3;
+    main->flow.af_area_type = 2;
     handleAF_log(af_Device(kDev), &in);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     g_af_log.alg_level = 1;
@@ -1151,6 +1168,13 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     // The hybrid's latest target and the frame's PD results by window.
     EXPECT_NE(lines[0].find(" pdTar:520 pdConf:90 "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" cen:510,80 FD:0,0 AP:530,70 "), std::string::npos) << lines[1];
+    for (const char* want : {" focusRoi:2,3 ", " updateHwConfig:1 ", " [0]:0,0,0,0,0 [2]:1,100,200,300,400 [3]:0,0,0,0,0 ",
+                             " fdext:11,12,13,14 ", " isMultiCnt:2 mdPos:610 refPos:600 mdThr:30 range:40 overlap:1 isPdJudge:0 ",
+                             " gyro:17 ", " gsum:123456 ", " aer:1 "}) {
+        EXPECT_NE(lines[0].find(want), std::string::npos) << want << " in " << lines[0];
+    }
+    EXPECT_NE(lines[0].find(" pdVaild:1 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" canFs:1,27 "), std::string::npos) << lines[0];
 }
 
 }  // namespace af_frame_steps_test
