@@ -149,8 +149,9 @@ TEST(AfFineSearch, DynamicSubWindow) {
     }
 }
 
-// The FV window's statistics items follow the ROI and the window kind (the hybrid's ROI mode on):
-// the spot's green sum, PL window A's, the full windows' together or full window i's.
+// The FV window's statistics items follow the ROI and the window kind (the hybrid's source mode
+// with phase detection, bit 1): the spot's green sum, PL window A's, the full windows' together or
+// full window i's; without phase detection the spot's.
 TEST(AfFineSearch, CollectFvByRoiAndKind) {
     struct Case { int32_t roi, mode, dyn, kind, sub; int64_t g; const char* head; } cases[] = {
         {1, 2, 0, 3, 0, 1, "[FS_FV]"},
@@ -159,11 +160,13 @@ TEST(AfFineSearch, CollectFvByRoiAndKind) {
         {4, 2, 0, 6, 0, 10 + 11 + 12 + 13, "[FS_FV_CEN]"},
         {4, 2, 0, 5, 3, 13, "[FS_FV_CEN]"},
         {4, 2, 0, 3, 0, 2, "[FS_FV_CEN]"},
-        {4, 1, 0, 6, 0, 1, "[FS_FV]"},
+        {4, 4, 0, 6, 0, 1, "[FS_FV]"},
     };
     for (const Case& c : cases) {
         af_Main_Data* main = made();
-        AF_GetBuf_Hybrid(kDev)->dafio_mode = c.mode;
+        // The PD window mode the hybrid read this frame (1 select) does not decide it.
+        AF_GetBuf_Hybrid(kDev)->dafio_mode = 1;
+        AF_GetBuf_Hybrid(kDev)->mode_word = c.mode;
         main->results.output.roi_sel = c.roi;
         main->search.fine.dyn_sub_win = c.dyn;
         main->search.fine.fv_kind = c.kind;

@@ -1265,6 +1265,12 @@ TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
              cam3a_camera::edit_block<af_hb_View>(block->hb, [](af_hb_View& v) { v.flags |= 0x80; });
          }},
         {"touch, AP2", Mode::Touch, 20, 50, "[FS_FV_AP2]", pd_grid_tuning},
+        {"continuous, select", Mode::Continuous, 50, -1, "[FS_FV_CEN_SUB]",
+         [](af_NvramData* block) {
+             pd_grid_tuning(block);
+             cam3a_camera::edit_block<af_hb_View>(block->hb, [](af_hb_View& v) { v.flags |= 0x80; });
+             cam3a_camera::edit_block<af_pd_View>(block->pd, [](af_pd_View& v) { v.merge_select = 1; });
+         }},
     };
     for (const Case& c : cases) {
         cam3a_camera::af_scenario::Setup s;
