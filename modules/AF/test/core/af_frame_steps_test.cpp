@@ -14,6 +14,7 @@
 #include "af_frame_steps.h"
 #include "af_hybrid_double.h"
 #include "af_main.h"
+#include "af_pointlight_data.h"
 #include "af_mf_double.h"
 #include "af_property.h"
 #include "af_scene_double.h"
@@ -1145,7 +1146,25 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     main->flow.scene_record.debug.gyro_mag = 17;
     main->flow.stats_record.items.scene_g = 123456;
     main->control.ae.lv_diff_large = 1;
+    af_Scene_DebugWords& sd = main->flow.scene_record.debug;
+    sd.face_out_change = 1;
+    sd.face_out_stable = 0;
+    sd.face_trk = 2;
+    sd.face_brk = 3;
+    sd.face_state = 4;
+    sd.face_priority = 5;
+    sd.object_priority = 6;
+    const int32_t face_ref[4] = {21, 22, 23, 24}, object_ref[4] = {31, 32, 33, 34};
+    memcpy(sd.face_ref, face_ref, sizeof face_ref);
+    memcpy(sd.object_ref, object_ref, sizeof object_ref);
     af_Device dev(kDev);
+    ASSERT_NE(dev.pointlight, nullptr);
+    af_PointLight_State& pl = dev.pointlight->s;
+    pl.state = 3;
+    pl.in.scnt = 41;
+    pl.in.gsum = 42;
+    pl.in.gpixel = 43;
+    pl.scan.cur_warea = 44;
     ASSERT_NE(dev.hybrid, nullptr);
     dev.hybrid->pd_active = 1;
     dev.hybrid->track_out.can_fs = 1;
@@ -1170,11 +1189,13 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     EXPECT_NE(lines[1].find(" cen:510,80 FD:0,0 AP:530,70 "), std::string::npos) << lines[1];
     for (const char* want : {" focusRoi:2,3 ", " updateHwConfig:1 ", " [0]:0,0,0,0,0 [2]:1,100,200,300,400 [3]:0,0,0,0,0 ",
                              " fdext:11,12,13,14 ", " isMultiCnt:2 mdPos:610 refPos:600 mdThr:30 range:40 overlap:1 isPdJudge:0 ",
-                             " gyro:17 ", " gsum:123456 ", " aer:1 "}) {
+                             " gyro:17 ", " gsum:123456 ", " aer:1 ", " FDchg:1 FDstb:0 trk:2 brk:3 st:4 ",
+                             " plType:3 plScnt:41 plWarea:44 plGsum:42 plGpixel:43 "}) {
         EXPECT_NE(lines[0].find(want), std::string::npos) << want << " in " << lines[0];
     }
     EXPECT_NE(lines[0].find(" pdVaild:1 "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(" canFs:1,27 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("fdRef:21,22,23,24 fdPri:5 otRef:31,32,33,34 otPri:6"), std::string::npos) << lines[1];
 }
 
 }  // namespace af_frame_steps_test

@@ -235,8 +235,8 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
     const int32_t* fdext = f.fdaf_record.stat_windows.win[1];
     const af_md_Vote& vote = c.md_output.vote;
     // The 0 values below are words no part of the library keeps: the second isSelROI word,
-    // isPdJudge, the scene's face and tracking judges' FDchg .. st, the point-light plType ..
-    // plGpixel, the AI targets with their confidences, and the face reference and priorities.
+    // isPdJudge and the AI targets with their confidences (aiTar/Conf). plType is the point-light
+    // scene state (2, 3 a point-light scene).
     af_log_print(
         "[handleAF] tg:%d dev:%d frame:%d,%d mode:%d status:%d,%d mTrig:%d enterCam:%d pos:%d,%d "
         "searchRange:%d,%d isSearch:%d,%d isSelROI:%d,%d ROISel:%d,%d afa:%d,%d,%d,%d cfgNum:%d "
@@ -261,8 +261,9 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
         fdext[2], fdext[3], c.object_words[0], c.md_input.rect_valid, c.md_input.input_type, vote.multi_cnt,
         vote.md_pos, vote.ref_pos, vote.min_range, vote.range, vote.overlap_ok, 0, h.gmv[0], h.gmv[2], sd.gyro_mag,
         sd.acce_mag, af_SatI32(static_cast<int64_t>(f.stats_record.items.scene_g & INT64_MAX)), c.histogram[11],
-        ae.lv_diff_large, static_cast<unsigned>(out.scene_change), static_cast<unsigned>(out.scene_stable), 0, 0, 0,
-        0, 0, c.af_request, c.retrigger_caf, plv.active, 0, 0, 0, 0, 0);
+        ae.lv_diff_large, static_cast<unsigned>(out.scene_change), static_cast<unsigned>(out.scene_stable), sd.face_out_change,
+        sd.face_out_stable, sd.face_trk, sd.face_brk, sd.face_state, c.af_request, c.retrigger_caf, plv.active, plv.search[0],
+        plv.scnt, af_SatI32(plv.warea), af_SatI32(plv.gsum), plv.gpixel);
     af_log_print(
         "[handleAF] fdValid:%d fdCnt:%d fdRect:%d,%d,%d,%d FlashFrm:%d tsAFO:%lu tsLens:%lu cvTar/Conf "
         "valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d aiTar/Conf valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d "
@@ -270,6 +271,7 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
         out.face_count > 0 ? 1 : 0, out.face_count, out.face_rect.x, out.face_rect.y, out.face_rect.w,
         out.face_rect.h, h.flash_frame, static_cast<unsigned long>(h.ts_afo_done),
         static_cast<unsigned long>(h.ts_lens_move), hybrid_on, hw.centre_target, hw.centre_conf, hw.face_target,
-        hw.face_conf, hw.ap_target, hw.ap_conf, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[1], c.object_words[2], c.object_words[3],
-        c.object_words[4], 0);
+        hw.face_conf, hw.ap_target, hw.ap_conf, 0, 0, 0, 0, 0, 0, 0, sd.face_ref[0], sd.face_ref[1], sd.face_ref[2],
+        sd.face_ref[3], sd.face_priority, sd.object_ref[0], sd.object_ref[1], sd.object_ref[2], sd.object_ref[3],
+        sd.object_priority);
 }
