@@ -1123,11 +1123,6 @@ ScenarioRun run_with_fs_samples(const Setup& s, std::vector<FsSample>* samples) 
     return r;
 }
 
-}  // namespace
-
-
-namespace {
-
 // The statistics dump's window counts and G counts of one frame ("[s][mul]", "[s][full]",
 // "[s][scene]" and the G-count list after the first two).
 struct StatsDump {
@@ -1174,9 +1169,6 @@ void pd_grid_tuning(af_NvramData* block) {
         v.second_ap_roi_pct = 100;
     });
 }
-
-// A block rectangle of the statistics record (debug ids 116-119): x0, y0, x1, y1 bytes.
-uint32_t rect_word(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return x0 | y0 << 8 | x1 << 16 | y1 << 24; }
 
 }  // namespace
 
@@ -1226,18 +1218,18 @@ TEST(AfScenarioPdWindows, SetupWordsGiveTheirWindows) {
         EXPECT_EQ(dump.mul, c.mul) << id;
         EXPECT_EQ(dump.full, 9) << id;
         EXPECT_EQ(dump.scene, c.scene) << id;
-        ASSERT_EQ(dump.mul_g.size(), 25u) << id;
-        ASSERT_EQ(dump.full_g.size(), 25u) << id;
-        for (int32_t i = 0; i < 25; ++i) {
+        EXPECT_EQ(dump.mul_g.size(), 25u) << id;
+        EXPECT_EQ(dump.full_g.size(), 25u) << id;
+        for (int32_t i = 0; i < 25 && dump.mul_g.size() == 25u && dump.full_g.size() == 25u; ++i) {
             EXPECT_EQ(dump.mul_g[static_cast<size_t>(i)], i < c.mul ? c.mul_g : 0) << id << " multi " << i;
             EXPECT_EQ(dump.full_g[static_cast<size_t>(i)], i < 9 ? c.full_g : 0) << id << " full " << i;
         }
         // Point-light window A the focus area's 4 x 4 blocks; B and the spot the CAF window's (the
         // whole grid); the centre sub-window 70 % of the spot each way.
-        EXPECT_EQ(last_value(list, 116), rect_word(6, 4, 9, 7)) << id;
-        EXPECT_EQ(last_value(list, 117), rect_word(0, 0, 15, 11)) << id;
-        EXPECT_EQ(last_value(list, 118), rect_word(0, 0, 15, 11)) << id;
-        EXPECT_EQ(last_value(list, 119), rect_word(3, 2, 12, 9)) << id;
+        EXPECT_EQ(last_value(list, 116), packed(6, 4, 9, 7)) << id;
+        EXPECT_EQ(last_value(list, 117), packed(0, 0, 15, 11)) << id;
+        EXPECT_EQ(last_value(list, 118), packed(0, 0, 15, 11)) << id;
+        EXPECT_EQ(last_value(list, 119), packed(3, 2, 12, 9)) << id;
     }
     functions = {watch_log, watch_prop, nullptr, nullptr};
     w.lib.process(kDevice, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -1247,8 +1239,10 @@ TEST(AfScenarioPdWindows, SetupWordsGiveTheirWindows) {
 // own windows: continuous AF's mid-confidence PD move (a 3 x 3 sub-window grid; the move's
 // stable time-out goes on into the fine search) samples its centre grid cell ("[FS_FV_CEN_SUB]",
 // the multi window of the hybrid's grid), and a touch whose second AP window is the more
-// confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]", the centre sub-window). Every
-// sample's FVs are non-zero, and each run ends at >= 98 %.
+// confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]", the centre sub-window), and
+// a continuous AF whose hybrid selects one window's result (not merges them) still samples its
+// centre grid cell: the window follows the source mode, not the PD window mode. Every sample's
+// FVs are non-zero, and each run ends at >= 98 %.
 TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
     World& w = world();
     ASSERT_TRUE(w.ok) << w.why;
@@ -1305,7 +1299,7 @@ TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
 
 // The first search after AF_INIT_V2 takes the focus table's bounds from the table it publishes
 // for the run, not from the frame's record before it: the scenario camera's table spans 200..800
-// (its hybrid table 92..956), and the search starts from the lens within them.
+// (its hybrid table 92..956), in the log line and in the run's step record (debug ids 31, 32).
 TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     World& w = world();
     ASSERT_TRUE(w.ok) << w.why;
@@ -1325,8 +1319,11 @@ TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     host.frame(300, afo);
     host.command(AF_TRIGGER);
     for (int32_t n = 0; n < 10 && got.empty(); ++n) host.frame(300, afo);
+    const std::vector<DebugEntry> list = debug_entries(w.lib);
     w.lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
     log_watch().forward = nullptr;
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], "[Table Bound] L 200, R 800, hb L 92, hb R 956\n");
+    EXPECT_EQ(last_value(list, 31), 200);
+    EXPECT_EQ(last_value(list, 32), 800);
 }
