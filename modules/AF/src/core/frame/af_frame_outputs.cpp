@@ -234,9 +234,9 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
     const int32_t (&fw)[4][5] = f.fdaf_record.output_windows;  // pd3, pd5, pd6, pd8: valid, x, y, w, h
     const int32_t* fdext = f.fdaf_record.stat_windows.win[1];
     const af_md_Vote& vote = c.md_output.vote;
-    // The 0 values below are words no part of the library keeps: the second isSelROI word,
-    // isPdJudge and the AI targets with their confidences (aiTar/Conf). plType is the point-light
-    // scene state (2, 3 a point-light scene).
+    // The 0 values below are words no part of the library keeps: isPdJudge and the AI targets
+    // with their confidences (aiTar/Conf). The second isSelROI word is the ROI selection's change
+    // this frame; plType is the point-light scene state (2, 3 a point-light scene).
     af_log_print(
         "[handleAF] tg:%d dev:%d frame:%d,%d mode:%d status:%d,%d mTrig:%d enterCam:%d pos:%d,%d "
         "searchRange:%d,%d isSearch:%d,%d isSelROI:%d,%d ROISel:%d,%d afa:%d,%d,%d,%d cfgNum:%d "
@@ -250,7 +250,7 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
         "plGpixel:%d ",
         f.image_w, static_cast<int>(dev.id), f.frame_number, h.frame_number, main->mode.mode,
         AF_GetCurState(dev), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
-        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, main->locks.init.roi_select,
+        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, f.roi_sel_changed, out.roi_sel, main->locks.init.roi_select,
         f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, h.focus_area_type, flt_type,
         f.iso, h.exposure, f.frame_time, c.lv, ae.ae_stable, ae.soft_ae_stable, ae.bv, out.caf_ev_diff_req,
         main->results.hw_config.apply, f.zoom_pos, out.zoom_pos, h.zoom_factor, out.posture_dac, h.lens_temp,
