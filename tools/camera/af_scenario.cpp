@@ -396,7 +396,8 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         // The PD lists for the windows the library asked for at the last request.
         host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
         for (int32_t i = 0; s.pd_conf_ap2 >= 0 && i < host.list_a.count; ++i) {
-            if (host.list_a.kind[i] == 7) host.list_a.confidence[i] = static_cast<uint16_t>(std::clamp(s.pd_conf_ap2, 0, 100));
+            if (host.list_a.kind[i] != 7) continue;
+            host.list_a.confidence[i] = static_cast<uint16_t>(std::clamp(s.pd_conf_ap2, 0, 100));
         }
         watch.pd_change = 0;
         host.frame(at, afo);

@@ -1188,8 +1188,9 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     // The hybrid's latest target and the frame's PD results by window.
     EXPECT_NE(lines[0].find(" pdTar:520 pdConf:90 "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" cen:510,80 FD:0,0 AP:530,70 "), std::string::npos) << lines[1];
-    for (const char* want : {" isSelROI:0,1 ", " focusRoi:2,3 ", " updateHwConfig:1 ", " [0]:0,0,0,0,0 [2]:1,100,200,300,400 [3]:0,0,0,0,0 ",
-                             " fdext:11,12,13,14 ", " isMultiCnt:2 mdPos:610 refPos:600 mdThr:30 range:40 overlap:1 isPdJudge:0 ",
+    for (const char* want : {" isSelROI:0,1 ", " focusRoi:2,3 ", " updateHwConfig:1 ",
+                             " [0]:0,0,0,0,0 [2]:1,100,200,300,400 [3]:0,0,0,0,0 ", " fdext:11,12,13,14 ",
+                             " isMultiCnt:2 mdPos:610 refPos:600 mdThr:30 range:40 overlap:1 isPdJudge:0 ",
                              " gyro:17 ", " gsum:123456 ", " aer:1 ", " FDchg:1 FDstb:0 trk:2 brk:3 st:4 ",
                              " plType:3 plScnt:41 plWarea:44 plGsum:42 plGpixel:43 "}) {
         EXPECT_NE(lines[0].find(want), std::string::npos) << want << " in " << lines[0];

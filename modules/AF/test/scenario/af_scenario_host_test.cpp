@@ -1133,7 +1133,8 @@ StatsDump* g_dump = nullptr;
 int32_t g_dump_next = 0;  // 1: the multi G counts come next, 2: the full ones
 int logstat_prop(const char* name, char* value) {
     value[0] = '\0';
-    if (strcmp(name, "vendor.debug.af.log.enable") == 0 || strcmp(name, "vendor.debug.af.logstat") == 0) strcpy(value, "1");
+    if (strcmp(name, "vendor.debug.af.log.enable") == 0 || strcmp(name, "vendor.debug.af.logstat") == 0)
+        strcpy(value, "1");
     return static_cast<int>(strlen(value));
 }
 int keep_dump(const char* line) {
