@@ -307,6 +307,7 @@ void init_device(Library& lib, const Setup& s) {
     af_HwConfig init_hw = {};
     af_NvramData block = {};
     scenario_tuning(s, &block);
+    if (s.tune) s.tune(&block);
     af_InitOutput init_out = {};
     af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
                                {1, 0, &init_hw, sizeof init_hw, 0},
@@ -425,6 +426,10 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         if (s.stats_late && n == -3) std::fill(afo.begin(), afo.end(), uint8_t{0});
         // The PD lists for the windows the library asked for at the last request.
         host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
+        for (int32_t i = 0; s.pd_conf_ap2 >= 0 && i < host.list_a.count; ++i) {
+            if (host.list_a.kind[i] != 7) continue;
+            host.list_a.confidence[i] = static_cast<uint16_t>(std::clamp(s.pd_conf_ap2, 0, 100));
+        }
         watch.pd_change = 0;
         // The lens is not ready while it has not reached the last command: the library keeps
         // its focus output and takes no search step on such a frame.

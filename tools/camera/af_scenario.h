@@ -265,6 +265,7 @@ struct Setup {
     int32_t speed = 60;       // DAC per frame at most
     bool pd = false;          // phase-detection lists
     int32_t pd_conf = 0;      // their confidence (0: no position)
+    int32_t pd_conf_ap2 = -1;  // the second AP windows' (kind 7) confidence (-1: pd_conf)
     double pd_noise = 0.0;    // each window's target off by up to this much (DAC)
     int32_t step_to = -1;     // the sharpest position jumps here ...
     int32_t step_frame = -1;  // ... at this frame after the trigger
@@ -283,6 +284,7 @@ struct Setup {
     int32_t stable_wait = 3;  // frames a PD move waits for its target to settle before it ends
     bool stats_late = false;  // the host's first frame comes before the ISP's first statistics
     uint64_t seed = 1;
+    void (*tune)(af_NvramData* block) = nullptr;  // tuning added after the scenario's (null: none)
 };
 
 // A frame's record.

@@ -43,6 +43,10 @@ void PointLight_GetDebugValues(const af_PointLight_Data* data, af_PointLight_Deb
     out->search[0] = s.state;
     out->search[1] = s.confidence;
     out->search[2] = s.peak_index;
+    out->scnt = s.in.scnt;
+    out->gpixel = s.in.gpixel;
+    out->gsum = s.in.gsum;
+    out->warea = s.scan.cur_warea;
 }
 
 // The step record's values, the same choice: the sample index, its Scnt and the sample indices of

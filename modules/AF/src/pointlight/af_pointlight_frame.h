@@ -39,6 +39,12 @@ struct af_PointLight_DebugValues {
     int32_t value16;
     int64_t value64;
     int32_t search[3];    // the search record's three values
+    // The last frame input's window: saturated count, green sum and green-pixel count, and the
+    // scan's current weighted area.
+    int32_t scnt;
+    int32_t gpixel;
+    int64_t gsum;
+    int64_t warea;
 };
 void PointLight_GetDebugValues(const af_PointLight_Data* data, af_PointLight_DebugValues* out);
 

@@ -489,6 +489,13 @@ struct af_Scene_DebugWords {
     int32_t decision_bits;   // bit 0 monitorChange, bit 1 monitorHybrid, bit 2 retrigger
     int32_t hb_wait_count;
     int32_t face_active;     // the face-active flag
+    // The face and object judges: the face's change and stable outputs, its tracking and break
+    // counts and state, both priorities, and the rectangles (x, y, w, h) of the face and object
+    // blocks at their last trigger.
+    int32_t face_out_change, face_out_stable;
+    int32_t face_trk, face_brk, face_state;
+    int32_t face_priority, object_priority;
+    int32_t face_ref[4], object_ref[4];
 };
 void Scene_GetDebugWords(const af_Scene_Data* data, af_Scene_DebugWords* out);
 
@@ -504,7 +511,7 @@ struct af_Scene_FrameOut {
     int32_t param_enable;    // 1 when the multi-zone FV detector is tuned on
     int32_t filter_flag;     // 1 while the scene asks for the low-light statistics filter
 };
-static_assert(sizeof(af_Scene_FrameOut) == 39 * 4, "af_Scene_FrameOut: 39 words");
+static_assert(sizeof(af_Scene_FrameOut) == 54 * 4, "af_Scene_FrameOut: 54 words");
 
 // The start of a frame, before any step reads the module: hands out the FV-history requests
 // raised since the last frame (then cleared) and answers the record as the last frame and the

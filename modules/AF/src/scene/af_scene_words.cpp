@@ -37,6 +37,18 @@ void Scene_GetDebugWords(const af_Scene_Data* d, af_Scene_DebugWords* out) {
     out->decision_bits = (o.monitorChange != 0 ? 1 : 0) | (o.monitorHybrid != 0 ? 2 : 0) | (o.retrigger != 0 ? 4 : 0);
     out->hb_wait_count = o.hbWaitCount;
     out->face_active = o.faceStatus;
+    out->face_out_change = o.faceOutChange;
+    out->face_out_stable = o.faceOutStable;
+    out->face_trk = o.faceTrk;
+    out->face_brk = o.faceBrk;
+    out->face_state = o.faceState;
+    out->face_priority = o.facePriority;
+    out->object_priority = o.objectPriority;
+    // Words 1..4 of the face and the object block are the rectangle.
+    for (int32_t i = 0; i < 4; ++i) {
+        out->face_ref[i] = o.faceChangeRef[1 + i];
+        out->object_ref[i] = o.objectChangeRef[1 + i];
+    }
 }
 
 void Scene_GetFrameWords(const af_Scene_Data* d, af_Scene_FrameWords* out) {

@@ -340,7 +340,7 @@ void Stats_RunSetup(af_Stats_Data* s, const af_AfoConfig* config, const af_Stats
         return;
     }
     af_StatsSetup& st = s->setup;
-    st.mode = in->source_mode;
+    st.mode = in->stats_mode;
     st.multi_enable = in->grid_flag;
     st.multi_grid[0] = in->grid[0];
     st.multi_grid[1] = in->grid[1];

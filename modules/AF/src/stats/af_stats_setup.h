@@ -24,7 +24,7 @@ struct af_Stats_SetupInput {
     int32_t face_count;
     int32_t face_win[4][5];      // face, face extension, landmark, landmark extension: x, y, w, h, spare
     int32_t face_stat_win[5];    // the face statistics' reference window
-    int32_t source_mode;         // the hybrid source mode (the set-up flags)
+    int32_t stats_mode;          // the statistics mode: 0 normal, 1 spot with the centre sub-window, 3 face
     // RoiSel, the face flag, the ROI extension, the area type, the optical-zoom flag and the
     // depth-map window come with the set-up but lay out no window: no field of the set-up block
     // takes them.

@@ -12,6 +12,7 @@
 #include "af_hybrid.h"
 #include "af_hybrid_double.h"
 #include "af_main.h"
+#include "af_setup_afo.h"
 #include "af_pointlight.h"
 #include "af_pointlight_double.h"
 #include "af_state_finesearch.h"
@@ -149,8 +150,9 @@ TEST(AfFineSearch, DynamicSubWindow) {
     }
 }
 
-// The FV window's statistics items follow the ROI and the window kind (the hybrid's ROI mode on):
-// the spot's green sum, PL window A's, the full windows' together or full window i's.
+// The FV window's statistics items follow the ROI and the window kind (the hybrid's source mode
+// with phase detection, bit 1): the spot's green sum, PL window A's, the full windows' together or
+// full window i's; without phase detection the spot's.
 TEST(AfFineSearch, CollectFvByRoiAndKind) {
     struct Case { int32_t roi, mode, dyn, kind, sub; int64_t g; const char* head; } cases[] = {
         {1, 2, 0, 3, 0, 1, "[FS_FV]"},
@@ -159,11 +161,13 @@ TEST(AfFineSearch, CollectFvByRoiAndKind) {
         {4, 2, 0, 6, 0, 10 + 11 + 12 + 13, "[FS_FV_CEN]"},
         {4, 2, 0, 5, 3, 13, "[FS_FV_CEN]"},
         {4, 2, 0, 3, 0, 2, "[FS_FV_CEN]"},
-        {4, 1, 0, 6, 0, 1, "[FS_FV]"},
+        {4, 4, 0, 6, 0, 1, "[FS_FV]"},
     };
     for (const Case& c : cases) {
         af_Main_Data* main = made();
-        AF_GetBuf_Hybrid(kDev)->dafio_mode = c.mode;
+        // The PD window mode the hybrid read this frame (1 select) does not decide it.
+        AF_GetBuf_Hybrid(kDev)->dafio_mode = 1;
+        AF_GetBuf_Hybrid(kDev)->mode_word = c.mode;
         main->results.output.roi_sel = c.roi;
         main->search.fine.dyn_sub_win = c.dyn;
         main->search.fine.fv_kind = c.kind;
@@ -320,6 +324,32 @@ TEST(AfFineSearch, StartFromTheTrackingState) {
     EXPECT_EQ(debug_value(main, 179), 0);
     EXPECT_NE(debug_value(main, 183), -1);
     EXPECT_TRUE(logged("HBTrackM2 fs__init  Dir -1."));
+}
+
+// The PD sub-window table is the type-5 (corner) windows of the centre PD request, in answer
+// order; the fine search's debug window of FV kind 5 is the table's entry of the sub-window index
+// (an index above 3 takes the entry before: the corner layout leaves out its centre), code 200 +
+// index; an index past the table shows no window.
+TEST(AfFineSearch, DebugWindowOfThePdSubWindowTable) {
+    const af_PdWindow answer[6] = {{4, 1, 1, 1, 1, 0},         {5, 100, 110, 50, 40, 0}, {5, 200, 210, 50, 40, 1},
+                                   {4, 2, 2, 2, 2, 1},         {5, 300, 310, 50, 40, 2}, {5, 400, 410, 50, 40, 3}};
+    struct Case { int32_t index, code, x; } cases[] = {{0, 200, 100}, {3, 203, 400}, {4, 204, 400}, {5, 205, 0}};
+    for (const Case& c : cases) {
+        af_Main_Data* main = made();
+        AF_StorePdSubWindows(af_Device(kDev), answer, 6);
+        ASSERT_EQ(main->flow.pd_sub_count, 4);
+        AF_GetBuf_Hybrid(kDev)->mode_word = 2;
+        main->results.output.roi_sel = 4;
+        main->flow.hybrid_record.enabled = 1;
+        main->flow.pd_grid_rows = 3;
+        main->flow.pd_win_type = 4;  // the centre grid: FV kind 5, no dynamic sub-window
+        main->flow.sub_win_index = c.index;
+        PDAF_pl_FS_HBTrackM2(af_Device(kDev), 500);
+        constexpr uint32_t kDbgWinCode = 179;  // the code, then x, y, width, height
+        EXPECT_EQ(debug_value(main, kDbgWinCode), c.code) << c.index;
+        EXPECT_EQ(debug_value(main, kDbgWinCode + 1), c.x) << c.index;
+        EXPECT_EQ(debug_value(main, kDbgWinCode + 3), c.x != 0 ? 50 : 0) << c.index;
+    }
 }
 
 }  // namespace af_finesearch_test

@@ -14,6 +14,7 @@
 #include "af_frame_steps.h"
 #include "af_hybrid_double.h"
 #include "af_main.h"
+#include "af_pointlight_data.h"
 #include "af_mf_double.h"
 #include "af_property.h"
 #include "af_scene_double.h"
@@ -1135,9 +1136,45 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     main->flow.hybrid_words.centre_conf = 80;
     main->flow.hybrid_words.ap_target = 530;
     main->flow.hybrid_words.ap_conf = 70;
+    // Words the modules keep, printed under their labels.
+    main->results.hw_config.apply = 1;
+    const int32_t pd6[5] = {1, 100, 200, 300, 400};
+    memcpy(main->flow.fdaf_record.output_windows[2], pd6, sizeof pd6);
+    const int32_t fdext[5] = {11, 12, 13, 14, 0};
+    memcpy(main->flow.fdaf_record.stat_windows.win[1], fdext, sizeof fdext);
+    main->control.md_output.vote = af_md_Vote{2, 610, 600, 40, 30, 1, 1};
+    main->flow.scene_record.debug.gyro_mag = 17;
+    main->flow.stats_record.items.scene_g = 123456;
+    main->control.ae.lv_diff_large = 1;
+    af_Scene_DebugWords& sd = main->flow.scene_record.debug;
+    sd.face_out_change = 1;
+    sd.face_out_stable = 0;
+    sd.face_trk = 2;
+    sd.face_brk = 3;
+    sd.face_state = 4;
+    sd.face_priority = 5;
+    sd.object_priority = 6;
+    const int32_t face_ref[4] = {21, 22, 23, 24}, object_ref[4] = {31, 32, 33, 34};
+    memcpy(sd.face_ref, face_ref, sizeof face_ref);
+    memcpy(sd.object_ref, object_ref, sizeof object_ref);
+    af_Device dev(kDev);
+    ASSERT_NE(dev.pointlight, nullptr);
+    af_PointLight_State& pl = dev.pointlight->s;
+    pl.state = 3;
+    pl.in.scnt = 41;
+    pl.in.gsum = 42;
+    pl.in.gpixel = 43;
+    pl.scan.cur_warea = 44;
+    ASSERT_NE(dev.hybrid, nullptr);
+    dev.hybrid->pd_active = 1;
+    dev.hybrid->track_out.can_fs = 1;
+    dev.hybrid->track_out.check_bits = 27;
     af_HandleInput in{};
     in.frame_number = 7;
     in.ts_afo_done = 5000000000ull;
+    in.focus_area_type = 3;
+    main->flow.af_area_type = 2;
+    main->flow.roi_sel_changed = 1;
     handleAF_log(af_Device(kDev), &in);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     g_af_log.alg_level = 1;
@@ -1151,6 +1188,16 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     // The hybrid's latest target and the frame's PD results by window.
     EXPECT_NE(lines[0].find(" pdTar:520 pdConf:90 "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" cen:510,80 FD:0,0 AP:530,70 "), std::string::npos) << lines[1];
+    for (const char* want : {" isSelROI:0,1 ", " focusRoi:2,3 ", " updateHwConfig:1 ",
+                             " [0]:0,0,0,0,0 [2]:1,100,200,300,400 [3]:0,0,0,0,0 ", " fdext:11,12,13,14 ",
+                             " isMultiCnt:2 mdPos:610 refPos:600 mdThr:30 range:40 overlap:1 isPdJudge:0 ",
+                             " gyro:17 ", " gsum:123456 ", " aer:1 ", " FDchg:1 FDstb:0 trk:2 brk:3 st:4 ",
+                             " plType:3 plScnt:41 plWarea:44 plGsum:42 plGpixel:43 "}) {
+        EXPECT_NE(lines[0].find(want), std::string::npos) << want << " in " << lines[0];
+    }
+    EXPECT_NE(lines[0].find(" pdVaild:1 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" canFs:1,27 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("fdRef:21,22,23,24 fdPri:5 otRef:31,32,33,34 otPri:6"), std::string::npos) << lines[1];
 }
 
 }  // namespace af_frame_steps_test

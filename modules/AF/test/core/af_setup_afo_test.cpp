@@ -111,8 +111,9 @@ TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
     afc_setupAFOV2(af_Device(kDev), &v2);
 
     ASSERT_EQ(af_stats_double::stats().setups.size(), 3u);
-    EXPECT_EQ(af_stats_double::stats().setups[0].source_mode, 5);
-    EXPECT_EQ(af_stats_double::stats().setups[1].source_mode, 2);
+    // 5 is a statistics mode as it stands; 2 asks for phase detection: the normal windows.
+    EXPECT_EQ(af_stats_double::stats().setups[0].stats_mode, 5);
+    EXPECT_EQ(af_stats_double::stats().setups[1].stats_mode, 0);
     EXPECT_EQ(af_stats_double::stats().configs[0].afo_blk_sz_byte, 48);
     const int32_t want[2][4] = {{889, 750, 2222, 1500}, {1000, 250, 2000, 2500}};
     for (const af_Stats_SetupInput& s : af_stats_double::stats().setups) {
@@ -172,9 +173,15 @@ TEST(AfSetupAfo, PdBlocksWindows) {
     getPdBlocks(af_Device(kDev), two, 2, 2, nullptr, &answer);
     ASSERT_EQ(af_hybrid_double::hybrid().centre_roi_asked.size(), 1u);
     EXPECT_EQ(af_hybrid_double::hybrid().centre_roi_asked[0], 1);
-    // The centre grid's cells (kind 4) make the PD sub-window table; the corner is not one.
+    // The type-5 answers make the PD sub-window table; the centre grid's cells (kind 4) do not.
+    af_hybrid_double::hybrid().centre_answer = {{4, 1, 2, 3, 4, 5}, {5, 20, 21, 22, 23, 0}, {4, 7, 8, 9, 10, 11},
+                                                {5, 30, 31, 32, 33, 1}};
+    answer = {};
+    getPdBlocks(af_Device(kDev), two, 2, 2, nullptr, &answer);
     ASSERT_EQ(main->flow.pd_sub_count, 2);
-    EXPECT_EQ(main->flow.pd_sub_windows[1].x, 7);
+    EXPECT_EQ(main->flow.pd_sub_windows[0].x, 20);
+    EXPECT_EQ(main->flow.pd_sub_windows[1].x, 30);
+    EXPECT_EQ(main->flow.pd_sub_windows[1].height, 33);
 
     main->mode.mode = 6;
     answer = {};

@@ -5,9 +5,11 @@
 // printed as "not yet asserted" with what stops it. One family per test, so one process each.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdint.h>
 #include <stddef.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -1137,4 +1139,264 @@ TEST(AfScenarioPointLight, NightReachesTheWalk) {
         EXPECT_EQ(last_value(r.at_end, 116), packed(6, 4, 9, 7));
         EXPECT_EQ(last_value(r.at_end, 117), c.b);
     }
+}
+
+namespace {
+
+// A run's fine-search FV lines: the window head ("[FS_FV_CEN]", "[FS_FV_AP2]", ...) and the
+// window's three FVs of the sample (sets 0, 2 and 1).
+struct FsSample {
+    std::string head;
+    int32_t lens = 0;
+    int64_t fv[3] = {0, 0, 0};
+};
+std::vector<FsSample>* g_fs_samples = nullptr;
+bool g_fs_open = false;  // the last sample's line goes on with sets 2 and 1
+int32_t fs_part(const char* text, int64_t* v) {
+    int32_t hi = 0, lo = 0;
+    if (sscanf(text, "{%d<<%d}", &hi, &lo) != 2) return 0;
+    *v = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32 | static_cast<uint32_t>(lo));
+    return 1;
+}
+// The sample's line comes in two pieces: the head with the lens position and set 0, then sets 2
+// and 1. The window-1 line that follows each (its second piece ends ",sx,sy ...") is not a sample.
+int keep_fs_sample(const char* line) {
+    if (!g_fs_samples) return 0;
+    if (g_fs_open && line[0] == ',' && !g_fs_samples->empty()) {
+        FsSample& s = g_fs_samples->back();
+        const char* second = strchr(line + 1, ',');
+        if (fs_part(line + 1, &s.fv[1]) && second) fs_part(second + 1, &s.fv[2]);
+        if (strstr(line, "sx,sy")) g_fs_samples->pop_back();
+        g_fs_open = false;
+        return 0;
+    }
+    g_fs_open = false;
+    if (strncmp(line, "[FS_FV", 6) != 0) return 0;
+    const char* close = strchr(line, ']');
+    const char* comma = close ? strchr(close, ',') : nullptr;
+    if (!comma) return 0;
+    FsSample s;
+    s.head.assign(line, static_cast<size_t>(close - line) + 1);
+    s.lens = atoi(close + 1);
+    if (!fs_part(comma + 1, &s.fv[0])) return 0;
+    g_fs_samples->push_back(s);
+    g_fs_open = true;
+    return 0;
+}
+
+ScenarioRun run_with_fs_samples(const Setup& s, std::vector<FsSample>* samples) {
+    World& w = world();
+    g_fs_samples = samples;
+    log_watch().forward = keep_fs_sample;
+    ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+    log_watch().forward = nullptr;
+    g_fs_samples = nullptr;
+    measure(r);
+    return r;
+}
+
+// The statistics dump's window counts and G counts of one frame ("[s][mul]", "[s][full]",
+// "[s][scene]" and the G-count list after the first two).
+struct StatsDump {
+    int32_t mul = -1, full = -1, scene = -1;
+    std::vector<int64_t> mul_g, full_g;
+};
+StatsDump* g_dump = nullptr;
+int32_t g_dump_next = 0;  // 1: the multi G counts come next, 2: the full ones
+int logstat_prop(const char* name, char* value) {
+    value[0] = '\0';
+    if (strcmp(name, "vendor.debug.af.log.enable") == 0 || strcmp(name, "vendor.debug.af.logstat") == 0)
+        strcpy(value, "1");
+    return static_cast<int>(strlen(value));
+}
+int keep_dump(const char* line) {
+    if (!g_dump) return 0;
+    StatsDump& d = *g_dump;
+    if (sscanf(line, "[s][mul] %d", &d.mul) == 1) {
+        g_dump_next = 1;
+    } else if (sscanf(line, "[s][full] %d", &d.full) == 1) {
+        g_dump_next = 2;
+    } else if (sscanf(line, "[s][scene] %d", &d.scene) == 1) {
+        g_dump_next = 0;
+    } else if (g_dump_next != 0 && strncmp(line, "[s]", 3) == 0 && isdigit(static_cast<unsigned char>(line[3]))) {
+        std::vector<int64_t>& list = g_dump_next == 1 ? d.mul_g : d.full_g;
+        list.clear();
+        // "[s]v0,v1,...,vn," : the values up to the last comma.
+        for (const char* p = line + 3; isdigit(static_cast<unsigned char>(*p)) || *p == '-';) {
+            char* end = nullptr;
+            list.push_back(strtoll(p, &end, 10));
+            if (*end != ',') break;
+            p = end + 1;
+        }
+        g_dump_next = 0;
+    }
+    return 0;
+}
+
+// The hybrid of the PD scenario rows on a 3 x 3 sub-window grid, with its second AP window.
+void pd_grid_tuning(af_NvramData* block) {
+    cam3a_camera::af_lens::pd_hybrid_tuning(block);
+    cam3a_camera::edit_block<af_hb_View>(block->hb, [](af_hb_View& v) {
+        v.sub_win_cols = 3;
+        v.sub_win_rows = 3;
+        v.second_ap_roi_pct = 100;
+    });
+}
+
+}  // namespace
+
+// The set-up word through AF_SETUP_AFO_V2, with the hybrid on (a 3 x 3 sub-window grid) on the
+// 16 x 12 block grid: a word asking for phase detection without the spot mode (2, 6, 10) gets the
+// normal windows (the hybrid's grid for the multi, full and scene windows), as 0 and 4 do; 1
+// (spot with the centre sub-window), 3 (face) and 7 (non-normal) keep the 2 x 2 multi grid, one
+// scene window and full windows of the whole grid. The windows a search's statistics record
+// holds (point-light windows A and B, the spot, the centre sub-window) are the same for all. One
+// single-AF search on a uniform scene each, its statistics dump and record read at its end.
+TEST(AfScenarioPdWindows, SetupWordsGiveTheirWindows) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        int32_t word;
+        int32_t mul, mul_g, full_g, scene;
+    } cases[] = {
+        {0, 9, 640, 640, 9},    {1, 4, 1536, 6144, 1}, {2, 9, 640, 640, 9},  {3, 4, 1536, 6144, 1},
+        {4, 9, 640, 640, 9},    {6, 9, 640, 640, 9},   {7, 4, 1536, 6144, 1}, {10, 9, 640, 640, 9},
+    };
+    ext_func_common functions = {watch_log, logstat_prop, nullptr, nullptr};
+    w.lib.process(kDevice, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+    for (const Case& c : cases) {
+        init_with_tuning(w.lib, pd_grid_tuning);
+        cam3a_camera::af_lens::AfoCamera geometry;
+        cam3a_camera::af_lens::AfoHostFrame host(w.lib.process, kDevice, geometry.config());
+        host.in.focus_area = kFocusArea;
+        host.setup.setup_mode = c.word;
+        host.set_mode(1);
+        std::vector<uint8_t> afo = uniform_afo();
+        StatsDump dump;
+        g_dump = &dump;
+        log_watch().forward = keep_dump;
+        host.frame(300, afo);
+        host.command(AF_TRIGGER);
+        int32_t lens = 300;
+        std::vector<DebugEntry> list;
+        for (int32_t n = 0; n < 60 && last_value(list, 118) < 0; ++n) {
+            host.frame(lens, afo);
+            lens = host.out.focus_pos;
+            list = debug_entries(w.lib);
+        }
+        log_watch().forward = nullptr;
+        g_dump = nullptr;
+        w.lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+        const std::string id = "word " + std::to_string(c.word);
+        EXPECT_EQ(dump.mul, c.mul) << id;
+        EXPECT_EQ(dump.full, 9) << id;
+        EXPECT_EQ(dump.scene, c.scene) << id;
+        EXPECT_EQ(dump.mul_g.size(), 25u) << id;
+        EXPECT_EQ(dump.full_g.size(), 25u) << id;
+        for (int32_t i = 0; i < 25 && dump.mul_g.size() == 25u && dump.full_g.size() == 25u; ++i) {
+            EXPECT_EQ(dump.mul_g[static_cast<size_t>(i)], i < c.mul ? c.mul_g : 0) << id << " multi " << i;
+            EXPECT_EQ(dump.full_g[static_cast<size_t>(i)], i < 9 ? c.full_g : 0) << id << " full " << i;
+        }
+        // Point-light window A the focus area's 4 x 4 blocks; B and the spot the CAF window's (the
+        // whole grid); the centre sub-window 70 % of the spot each way.
+        EXPECT_EQ(last_value(list, 116), packed(6, 4, 9, 7)) << id;
+        EXPECT_EQ(last_value(list, 117), packed(0, 0, 15, 11)) << id;
+        EXPECT_EQ(last_value(list, 118), packed(0, 0, 15, 11)) << id;
+        EXPECT_EQ(last_value(list, 119), packed(3, 2, 12, 9)) << id;
+    }
+    functions = {watch_log, watch_prop, nullptr, nullptr};
+    w.lib.process(kDevice, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+}
+
+// The PD fine searches of a host that asks for phase detection (set-up word 2) read FVs of their
+// own windows: continuous AF's mid-confidence PD move (a 3 x 3 sub-window grid; the move's
+// stable time-out goes on into the fine search) samples its centre grid cell ("[FS_FV_CEN_SUB]",
+// the multi window of the hybrid's grid), and a touch whose second AP window is the more
+// confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]", the centre sub-window), and
+// a continuous AF whose hybrid selects one window's result (not merges them) still samples its
+// centre grid cell: the window follows the source mode, not the PD window mode. Every sample's
+// FVs are non-zero, and each run ends at >= 98 %.
+TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        const char* name;
+        Mode mode;
+        int32_t conf, conf_ap2;
+        const char* head;
+        void (*tune)(af_NvramData* block);
+    } cases[] = {
+        {"continuous, mid-confidence PD", Mode::Continuous, 50, -1, "[FS_FV_CEN_SUB]",
+         [](af_NvramData* block) {
+             pd_grid_tuning(block);
+             cam3a_camera::edit_block<af_hb_View>(block->hb, [](af_hb_View& v) { v.flags |= 0x80; });
+         }},
+        {"touch, AP2", Mode::Touch, 20, 50, "[FS_FV_AP2]", pd_grid_tuning},
+        {"continuous, select", Mode::Continuous, 50, -1, "[FS_FV_CEN_SUB]",
+         [](af_NvramData* block) {
+             pd_grid_tuning(block);
+             cam3a_camera::edit_block<af_hb_View>(block->hb, [](af_hb_View& v) { v.flags |= 0x80; });
+             cam3a_camera::edit_block<af_pd_View>(block->pd, [](af_pd_View& v) { v.merge_select = 1; });
+         }},
+    };
+    for (const Case& c : cases) {
+        cam3a_camera::af_scenario::Setup s;
+        s.family = c.mode == Mode::Touch ? Family::TouchPd : Family::CafStill;
+        s.mode = c.mode;
+        s.pd = true;
+        s.pd_conf = c.conf;
+        s.pd_conf_ap2 = c.conf_ap2;
+        s.pd_noise = 4.0;
+        // Continuous AF starts as a stream starts, its first frame without statistics.
+        s.stats_late = c.mode == Mode::Continuous;
+        s.sharpest = 640;
+        s.start = 250;
+        s.frames = 40;
+        s.tune = c.tune;
+        std::vector<FsSample> samples;
+        ScenarioRun r = run_with_fs_samples(s, &samples);
+        int32_t fine_frames = 0;
+        for (const FrameRecord& f : r.frames) fine_frames += f.state == 11 ? 1 : 0;
+        EXPECT_GT(fine_frames, 0) << c.name;
+        ASSERT_FALSE(samples.empty()) << c.name;
+        for (const FsSample& f : samples) {
+            EXPECT_EQ(f.head, c.head) << c.name << " at " << f.lens;
+            for (int64_t v : f.fv) EXPECT_GT(v, 0) << c.name << " " << f.head << " at " << f.lens;
+        }
+        EXPECT_GE(r.m.sharpness, 98.0) << c.name;
+        EXPECT_TRUE(r.m.success) << c.name;
+        printf("%s: %zu fine-search samples, sharpness %.1f %% at %d\n", c.name, samples.size(), r.m.sharpness,
+               r.m.final_pos);
+    }
+}
+
+// The first search after AF_INIT_V2 takes the focus table's bounds from the table it publishes
+// for the run, not from the frame's record before it: the scenario camera's table spans 200..800
+// (its hybrid table 92..956), in the log line and in the run's step record (debug ids 31, 32).
+TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    static std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> got;
+    lines = &got;
+    log_watch().forward = [](const char* line) {
+        if (strncmp(line, "[Table Bound]", 13) == 0) lines->push_back(line);
+        return 0;
+    };
+    init_with_tuning(w.lib, [](af_NvramData*) {});
+    cam3a_camera::af_lens::AfoCamera geometry;
+    cam3a_camera::af_lens::AfoHostFrame host(w.lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    host.set_mode(1);
+    std::vector<uint8_t> afo = uniform_afo();
+    host.frame(300, afo);
+    host.command(AF_TRIGGER);
+    for (int32_t n = 0; n < 10 && got.empty(); ++n) host.frame(300, afo);
+    const std::vector<DebugEntry> list = debug_entries(w.lib);
+    w.lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    log_watch().forward = nullptr;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "[Table Bound] L 200, R 800, hb L 92, hb R 956\n");
+    EXPECT_EQ(last_value(list, 31), 200);
+    EXPECT_EQ(last_value(list, 32), 800);
 }

@@ -309,7 +309,7 @@ TEST(StatsSetup, CoreInputFullGridSecondApHistogramAndDepthMap) {
             auto s = new_stats();
             const af_AfoConfig g = geometry(c.bx, c.by);
             af_Stats_SetupInput in{};
-            in.source_mode = 0;  // normal: the grid sizes the full windows
+            in.stats_mode = 0;  // normal: the grid sizes the full windows
             in.roi_sel = 4;
             in.grid_flag = 1;
             in.grid[0] = in.grid[1] = 3;

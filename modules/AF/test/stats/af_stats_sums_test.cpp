@@ -140,7 +140,8 @@ void expect_sums(const af_Stats_Data* s, const Brute& b, const char* what) {
     for (int32_t i = 0; i < kColCount; ++i) {
         EXPECT_EQ(s->spot.col[i], static_cast<uint32_t>(over(s->setup.md_enable[0], s->spot_rect, [&](const af_StatsRect& r) { return b.col(r, i); }))) << "spot col " << i;
     }
-    const bool centre = s->mode == 1 && s->centre_enable && s->centre.gcnt != 0;
+    // The centre sub-window is summed in the spot mode and in the normal mode (bit 2 aside).
+    const bool centre = (s->mode == 1 || (s->mode & ~4) == 0) && s->centre_enable && s->centre.gcnt != 0;
     for (int32_t i = kFvH0; i <= kFvV; ++i) EXPECT_EQ(s->centre.fv[i], centre && fv ? b.fv(s->centre_rect, i) : 0) << "centre " << i;
     for (int32_t j = 0; j < s->mul_win_num; ++j) {
         for (int32_t i = 0; i < kFvCount; ++i) {

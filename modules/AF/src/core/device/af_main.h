@@ -343,7 +343,7 @@ struct af_MainFlow {
     int32_t hybrid_grid[2];      // the hybrid's multi-window grid: columns, rows
     int32_t stat_image[2];       // the statistics image of the set-up: width, height
     int32_t pl_stat_words[2];    // what the statistics set-up gave the point-light module
-    // The centre sub-windows of the last PD block request (type 5 entries).
+    // The PD sub-window table: the type-5 (corner) windows of the last centre PD block request.
     af_PdWindow pd_sub_windows[AF_PD_WINDOW_MAX];
     int32_t pd_sub_count;
     // The hybrid tracking state's words.

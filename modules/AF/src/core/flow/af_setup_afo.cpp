@@ -51,6 +51,20 @@ int32_t scale_of(int32_t size, int32_t cells) {
     return q < 1 ? 1 : q;
 }
 
+// The set-up word is the hybrid's requested source mode (bit 1 phase detection, bit 2 laser,
+// bit 3 stack mode) and the statistics mode (0 normal, 1 spot with the centre sub-window, 3 face,
+// others non-normal) in one. A word that asks for phase detection without the spot mode (2, 6, 10,
+// 14) is a PD host's request, not a statistics mode: read as one it would select the non-normal
+// windows (a 2 x 2 multi grid, one scene window, full windows of the whole grid), and the PD fine
+// searches would read a quarter of the frame. Its statistics take the normal windows, the source
+// bits cleared; every other word is the statistics mode as it stands.
+constexpr int32_t kSetupPdBit = 2;
+constexpr int32_t kSetupSpotBit = 1;
+constexpr int32_t kSetupSourceBits = 2 | 4 | 8;
+int32_t stats_mode_of(int32_t word) {
+    return (word & kSetupPdBit) != 0 && (word & kSetupSpotBit) == 0 ? word & ~kSetupSourceBits : word;
+}
+
 int32_t scene1_word_196(const af_Main_Data& main) { return main.tuning.scene1 ? main.tuning.scene1->anti_chk_num : 0; }
 
 // The frame's face windows and the depth map's input wait while a search restarted in this
@@ -234,7 +248,7 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
     s.face_count = fw.count;
     memcpy(s.face_win, fw.win, sizeof s.face_win);
     memcpy(s.face_stat_win, fw.stat_win, sizeof s.face_stat_win);
-    s.source_mode = in->flags;
+    s.stats_mode = stats_mode_of(in->flags);
     s.roi_sel = roi_sel;
     s.face_flag = roi_sel == 3 ? 1 : 0;
     s.grid[0] = f.hybrid_grid[0];
@@ -350,9 +364,9 @@ void AF_StorePdSubWindows(const af_Device& dev, const af_PdWindow* windows, int3
     af_MainFlow& f = main->flow;
     const int32_t n = af_ClampI32(count, 0, AF_PD_WINDOW_MAX);
     f.pd_sub_count = 0;
-    // The centre grid's cells (kind 4), in the order the hybrid numbers its sub-windows.
+    // The phase-detection sub-windows of the answer (kind 5, the corner windows), in answer order.
     for (int32_t i = 0; i < n; ++i) {
-        if (windows[i].type != kPdKindCen) continue;
+        if (windows[i].type != kPdKindCorner) continue;
         f.pd_sub_windows[f.pd_sub_count++] = windows[i];
         AF_LOGV("(%d,%d,%d,", windows[i].type, windows[i].x, windows[i].y);
         AF_LOGV("%d,%d,%d) ", windows[i].width, windows[i].height, windows[i].word);

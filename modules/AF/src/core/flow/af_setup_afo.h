@@ -28,7 +28,7 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
 // Main buffer ("FD algo is null pointer").
 int32_t AF_FillFaceInput(const af_Device& dev, const af_FdInputBlock* fd_block, int32_t image_w, int32_t image_h);
 
-// Keeps the type-5 entries of `windows` (the first `count`) as the centre sub-windows.
+// Keeps the type-5 entries of `windows` (the first `count`) as the PD sub-window table.
 void AF_StorePdSubWindows(const af_Device& dev, const af_PdWindow* windows, int32_t count);
 
 // The AI-scene face map of the face module from the AI segmentation's map. Returns 0.

@@ -5,6 +5,7 @@
 
 #include "af_debug_info.h"
 #include "af_frame_steps.h"
+#include "af_hybrid.h"
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
@@ -225,11 +226,18 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
     const af_DebugStateWords& w = main->debug.state_words;
     const af_HybridFrameWords& hw = main->flow.hybrid_words;
     const int32_t hybrid_on = AF_HybridIsOn(dev) ? 1 : 0;
-    // The 0 values below are words no part of the library keeps: the second isSelROI and
-    // focusRoi words, updateHwConfig, pdVaild, canFs, the face windows [0] [2] [3] and fdext,
-    // otStat, isMultiCnt, the depth map's mdPos .. isPdJudge, gyro, gsum, aer, FDchg, FDstb, trk,
-    // brk, st, plType .. plGpixel, the AI targets with their confidences, and the face and object
-    // priorities.
+    // What the hybrid and the face and depth-map modules keep of the frame (0 without them).
+    const af_Hybrid_Data* hybrid = dev.hybrid;
+    const int32_t pd_active = hybrid ? hybrid->pd_active : 0;
+    const int32_t can_fs = hybrid ? hybrid->track_out.can_fs : 0;
+    const int32_t fs_check = hybrid ? static_cast<int32_t>(hybrid->track_out.check_bits) : 0;
+    const int32_t (&fw)[4][5] = f.fdaf_record.output_windows;  // pd3, pd5, pd6, pd8: valid, x, y, w, h
+    const int32_t* fdext = f.fdaf_record.stat_windows.win[1];
+    const af_md_Vote& vote = c.md_output.vote;
+    const int32_t scene_g = af_SatI32(static_cast<int64_t>(f.stats_record.items.scene_g & INT64_MAX));
+    // The 0 values below are words no part of the library keeps: isPdJudge and the AI targets
+    // with their confidences (aiTar/Conf). The second isSelROI word is the ROI selection's change
+    // this frame; plType is the point-light scene state (2, 3 a point-light scene).
     af_log_print(
         "[handleAF] tg:%d dev:%d frame:%d,%d mode:%d status:%d,%d mTrig:%d enterCam:%d pos:%d,%d "
         "searchRange:%d,%d isSearch:%d,%d isSelROI:%d,%d ROISel:%d,%d afa:%d,%d,%d,%d cfgNum:%d "
@@ -243,16 +251,21 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
         "plGpixel:%d ",
         f.image_w, static_cast<int>(dev.id), f.frame_number, h.frame_number, main->mode.mode,
         AF_GetCurState(dev), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
-        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, main->locks.init.roi_select,
-        f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, 0, flt_type, f.iso, h.exposure,
-        f.frame_time, c.lv, ae.ae_stable, ae.soft_ae_stable, ae.bv, out.caf_ev_diff_req, 0, f.zoom_pos, out.zoom_pos,
-        h.zoom_factor, out.posture_dac, h.lens_temp, out.thermal_pos, c.tilt, static_cast<long>(out.fv), 0,
-        out.pd_win.x, out.pd_win.y, out.pd_win.w, out.pd_win.h, f.latest_target[0], f.latest_target[2], w.pd_source_id,
-        f.pd_win_type, main->search.fine.state, 0, 0, out.fd_status, sw.face_status, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[0], c.md_input.rect_valid, c.md_input.input_type, 0,
-        0, 0, 0, 0, 0, 0, h.gmv[0], h.gmv[2], 0, sd.acce_mag, 0, c.histogram[11], 0, static_cast<unsigned>(out.scene_change),
-        static_cast<unsigned>(out.scene_stable), 0, 0, 0, 0, 0, c.af_request, c.retrigger_caf, plv.active, 0, 0, 0,
-        0, 0);
+        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, f.roi_sel_changed, out.roi_sel,
+        main->locks.init.roi_select, f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type,
+        h.focus_area_type, flt_type, f.iso, h.exposure, f.frame_time, c.lv, ae.ae_stable, ae.soft_ae_stable, ae.bv,
+        out.caf_ev_diff_req, main->results.hw_config.apply, f.zoom_pos, out.zoom_pos, h.zoom_factor, out.posture_dac,
+        h.lens_temp, out.thermal_pos, c.tilt, static_cast<long>(out.fv), pd_active, out.pd_win.x, out.pd_win.y,
+        out.pd_win.w, out.pd_win.h, f.latest_target[0], f.latest_target[2], w.pd_source_id, f.pd_win_type,
+        main->search.fine.state, can_fs, fs_check, out.fd_status, sw.face_status, fw[0][0], fw[0][1], fw[0][2],
+        fw[0][3], fw[0][4], fw[2][0], fw[2][1], fw[2][2], fw[2][3], fw[2][4], fw[3][0], fw[3][1], fw[3][2], fw[3][3],
+        fw[3][4], fdext[0], fdext[1], fdext[2], fdext[3], c.object_words[0], c.md_input.rect_valid,
+        c.md_input.input_type, vote.multi_cnt, vote.md_pos, vote.ref_pos, vote.min_range, vote.range, vote.overlap_ok,
+        0, h.gmv[0], h.gmv[2], sd.gyro_mag, sd.acce_mag, scene_g,
+        c.histogram[11], ae.lv_diff_large, static_cast<unsigned>(out.scene_change),
+        static_cast<unsigned>(out.scene_stable), sd.face_out_change, sd.face_out_stable, sd.face_trk, sd.face_brk,
+        sd.face_state, c.af_request, c.retrigger_caf, plv.active, plv.search[0], plv.scnt, af_SatI32(plv.warea),
+        af_SatI32(plv.gsum), plv.gpixel);
     af_log_print(
         "[handleAF] fdValid:%d fdCnt:%d fdRect:%d,%d,%d,%d FlashFrm:%d tsAFO:%lu tsLens:%lu cvTar/Conf "
         "valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d aiTar/Conf valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d "
@@ -260,6 +273,7 @@ void handleAF_log(const af_Device& dev, const af_HandleInput* in) {
         out.face_count > 0 ? 1 : 0, out.face_count, out.face_rect.x, out.face_rect.y, out.face_rect.w,
         out.face_rect.h, h.flash_frame, static_cast<unsigned long>(h.ts_afo_done),
         static_cast<unsigned long>(h.ts_lens_move), hybrid_on, hw.centre_target, hw.centre_conf, hw.face_target,
-        hw.face_conf, hw.ap_target, hw.ap_conf, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[1], c.object_words[2], c.object_words[3],
-        c.object_words[4], 0);
+        hw.face_conf, hw.ap_target, hw.ap_conf, 0, 0, 0, 0, 0, 0, 0, sd.face_ref[0], sd.face_ref[1], sd.face_ref[2],
+        sd.face_ref[3], sd.face_priority, sd.object_ref[0], sd.object_ref[1], sd.object_ref[2], sd.object_ref[3],
+        sd.object_priority);
 }

@@ -42,9 +42,12 @@ enum class FsWindow { kSpot, kPlA, kFull, kFullAll };
 int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
 int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
 
+// The hybrid's source mode (bit 1 phase detection), not the PD window mode it read this frame:
+// a centre search of a PD host reads the centre windows whether the hybrid selected, merged or
+// took a corner or the spot.
 int32_t source_mode(const af_Device& dev) {
     const af_Hybrid_Data* hybrid = dev.hybrid;
-    return hybrid ? hybrid->dafio_mode : 0;
+    return hybrid ? hybrid->mode_word : 0;
 }
 
 // The hybrid's window switches as the last load left them.

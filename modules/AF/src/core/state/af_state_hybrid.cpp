@@ -95,10 +95,11 @@ void store_step_window(const af_Device& dev, af_Main_Data& main, int32_t kind) {
         if (dev.stats) r = f.stats_record.spot_window;
     } else if (main.control.md_flag != 0) {
         r = AF_DepthMapWindow(main);
-    } else if (f.sub_win_index >= 0 && f.sub_win_index < f.pd_sub_count && f.sub_win_index < AF_PD_WINDOW_MAX) {
-        const af_PdWindow& w = f.pd_sub_windows[f.sub_win_index];
-        r = af_Rect{w.x, w.y, w.width, w.height};
-        type = w.type;
+    } else if (f.sub_win_index >= 0 && f.sub_win_index < main.search.fine.sub_count &&
+               f.sub_win_index < kAfFsSubWindows) {
+        // The centre grid's cell of the chosen index, as the last set-up laid the grid out.
+        r = main.search.fine.sub_wins[f.sub_win_index];
+        type = kPdKindCen;
     }
     f.hybrid_step_win = r;
     f.hybrid_step_win_type = type;

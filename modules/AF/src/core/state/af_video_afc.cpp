@@ -89,8 +89,7 @@ void set_table_bounds(af_Main_Data& main, const af_Table_Show& t, int32_t pl_div
 }
 
 // Publishes the AF table of the run (with the lens temperature error when its compensation is
-// on) before the bounds below are read from it.
-// The table changed: the frame's record of it is taken again for the steps after.
+// on); the table changed, so the frame's record of it is taken again for the steps after.
 void publish_table(const af_Device& dev, af_Main_Data& main) {
     af_Table_Data* table = dev.table;
     if (!table) return;
@@ -125,6 +124,14 @@ int32_t AppVAFC(const af_Device& dev) {
     f.hw_check_countdown = 2;
     AF_LOG("AFv4 prepare, isHybridAF %d\n", f.trigger_type);
 
+    AF_ResetSearchRecords(dev);
+    // Whether the zoom effect compensates this run's ROI: the step record and the search read it.
+    const af_ZoomEffect_Data* ze = dev.zoom_effect;
+    const int32_t zec = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
+    AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
+    // The run's table is published before anything reads it: on the first run after
+    // initialisation the frame's record holds no table yet.
+    publish_table(dev, *main);
     const af_Table_Show t = show_table(dev);
     int32_t boundary[2] = {0, 0}, hb_boundary[2] = {0, 0};
     if (dev.table) {
@@ -134,21 +141,13 @@ int32_t AppVAFC(const af_Device& dev) {
         hb_boundary[0] = tw.hb_boundary[0];
         hb_boundary[1] = tw.hb_boundary[1];
     }
-    AF_ResetSearchRecords(dev);
-    // Whether the zoom effect compensates this run's ROI: the step record and the search read it.
-    const af_ZoomEffect_Data* ze = dev.zoom_effect;
-    const int32_t zec = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
     // The run's debug information starts with the library's versions and the run's step
     // record; its frame histories start empty.
     afc_recordVersion(dev);
     record_step(dev, *main, t, boundary, zec);
     afc_clearSearchFrames(dev);
     afc_clearMonitorFrames(dev);
-    AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
-    publish_table(dev, *main);
-
-    const af_Table_Show published = show_table(dev);
-    set_table_bounds(*main, published, pl_divisor);
+    set_table_bounds(*main, t, pl_divisor);
     f.ae_settle_count = 2;
     f.zec_active = zec;
 
@@ -160,7 +159,7 @@ int32_t AppVAFC(const af_Device& dev) {
     main->search.reference_pos = f.lens_pos;
     f.search_start = af_ClampI32(f.lens_pos, lo, hi);
     f.search_dir = AF_SearchDirection(dev, f.search_start, f.search_dir);
-    f.table_start_index = AF_GetStartTableIndex(dev, f.table_start_index, published.count);
+    f.table_start_index = AF_GetStartTableIndex(dev, f.table_start_index, t.count);
     f.fv_win_kind = 3;
     return f.table_start_index;
 }
