@@ -55,13 +55,13 @@ def say(text):
 
 
 def git(*a):
-    return subprocess.run(["git", *a], capture_output=True, text=True, check=True).stdout.strip()
+    return subprocess.run(["git", *a], capture_output=True, text=True, check=True).stdout
 
 
-COMMIT = git("rev-parse", "--short", "HEAD")
+COMMIT = git("rev-parse", "--short", "HEAD").strip()
 # Changes to anything but the two documents this script writes make the figures those of no commit.
 dirty = [l for l in git("status", "--porcelain", "--untracked-files=no").splitlines()
-         if not l[3:].strip() in ("README.md", "docs/performance.md")]
+         if l[3:].strip() not in ("README.md", "docs/performance.md")]
 if dirty:
     say("measure: the tree has uncommitted changes; the figures are marked as such:\n  " +
         "\n  ".join(dirty))
