@@ -400,7 +400,8 @@ def render(fig):
         "docs/performance.md). The bare pass reads the eight fields of every block where they lie:"
         % (when, fig["frames"]["af"], conditions),
         "",
-        "| grid | variant | frame | bare pass | ratio | instructions, frame / bare pass | ratio | allocations per frame |",
+        "| grid | variant | frame | bare pass | time ratio | instructions, frame / bare pass | instruction ratio "
+        "| allocations per frame |",
         "|---|---|---|---|---|---|---|---|",
     ]
     for r in fig["af"]:
