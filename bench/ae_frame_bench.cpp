@@ -16,7 +16,8 @@
 // stand-in whose sensor applies each exposure two frames after the frame it was decided for; its
 // tuning is the loop tuning of the frame tests, written once per run in a scratch folder under
 // $TMPDIR (or /tmp). Logging is off, as on a shipping camera ("vendor.debug.ae_alg.log.level" 0;
-// its default 1 formats the parameter lines of every frame).
+// its default 1 formats the parameter lines of every frame). AE_FRAME_BENCH_COUNT (see count_frames)
+// runs frames for instruction counts instead.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -62,8 +63,9 @@ struct Scratch {
 
 constexpr uint32_t kCameras = 8;  // of the library's ten slots
 
-// The tuning, written once per run, and the quiet logger of every camera.
-const Scratch* tuning(benchmark::State& state) {
+// The tuning, written once per run, and the quiet logger of every camera; null (and *why) when it
+// could not be written.
+const Scratch* tuning(const char** why) {
     static Scratch scratch;
     static bool written = false;
     static bool tried = false;
@@ -79,7 +81,7 @@ const Scratch* tuning(benchmark::State& state) {
         ae_algo_item ext = {0, AE_ALGO_SET_EXT_SIZE, functions};
         for (uint32_t id = 0; id < kCameras; ++id) ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, id, &ext, sizeof ext, nullptr, 0);
     }
-    if (!written) state.SkipWithError("tuning not written");
+    if (!written) *why = "tuning not written";
     return written ? &scratch : nullptr;
 }
 
@@ -98,16 +100,17 @@ void set_scene(cam3a_camera::Sensor* sensor, uint32_t w, uint32_t h) {
     sensor->histograms = true;
 }
 
-Camera* camera(benchmark::State& state, uint32_t w, uint32_t h, bool face) {
+// Null, with *why, when the camera could not be started.
+Camera* camera(const char** why, uint32_t w, uint32_t h, bool face) {
     static std::unique_ptr<Camera> cams[kCameras];
     static uint32_t keys[kCameras] = {};
-    const Scratch* scratch = tuning(state);
+    const Scratch* scratch = tuning(why);
     if (!scratch) return nullptr;
     const uint32_t key = (w << 16) | (h << 1) | (face ? 1u : 0u);
     uint32_t id = 0;
     while (id < kCameras && cams[id] && keys[id] != key) ++id;
     if (id == kCameras) {
-        state.SkipWithError("too many cameras");
+        *why = "too many cameras";
         return nullptr;
     }
     if (cams[id]) return cams[id].get();
@@ -135,7 +138,7 @@ Camera* camera(benchmark::State& state, uint32_t w, uint32_t h, bool face) {
     ae_algo_item select = {0, sizeof platform, &platform};
     if (ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, id, &select, sizeof select, nullptr, 0) != 1 ||
         host.init(scratch->map.c_str(), scratch->param.c_str()) != 1) {
-        state.SkipWithError("init refused");
+        *why = "init refused";
         return nullptr;
     }
     // Warm-up: the loop settles and every one-time buffer exists.
@@ -146,9 +149,13 @@ Camera* camera(benchmark::State& state, uint32_t w, uint32_t h, bool face) {
 }
 
 void BM_AeFrame(benchmark::State& state) {
-    Camera* cam = camera(state, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
+    const char* why = "";
+    Camera* cam = camera(&why, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
                          state.range(2) != 0);
-    if (!cam) return;
+    if (!cam) {
+        state.SkipWithError(why);
+        return;
+    }
     long allocs = 0;
     const double cost = timer_cost();
     for (auto _ : state) {
@@ -172,31 +179,84 @@ BENCHMARK(BM_AeFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The bare pass: the five planes' words summed, the grid read from the buffer as the library
+// reads it.
+uint64_t bare_pass(const uint8_t* aao) {
+    static const size_t planes[] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
+    const size_t blocks = static_cast<size_t>(aao[AE_AAO_GRID_W]) * aao[AE_AAO_GRID_H];
+    uint64_t sum = 0;
+    for (size_t plane : planes) {
+        const uint8_t* p = aao + plane;
+        for (size_t i = 0; i < blocks; ++i) {
+            uint32_t v;
+            memcpy(&v, p + 4 * i, sizeof v);
+            sum += v;
+        }
+    }
+    return sum;
+}
+
 void BM_BarePass(benchmark::State& state) {
     cam3a_camera::Sensor sensor;
     set_scene(&sensor, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
     sensor.expose();
     const uint8_t* aao = sensor.stat.data() + AE_STAT_AAO_OFFSET;
-    const size_t planes[] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
     for (auto _ : state) {
         // The grid as the library learns it: from the buffer, at run time.
         const uint8_t* grid = aao;
         benchmark::DoNotOptimize(grid);
-        const size_t blocks = static_cast<size_t>(grid[AE_AAO_GRID_W]) * grid[AE_AAO_GRID_H];
-        uint64_t sum = 0;
-        for (size_t plane : planes) {
-            const uint8_t* p = aao + plane;
-            for (size_t i = 0; i < blocks; ++i) {
-                uint32_t v;
-                memcpy(&v, p + 4 * i, sizeof v);
-                sum += v;
-            }
-        }
+        const uint64_t sum = bare_pass(grid);
         benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BM_BarePass)->Args({32, 24})->Args({120, 90})->Args({128, 128})->Unit(benchmark::kMicrosecond);
 
+// For instruction counts (valgrind --tool=callgrind --toggle-collect='*counted_*'): the main call
+// of a frame (ae_algo_main, with the host's few lines around it) and the bare pass, each in a
+// function of its own.
+__attribute__((noinline)) int counted_frame(Camera* cam) { return cam->host.finish_frame(); }
+__attribute__((noinline)) uint64_t counted_bare_pass(const uint8_t* aao) { return bare_pass(aao); }
+
+// AE_FRAME_BENCH_COUNT=<width>,<height>,<face 0 or 1>,<frames>: after the warm-up, that many frames
+// whose main call goes through counted_frame, each followed by one bare pass over its statistics
+// through counted_bare_pass; no timing. Prints the heap allocations of the counted main calls.
+int count_frames(const char* spec) {
+    uint32_t w = 0, h = 0, face = 0;
+    int32_t frames = 0;
+    if (sscanf(spec, "%u,%u,%u,%d", &w, &h, &face, &frames) != 4 || w < 1 || w > 128 || h < 1 || h > 128 ||
+        face > 1 || frames < 1) {
+        return 2;
+    }
+    const char* why = "";
+    Camera* cam = camera(&why, w, h, face != 0);
+    if (!cam) {
+        fprintf(stderr, "count: %s\n", why);
+        return 1;
+    }
+    long allocs = 0;
+    uint64_t sum = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+        cam->host.begin_frame();
+        const long before = bench_alloc_count();
+        if (counted_frame(cam) != 1) {
+            fprintf(stderr, "count: the main call failed at frame %d\n", i);
+            return 1;
+        }
+        allocs += bench_alloc_count() - before;
+        sum += counted_bare_pass(cam->sensor->stat.data() + AE_STAT_AAO_OFFSET);
+    }
+    printf("counted %d frames, bare pass sum %llu; heap allocations %ld\n", frames,
+           static_cast<unsigned long long>(sum), allocs);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (const char* spec = getenv("AE_FRAME_BENCH_COUNT")) return count_frames(spec);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -524,7 +524,7 @@ __attribute__((noinline)) void counted_bare_pass(const Camera* c, RowSums* rows)
 // of the variant through counted_frame and as many bare passes through counted_bare_pass, no
 // timing. A hybrid move's frames are known only once they ran: a twin device fed the same frames
 // runs each one first, and the counted device's frame goes through counted_frame when the twin's
-// was a moving one.
+// was a moving one. Prints the heap allocations of the counted frames.
 int count_frames(const char* spec) {
     int32_t grid = 0, variant = 0, frames = 0;
     if (sscanf(spec, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
@@ -544,6 +544,7 @@ int count_frames(const char* spec) {
     }
     std::vector<RowSums> rows(static_cast<size_t>(c->setup.config.blk_num_y));
     int32_t counted = 0, run = 0;
+    long allocs = 0;
     while (counted < frames && run < 100 * frames) {
         ++run;
         c->prepare(hybrid);
@@ -553,7 +554,9 @@ int count_frames(const char* spec) {
             twin->follow();
         }
         if (!twin || twin->moving()) {
+            const long before = bench_alloc_count();
             counted_frame(c);
+            allocs += bench_alloc_count() - before;
             ++counted;
         } else {
             c->calls();
@@ -566,7 +569,7 @@ int count_frames(const char* spec) {
         // One bare pass a counted frame: the same count of both.
         if (!twin || twin->moving()) counted_bare_pass(c, rows.data());
     }
-    printf("counted %d frames of %d run\n", counted, run);
+    printf("counted %d frames of %d run; heap allocations %ld\n", counted, run, allocs);
     return counted == frames ? 0 : 1;
 }
 

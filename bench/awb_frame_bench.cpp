@@ -24,12 +24,14 @@
 // statistics. Both with sensor noise that changes from frame to frame; the hardware leaves every
 // block to the library's classification (light-source code 15, every block classified by the
 // statistic's boxes), as the neutral tuning of the closed-loop tests asks. The library is linked
-// as a host links it.
+// as a host links it. AWB_FRAME_BENCH_COUNT (see count_frames) runs frames for instruction counts
+// instead.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -222,6 +224,27 @@ void BM_AwbFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AwbFrame)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The bare pass: every word of the statistic summed into eight lanes, one per word of a block (so
+// that the loop vectorises), the grid learnt from the frame's record and the configuration.
+uint64_t bare_pass(const awb_stat_info_t* record, const awb_stat_conf_t* grid) {
+    const uint8_t* data = static_cast<const uint8_t*>(record->data);
+    const size_t words = static_cast<size_t>(record->row_bytes) / 4;
+    uint32_t lanes[8] = {};
+    for (int32_t r = 0; r < grid->win_num[1]; ++r) {
+        const uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(record->row_bytes);
+        for (size_t i = 0; i < words; i += 8) {
+            for (size_t k = 0; k < 8; ++k) {
+                uint32_t v;
+                std::memcpy(&v, row + 4 * (i + k), sizeof v);
+                lanes[k] += v;
+            }
+        }
+    }
+    uint64_t sum = 0;
+    for (uint32_t v : lanes) sum += v;
+    return sum;
+}
+
 void BM_BarePass(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     if (!scene_ready(state, scene)) return;
@@ -234,26 +257,56 @@ void BM_BarePass(benchmark::State& state) {
         const awb_stat_conf_t* grid = &conf;
         benchmark::DoNotOptimize(record);
         benchmark::DoNotOptimize(grid);
-        const uint8_t* data = static_cast<const uint8_t*>(record->data);
-        const size_t words = static_cast<size_t>(record->row_bytes) / 4;
-        // Eight lanes, one per word of a block, so that the loop vectorises.
-        uint32_t lanes[8] = {};
-        for (int32_t r = 0; r < grid->win_num[1]; ++r) {
-            const uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(record->row_bytes);
-            for (size_t i = 0; i < words; i += 8) {
-                for (size_t k = 0; k < 8; ++k) {
-                    uint32_t v;
-                    std::memcpy(&v, row + 4 * (i + k), sizeof v);
-                    lanes[k] += v;
-                }
-            }
-        }
-        uint64_t sum = 0;
-        for (uint32_t v : lanes) sum += v;
+        const uint64_t sum = bare_pass(record, grid);
         benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BM_BarePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// For instruction counts (valgrind --tool=callgrind --toggle-collect='*counted_*'): the calls of a
+// frame and the bare pass, each in a function of its own.
+__attribute__((noinline)) int32_t counted_frame(Frame* frame) { return frame->calls(); }
+__attribute__((noinline)) uint64_t counted_bare_pass(const awb_stat_info_t* record, const awb_stat_conf_t* grid) {
+    return bare_pass(record, grid);
+}
+
+// AWB_FRAME_BENCH_COUNT=<scene 0 grey, 1 colourful>,<host 0 streaming, 1 main given the
+// statistic>,<frames>: after the estimate settled, that many frames through counted_frame, each
+// followed by one bare pass over its statistic through counted_bare_pass; no timing. Prints the
+// heap allocations of the counted frames.
+int count_frames(const char* spec) {
+    int32_t scene = 0, host = 0, frames = 0;
+    if (sscanf(spec, "%d,%d,%d", &scene, &host, &frames) != 3 || scene < 0 || scene > 1 || host < 0 || host > 1 ||
+        frames < 1) {
+        return 2;
+    }
+    if (scene_blocks(scene).empty() || scene_blocks(scene)[0].empty()) {
+        fprintf(stderr, "count: scene missing\n");
+        return 1;
+    }
+    static Frame frame;
+    frame.host = host == 1;
+    if (!frame.start(scene)) {
+        fprintf(stderr, "count: init refused\n");
+        return 1;
+    }
+    const awb_stat_conf_t conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
+    long allocs = 0;
+    uint64_t sum = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+        frame.prepare();
+        const long before = bench_alloc_count();
+        if (counted_frame(&frame) != AWB_OK) {
+            fprintf(stderr, "count: the frame failed at %d\n", i);
+            return 1;
+        }
+        allocs += bench_alloc_count() - before;
+        sum += counted_bare_pass(&frame.info, &conf);
+    }
+    printf("counted %d frames, bare pass sum %llu; heap allocations %ld\n", frames,
+           static_cast<unsigned long long>(sum), allocs);
+    return 0;
+}
 
 // The classification of every block of a scene's first frame, by its sums and counts, with the
 // neutral tuning's boxes and rotation, as the conversion runs it: each channel min(sum / count,
@@ -340,4 +393,11 @@ BENCHMARK(BM_Classify)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (const char* spec = getenv("AWB_FRAME_BENCH_COUNT")) return count_frames(spec);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
