@@ -37,7 +37,7 @@ constexpr int32_t kConfigWrapLimit = 0x3FFFFFFE;  // a larger gap is a wrapped c
 constexpr int32_t kPdWinTypeGrid = 4;
 constexpr int32_t kPdWinModeSecondAp = 512;
 constexpr int32_t kFullRoiCornerType = 4;
-constexpr int32_t kFvKindCentre = 3, kFvKindSubWin = 5, kFvKindSecondAp = 6;
+constexpr int32_t kFvKindSubWin = 5, kFvKindSecondAp = 6;
 // The first stability mask's default: every scene stable bit of 0..8 except bit 5, which no
 // detector sets; with it a still scene never reads stable and a move ends only by its time-out.
 constexpr uint32_t kSceneBitNoDetector = 1u << 5;
