@@ -262,11 +262,12 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
             // 128 x 96 pixels, where the six lamps in focus clip about 144 (the default, 200,
             // is set for statistics of far more pixels: here it drops every lamp in focus).
             v.scnt_min = 50;
-            // A step of the contrast search (48 codes) changes the lamps' clipped areas by up to
-            // about 42 % of the scan's largest on this lens; the default (30 %) takes each such
-            // step for a scene change and restarts the scan's extremes.
-            v.abnormal_warea_th = 500;
-            v.abnormal_tarea_th = 500;
+            // The lens's own steps change the lamps' clipped areas by up to about 42 % of the
+            // scan's largest (a contrast-search step, 48 codes) and 69 % near focus (a table
+            // step, 67 codes); the default (30 %) takes such steps for a scene change and
+            // restarts the scan's extremes, losing the minimum the walk looks for.
+            v.abnormal_warea_th = 800;
+            v.abnormal_tarea_th = 800;
         });
     }
 }
