@@ -258,6 +258,16 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
             // the frame), the window its lamps are judged in.
             v.caf_roi_pct[0] = 9;
             v.caf_roi_pct[1] = 12;
+            // SCntMin, the clipped pixels a point light needs: these statistics see the frame as
+            // 128 x 96 pixels, where the six lamps in focus clip about 144 (the default, 200,
+            // is set for statistics of far more pixels: here it drops every lamp in focus).
+            v.scnt_min = 50;
+            // The lens's own steps change the lamps' clipped areas by up to about 42 % of the
+            // scan's largest (a contrast-search step, 48 codes) and 69 % near focus (a table
+            // step, 67 codes); the default (30 %) takes such steps for a scene change and
+            // restarts the scan's extremes, losing the minimum the walk looks for.
+            v.abnormal_warea_th = 800;
+            v.abnormal_tarea_th = 800;
         });
     }
 }
@@ -418,7 +428,10 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         fs.gain = bright ? 2.0 : 1.0;
         host.in.lv = bright ? 90 : 80;
         host.in.ae_stable = s.exposure_frame >= 0 && n >= s.exposure_frame && n < s.exposure_frame + 3 ? 0 : 1;
-        host.in.iso = s.lux > 0.0 && s.lux < 50.0 ? 3200 : 100;
+        // The camera raises its ISO below 50 lux of scene light; the night scene is the
+        // photograph at a tenth of its level, so it has a tenth of the light.
+        const double light = s.night ? s.lux * 0.1 : s.lux;
+        host.in.iso = light > 0.0 && light < 50.0 ? 3200 : 100;
         const int32_t at = lens.position();
         const Frame f = render(layer_refs, 0, fs, at, &noise);
         std::vector<uint8_t> afo = af_lens::pack_afo(afo_of(f), lay);

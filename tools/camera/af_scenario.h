@@ -91,8 +91,11 @@ Plane blur(const Plane& in, double sigma);
 // A dark night scene: the photograph at a tenth of its level, with small lamps far brighter
 // than white (a 2 x 2 pixel spot of `lamp` times full scale at each of `count` places in and
 // around the focus window). Rendered through the lens, each defocused lamp clips into a disc
-// that grows with defocus, so a plain contrast sum rises away from focus.
-Plane night_plane(const Image& photo, int32_t count = 6, double lamp = 40.0);
+// that grows with defocus, so a plain contrast sum rises away from focus. At 300 times full
+// scale (some 3000 times the scene's brightest surface, still dimmer than a street lamp against
+// a night street) a lamp stays clipped over the whole lens range, as real lamps do; a lamp at
+// 40 times fell below clipping when blurred by the far end of the range.
+Plane night_plane(const Image& photo, int32_t count = 6, double lamp = 300.0);
 
 // A depth layer: a plane in front of the lens, blurred once per grid distance from its
 // sharpest position (af_lens kGridStep DAC) and interpolated in between.

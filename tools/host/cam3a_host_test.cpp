@@ -570,10 +570,10 @@ TEST(DemoHost, AutoFocusScenarioMissingItsGoalExits1) {
          "summary: never refocused after the step at frame 40 (no frame with the search done at >= 98 % sharpness); "
          "at the end sharpness ",
          "goal: refocus after the step (the search done at >= 98 % sharpness): missed\n"},
-        // The lamps' clipped discs lead the search away from the focus.
-        {{"--af-night", "--af-lux", "20", "--sharpest", "400", "--frames", "40"}, 40,
+        // The face is never sharp: the search climbs the frame-centred statistics window.
+        {{"--af-face", "--frames", "60"}, 60,
          "summary: the lens came to rest at ",
-         "goal: the lens at >= 92 % sharpness (the lamps left out): missed\n"},
+         "goal: the face sharp (>= 95 %) in >= 95 % of the frames from the first it is: missed\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.goal);

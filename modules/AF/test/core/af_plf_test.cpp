@@ -207,28 +207,36 @@ TEST(AfPlf, MoveSkipsAnEntryNearTheStart) {
     EXPECT_TRUE(logged("[PLF Mov]Move to 400"));
 }
 
-// A table of N entries walked without a peak ends after N steps: BestPos at the hyperfocal
-// position, the search failed, the full-path flag and code 3 of id 18.
+// A table of N entries walked without a peak ends after N moves: BestPos at the hyperfocal
+// position, the search failed, the full-path flag and code 3 of id 18. A walk that takes over from
+// a contrast search already some steps in keeps the search's step index for its samples and still
+// walks N entries before it calls the path searched.
 TEST(AfPlf, FullPathWithoutPeak) {
-    const Device d = made(4);
-    af_MainFlow& f = d.main->flow;
-    f.table_max = 1000;  // the lens reports late: the bound is never seen
-    af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
-    f.lens_pos = 100;
-    int32_t steps = 0;
-    while (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH && steps < 10) {
-        AF_PlfStep(af_Device(kDev), f.step_index, f.lens_pos);
-        f.lens_pos = d.main->results.output.focus_pos;
-        ++steps;
+    for (const int32_t first : {0, 5}) {
+        const Device d = made(4);
+        af_MainFlow& f = d.main->flow;
+        f.table_max = 1000;  // the lens reports late: the bound is never seen
+        af_pointlight_double::pointlight().walk = values(0, 99, 0, 0, 0, 0, 0, 0);
+        f.lens_pos = 100;
+        f.step_index = first;
+        int32_t steps = 0;
+        while (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH && steps < 10) {
+            EXPECT_EQ(f.step_index, first + steps) << first;
+            AF_PlfStep(af_Device(kDev), f.step_index, f.lens_pos);
+            f.lens_pos = d.main->results.output.focus_pos;
+            ++steps;
+        }
+        EXPECT_EQ(steps, 4) << first;
+        EXPECT_EQ(f.lens_pos, 400) << first;
+        EXPECT_EQ(f.step_index, 0) << first;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END) << first;
+        EXPECT_EQ(d.main->search.best_pos, 150) << first;
+        EXPECT_EQ(f.search_success, 0) << first;
+        EXPECT_EQ(f.search_finished, 1) << first;
+        EXPECT_EQ(f.plf.full_path, 1) << first;
+        EXPECT_EQ(debug_value(d.main, 18), 3) << first;
+        EXPECT_TRUE(logged("[No peak stop] Full path searched")) << first;
     }
-    EXPECT_EQ(steps, 4);
-    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
-    EXPECT_EQ(d.main->search.best_pos, 150);
-    EXPECT_EQ(f.search_success, 0);
-    EXPECT_EQ(f.search_finished, 1);
-    EXPECT_EQ(f.plf.full_path, 1);
-    EXPECT_EQ(debug_value(d.main, 18), 3);
-    EXPECT_TRUE(logged("[No peak stop] Full path searched"));
 }
 
 // The search step hands over to the walk only with point light enabled and a point-light scene

@@ -154,7 +154,9 @@ std::vector<Setup> plan(Family f) {
                         s.mode = mode;
                         // Continuous AF starts as a stream does, ahead of its statistics.
                         s.stats_late = mode == Mode::Continuous;
-                        s.frames = mode == Mode::Continuous ? 60 : 45;
+                        // A lens two frames late takes three frames a walk step: the walk from
+                        // 250 to lamps at 640 comes to rest after 51 frames.
+                        s.frames = mode == Mode::Continuous || lag >= 2 ? 60 : 45;
                         for (int32_t sharpest : {400, 640})
                             for (int32_t start : {250, 800}) {
                                 s.sharpest = sharpest;
@@ -460,43 +462,44 @@ TEST(AfScenario, LowLight) {
 namespace {
 
 // Night lamps, single AF and continuous AF (started as a stream starts, its first frame's
-// statistics empty), from starts on both sides of the lamps' focus: how many runs enter
-// point-light AF and how many end at >= 92 %.
+// statistics empty), from starts on both sides of the lamps' focus: how many runs walk the table
+// on point light and how many end at >= 92 %.
 void night_table() {
-    // Runs whose lamps entered point-light AF: the search walks the table from there.
-    static bool entered = false;
-    entered = false;
-    int32_t walked = 0, walked_lag1 = 0;
+    // Runs whose search walked the table on point light (a move, a direction change or a stop).
+    static bool walked_now = false;
+    walked_now = false;
+    int32_t walked = 0;
     log_watch().forward = [](const char* line) {
-        if (strncmp(line, "[PLF] Enter PL?", 15) == 0 && strstr(line, ")1 ")) entered = true;
+        if (strncmp(line, "[PLF Mov]", 9) == 0 || strncmp(line, "[PLF DIRCHG", 11) == 0 || strncmp(line, "[PLF Stop", 9) == 0 ||
+            strncmp(line, "[PLF 1st", 8) == 0 || strncmp(line, "[PLF 2nd", 8) == 0)
+            walked_now = true;
         return 0;
     };
-    const std::vector<ScenarioRun> runs = run_family(Family::Night, [&walked, &walked_lag1](const ScenarioRun& r) {
-        walked += entered ? 1 : 0;
-        walked_lag1 += entered && r.setup.lag == 1 ? 1 : 0;
-        entered = false;
+    const std::vector<ScenarioRun> runs = run_family(Family::Night, [&walked](const ScenarioRun&) {
+        walked += walked_now ? 1 : 0;
+        walked_now = false;
     });
     log_watch().forward = nullptr;
     summaries(runs);
-    printf("  %d of %zu runs entered point-light AF\n", walked, runs.size());
+    printf("  %d of %zu runs walked the table on point light\n", walked, runs.size());
+    printf("  asserted: >= 95 %% of runs at sharpness >= 92 %% in single and in continuous AF, every run at rest\n");
     for (Mode mode : {Mode::Single, Mode::Continuous}) {
         std::vector<ScenarioRun> in_mode;
-        for (const ScenarioRun& r : runs)
-            if (r.setup.mode == mode) in_mode.push_back(r);
+        int32_t farthest = 0;
+        for (const ScenarioRun& r : runs) {
+            if (r.setup.mode != mode) continue;
+            in_mode.push_back(r);
+            farthest = std::max(farthest, std::abs(r.m.final_pos - r.setup.sharpest));
+        }
         const double good = share(in_mode, [](const ScenarioRun& r) { return r.m.sharpness >= 92.0; });
         const double near = share(in_mode, [](const ScenarioRun& r) { return std::abs(r.m.final_pos - r.setup.sharpest) <= 4; });
-        printf("  %s AF: %.0f %% of runs at sharpness >= 92 %%, %.0f %% within 4 codes of the lamps' focus\n",
-               mode == Mode::Single ? "single" : "continuous", good, near);
+        const char* name = mode == Mode::Single ? "single" : "continuous";
+        printf("  %s AF: %.0f %% of runs at sharpness >= 92 %%, %.0f %% within 4 codes of the lamps' focus, the farthest "
+               "%d codes from it\n",
+               name, good, near, farthest);
+        EXPECT_GE(good, 95.0) << name;
     }
-    // Every run still ends with the lens at rest.
     for (const ScenarioRun& r : runs) EXPECT_GE(r.m.frames_to_end, 0) << photo_name(r.setup.photo) << " " << variant(r.setup);
-    if (share(runs, [](const ScenarioRun& r) { return r.m.sharpness >= 92.0; }) < 95.0)
-        not_yet(">= 95 % of runs at sharpness >= 92 % in single and in continuous AF",
-                "a run enters point-light AF only once its steps see the lamps' clipped area double (Sr 200); "
-                "from 250 the contrast search reaches the table's far end first, from 800 the area's peak (about "
-                "160 codes from focus); a walk that enters is dropped near focus, where the six lamps' saturated "
-                "count (about 192) falls below the point-light minimum Scnt (200); then the contrast search, "
-                "fooled by the clipped discs, ends on their blur");
 }
 
 }  // namespace

@@ -241,6 +241,7 @@ struct af_MainPlfWords {
     int32_t full_path;      // the walk ran the whole table without a peak
     int32_t search_mode;    // 1 walks the table whatever the scene; no writer: 0
     int32_t prev_scnt;      // the Scnt of the last step
+    int32_t moves;          // the walk's moves in this pass (a walk may take over mid-search)
 };
 
 // Group 11: the frame's clock and lens, and the bookkeeping of the running focus search.

@@ -103,6 +103,7 @@ struct Walk {
         fl.plf.searching = 1;
         fl.search_dir = old_dir == 1 ? -1 : 1;
         fl.step_index = 0;
+        fl.plf.moves = 0;
         if (pl) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
         fl.search_start = clamp_to_table(dev, fl.lens_pos);
         const af_Table_Show t = show_table(dev);
@@ -254,7 +255,8 @@ struct Walk {
         AF_SetFocusPos(dev, t.pos[target]);
         AF_LOG("[PLF Mov]Move to %d\n", t.pos[k]);
         fl.step_index = i + 1;
-        if (fl.step_index >= t.count) {
+        ++fl.plf.moves;
+        if (fl.plf.moves >= t.count) {
             fl.step_index = 0;
             main.search.best_pos = main.tuning_words.hyperfocal_pos;
             fl.plf.full_path = 1;

@@ -252,6 +252,7 @@ void AF_ClearSearchRun(af_MainFlow& f) {
     f.search_success = 0;
     f.search_finished = 0;
     f.plf_pass = 0;
+    f.plf.moves = 0;
     f.fine_search_status = 1;
 }
 
