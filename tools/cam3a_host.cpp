@@ -1103,17 +1103,10 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         }
     }
     af_InitInput record = lens::focus_init_record();
-    af_HwConfig init_hw = {};
     af_NvramData block = {};
     lens::focus_tuning(&block);
     lens::loop_search_tuning(&block);
-    af_InitOutput init_out = {};
-    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
-                               {1, 0, &init_hw, sizeof init_hw, 0},
-                               {2, 0, &block, sizeof block, 0},
-                               {3, 0, &init_out, sizeof init_out, 0}};
-    af_ProcessParam param = {4, 0, items};
-    process(kSensor, AF_INIT_V2, &param, sizeof param);
+    lens::init_focus(process, kSensor, record, block);
     lens::AfoHostFrame host(process, kSensor, cam.config());
     host.set_mode(1);
     lens::Lens motor;

@@ -86,6 +86,18 @@ inline af_InitInput focus_init_record() {
     return in;
 }
 
+// AF_INIT_V2 as a host starts a device: `record`, a zeroed hardware configuration and `block`.
+inline void init_focus(decltype(&af_Process) process, uint32_t device, af_InitInput record, af_NvramData block) {
+    af_HwConfig hw = {};
+    af_InitOutput out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                               {1, 0, &hw, sizeof hw, 0},
+                               {2, 0, &block, sizeof block, 0},
+                               {3, 0, &out, sizeof out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    process(device, AF_INIT_V2, &param, sizeof param);
+}
+
 // Writes a word at a byte offset of a tuning block (within the block), for a test that sets a
 // word no named helper covers.
 inline void put_word(af_NvramData* block, size_t offset, int32_t value) {

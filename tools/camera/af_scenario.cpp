@@ -314,17 +314,10 @@ void init_device(Library& lib, const Setup& s) {
              &out_size);
     af_InitInput record = af_lens::focus_init_record();
     record.focus_area = kFocusArea;
-    af_HwConfig init_hw = {};
     af_NvramData block = {};
     scenario_tuning(s, &block);
     if (s.tune) s.tune(&block);
-    af_InitOutput init_out = {};
-    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
-                               {1, 0, &init_hw, sizeof init_hw, 0},
-                               {2, 0, &block, sizeof block, 0},
-                               {3, 0, &init_out, sizeof init_out, 0}};
-    af_ProcessParam param = {4, 0, items};
-    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+    af_lens::init_focus(lib.process, kDevice, record, block);
 }
 
 }  // namespace

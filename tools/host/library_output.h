@@ -25,22 +25,14 @@ public:
     // error) to standard error and, with `verbose`, the others to standard output. Returns the
     // number of error lines.
     int finish(bool verbose = false) {
-        if (!file_) return errors_;
-        fflush(stdout);
-        restore();
-        rewind(file_);
-        char line[1024];
-        while (fgets(line, sizeof line, file_)) {
-            const std::string text = line;
-            if (text.rfind("[ERROR]", 0) == 0 || text.find("rror") != std::string::npos) {
-                fprintf(stderr, "library: %s", line);
+        each_line([&](const std::string& text, bool error) {
+            if (error) {
+                fprintf(stderr, "library: %s", text.c_str());
                 ++errors_;
             } else if (verbose) {
-                fputs(line, stdout);
+                fputs(text.c_str(), stdout);
             }
-        }
-        fclose(file_);
-        file_ = nullptr;
+        });
         return errors_;
     }
 
@@ -50,17 +42,11 @@ public:
     // they would have, the accessor's version line only with `verbose`. Returns the number of
     // error lines.
     int finish_quiet(bool verbose = false) {
-        if (!file_) return errors_;
-        fflush(stdout);
-        restore();
-        rewind(file_);
-        char line[1024];
-        while (fgets(line, sizeof line, file_)) {
+        each_line([&](const std::string& line, bool error) {
+            if (error && verbose) fprintf(stderr, "library: %s", line.c_str());
+            if (!error && (verbose || line.find(" VersionLib ") == std::string::npos)) fputs(line.c_str(), stdout);
+            if (!error) return;
             std::string text = line;
-            const bool error = text.rfind("[ERROR]", 0) == 0 || text.find("rror") != std::string::npos;
-            if (error && verbose) fprintf(stderr, "library: %s", line);
-            if (!error && (verbose || text.find(" VersionLib ") == std::string::npos)) fputs(line, stdout);
-            if (!error) continue;
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
             ++errors_;
             // The first line that says what is wrong: the accessor's SQL and missing-file lines
@@ -70,9 +56,7 @@ public:
                 first_ = text;
                 first_is_precondition_ = precondition;
             }
-        }
-        fclose(file_);
-        file_ = nullptr;
+        });
         return errors_;
     }
 
@@ -98,6 +82,23 @@ public:
     }
 
 private:
+    // Restores standard output and hands each caught line to `on_line` with whether it is an
+    // error line ("[ERROR]..." or a line naming an error); once only.
+    template <typename OnLine>
+    void each_line(OnLine on_line) {
+        if (!file_) return;
+        fflush(stdout);
+        restore();
+        rewind(file_);
+        char line[1024];
+        while (fgets(line, sizeof line, file_)) {
+            const std::string text = line;
+            on_line(text, text.rfind("[ERROR]", 0) == 0 || text.find("rror") != std::string::npos);
+        }
+        fclose(file_);
+        file_ = nullptr;
+    }
+
     void restore() {
         if (saved_ >= 0) {
             dup2(saved_, 1);
