@@ -312,7 +312,7 @@ bool contrast_goal_holds(const std::vector<ScenarioRun>& runs) {
 
 // The goal holds with a lens one frame late. Two frames late a search step's command shows in the
 // lens three frames later (the search steps on from where each frame shows the lens), so the runs
-// take up to 45 frames, but they end as sharp, with as few reversals.
+// take up to 47 frames, but they end as sharp, with as few reversals.
 TEST(AfScenario, Single) {
     const std::vector<ScenarioRun> runs = run_family(Family::Single);
     summaries(runs);
