@@ -1,6 +1,6 @@
 // What a library prints on the process's standard output itself, not through the host's logger
-// (the database accessor's error lines): caught around a call so that the host can put the error
-// lines on standard error and refuse a tuning the accessor could not read.
+// (the database accessor's error lines): caught around a call so that the host can tell them in
+// one line of its own and refuse a tuning the accessor could not read.
 #pragma once
 
 #include <stdio.h>
@@ -12,28 +12,20 @@ namespace cam3a_demo {
 
 class LibraryOutput {
 public:
-    // Standard output goes to a scratch file until finish(); nothing is caught when that fails.
+    // Standard output goes to a scratch file until finish_quiet(); nothing is caught when that
+    // fails.
     LibraryOutput() {
         fflush(stdout);
         file_ = tmpfile();
         saved_ = file_ ? dup(1) : -1;
         if (saved_ < 0 || dup2(fileno(file_), 1) < 0) restore();
     }
-    ~LibraryOutput() { finish(); }
-
-    // Restores standard output; writes the caught error lines ("[ERROR]..." and lines naming an
-    // error) to standard error and, with `verbose`, the others to standard output. Returns the
-    // number of error lines.
-    int finish(bool verbose = false) {
-        each_line([&](const std::string& text, bool error) {
-            if (error) {
-                fprintf(stderr, "library: %s", text.c_str());
-                ++errors_;
-            } else if (verbose) {
-                fputs(text.c_str(), stdout);
-            }
+    // Restores standard output; the error lines of a caller that never finished go to standard
+    // error as "library: LINE".
+    ~LibraryOutput() {
+        each_line([](const std::string& text, bool error) {
+            if (error) fprintf(stderr, "library: %s", text.c_str());
         });
-        return errors_;
     }
 
     // Restores standard output and keeps the caught error lines for the caller, which reports
