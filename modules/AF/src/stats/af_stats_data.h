@@ -24,6 +24,10 @@ constexpr int32_t kStatsBankMax = 256;    // blocks per bank, the largest limit 
 constexpr int32_t kStatsProfile = 384;    // green profile: columns then rows
 constexpr int32_t kStatsLimitY = 128;
 
+// The statistics mode's normal mode: 0, the debug-laser mark (bit 2) aside.
+constexpr int32_t kStatsDebugLaserBit = 4;
+inline bool stats_IsNormalMode(int32_t mode) { return (mode & ~kStatsDebugLaserBit) == 0; }
+
 // What the core's statistics set-up asks of the windows, in this order.
 struct af_StatsSetup {
     int32_t multi_enable;       // 0: the 2 x 2 default grid

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int32_t kFaceMode = 3;
-constexpr int32_t kDebugLaserBit = 4;
 
 // A quarter of a G count, the scene values' unit; 1 for counts below 4.
 uint32_t quarter(uint32_t gcnt) { return gcnt > 3 ? gcnt / 4 : 1; }
@@ -24,7 +23,7 @@ void mf_my_checkAFO(af_Stats_Data* s) {
         AF_LOG("[mf_my_checkAFO] INVALID data: s->scene_win_num %d > %d\n", s->scene_win_num, kStatsSceneMax);
         s->scene_win_num = kStatsSceneMax;
     }
-    if ((s->mode & ~kDebugLaserBit) != 0 || s->setup.scene_from_spot) {
+    if (!stats_IsNormalMode(s->mode) || s->setup.scene_from_spot) {
         const uint32_t q = quarter(s->spot.gcnt);
         for (int32_t i = 0; i < s->scene_win_num; ++i) s->scene[i] = scene_of(s->spot, q);
     } else {

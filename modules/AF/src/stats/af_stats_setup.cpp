@@ -18,7 +18,6 @@ constexpr int32_t kMaxShift = 11;
 constexpr int32_t kGcntShiftCap = 4096;
 constexpr int32_t kZecSide = 6;
 constexpr int32_t kFaceMode = 3;
-constexpr int32_t kDebugLaserBit = 4;
 
 int32_t norm_shift(int32_t gcnt) {
     if (gcnt >= kGcntShiftCap) return 7;
@@ -285,7 +284,7 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config) {
     }
     const af_StatsSetup& in = s->setup;
     s->mode = in.mode;
-    const bool normal = (in.mode & ~kDebugLaserBit) == 0;
+    const bool normal = stats_IsNormalMode(in.mode);
 
     setup_multi(s, normal);
     setup_spot(s);

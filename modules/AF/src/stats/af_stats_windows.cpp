@@ -8,7 +8,6 @@ namespace {
 
 constexpr int32_t kFaceMode = 3;
 constexpr int32_t kCentreMode = 1;
-constexpr int32_t kDebugLaserBit = 4;  // the normal test ignores the debug-laser mark
 // A row's range with no window: the low end above any index.
 constexpr uint32_t kNoLo5 = 31, kNoLo6 = 63;
 
@@ -158,7 +157,7 @@ void mf_my_doBankAFO(af_Stats_Data* s, int32_t e) {
     // The centre sub-window is summed in the spot mode and, where the core laid it out for the
     // hybrid's second AP window, in the normal mode: a phase-detection host's touch fine search
     // reads it. An empty one (G count 0) sums nothing.
-    const bool centre_mode = s->mode == kCentreMode || (s->mode & ~kDebugLaserBit) == 0;
+    const bool centre_mode = s->mode == kCentreMode || stats_IsNormalMode(s->mode);
     if (centre_mode && s->centre_enable && s->centre.gcnt != 0 && row.covers(s->centre_rect)) {
         row.add_fv4(&s->centre, s->centre_rect);
     }

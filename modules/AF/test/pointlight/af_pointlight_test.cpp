@@ -365,13 +365,12 @@ TEST(PointLightFineSearch, NonSatRuleFollowsTheRoi) {
             const std::vector<std::string> got = logged_by([&] { PointLight_FineStep(d, &in, &out); });
             lines.insert(lines.end(), got.begin(), got.end());
         }
-        bool taf = false, caf = false;
-        for (const std::string& l : lines) {
-            taf = taf || l.find("[FsOnPL]Is TAF PL NonSat:") == 0;
-            caf = caf || l.find("[FsOnPL]Is CAF PL NonSat:") == 0;
+        // The case's rule is heard, the other never.
+        for (const char* rule : {"[FsOnPL]Is TAF PL NonSat:", "[FsOnPL]Is CAF PL NonSat:"}) {
+            bool heard = false;
+            for (const std::string& l : lines) heard = heard || l.find(rule) == 0;
+            EXPECT_EQ(heard, c.line != nullptr && strcmp(c.line, rule) == 0) << rule;
         }
-        EXPECT_EQ(taf, c.line != nullptr && c.roi == 1);
-        EXPECT_EQ(caf, c.line != nullptr && c.roi == 4);
         if (c.line) {
             EXPECT_EQ(PointLight_GetResult(d), 3);
         }
