@@ -220,10 +220,10 @@ __attribute__((noinline)) uint64_t counted_bare_pass(const uint8_t* aao) { retur
 // AE_FRAME_BENCH_COUNT=<width>,<height>,<face 0 or 1>,<frames>: after the warm-up, that many frames
 // whose main call goes through counted_frame, each followed by one bare pass over its statistics
 // through counted_bare_pass; no timing. Prints the heap allocations of the counted main calls.
-int count_frames(const char* spec) {
+int count_frames(const char* arg) {
     uint32_t w = 0, h = 0, face = 0;
     int32_t frames = 0;
-    if (sscanf(spec, "%u,%u,%u,%d", &w, &h, &face, &frames) != 4 || w < 1 || w > 128 || h < 1 || h > 128 ||
+    if (sscanf(arg, "%u,%u,%u,%d", &w, &h, &face, &frames) != 4 || w < 1 || w > 128 || h < 1 || h > 128 ||
         face > 1 || frames < 1) {
         return 2;
     }
@@ -253,7 +253,7 @@ int count_frames(const char* spec) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* spec = getenv("AE_FRAME_BENCH_COUNT")) return count_frames(spec);
+    if (const char* arg = getenv("AE_FRAME_BENCH_COUNT")) return count_frames(arg);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

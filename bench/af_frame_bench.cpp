@@ -525,9 +525,9 @@ __attribute__((noinline)) void counted_bare_pass(const Camera* c, RowSums* rows)
 // timing. A hybrid move's frames are known only once they ran: a twin device fed the same frames
 // runs each one first, and the counted device's frame goes through counted_frame when the twin's
 // was a moving one. Prints the heap allocations of the counted frames.
-int count_frames(const char* spec) {
+int count_frames(const char* arg) {
     int32_t grid = 0, variant = 0, frames = 0;
-    if (sscanf(spec, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
+    if (sscanf(arg, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
     const bool hybrid = variant == 1;
     Camera* c = camera_for(grid, hybrid);
     if (!c) return 1;
@@ -577,9 +577,9 @@ int count_frames(const char* spec) {
 // checked ones, each printed as digests of the records the host handed over and got back (set-up,
 // PD lists, frame record, handle output, hardware configuration) and of the log lines the library
 // passed to the host's log function; the same text from two builds means the same frames.
-int record_frames(const char* spec) {
+int record_frames(const char* arg) {
     int32_t grid = 0, variant = 0, frames = 0;
-    if (sscanf(spec, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
+    if (sscanf(arg, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
     g_record = true;
     Camera* c = camera_for(grid, variant == 1);
     if (!c) return 1;
@@ -614,9 +614,9 @@ __attribute__((noinline)) void counted_start(Camera* c) {
 // faults) from a device's start (callbacks, af_Init, statistics version, tuning, AF mode; the
 // library and its dependencies are mapped by the loader before main, so their loading is not in
 // it) to the end of its first frame, the frame's records made before.
-int first_frame(const char* spec) {
+int first_frame(const char* arg) {
     int32_t grid = 0;
-    if (sscanf(spec, "%d", &grid) != 1 || grid < 0 || grid > 3) return 2;
+    if (sscanf(arg, "%d", &grid) != 1 || grid < 0 || grid > 3) return 2;
     Camera c(kGrids[grid], 0);
     c.set_scene(false);
     c.prepare(false);
@@ -644,9 +644,9 @@ int first_frame(const char* spec) {
 
 int main(int argc, char** argv) {
     g_trace = getenv("AF_FRAME_BENCH_TRACE") != nullptr;
-    if (const char* spec = getenv("AF_FRAME_BENCH_COUNT")) return count_frames(spec);
-    if (const char* spec = getenv("AF_FRAME_BENCH_START")) return first_frame(spec);
-    if (const char* spec = getenv("AF_FRAME_BENCH_RECORD")) return record_frames(spec);
+    if (const char* arg = getenv("AF_FRAME_BENCH_COUNT")) return count_frames(arg);
+    if (const char* arg = getenv("AF_FRAME_BENCH_START")) return first_frame(arg);
+    if (const char* arg = getenv("AF_FRAME_BENCH_RECORD")) return record_frames(arg);
     for (int32_t g = 0; g < 4; ++g) {
         const Grid& grid = kGrids[g];
         const std::string name = std::to_string(grid.x) + "x" + std::to_string(grid.y) + (grid.v3 ? "v3" : "");

@@ -274,9 +274,9 @@ __attribute__((noinline)) uint64_t counted_bare_pass(const awb_stat_info_t* reco
 // statistic>,<frames>: after the estimate settled, that many frames through counted_frame, each
 // followed by one bare pass over its statistic through counted_bare_pass; no timing. Prints the
 // heap allocations of the counted frames.
-int count_frames(const char* spec) {
+int count_frames(const char* arg) {
     int32_t scene = 0, host = 0, frames = 0;
-    if (sscanf(spec, "%d,%d,%d", &scene, &host, &frames) != 3 || scene < 0 || scene > 1 || host < 0 || host > 1 ||
+    if (sscanf(arg, "%d,%d,%d", &scene, &host, &frames) != 3 || scene < 0 || scene > 1 || host < 0 || host > 1 ||
         frames < 1) {
         return 2;
     }
@@ -394,7 +394,7 @@ BENCHMARK(BM_Classify)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicro
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* spec = getenv("AWB_FRAME_BENCH_COUNT")) return count_frames(spec);
+    if (const char* arg = getenv("AWB_FRAME_BENCH_COUNT")) return count_frames(arg);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -413,26 +413,31 @@ static void focus_statistic(af_AfoBlock* blocks, int32_t lens) {
     }
 }
 
-static int run_auto_focus(const char* tuning) {
-    static af_InitInput init_record;
-    static af_HwConfig hw;
-    static af_InitOutput init_out;
-    static af_AfoSetupInfo setup;
-    static af_AfoBlock blocks[AF_BLOCKS_X * AF_BLOCKS_Y];
-    static af_WinStatBuf list_a, list_b;
-    static af_AfoFrameRecord record;
-    static af_HandleInput in;
-    static af_HandleOutput out;
+/* The host's focus records, kept from call to call. */
+static struct {
+    af_InitInput init_record;
+    af_HwConfig hw;
+    af_InitOutput init_out;
+    af_AfoSetupInfo setup;
+    af_AfoBlock blocks[AF_BLOCKS_X * AF_BLOCKS_Y];
+    af_WinStatBuf list_a, list_b;
+    af_AfoFrameRecord record;
+    af_HandleInput in;
+    af_HandleOutput out;
+} focus;
+
+/* 1. callbacks; 2. the device, with its databases; 3. the tuning by scenario key; 4. the lens, at
+ * `lens`, and the statistics configuration (the tuning comes from the database, so no NVRAM
+ * block). */
+static void focus_open(const char* tuning, int32_t lens) {
     char map[4096], param[4096];
     ext_func_common functions = {host_log, NULL, NULL, NULL};
     af_CreateInfo create;
-    af_ProcessItem item;
+    af_ProcessItem item, items[4];
     af_ProcessParam list;
-    uint32_t out_size = 0, mode = 1;
+    uint32_t out_size = 0;
     int32_t key[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    int32_t lens = 300, measured = 0, frame, failures = 0;
-    /* 1. callbacks; 2. the device, with its databases; 3. the tuning by scenario key; 4. the lens
-     * and the statistics configuration (the tuning comes from the database, so no NVRAM block). */
+    memset(&focus, 0, sizeof focus);
     af_Process(SENSOR, AF_SET_EXTERNAL_FUNCTION_SET, (af_ProcessParam*)&functions, sizeof functions);
     memset(&create, 0, sizeof create);
     create.map_db_path = join(map, sizeof map, tuning, "af/ParameterDB.db");
@@ -441,59 +446,77 @@ static int run_auto_focus(const char* tuning) {
     list.number = 1, list.items = &item;
     af_Init(SENSOR, &list, sizeof list, NULL, &out_size);
     af_Process(SENSOR, AF_SET_PARAM_MAP_KEY_ORG, (af_ProcessParam*)key, sizeof key);
-    init_record.otp_inf_pos = 200, init_record.otp_macro_pos = 800, init_record.otp_middle_pos = 500;
-    init_record.iso = 100, init_record.lens_pos = lens, init_record.lens_max = 1023, init_record.lens_min = 0;
-    init_record.max_dac = 1023;
-    init_record.focus_area.x = 1600, init_record.focus_area.y = 1200;
-    init_record.focus_area.w = 800, init_record.focus_area.h = 600;
-    {
-        af_ProcessItem items[4];
-        memset(items, 0, sizeof items);
-        items[0].id = 0, items[0].addr = &init_record, items[0].size = sizeof init_record;
-        items[1].id = 1, items[1].addr = &hw, items[1].size = sizeof hw;
-        items[2].id = 2; /* no NVRAM block */
-        items[3].id = 3, items[3].addr = &init_out, items[3].size = sizeof init_out;
-        list.number = 4, list.items = items;
-        af_Process(SENSOR, AF_INIT_V2, &list, sizeof list);
-    }
+    focus.init_record.otp_inf_pos = 200, focus.init_record.otp_macro_pos = 800, focus.init_record.otp_middle_pos = 500;
+    focus.init_record.iso = 100, focus.init_record.lens_pos = lens, focus.init_record.lens_max = 1023;
+    focus.init_record.lens_min = 0, focus.init_record.max_dac = 1023;
+    focus.init_record.focus_area.x = 1600, focus.init_record.focus_area.y = 1200;
+    focus.init_record.focus_area.w = 800, focus.init_record.focus_area.h = 600;
+    memset(items, 0, sizeof items);
+    items[0].id = 0, items[0].addr = &focus.init_record, items[0].size = sizeof focus.init_record;
+    items[1].id = 1, items[1].addr = &focus.hw, items[1].size = sizeof focus.hw;
+    items[2].id = 2; /* no NVRAM block */
+    items[3].id = 3, items[3].addr = &focus.init_out, items[3].size = sizeof focus.init_out;
+    list.number = 4, list.items = items;
+    af_Process(SENSOR, AF_INIT_V2, &list, sizeof list);
+    focus.setup.config.blk_num_x = AF_BLOCKS_X, focus.setup.config.blk_num_y = AF_BLOCKS_Y;
+    focus.setup.config.afo_stride = AF_BLOCKS_X;
+    focus.setup.config.blk_sz_x = focus.setup.config.blk_sz_y = 8;
+    focus.setup.config.af_mode = 1, focus.setup.config.afo_blk_sz_byte = 48, focus.setup.config.config_number = 1;
+    focus.in.sensor_width = 4000, focus.in.sensor_height = 3000, focus.in.lens_max = 1023, focus.in.lens_min = 0;
+    focus.in.iso = 100, focus.in.lv = 80, focus.in.ae_stable = 1;
+    focus.in.focus_area.x = 1800, focus.in.focus_area.y = 1300;
+    focus.in.focus_area.w = 400, focus.in.focus_area.h = 400;
+}
+
+static void focus_mode(uint32_t mode) {
+    af_ProcessItem item;
+    af_ProcessParam list;
     item.id = 0, item.addr = &mode, item.size = sizeof mode;
     list.number = 1, list.items = &item;
     af_Process(SENSOR, AF_SET_MODE, &list, sizeof list);
-    setup.config.blk_num_x = AF_BLOCKS_X, setup.config.blk_num_y = AF_BLOCKS_Y, setup.config.afo_stride = AF_BLOCKS_X;
-    setup.config.blk_sz_x = setup.config.blk_sz_y = 8;
-    setup.config.af_mode = 1, setup.config.afo_blk_sz_byte = 48, setup.config.config_number = 1;
-    in.sensor_width = 4000, in.sensor_height = 3000, in.lens_max = 1023, in.lens_min = 0;
-    in.iso = 100, in.lv = 80, in.ae_stable = 1;
-    in.focus_area.x = 1800, in.focus_area.y = 1300, in.focus_area.w = 400, in.focus_area.h = 400;
-    /* Each frame: the frame's statistics (AF_SETUP_AFO_V2), then AF_HANDLE_V2 with the lens
-     * position the frame was taken at; output word 0 is the position to command. The lens gets
-     * there by the next frame. Single AF is triggered after the first frame. */
+}
+
+/* One frame: its statistics, as the lens at `lens` sees the scene (AF_SETUP_AFO_V2), then
+ * AF_HANDLE_V2 with the position the frame was taken at; output word 0 is the position to
+ * command. */
+static const af_HandleOutput* focus_frame(int32_t lens) {
+    af_ProcessItem s_items[5], h_items[3];
+    af_ProcessParam list;
+    focus_statistic(focus.blocks, lens);
+    ++focus.setup.frame_number;
+    memset(s_items, 0, sizeof s_items);
+    s_items[0].id = 0, s_items[0].addr = &focus.setup, s_items[0].size = sizeof focus.setup;
+    s_items[1].id = 1, s_items[1].addr = focus.blocks, s_items[1].size = sizeof focus.blocks;
+    s_items[2].id = 2, s_items[2].addr = &focus.list_a, s_items[2].size = sizeof focus.list_a;
+    s_items[3].id = 3, s_items[3].addr = &focus.list_b, s_items[3].size = sizeof focus.list_b;
+    s_items[4].id = 4, s_items[4].addr = &focus.record, s_items[4].size = sizeof focus.record;
+    list.number = 5, list.items = s_items;
+    af_Process(SENSOR, AF_SETUP_AFO_V2, &list, sizeof list);
+    ++focus.in.frame_number;
+    focus.in.cur_pos = lens;
+    memset(h_items, 0, sizeof h_items);
+    h_items[0].id = 0, h_items[0].addr = &focus.in, h_items[0].size = sizeof focus.in;
+    h_items[1].id = 1, h_items[1].addr = &focus.out, h_items[1].size = sizeof focus.out;
+    h_items[2].id = 2, h_items[2].addr = &focus.hw, h_items[2].size = sizeof focus.hw;
+    list.number = 3, list.items = h_items;
+    af_Process(SENSOR, AF_HANDLE_V2, &list, sizeof list);
+    return &focus.out;
+}
+
+static int run_auto_focus(const char* tuning) {
+    int32_t lens = 300, measured = 0, frame, failures = 0;
+    focus_open(tuning, lens);
+    focus_mode(1);
+    /* The lens gets to each commanded position by the next frame. Single AF is triggered after
+     * the first frame. */
     for (frame = 1; frame <= AF_FRAMES; ++frame) {
-        af_ProcessItem s_items[5], h_items[3];
-        focus_statistic(blocks, lens);
-        ++setup.frame_number;
-        memset(s_items, 0, sizeof s_items);
-        s_items[0].id = 0, s_items[0].addr = &setup, s_items[0].size = sizeof setup;
-        s_items[1].id = 1, s_items[1].addr = blocks, s_items[1].size = sizeof blocks;
-        s_items[2].id = 2, s_items[2].addr = &list_a, s_items[2].size = sizeof list_a;
-        s_items[3].id = 3, s_items[3].addr = &list_b, s_items[3].size = sizeof list_b;
-        s_items[4].id = 4, s_items[4].addr = &record, s_items[4].size = sizeof record;
-        list.number = 5, list.items = s_items;
-        af_Process(SENSOR, AF_SETUP_AFO_V2, &list, sizeof list);
-        ++in.frame_number;
-        in.cur_pos = lens;
-        memset(h_items, 0, sizeof h_items);
-        h_items[0].id = 0, h_items[0].addr = &in, h_items[0].size = sizeof in;
-        h_items[1].id = 1, h_items[1].addr = &out, h_items[1].size = sizeof out;
-        h_items[2].id = 2, h_items[2].addr = &hw, h_items[2].size = sizeof hw;
-        list.number = 3, list.items = h_items;
-        af_Process(SENSOR, AF_HANDLE_V2, &list, sizeof list);
-        printf("AF frame %2d: lens %d, command %d, FV %lld, %s%s\n", frame, lens, out.focus_pos, (long long)out.fv,
-               out.is_af_search ? "searching" : "idle", out.is_search_done ? ", done" : "");
-        measured += out.fv > 0 ? 1 : 0;
+        const af_HandleOutput* out = focus_frame(lens);
+        printf("AF frame %2d: lens %d, command %d, FV %lld, %s%s\n", frame, lens, out->focus_pos, (long long)out->fv,
+               out->is_af_search ? "searching" : "idle", out->is_search_done ? ", done" : "");
+        measured += out->fv > 0 ? 1 : 0;
         if (frame == 1) af_Process(SENSOR, AF_TRIGGER, NULL, 0);
-        if (out.focus_pos >= 0 && out.focus_pos <= 1023) lens = out.focus_pos;
-        if (frame > 1 && out.is_search_done && !out.is_af_search) break;
+        if (out->focus_pos >= 0 && out->focus_pos <= 1023) lens = out->focus_pos;
+        if (frame > 1 && out->is_search_done && !out->is_af_search) break;
     }
     if (measured == 0) {
         fprintf(stderr, "AF: the library measured no FV\n");
