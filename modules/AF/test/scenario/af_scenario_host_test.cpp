@@ -1349,13 +1349,13 @@ TEST(AfScenarioPdWindows, SetupWordsGiveTheirWindows) {
 }
 
 // The PD fine searches of a host that asks for phase detection (set-up word 2) read FVs of their
-// own windows: continuous AF's mid-confidence PD move (a 3 x 3 sub-window grid; the move's
-// stable time-out goes on into the fine search) samples its centre grid cell ("[FS_FV_CEN_SUB]",
-// the multi window of the hybrid's grid), and a touch whose second AP window is the more
-// confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]", the centre sub-window), and
-// a continuous AF whose hybrid selects one window's result (not merges them) still samples its
-// centre grid cell: the window follows the source mode, not the PD window mode. Every sample's
-// FVs are non-zero, and each run ends at >= 98 %.
+// own windows: continuous AF's mid-confidence PD move (a 3 x 3 sub-window grid; the move hands
+// over to its fine search once the scene reads still, or at its stable time-out) samples its
+// centre grid cell ("[FS_FV_CEN_SUB]", the multi window of the hybrid's grid), and a touch whose
+// second AP window is the more confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]",
+// the centre sub-window), and a continuous AF whose hybrid selects one window's result (not
+// merges them) still samples its centre grid cell: the window follows the source mode, not the
+// PD window mode. Every sample's FVs are non-zero, and each run ends at >= 98 %.
 TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
     World& w = world();
     ASSERT_TRUE(w.ok) << w.why;
