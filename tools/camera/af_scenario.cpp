@@ -209,9 +209,19 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
             v.conv_thr_inf = 20;
             v.conv_thr_mac = 20;
         });
-        // A move that has arrived waits a few frames for a noisy target to settle before it ends
-        // there (the default, 1, ends a slow lens's move short of a weak target).
-        edit_block<af_hb_View>(block->hb, [&](af_hb_View& v) { v.mov_stable_timeout = s.stable_wait; });
+        edit_block<af_hb_View>(block->hb, [&](af_hb_View& v) {
+            // A move that has arrived waits a few frames for a noisy target to settle before it
+            // ends there (the default, 1, ends a slow lens's move short of a weak target).
+            v.mov_stable_timeout = s.stable_wait;
+            // The scene detectors that must read stable before a move on the centre window's PD
+            // ends or hands over to its fine search: FV, G sum, histogram, accelerometer, gyro,
+            // laser and AE, every detector the default (0) asks for but PD. The PD detector reads
+            // the scene stable only on results above its stable confidence (the change confidence
+            // above, 50, plus 10): with PD in the mask a move on results of 30 to 60 waited out
+            // its time-out and stopped where it stood, up to the convergence threshold (20 DAC)
+            // short of the target, without the fine search that checks the target by contrast.
+            v.fs_stb_mask[0] = 0x15F;
+        });
         // The fine search that confirms such a target by contrast: the contrast search's speed
         // and FV ratios, from the lens past the target by 5 % of the lens range (30 DAC, beyond
         // the lists' 20 DAC of jitter at that confidence). The record's zeros give it speed 0:
@@ -528,7 +538,7 @@ void measure(ScenarioRun& r) {
     for (int32_t k = 0; k < n && converged < 0; ++k) {
         if (f[static_cast<size_t>(k)].done) converged = k;
     }
-    if (s.family == Family::CafStill) {
+    if (s.family == Family::CafStill || s.family == Family::CafWeakPd) {
         // The still scene: kStillFrames frames from the first convergence.
         const int32_t end = converged < 0 ? n : std::min(n, converged + kStillFrames);
         m.frames_to_end = converged;
@@ -539,6 +549,9 @@ void measure(ScenarioRun& r) {
         const int32_t settled = converged + s.lag + 1;
         m.travel = converged < 0 ? 0 : travel(f, settled, end);
         m.reversals = converged < 0 ? 0 : reversals(f, settled, end);
+        // On weak PD the first convergence is a search of its own (a move toward the PD target,
+        // then a fine search past it and back): its turns count from the stream's start.
+        if (s.family == Family::CafWeakPd) m.reversals = reversals(f, 0, end);
     }
     if (s.family == Family::DepthStep) {
         // Refocused: the first frame after the step with the search done and the scene at 98 %.

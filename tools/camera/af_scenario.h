@@ -239,8 +239,8 @@ struct Library {
 // ---- The scenarios.
 
 enum class Mode { Single, Touch, Continuous };
-enum class Family { Single = 1, TouchPd, CafStill, DepthStep, Passing, LowLight, Night, Face, Exposure, Flat };
-constexpr int32_t kFamilyCount = 10;
+enum class Family { Single = 1, TouchPd, CafStill, DepthStep, Passing, LowLight, Night, Face, Exposure, Flat, CafWeakPd };
+constexpr int32_t kFamilyCount = 11;
 inline const char* family_name(Family f) {
     switch (f) {
         case Family::Single: return "single AF";
@@ -253,6 +253,7 @@ inline const char* family_name(Family f) {
         case Family::Face: return "moving face";
         case Family::Exposure: return "exposure step";
         case Family::Flat: return "flat grey";
+        case Family::CafWeakPd: return "CAF weak PD";
     }
     return "?";
 }
@@ -335,8 +336,9 @@ struct ScenarioRun {
 // through-export hybrid tests (PD on, confidence thresholds 30 and 80, a hybrid table every 100
 // DAC) with the PD scene-change detector on, PD's in-focus limit at 10 DAC and a scene change
 // waiting up to 3 frames for PD to settle it; a PD target between the weak and strong thresholds
-// moves the lens half the way a frame and a PD fine search confirms it. Face AF (with judges
-// that count a face appearing or changing size) and point-light AF on where the run has them.
+// moves the lens half the way a frame and, once the scene detectors other than PD read stable, a
+// PD fine search confirms it. Face AF (with judges that count a face appearing or changing size)
+// and point-light AF on where the run has them.
 void scenario_tuning(const Setup& s, af_NvramData* block);
 
 // The face's rectangle at frame n: 600 x 600 sensor pixels crossing the frame from left to right

@@ -1,4 +1,4 @@
-// A camera's day through libcorvin's exports: the ten scenario families of the scenario runner
+// A camera's day through libcorvin's exports: the eleven scenario families of the scenario runner
 // (tools/camera/af_scenario.h) over four photographs, sharpest and start positions and lens lags
 // of one and two frames. Each family prints its table (every run, then the median and the worst
 // of each measure) and asserts the goals the library meets today; a goal it does not meet yet is
@@ -108,6 +108,22 @@ std::vector<Setup> plan(Family f) {
                         runs.push_back(s);
                     }
                     break;
+                case Family::CafWeakPd:
+                    // Continuous AF from a stream's start (its first frame without statistics, as
+                    // the demo host runs it) on PD of mid confidence: 30, the weak threshold, and
+                    // 50, each with the lists' jitter of the demo host (4 DAC) and of the touch
+                    // row's weak PD (20 DAC).
+                    s.mode = Mode::Continuous;
+                    s.frames = 360;
+                    s.pd = true;
+                    s.stats_late = true;
+                    for (int32_t conf : {30, 50})
+                        for (double noise : {4.0, 20.0}) {
+                            s.pd_conf = conf;
+                            s.pd_noise = noise;
+                            runs.push_back(s);
+                        }
+                    break;
                 case Family::DepthStep:
                     s.mode = Mode::Continuous;
                     s.frames = 150;
@@ -192,6 +208,7 @@ std::string variant(const Setup& s) {
     char b[96] = "";
     switch (s.family) {
         case Family::TouchPd: snprintf(b, sizeof b, "PD conf %d", s.pd_conf); break;
+        case Family::CafWeakPd: snprintf(b, sizeof b, "PD %d +-%.0f", s.pd_conf, s.pd_noise); break;
         case Family::CafStill:
         case Family::DepthStep:
         case Family::Passing:
@@ -385,6 +402,31 @@ TEST(AfScenario, CafStill) {
     }
     printf("  note: without PD, a host whose first frame already carries statistics gets no first search: the first "
            "Monitor frame takes its window FVs as the reference, and a still scene never differs from it\n");
+}
+
+// Mid-confidence PD moves the lens half the way a frame toward its target and stops short of it
+// by up to the convergence threshold; once the scene reads still, a PD fine search checks the
+// target by contrast and ends at its sharpest.
+TEST(AfScenario, CafWeakPd) {
+    const std::vector<ScenarioRun> runs = run_family(Family::CafWeakPd);
+    summaries(runs);
+    printf("  asserted: a PD fine search, converged at >= 98 %%, success, <= 3 reversals from the stream's start; then no "
+           "re-search and <= 2 codes of travel over 300 still frames\n");
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        int32_t fine_frames = 0;
+        for (const FrameRecord& f : r.frames) fine_frames += f.state == 11 ? 1 : 0;
+        EXPECT_GT(fine_frames, 0) << id;
+        EXPECT_GE(r.m.frames_to_end, 0) << id;
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_TRUE(r.m.success) << id;
+        EXPECT_LE(r.m.reversals, 3) << id;
+        EXPECT_EQ(r.m.researches, 0) << id;
+        EXPECT_LE(r.m.travel, 2) << id;
+    }
+    printf("  note: a stream whose first frame already carries statistics gets no first search on such PD: the PD "
+           "detector counts a change only above its change confidence (50), and the FV detector's first reference is "
+           "the scene itself\n");
 }
 
 TEST(AfScenario, DepthStep) {
@@ -1307,13 +1349,13 @@ TEST(AfScenarioPdWindows, SetupWordsGiveTheirWindows) {
 }
 
 // The PD fine searches of a host that asks for phase detection (set-up word 2) read FVs of their
-// own windows: continuous AF's mid-confidence PD move (a 3 x 3 sub-window grid; the move's
-// stable time-out goes on into the fine search) samples its centre grid cell ("[FS_FV_CEN_SUB]",
-// the multi window of the hybrid's grid), and a touch whose second AP window is the more
-// confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]", the centre sub-window), and
-// a continuous AF whose hybrid selects one window's result (not merges them) still samples its
-// centre grid cell: the window follows the source mode, not the PD window mode. Every sample's
-// FVs are non-zero, and each run ends at >= 98 %.
+// own windows: continuous AF's mid-confidence PD move (a 3 x 3 sub-window grid; the move hands
+// over to its fine search once the scene reads still, or at its stable time-out) samples its
+// centre grid cell ("[FS_FV_CEN_SUB]", the multi window of the hybrid's grid), and a touch whose
+// second AP window is the more confident (AP 20, AP2 50) samples the AP2 window ("[FS_FV_AP2]",
+// the centre sub-window), and a continuous AF whose hybrid selects one window's result (not
+// merges them) still samples its centre grid cell: the window follows the source mode, not the
+// PD window mode. Every sample's FVs are non-zero, and each run ends at >= 98 %.
 TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
     World& w = world();
     ASSERT_TRUE(w.ok) << w.why;
