@@ -319,6 +319,9 @@ constexpr int32_t kMaxLag = 2;
 struct Lens {
     int32_t lag = 1;           // frames a command waits before the lens acts on it, 0..kMaxLag
     int32_t max_speed = 1023;  // DAC per frame at most (at least 1)
+    // DAC the lens settles short of each command, on the side it comes from (a motor whose
+    // friction holds it just before its target); settled there it has reached the command.
+    int32_t short_by = 0;
 
     // Puts the lens at rest at dac, with no command in flight.
     void place(int32_t dac) {
@@ -330,7 +333,7 @@ struct Lens {
     void command(int32_t dac) { pending_[0] = std::clamp(dac, kDacMin, kDacMax); }
     // One frame passes.
     void step() {
-        const int32_t target = pending_[static_cast<size_t>(std::clamp(lag, 0, kMaxLag))];
+        const int32_t target = settle_point(pending_[static_cast<size_t>(std::clamp(lag, 0, kMaxLag))]);
         const int32_t v = std::max(max_speed, 1);
         pos_ += std::clamp(target - pos_, -v, v);
         for (size_t k = kMaxLag; k > 0; --k) pending_[k] = pending_[k - 1];
@@ -338,9 +341,17 @@ struct Lens {
     int32_t position() const { return pos_; }
     // True until the lens reaches the last command it was given: a camera host reports its lens
     // not ready (af_HandleInput's focus-not-ready word) on such a frame.
-    bool on_its_way() const { return pos_ != pending_[0]; }
+    bool on_its_way() const { return pos_ != settle_point(pending_[0]); }
 
   private:
+    // Where the lens comes to rest for a command from where it stands.
+    int32_t settle_point(int32_t command) const {
+        const int32_t d = command - pos_;
+        if (short_by <= 0 || d == 0) return command;
+        if (std::abs(d) <= short_by) return pos_;
+        return d > 0 ? command - short_by : command + short_by;
+    }
+
     int32_t pos_ = kDacMin;
     std::array<int32_t, kMaxLag + 1> pending_{};  // commands of this and the last frames, newest first
 };

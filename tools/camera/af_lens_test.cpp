@@ -188,6 +188,28 @@ TEST(AfLens, OnItsWayUntilItReachesTheLastCommand) {
     }
 }
 
+// A lens that settles a code short of its commands: it stops before each target on the side it
+// comes from, is then no longer on its way, and a command within its shortfall leaves it where it
+// is.
+TEST(AfLens, SettlesShortOfItsCommands) {
+    Lens lens;
+    lens.lag = 1;
+    lens.max_speed = 30;
+    lens.short_by = 1;
+    lens.place(100);
+    const struct {
+        int32_t command, position;
+        bool on_its_way;  // after the step
+    } frames[] = {{150, 100, true}, {150, 130, true}, {150, 149, false}, {149, 149, false},
+                  {150, 149, false}, {100, 149, true}, {100, 119, true}, {100, 101, false}};
+    for (size_t i = 0; i < sizeof frames / sizeof frames[0]; ++i) {
+        lens.command(frames[i].command);
+        lens.step();
+        EXPECT_EQ(lens.position(), frames[i].position) << i;
+        EXPECT_EQ(lens.on_its_way(), frames[i].on_its_way) << i;
+    }
+}
+
 // The same seed gives the same factors, bit for bit (the first ones are pinned, so that every
 // target is held to them); another seed gives others; the spread is the 1 % asked for.
 TEST(AfLens, NoiseRepeatsWithItsSeed) {

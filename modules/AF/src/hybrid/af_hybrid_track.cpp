@@ -61,8 +61,9 @@ void move(af_Hybrid_Data* d) {
     int32_t next;
     if (st.move_state == kTrackSpreadRun) {
         const int32_t s = st.spread_step, t = st.spread_target;
-        // A zero step would hold the lens where a late lens still reports it: the run ends at the
-        // target instead.
+        // A step of 0 went to the target at once: the run ends. Run on until the lens reports the
+        // target exactly, it would send a lens that settled a code off the target where it stands,
+        // and never end.
         if (s != 0 && af_AbsDiffI64(s, 0) < af_AbsDiffI64(p, t)) {
             next = af_ClampBetween(static_cast<int64_t>(p) + s, in.inf, in.mac);
         } else {

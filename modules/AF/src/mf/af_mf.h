@@ -80,8 +80,7 @@ struct af_MF_Data {
     int32_t m_i4SeekStep[5]; // approach step per level, 0 for level 0
     uint32_t device;         // the device the debug hook appends for
     af_DebugHook debug_hook;
-    int32_t hold_pos;        // the finished scan's peak, held while the scan mode stays; -1 none
-    uint8_t reserved[8388];
+    uint8_t reserved[8392];
 };
 static_assert(sizeof(af_MF_Data) == 37144, "af_MF_Data size");
 
@@ -111,6 +110,7 @@ void MF_SetScanControl(af_MF_Data* data, const af_MF_ScanControl* in);
 void MF_SetLensGroup(af_MF_Data* data, const int32_t steps[4], int32_t word36);
 
 // One frame of a full scan: the frame's PD words and window FVs go in, the target and status out.
+// A scan does not start while the host reports the lens not ready.
 struct af_MF_FullScanInput {
     int32_t mode;                        // AF mode 7 or 8
     int32_t pd_val, pd_conf, hb_word;    // m_i4PdVal, m_i4PdConf, m_i4HbWord
@@ -121,9 +121,10 @@ struct af_MF_FullScanInput {
     int64_t frame_fv;
     int32_t scan[3];                     // current position, scan end, scan start
     int32_t inf_pos, macro_pos;
+    int32_t lens_not_ready;              // 1: the host reports the lens still on its way
 };
 struct af_MF_ScanResult {
-    int32_t target;   // the position to drive; -1 when the run sends none (the lens keeps its target)
+    int32_t target;   // the position to drive; -1 when the run sends none (the frame's default stands)
     int32_t status;   // 1 found, 2 failed, else running
     int32_t state;    // the run's state after this frame (0 idle): the frame's later steps read it
 };
@@ -155,6 +156,7 @@ int32_t MF_GetStepLevel(const af_MF_Data* data, int32_t a, int32_t b);
 
 // One frame of manual focus (AF modes 0, 5, 6): the lens target for the mode, the current position
 // and FV and the focus area; true with a target to drive (false: the lens keeps its target).
+// While the host reports the lens not ready the run waits: no target, no state change.
 // `out` takes the target and the state after the frame (its status stays 0).
 struct af_MF_RunInput {
     int32_t mode;
@@ -163,5 +165,6 @@ struct af_MF_RunInput {
     af_Rect area;
     af_Rect crop;                    // the zoom crop
     int32_t th_h0, th_h1, th_v;      // the statistics' filter thresholds
+    int32_t lens_not_ready;          // 1: the host reports the lens still on its way
 };
 bool runMF(af_MF_Data* data, const af_MF_RunInput* in, af_MF_ScanResult* out);

@@ -35,6 +35,11 @@ bool run(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target) {
     af_MF_Data& d = *data;
     const int32_t cur = in->cur_pos;
     *target = cur;
+    // The core refuses a target while the lens is not ready: a step taken then would be lost,
+    // and the lens left short of the target by the steps it missed. The run waits for the lens,
+    // so that every approach is reached and the report is the FV at the target.
+    const bool steps = d.m_i4State == 1 || d.m_i4State == 3 || d.m_i4State == 5;
+    if (steps && in->lens_not_ready == 1) return false;
     switch (d.m_i4State) {
         case 1: {
             start_entries(d, *in);
@@ -69,9 +74,7 @@ bool run(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target) {
             mf_debug(d, 225, lo, 1);
             AF_LOG("[MF]%d,{%d<<%d}\n", cur, hi, lo);
             mf_setState(d, 0);
-            // The lens may still be on its way to the target sent last frame.
-            *target = d.m_i4TargetPos;
-            return true;
+            return false;
         }
         case 6:
             if (d.m_i4PreRunCnt++ >= 10) mf_setState(d, 3);

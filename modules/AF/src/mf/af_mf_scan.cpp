@@ -189,7 +189,6 @@ void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_S
         dump_append(d, peak, d.m_i8FvCurve[curve_index(peak, start, k)]);
     }
     d.m_i8LastResult = peak;
-    d.hold_pos = peak;
     out->status = 1;
     d.m_i4PreRunCnt = 0;
     out->target = peak;
@@ -254,7 +253,6 @@ void MF_GetScanControl(const af_MF_Data* data, af_MF_ScanControl* out) {
 void MF_SetScanControl(af_MF_Data* data, const af_MF_ScanControl* in) {
     if (!data || !in) return;
     if (data->m_i4State != in->state) mf_setState(*data, in->state);
-    if (in->state == 1) data->hold_pos = -1;
     data->m_i4ScanStep = in->scan_step;
     data->m_i4DumpFlag = in->dump_flag;
     data->m_i4PreRunTar = in->pre_run_tar;
@@ -309,16 +307,14 @@ void full_scan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult
     }
     const int32_t s = static_cast<int32_t>(step);
     switch (d.m_i4State) {
-        case 1: scan_start(d, *in, start, s, windows, out); break;
-        case 2:
-            // The core's default target is where the lens reports itself; a lens still on its
-            // way must keep heading for the position being scanned.
-            out->target = d.m_i4TargetPos;
-            scan_settle(d, in->scan[0]);
+        case 1:
+            // The core refuses a target while the lens is not ready: a scan started then would
+            // wait at its first position for a lens that was never sent there.
+            if (in->lens_not_ready != 1) scan_start(d, *in, start, s, windows, out);
             break;
+        case 2: scan_settle(d, in->scan[0]); break;
         case 3: scan_measure(d, *in, start, end, s, k, windows, out); break;
         case 6:
-            out->target = d.hold_pos;
             if (d.m_i4PreRunCnt++ >= 2) {
                 if (d.m_i4DumpFlag >= 1) {
                     AF_LOG("[Fullscan] ====== Done ======\n");
@@ -329,7 +325,6 @@ void full_scan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult
                 ++d.m_i4ScanCnt;
             }
             break;
-        case 0: out->target = d.hold_pos; break;
         default: break;
     }
 }

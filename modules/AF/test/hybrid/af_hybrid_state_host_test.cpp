@@ -33,6 +33,7 @@ struct Outcome {
     int32_t done_frame = -1;      // the frame the search reported done (-1: never)
     int32_t from_hybrid = -1;     // output word 136 when done
     int32_t settled = -1;         // where the lens rests at the end of the run
+    int32_t last_out = -1;        // output word 0 at the end of the run
     af_Rect pd_win{};             // output words 72..87 when done: the PD window the hybrid used
     int32_t pd_win_type = -1;     // output word 88
     int32_t reversals = 0;        // the lens's turns after the trigger
@@ -65,6 +66,8 @@ struct Scenario {
     bool flat = false;      // a uniform grey scene: a contrast search finds no peak
     int32_t ap_conf = -1;   // the touch window's own confidence (-1: as the centre windows)
     bool full_roi = false;  // the hybrid window record's corner type selects the full-ROI window
+    int32_t short_by = 0;   // DAC the lens settles short of each command
+    bool not_ready = false; // the host reports the lens not ready while it travels
 };
 
 Outcome run(const Scenario& sc) {
@@ -82,11 +85,9 @@ Outcome run(const Scenario& sc) {
         pd_fine_search_tuning(block.get());
         pd_move_tuning(block.get());
         // A converged lens that waits too long for a steady scene confirms by a fine search.
-        af_tuning::edit_block<af_hb_View>(block.get()->hb, [&](af_hb_View& v) {
-            v.flags = 0x80;
-            v.frame_ctrl_mov = sc.spread;
-        });
+        af_tuning::edit_block<af_hb_View>(block.get()->hb, [&](af_hb_View& v) { v.flags = 0x80; });
     }
+    af_tuning::edit_block<af_hb_View>(block.get()->hb, [&](af_hb_View& v) { v.frame_ctrl_mov = sc.spread; });
     if (sc.full_roi) {
         // Corner type 4, the full-ROI window: 60 % of the image wide, 50 % high.
         af_tuning::edit_block<af_hb_View>(block.get()->hb, [](af_hb_View& v) {
@@ -108,6 +109,7 @@ Outcome run(const Scenario& sc) {
     Lens lens;
     lens.lag = sc.lag;
     lens.max_speed = 80;
+    lens.short_by = sc.short_by;
     lens.place(start);
     int64_t clock_us = 1000000;  // 30 frames a second
     auto frame = [&] {
@@ -124,6 +126,7 @@ Outcome run(const Scenario& sc) {
         l.confidence[i] = sc.ap_conf >= 0 ? static_cast<uint16_t>(sc.ap_conf) : l.confidence[0];
         l.pd_value[i] = l.pd_value[0];
         l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
+        if (sc.not_ready) host.in.focus_not_ready = lens.on_its_way() ? 1 : 0;
         std::vector<uint8_t> afo = cam.frame(at);
         host.frame(at, afo);
         lens.command(host.out.focus_pos);
@@ -189,6 +192,7 @@ Outcome run(const Scenario& sc) {
     r.stable_timeouts = static_cast<int32_t>(lines_containing("[mov_to__]").size());
     r.init_roi = lines_containing("[INIT] full roi ");
     r.settled = lens.position();
+    r.last_out = host.out.focus_pos;
     lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
     return r;
 }
@@ -330,4 +334,29 @@ TEST(AfHybridStateHost, MidConfidenceMoveEndsInAFineSearchAtThePeak) {
         EXPECT_EQ(r.from_hybrid, 1) << what;
         EXPECT_LE(r.reversals, 3) << what;
     }
+}
+
+// A move spread over more frames than it has codes (60 frames, 50 codes from 470 to the PD target
+// at 520) takes a step of 0 and sends the lens to the target at once. The lens settles a code
+// short of it, at 519, and the host reports it ready there: each such run ends in its next frame,
+// and the move ends as tracked a few frames after the trigger, handing the search end the target.
+// Run on until the lens reported the target exactly, the spread run would command the lens where
+// it stands and never end.
+TEST(AfHybridStateHost, ZeroSpreadStepEndsAtTheTargetOnALensThatSettlesShort) {
+    Scenario sc{520, 90, 470, 1, false};
+    sc.spread = 60;
+    sc.short_by = 1;
+    sc.not_ready = true;
+    const Outcome r = run(sc);
+    const auto track = std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK);
+    ASSERT_NE(track, r.states.end()) << show(r.states);
+    ASSERT_GE(r.states.end() - track, 2) << show(r.states);
+    EXPECT_EQ(track[1], AF_STATE_SEARCH_END) << show(r.states);
+    const size_t runs = lines_containing("inter_c_ config inter-step run tar 520 step 0 ").size();
+    EXPECT_GE(runs, 1u);
+    EXPECT_EQ(lines_containing("inter_r_ step 0 target 520").size(), runs) << "each run ends in its next frame";
+    EXPECT_EQ(r.tracking_done, 1);
+    EXPECT_EQ(lines_containing("[trk_to__] PDAF tracking done 5").size(), 1u);
+    EXPECT_EQ(r.last_out, 520);
+    EXPECT_EQ(r.settled, 519);
 }

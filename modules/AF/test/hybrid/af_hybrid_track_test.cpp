@@ -112,8 +112,8 @@ TEST(HybridTrackMove, ZeroSpreadStepGoesToTheTargetAndEndsTheRun) {
     t.hb.frame_ctrl_mov = 50;  // 30 DAC over 50 frames: a step of 0
     EXPECT_EQ(t.frame(530, 90, 500).next_pos, 530);
     EXPECT_EQ(t.data->track_out.move_state, 4);
-    // The lens reports its old place a frame late: the run still ends at the target.
-    const af_HybridTrackOutput& o = t.frame(530, 90, 500);
+    // The lens settled a code short of the target: the run still ends there, at the target.
+    const af_HybridTrackOutput& o = t.frame(530, 90, 529);
     EXPECT_EQ(o.next_pos, 530);
     EXPECT_EQ(o.move_state, 1);
     EXPECT_EQ(o.result, 1);

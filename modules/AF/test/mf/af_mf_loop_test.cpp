@@ -1,7 +1,8 @@
-// A full scan through libcorvin's exports, loaded as a camera host loads it, on AFO statistics
-// rendered from a photograph: AF_SET_MODE 7 and AF_TRIGGER with the dump requested, then every
-// frame the host hands over the buffer of the scene seen at the lens's position and commands
-// output word 0 to a lens that follows late at a limited speed.
+// Manual focus and the full scan through libcorvin's exports, loaded as a camera host loads it, on
+// AFO statistics rendered from a photograph: every frame the host hands over the buffer of the
+// scene seen at the lens's position, reports the lens not ready (input word 340) while it has not
+// reached the last command, and commands output word 0 to a lens that follows late at a limited
+// speed.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include "../front/af_host.h"
 #include "af_afo_camera.h"
 #include "af_frame_items.h"
+#include "af_tuning.h"
 
 using namespace cam3a_camera::af_lens;
 
@@ -21,9 +23,15 @@ namespace {
 
 constexpr uint32_t kDev = 0;
 
-void show(AfoHostFrame& host, AfoCamera& cam, int32_t at) {
-    std::vector<uint8_t> afo = cam.frame(at);
-    host.frame(at, afo);
+// One frame exposed where the lens is, then the output commanded to it. The host reports the lens
+// not ready while it has not reached the last command, as a camera host that follows the design
+// does.
+void host_frame(AfoHostFrame& host, AfoCamera& cam, Lens& lens) {
+    host.in.focus_not_ready = lens.on_its_way() ? 1 : 0;
+    std::vector<uint8_t> afo = cam.frame(lens.position());
+    host.frame(lens.position(), afo);
+    lens.command(host.out.focus_pos);
+    lens.step();
 }
 constexpr int32_t kStep = 32;
 
@@ -34,67 +42,170 @@ int32_t dac_of(const std::string& line) {
     return atoi(line.c_str() + head.size());
 }
 
-TEST(AfMfLoop, FullScanFindsTheSharpestRenderedPosition) {
-    AfoCamera cam;
-    cam.scene.image = camera_photo();
-    ASSERT_GT(cam.scene.image.width, 0);
-    cam.scene.sharpest = 520;
-    af_host::props()["vendor.debug.af.log.enable"] = "1";
-    af_host::props()["vendor.debug.af.dumpdata"] = "1";
+// The library with the loop's search tuning, the approach steps of manual focus (levels 1..4:
+// 20, 50, 100, 200 codes short of the target) and the dump requested.
+struct Camera {
     af_host::Corvin lib;
-    lib.load();
-    lib.init_with(kDev, nullptr, 0);
-    af_tuning::NvramBlock block;
-    loop_search_tuning(block.get());
-    lib.init_v2(kDev, &block);
-    std::unique_ptr<AfoHostFrame> host(new AfoHostFrame(lib.process, kDev, cam.config()));
-    host->in.full_scan_step = kStep;
+    AfoCamera cam;
+    std::unique_ptr<AfoHostFrame> host;
     Lens lens;
-    lens.lag = 2;
-    lens.max_speed = 40;
-    lens.place(0);
-    // The dump is asked for by a single-AF trigger; the scan itself by the trigger in mode 7.
-    host->set_mode(1);
-    host->command(AF_TRIGGER);
-    show(*host, cam, lens.position());
-    host->set_mode(7);
-    host->command(AF_TRIGGER);
+
+    explicit Camera(int32_t lag) {
+        cam.scene.image = camera_photo();
+        cam.scene.sharpest = 520;
+        af_host::props()["vendor.debug.af.log.enable"] = "1";
+        af_host::props()["vendor.debug.af.dumpdata"] = "1";
+        lib.load();
+        lib.init_with(kDev, nullptr, 0);
+        af_tuning::NvramBlock block;
+        loop_search_tuning(block.get());
+        af_tuning::edit_block<af_common_View>(block.get()->common, [](af_common_View& v) {
+            const int32_t steps[4] = {20, 50, 100, 200};
+            memcpy(v.mf_step, steps, sizeof steps);
+        });
+        lib.init_v2(kDev, &block);
+        host.reset(new AfoHostFrame(lib.process, kDev, cam.config()));
+        host->in.full_scan_step = kStep;
+        lens.lag = lag;
+        lens.max_speed = 40;
+    }
+    ~Camera() {
+        if (lib.finalize) lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+    }
+    void run() { host_frame(*host, cam, lens); }
+    // Manual focus to `target`: AF_SET_MF_POS in mode 0, then the trigger.
+    void manual(int32_t target) {
+        host->set_mode(0);
+        af_ProcessItem item = {0, 0, &target, sizeof target, 0};
+        af_ProcessParam param = {1, 0, &item};
+        lib.process(kDev, AF_SET_MF_POS, &param, sizeof param);
+        host->command(AF_TRIGGER);
+    }
+    // The full scan: the dump is asked for by a single-AF trigger, the scan by the trigger in
+    // mode 7.
+    void scan() {
+        host->set_mode(1);
+        host->command(AF_TRIGGER);
+        run();
+        host->set_mode(7);
+        host->command(AF_TRIGGER);
+    }
+};
+
+struct ScanRun {
+    int32_t peak = -1;        // the peak the scan found ("[Fullscan] [max]")
+    int32_t frames = 0;       // frames from the trigger to the frame that sent the peak
+    int32_t reversals = 0;    // the lens's turns before the peak was sent
+    std::vector<int32_t> dacs;  // the measured positions, in order
+};
+
+// Frames until the scan sends its peak.
+ScanRun run_scan(Camera& c) {
     cam3a_test::LoggerCapture::clear();
-    int32_t reversals = 0, last_dir = 0, prev = lens.position();
-    bool peak_seen = false;
-    for (int32_t n = 0; n < 3000 && !peak_seen; ++n) {
-        const int32_t at = lens.position();
-        show(*host, cam, at);
-        peak_seen = !cam3a_test::LoggerCapture::linesWith("Fullscan_check [Peak]").empty();
-        lens.command(host->out.focus_pos);
-        lens.step();
-        const int32_t dd = lens.position() - prev;
-        if (dd != 0 && !peak_seen) {
+    ScanRun r;
+    int32_t last_dir = 0, prev = c.lens.position();
+    for (int32_t n = 0; n < 3000 && r.peak < 0; ++n) {
+        c.run();
+        r.frames = n + 1;
+        const auto peaks = cam3a_test::LoggerCapture::linesWith("[Fullscan] [max] ");
+        if (!peaks.empty()) r.peak = atoi(peaks[0].c_str() + strlen("[Fullscan] [max] "));
+        const int32_t dd = c.lens.position() - prev;
+        if (dd != 0 && r.peak < 0) {
             const int32_t dir = dd > 0 ? 1 : -1;
-            if (last_dir != 0 && dir != last_dir) ++reversals;
+            if (last_dir != 0 && dir != last_dir) ++r.reversals;
             last_dir = dir;
         }
-        prev = lens.position();
+        prev = c.lens.position();
     }
-    std::vector<int32_t> dacs;
     for (const std::string& line : cam3a_test::LoggerCapture::lines()) {
-        if (dac_of(line) >= 0) dacs.push_back(dac_of(line));
+        if (dac_of(line) >= 0) r.dacs.push_back(dac_of(line));
     }
+    return r;
+}
+
+void expect_even_steps(const std::vector<int32_t>& dacs) {
     ASSERT_GT(dacs.size(), 10u);
     for (size_t i = 1; i < dacs.size(); ++i) EXPECT_EQ(dacs[i], dacs[0] + static_cast<int32_t>(i) * kStep) << i;
-    const auto peaks = cam3a_test::LoggerCapture::linesWith("Fullscan_check [Peak]");
-    ASSERT_EQ(peaks.size(), 1u);
-    const int32_t peak = atoi(peaks[0].c_str() + strlen("Fullscan_check [Peak]\t"));
-    EXPECT_LE(std::abs(peak - cam.scene.sharpest), kStep) << peak;
-    EXPECT_EQ(reversals, 0) << "the scan never turns back";
+}
+
+// The lens two frames late and 40 codes a frame: the scan waits at every position for the lens,
+// never turns back and ends at the sharpest position (about 130 frames). The peak is sent once:
+// while the lens travels there the output keeps it, and once the scan is over the output is where
+// the host reports the lens, as on any idle frame.
+TEST(AfMfLoop, FullScanFindsTheSharpestRenderedPosition) {
+    Camera c(2);
+    c.lens.place(0);
+    c.scan();
+    const ScanRun r = run_scan(c);
+    ASSERT_GT(r.peak, 0);
+    expect_even_steps(r.dacs);
+    EXPECT_LE(std::abs(r.peak - c.cam.scene.sharpest), kStep) << r.peak;
+    EXPECT_EQ(r.reversals, 0) << "the scan never turns back";
+    EXPECT_EQ(c.host->out.focus_pos, r.peak);
+    EXPECT_EQ(c.host->out.is_af_search, 3) << "the scan still runs";
     for (int32_t n = 0; n < 30; ++n) {
-        const int32_t at = lens.position();
-        show(*host, cam, at);
-        lens.command(host->out.focus_pos);
-        lens.step();
+        const bool travelling = c.lens.on_its_way();
+        c.run();
+        EXPECT_EQ(c.host->out.focus_pos, travelling ? r.peak : c.lens.position()) << n;
     }
-    EXPECT_EQ(lens.position(), peak) << "the lens rests at the peak";
-    if (lib.finalize) lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(c.lens.position(), r.peak) << "the lens rests at the peak";
+    EXPECT_EQ(c.host->out.is_af_search, 0) << "the scan is over";
+    EXPECT_EQ(c.host->out.is_search_done, 1);
+    // The lens moved by another hand: the idle output follows it, it does not send the peak again.
+    c.lens.place(r.peak + 3);
+    c.run();
+    EXPECT_EQ(c.host->out.focus_pos, r.peak + 3);
+}
+
+// A scan triggered while the lens still travels to a manual target (900, 40 codes a frame): the
+// scan starts once the lens is ready, so the first position is sent, reached and measured, and
+// the scan runs as from rest. Started at once, its first position would be refused while the lens
+// is not ready and the scan would wait at it for ever.
+TEST(AfMfLoop, FullScanTriggeredWhileTheLensTravelsStartsWhenItArrives) {
+    Camera c(2);
+    c.lens.place(100);
+    c.manual(900);
+    for (int32_t n = 0; n < 6; ++n) c.run();
+    ASSERT_TRUE(c.lens.on_its_way());
+    ASSERT_LT(c.lens.position(), 500);
+    c.host->set_mode(7);
+    c.host->command(AF_TRIGGER);
+    const ScanRun r = run_scan(c);
+    ASSERT_GT(r.peak, 0);
+    expect_even_steps(r.dacs);
+    EXPECT_EQ(r.dacs[0], 0) << "the scan starts at the range's start";
+    EXPECT_LE(std::abs(r.peak - c.cam.scene.sharpest), kStep) << r.peak;
+    for (int32_t n = 0; n < 30; ++n) c.run();
+    EXPECT_EQ(c.lens.position(), r.peak);
+}
+
+// Manual focus 800 codes up on a lens that is late and slow, in up to four shrinking steps: each
+// approach (200, 100, 50, 20 codes short, then the target) is sent once the lens has reached the
+// last, so the lens ends at the target without turning back and the FV is reported there. Sent
+// frame by frame, the steps after the first are refused while the lens travels and the lens stops
+// where the first one sent it, 200 codes short.
+TEST(AfMfLoop, ManualFocusOnASlowLateLensReachesItsTarget) {
+    for (int32_t lag : {1, 2}) {
+        Camera c(lag);
+        c.lens.place(100);
+        c.manual(900);
+        cam3a_test::LoggerCapture::clear();
+        std::vector<int32_t> sent;
+        int32_t prev = c.lens.position(), frames = 0;
+        for (int32_t n = 0; n < 80; ++n) {
+            c.run();
+            if (sent.empty() || sent.back() != c.host->out.focus_pos) sent.push_back(c.host->out.focus_pos);
+            EXPECT_GE(c.lens.position(), prev) << "lag " << lag << " frame " << n;
+            prev = c.lens.position();
+            if (frames == 0 && c.host->out.is_af_search == 0) frames = n + 1;
+        }
+        const std::vector<int32_t> want = {700, 800, 850, 880, 900};
+        EXPECT_EQ(sent, want) << "lag " << lag;
+        EXPECT_EQ(c.lens.position(), 900) << "lag " << lag;
+        const auto reports = cam3a_test::LoggerCapture::linesWith("[MF]900,{");
+        EXPECT_EQ(reports.size(), 1u) << "lag " << lag << ": the FV is reported at the target";
+        EXPECT_GT(frames, 0) << "lag " << lag << ": the run ends";
+    }
 }
 
 // The same scan with phase detection on (PD enabled by tuning, the host's lists of 2 x 2 centre
@@ -138,7 +249,9 @@ TEST(AfMfLoop, FullScanWithPdListsReportsThePdWords) {
         l.confidence[i] = l.confidence[0];
         l.pd_value[i] = l.pd_value[0];
         l.windows[i] = af_WinStatWindow{1500, 1000, 1000, 1000, i};
-        show(*host, cam, at);
+        host->in.focus_not_ready = lens.on_its_way() ? 1 : 0;
+        std::vector<uint8_t> afo = cam.frame(at);
+        host->frame(at, afo);
     };
     host->set_mode(1);
     host->command(AF_TRIGGER);

@@ -50,11 +50,12 @@ void set_scan(af_MF_Data* d, int32_t state, int32_t step, int32_t settle, int32_
 }
 
 // One manual-focus frame: the target sent, or -1 for none.
-int32_t mf_frame(af_MF_Data* d, int32_t cur, int64_t fv = 0) {
+int32_t mf_frame(af_MF_Data* d, int32_t cur, int64_t fv = 0, int32_t not_ready = 0) {
     af_MF_RunInput in{};
     in.mode = 0;
     in.cur_pos = cur;
     in.fv = fv;
+    in.lens_not_ready = not_ready;
     af_MF_ScanResult r{};
     const bool drive = runMF(d, &in, &r);
     EXPECT_EQ(r.state, MF_GetState(d));  // the state after the frame, for the core's later steps
@@ -83,7 +84,7 @@ TEST(AfMfManual, ApproachesInShrinkingSteps) {
         EXPECT_EQ(sent, c.sent) << c.cur << " -> " << c.target;
         EXPECT_EQ(MF_GetState(d.get()), 5);
         entries().clear();
-        EXPECT_EQ(mf_frame(d.get(), c.cur, (int64_t{7} << 32) | 9), c.target) << "the report holds the target";
+        EXPECT_EQ(mf_frame(d.get(), c.cur, (int64_t{7} << 32) | 9), -1) << "the report sends nothing";
         EXPECT_EQ(MF_GetState(d.get()), 0);
         ASSERT_EQ(entries().size(), 3u);
         EXPECT_EQ(entries()[0].id, 223u);
@@ -104,6 +105,33 @@ TEST(AfMfManual, DelayThenSeekAtLevelZero) {
     EXPECT_EQ(MF_GetState(d.get()), 3);
     EXPECT_EQ(mf_frame(d.get(), 100), 700);
     EXPECT_EQ(MF_GetState(d.get()), 5);
+}
+
+// While the host reports the lens not ready the run takes no step: the start, each approach and
+// the report wait for a ready frame, in which they run as on a lens that is always ready.
+TEST(AfMfManual, WaitsForTheLensAtEveryStep) {
+    af_test::install(0);
+    auto d = make_mf();
+    MF_SetTargetPos(d.get(), 1000);
+    MF_SetState(d.get(), 1);
+    const struct {
+        int32_t cur, not_ready, sent, state;
+    } frames[] = {
+        {0, 1, -1, 1},      {0, 0, 800, 3},     {400, 1, -1, 3},   {800, 0, 900, 3},  {850, 1, -1, 3},
+        {900, 0, 950, 3},   {950, 0, 980, 3},   {980, 0, 1000, 5}, {990, 1, -1, 5},   {1000, 0, -1, 0},
+    };
+    for (size_t i = 0; i < sizeof frames / sizeof frames[0]; ++i) {
+        entries().clear();
+        EXPECT_EQ(mf_frame(d.get(), frames[i].cur, 5, frames[i].not_ready), frames[i].sent) << i;
+        EXPECT_EQ(MF_GetState(d.get()), frames[i].state) << i;
+        if (frames[i].not_ready) {
+            EXPECT_TRUE(entries().empty()) << i;
+        }
+    }
+    // The report came in the ready frame, at the target.
+    ASSERT_EQ(entries().size(), 3u);
+    EXPECT_EQ(entries()[0].id, 223u);
+    EXPECT_EQ(entries()[0].value, 1000u);
 }
 
 TEST(AfMfManual, StepLevels) {
@@ -252,6 +280,35 @@ TEST(AfMfFullScan, RangeStepAndGridChecks) {
         EXPECT_EQ(r.target, c.first_move) << c.end << " " << c.start << " " << c.step;
         EXPECT_EQ(d->m_rWin[15].pd1, INT32_MAX) << "the most negative PD made absolute";
     }
+}
+
+// A scan does not start while the host reports the lens not ready: its first position would be
+// refused. Once the lens is ready it starts as usual; later states go on whatever the word.
+TEST(AfMfFullScan, StartWaitsForAReadyLens) {
+    af_test::install(0);
+    auto d = make_mf();
+    set_scan(d.get(), 1, 10, 0, 0);
+    af_MF_FullScanInput in = scan_in(400, 100, 0, 5);
+    in.lens_not_ready = 1;
+    af_MF_ScanResult r{};
+    for (int32_t i = 0; i < 3; ++i) {
+        runAFFullScan(d.get(), &in, &r);
+        EXPECT_EQ(r.target, -1) << i;
+        EXPECT_EQ(r.status, 0) << i;
+        EXPECT_EQ(MF_GetState(d.get()), 1) << i;
+    }
+    in.lens_not_ready = 0;
+    runAFFullScan(d.get(), &in, &r);
+    EXPECT_EQ(r.target, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(MF_GetState(d.get()), 2);
+    in.lens_not_ready = 1;
+    in.scan[0] = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        runAFFullScan(d.get(), &in, &r);
+        EXPECT_EQ(r.target, -1) << "the settle sends nothing";
+    }
+    EXPECT_EQ(MF_GetState(d.get()), 3) << "settled at the position: measured next";
 }
 
 // The local scan moves one code a frame with no settle frames; with no FV above 0 it returns

@@ -349,8 +349,8 @@ void run_mode(const af_Device& dev, af_Main_Data& main) {
         if (mf_state(main) == 1) afc_clearDebugInfo(dev);
         af_MF_Data* mf = dev.mf;
         const af_HwConfig& hw = main.results.hw_config;
-        const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(main), main.flow.af_area,
-                                    main.zoom.crop, hw.th_h0,           hw.th_h1,       hw.th_v};
+        const af_MF_RunInput run = {mode,     main.flow.lens_pos, cur_fv(main), main.flow.af_area, main.zoom.crop,
+                                    hw.th_h0, hw.th_h1,           hw.th_v,      main.flow.lens_not_ready};
         af_MF_ScanResult r{};
         const bool drive = mf && runMF(mf, &run, &r);
         if (mf) main.flow.mf_record.state = r.state;

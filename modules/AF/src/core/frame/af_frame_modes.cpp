@@ -110,8 +110,11 @@ void AF_RunFullScanStep(const af_Device& dev) {
         in.win_fv[i] = af_Stats_FvOfSet(rec.fine.fv_multi[af_Stats_IndexSlot(i, kStatsMultiMax)], rec.filter);
     }
     af_MF_ScanControl& sc = main->flow.mf_record;
-    if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
-                                           nullptr);
+    in.lens_not_ready = main->flow.lens_not_ready;
+    // The statistics are set up as the scan starts, which waits for a ready lens.
+    if (sc.state == 1 && in.lens_not_ready != 1)
+        Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
+                             nullptr);
     in.frame_fv = rec.fv;
     in.scan[0] = main->flow.lens_pos;
     in.scan[1] = main->focus.range_max;
@@ -123,8 +126,8 @@ void AF_RunFullScanStep(const af_Device& dev) {
     af_MF_ScanResult r{};
     runAFFullScan(mf, &in, &r);
     sc.state = r.state;
-    // A frame without a new target leaves the lens heading for the last one: a lens still on
-    // its way must not be stopped where it happens to report.
+    // A frame without a new target keeps the frame's default: the lens as reported, or the last
+    // target while the lens is not ready.
     if (r.target >= 0) AF_SetFocusPos(dev, r.target);
     if (r.status == 1) main->flow.search_success = 1;
     else if (r.status == 2) main->flow.search_success = 0;
