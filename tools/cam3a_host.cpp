@@ -750,12 +750,14 @@ bool find_tuning(const Options& o, Tuning* t) {
 #endif
 }
 
-// A record stored at a size other than the library's loads in part (its head, cut, or not at all)
-// and the accessor says so only in a line of its own on standard output. So the database the run
-// reads is checked first, every set of it, with the tuning dump's check, and a tuning with such a
-// record is refused with the accessor's lines on standard error. A database the check cannot read
-// is left to the run, whose accessor says what is wrong with it.
-bool record_sizes_hold(const Options& o, const Tuning& t) {
+// A parameter database without a group table gives the library no tuning (the auto-focus library
+// then runs on the block it is handed, without a line), and a record stored at a size other than
+// the library's loads in part (its head, cut, or not at all), which the accessor says only in a
+// line of its own on standard output. So the database the run reads is checked first, with the
+// tuning dump's checks: a missing table is refused with the dump's line naming the file and the
+// table; a record stored at another size in any set with the accessor's lines on standard error.
+// A database the checks cannot read is left to the run, whose accessor says what is wrong with it.
+bool tuning_holds(const Options& o, const Tuning& t) {
     std::string module = "ae", path = t.param;
     if (o.af) {
         module = "af", path = t.af_param;
@@ -764,9 +766,14 @@ bool record_sizes_hold(const Options& o, const Tuning& t) {
     } else if (o.platform->id == AE_PLATFORM_V6_S) {
         return true;  // the v6_s run is handed its record, it reads no database
     }
-    std::vector<tuning_SizeFault> faults;
     std::string why;
-    if (path.empty() || !readable(path) || !tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
+    if (path.empty() || !readable(path)) return true;
+    if (tuning_checkTables(path, module, &why) == tuning_kTableMissing) {
+        std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+        return false;
+    }
+    std::vector<tuning_SizeFault> faults;
+    if (!tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
     for (const tuning_SizeFault& f : faults) std::fprintf(stderr, "%s\n", f.line().c_str());
     std::fprintf(stderr, "cam3a_host: %s: %s; refused, as the library would load such a record in part\n",
                  path.c_str(), tuning_sizeSummary(faults).c_str());
@@ -1296,7 +1303,7 @@ int main(int argc, char** argv) {
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
-    if (!record_sizes_hold(o, tuning)) return 1;
+    if (!tuning_holds(o, tuning)) return 1;
     cam3a_demo::CsvOutput csv_output;
     if (!o.csv.empty() && !csv_output.open(o.csv, &why)) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());

@@ -819,9 +819,9 @@ TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
 }
 
 // A tuning the accessor cannot read stops the run with exit 1 and one line of the host on
-// standard error that quotes the accessor, for either library: a file that is not a database, a
-// database without the tables, the demo's white-balance database cut short. Nothing runs: no
-// frame lines, and none of the accessor's lines on standard output.
+// standard error that quotes the accessor, for either library: a file that is not a database, the
+// demo's white-balance database cut short. Nothing runs: no frame lines, and none of the
+// accessor's lines on standard output.
 TEST(DemoHost, UnreadableTuningIsRefused) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -837,11 +837,6 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
                              "garbage/DataSet/Vaultrix/db/awb/ParameterDB_awb.db"}) {
         std::ofstream(dir.file(file)) << garbage;
     }
-    mkdir(dir.file("empty").c_str(), 0755);
-    mkdir(dir.file("empty/ae").c_str(), 0755);
-    for (const char* file : {"empty/ParameterDB.db", "empty/ae/ParameterDB_ae.db"}) {
-        ASSERT_TRUE(cam3a_test::createDatabase(dir.file(file), {"CREATE TABLE unrelated (a INTEGER)"}));
-    }
     // The demo's tuning with its white-balance parameter database cut to a third.
     const std::string kept = dir.file("cut");
     ASSERT_EQ(run_host(dir, {"--light", "D65", "--frames", "2", "--keep-tuning", kept}).status, 0);
@@ -855,8 +850,6 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
         {{"--tuning", dir.file("garbage")},
          "cam3a_host: cannot read the auto-exposure tuning in " + dir.file("garbage") + ": cannot open \"" +
              dir.file("garbage/ParameterDB.db") + "\": file is not a database ("},
-        {{"--tuning", dir.file("empty")},
-         "cam3a_host: cannot read the auto-exposure tuning in " + dir.file("empty") + ": no such table: "},
         {{"--tuning", dir.file("garbage"), "--light", "D65"},
          awb_line + dir.file("garbage") + "/DataSet/Vaultrix/db: cannot open \"" +
              dir.file("garbage/DataSet/Vaultrix/db/ParameterDB.db") + "\": file is not a database ("},
@@ -882,6 +875,53 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
         << shown.err;
 }
 
+
+// A parameter database without the group table its library loads from is refused before the run,
+// exit 1, with the line of the tuning dump (one check serves both) naming the file and the table:
+// a zero-byte auto-focus database, which the library would pass over without a word and run on
+// the block its host hands over; an auto-exposure database holding another table; a zero-byte
+// white-balance database. Nothing runs.
+TEST(DemoHost, ParameterDatabaseWithoutItsGroupTableIsRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        const char* folder;
+        std::vector<std::string> run;  // the run that reads it
+        std::string database;
+        const char* table;
+    } cases[] = {
+        {"af", {"--af"}, "af/ParameterDB_af.db", "af_group_Param"},
+        {"ae", {"--scene", "step"}, "ae/ParameterDB_ae.db", "ae_group_Param"},
+        {"awb", {"--light", "D65"}, "DataSet/Vaultrix/db/awb/ParameterDB_awb.db", "awb_groupnormal_Param"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string kept = dir.file(c.folder), database = kept + "/" + c.database;
+        const HostRun keep = run_host(dir, {"--frames", "1", "--keep-tuning", kept});
+        ASSERT_EQ(keep.status, 0) << keep.err;
+        if (keep.out.find("comes with the test suite") != std::string::npos) return;
+        if (std::string(c.folder) == "ae") {
+            std::filesystem::remove(database);
+            ASSERT_TRUE(cam3a_test::createDatabase(database, {"CREATE TABLE unrelated (a INTEGER)"}));
+        } else {
+            std::filesystem::resize_file(database, 0);
+        }
+        std::vector<std::string> args = c.run;
+        args.insert(args.end(), {"--tuning", kept, "--frames", "5"});
+        const std::string line = database + ": no table " + c.table;
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: " + line + "; refused, as the library would load no tuning from it\n");
+        EXPECT_EQ(r.out, "");
+        // The dump refuses it with the same line.
+        const HostRun dump = cam3a_demo::run_program(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", kept},
+                                                     dir.file("stdout"), dir.file("stderr"));
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_NE(dump.err.find(line + "\n"), std::string::npos) << dump.err;
+    }
+}
 
 // --verbose=CATEGORY shows that category's lines only, each distinct line once, with a count at
 // the end of the lines that came again; an unknown category is a wrong option.
