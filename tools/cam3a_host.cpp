@@ -266,10 +266,16 @@ void print_help() {
         "names); each frame the host hands over the AFO statistics of the frame (AF_SETUP_AFO_V2),\n"
         "runs AF_HANDLE_V2 with the lens position the frame was taken at and commands output word 0\n"
         "to the lens, which starts at 300, acts one frame late and moves at most 60 DAC per frame.\n"
-        "Single AF is triggered after the first frame; the run stops a few frames after the search\n"
-        "ends (--frames caps it, default 240). The summary says done (the library reports success),\n"
-        "or failed with the frame and where the lens rests (exit 1, the CSV still written: every frame\n"
-        "ran).\n"
+        "The host knows its lens: it sends the travel 200..800 (the module's calibrated infinity and\n"
+        "macro) as the focus range, and a full-scan step of 16 DAC (input word 104). Single AF is\n"
+        "triggered before frame 1; the run stops a few frames after what the trigger started ends and\n"
+        "the lens has come to rest (--frames caps it, default 240). The summary says what ran (a\n"
+        "search; after --at F:mode=full-scan and a trigger, a full scan), how it ended (done by the\n"
+        "library, or failed), where the lens is and the sharpness there (the lens's in-focus blur\n"
+        "against its blur there: 98 %% within 9 DAC of P, whatever the picture), or which control\n"
+        "ended it or, before it started, returned the library to idle, and what to send then. The\n"
+        "goal: the search (or full scan) done at >= 98 %% sharpness; a miss exits 1, with the CSV\n"
+        "written (every frame ran).\n"
         "  frame    frame number, from 1 (frame)\n"
         "  lens     the lens position the frame was taken at (lens_position)\n"
         "  command  output word 0: the position the library asks for next (command)\n"
@@ -750,12 +756,14 @@ bool find_tuning(const Options& o, Tuning* t) {
 #endif
 }
 
-// A record stored at a size other than the library's loads in part (its head, cut, or not at all)
-// and the accessor says so only in a line of its own on standard output. So the database the run
-// reads is checked first, every set of it, with the tuning dump's check, and a tuning with such a
-// record is refused with the accessor's lines on standard error. A database the check cannot read
-// is left to the run, whose accessor says what is wrong with it.
-bool record_sizes_hold(const Options& o, const Tuning& t) {
+// A parameter database without a group table gives the library no tuning (the auto-focus library
+// then runs on the block it is handed, without a line), and a record stored at a size other than
+// the library's loads in part (its head, cut, or not at all), which the accessor says only in a
+// line of its own on standard output. So the database the run reads is checked first, with the
+// tuning dump's checks: a missing table is refused with the dump's line naming the file and the
+// table; a record stored at another size in any set with the accessor's lines on standard error.
+// A database the checks cannot read is left to the run, whose accessor says what is wrong with it.
+bool tuning_holds(const Options& o, const Tuning& t) {
     std::string module = "ae", path = t.param;
     if (o.af) {
         module = "af", path = t.af_param;
@@ -764,9 +772,14 @@ bool record_sizes_hold(const Options& o, const Tuning& t) {
     } else if (o.platform->id == AE_PLATFORM_V6_S) {
         return true;  // the v6_s run is handed its record, it reads no database
     }
-    std::vector<tuning_SizeFault> faults;
     std::string why;
-    if (path.empty() || !readable(path) || !tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
+    if (path.empty() || !readable(path)) return true;
+    if (tuning_checkTables(path, module, &why) == tuning_kTableMissing) {
+        std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+        return false;
+    }
+    std::vector<tuning_SizeFault> faults;
+    if (!tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
     for (const tuning_SizeFault& f : faults) std::fprintf(stderr, "%s\n", f.line().c_str());
     std::fprintf(stderr, "cam3a_host: %s: %s; refused, as the library would load such a record in part\n",
                  path.c_str(), tuning_sizeSummary(faults).c_str());
@@ -1049,8 +1062,9 @@ bool focus_picture(const std::string& path, cam3a_camera::af_lens::Image* image,
 }
 
 // The auto-focus run: single AF on the photograph through the statistics the camera renders. Its
-// goal: the search ends done (a cancelled search ends the run as asked). `picture`: the --picture
-// in the photograph's place (nullptr: the photograph).
+// goal, as the scenarios judge single AF: what the trigger started done by the library with the
+// lens at >= 98 % sharpness (a control that ends it ends the run as asked). `picture`: the
+// --picture in the photograph's place (nullptr: the photograph).
 cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a_camera::af_lens::Image* picture,
                              FILE* csv) {
     using cam3a_demo::AfOutcome;
@@ -1103,11 +1117,13 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         }
     }
     af_InitInput record = lens::focus_init_record();
+    lens::AfoHostFrame host(process, kSensor, cam.config());
+    // A host that knows its lens: the travel of the module as the focus range, the full-scan step.
+    lens::know_the_lens(&record, &host.in);
     af_NvramData block = {};
     lens::focus_tuning(&block);
     lens::loop_search_tuning(&block);
     lens::init_focus(process, kSensor, record, block);
-    lens::AfoHostFrame host(process, kSensor, cam.config());
     host.set_mode(1);
     lens::Lens motor;
     motor.lag = 1;
@@ -1131,37 +1147,46 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
     if (csv) std::fprintf(csv, "%s,searching,done,sharpest\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);
-    // ended: the first frame after the search whose output no longer reports a search; done: the
-    // library reported it successful (output word 124).
-    int ended_at = -1, reversals = 0, last_dir = 0, tail = -1;
-    bool searched = false, done = false;
-    int cancelled_at = -1;
+    // What the last trigger started, followed frame by frame: under way while output word 120
+    // (the search type) is non-zero; its end is the first frame after that reporting 0.
+    cam3a_demo::AfRunEnd end;
+    int mode = 1, reversals = 0, last_dir = 0, tail = -1;
     int32_t region[4] = {};  // the statistics window the library last asked for
     for (int f = 1; f <= o.frames; ++f) {
         // The controls of this frame, each the library's own command, before the frame's call.
         for (const cam3a_demo::FrameControl& c : o.controls) {
             if (c.frame != f) continue;
+            const std::string given = c.text.substr(c.text.find(':') + 1);
             if (c.name == "trigger") {
                 host.command(AF_TRIGGER);
-                // A new search: the summary is of it.
-                ended_at = -1;
-                searched = false;
+                // A new run of the mode's kind: the summary is of it.
+                end = cam3a_demo::AfRunEnd{};
+                end.mode = mode;
+                end.trigger_frame = f;
                 tail = -1;
             } else if (c.name == "cancel") {
                 host.command(AF_CANCEL);
-                cancelled_at = f;
+                end.cancel_frame = f;
             } else if (c.name == "af-lock") {
                 host.command(AF_LOCK);
             } else if (c.name == "af-unlock") {
                 host.command(AF_UNLOCK);
             } else if (c.name == "mode") {
                 host.set_mode(static_cast<uint32_t>(c.value));
+                mode = c.value;
+                // Before the trigger's run is under way it returns the library to idle; while it
+                // is, it ends it (the summary tells which).
+                if (end.end_frame < 0) {
+                    end.mode_frame = f;
+                    end.mode_to = mode;
+                    end.mode_control = given;
+                }
             } else if (c.name == "af-touch") {
                 // A touch area in the frame input: the focus area, marked as the touch's.
                 host.in.focus_area = {c.values[0], c.values[1], c.values[2], c.values[3]};
                 host.in.state_word = 1;
             }
-            std::printf("control at frame %d: %s\n", f, c.text.substr(c.text.find(':') + 1).c_str());
+            std::printf("control at frame %d: %s\n", f, given.c_str());
         }
         const int32_t p = motor.position();
         afo = cam.frame(p);
@@ -1184,16 +1209,21 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
             reversals += last_dir != 0 && dir != last_dir ? 1 : 0;
             last_dir = dir;
         }
-        searched = searched || out.is_af_search != 0;
-        if (ended_at < 0 && searched && out.is_af_search == 0) {
-            ended_at = f;
-            done = out.is_search_done == 1;
+        if (end.start_frame < 0 && out.is_af_search != 0) {
+            end.start_frame = f;
+            end.mode = mode;  // a mode set since the trigger runs its own job
+        }
+        if (end.start_frame > 0 && end.end_frame < 0 && out.is_af_search == 0) {
+            end.end_frame = f;
+            end.done = out.is_search_done == 1;
             tail = 5;
         }
-        // A few frames after the search the run ends, unless a control is still to come.
+        // A few frames after the end, counted once the lens rests where it was last sent, the run
+        // ends, unless a control is still to come.
         const bool later = std::any_of(o.controls.begin(), o.controls.end(),
                                        [f](const cam3a_demo::FrameControl& c) { return c.frame > f; });
-        if (tail > 0 && --tail == 0 && !later) break;
+        end.frames = f;
+        if (tail > 0 && !motor.on_its_way() && --tail == 0 && !later) break;
         if (host.hw.apply != 0 && std::memcmp(host.hw.region, region, sizeof region) != 0) {
             std::memcpy(region, host.hw.region, sizeof region);
             std::printf("focus region: x %d, y %d, %d x %d (AF_HANDLE_V2 output item 2)\n", region[0], region[1],
@@ -1202,24 +1232,12 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     }
     finalize(kSensor, nullptr, 0, nullptr, nullptr);
     if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
-    if (cancelled_at > 0 && (ended_at < 0 || ended_at >= cancelled_at)) {
-        std::printf("summary: the search was cancelled at frame %d; the lens at %d\n", cancelled_at, motor.position());
-        return AfOutcome::kMet;
-    }
-    if (ended_at < 0) {
-        std::printf("summary: the search did not end within %d frames; the lens at %d\n", o.frames, motor.position());
-        return AfOutcome::kMissed;
-    }
-    if (!done) {
-        std::printf("summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal position "
-                    "%d, where a failed search leaves it; sharpest %d)\n",
-                    ended_at, motor.position(), host.out.hyperfocal_pos, o.sharpest);
-        return AfOutcome::kMissed;
-    }
-    std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", ended_at,
-                motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals,
-                reversals == 1 ? "" : "s");
-    return AfOutcome::kMet;
+    end.lens = motor.position();
+    end.sharpest = o.sharpest;
+    end.hyperfocal = host.out.hyperfocal_pos;
+    end.reversals = reversals;
+    end.sharpness = cam3a_demo::lens_sharpness(cam.scene, end.lens);
+    return cam3a_demo::print_af_run_summary(end);
 }
 
 // Loads each library by its SONAME, as a host that links them finds them at run time, and prints
@@ -1296,7 +1314,7 @@ int main(int argc, char** argv) {
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
-    if (!record_sizes_hold(o, tuning)) return 1;
+    if (!tuning_holds(o, tuning)) return 1;
     cam3a_demo::CsvOutput csv_output;
     if (!o.csv.empty() && !csv_output.open(o.csv, &why)) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());

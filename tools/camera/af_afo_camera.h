@@ -69,13 +69,17 @@ struct AfoCamera {
     }
 };
 
+// The camera module's lens as calibrated: its infinity and macro positions (the module's OTP).
+constexpr int32_t kOtpInfinity = 200;
+constexpr int32_t kOtpMacro = 800;
+
 // An init record: OTP infinity 200, macro 800, middle 500, lens at 300 in the range 0..1023,
 // ISO 100, a centred focus area on a 4000 x 3000 frame, camera id 0, largest DAC 1023, no posture
 // and no optical-zoom OTP.
 inline af_InitInput focus_init_record() {
     af_InitInput in = {};
-    in.otp_inf_pos = 200;
-    in.otp_macro_pos = 800;
+    in.otp_inf_pos = kOtpInfinity;
+    in.otp_macro_pos = kOtpMacro;
     in.otp_middle_pos = 500;
     in.iso = 100;
     in.focus_area = {1600, 1200, 800, 600};
@@ -148,6 +152,23 @@ inline af_HandleInput still_frame_input() {
     in.focus_area = {1800, 1300, 400, 400};
     in.ae_stable = 1;
     return in;
+}
+
+// The full scan's step a camera team sends for this lens (AF_HANDLE_V2 input word 104), DAC: a
+// third of the depth of focus each side of the sharpest position (47 DAC, the defocus at which
+// the blur doubles its in-focus area), so that the three samples the peak is fitted through lie
+// on the sharp top of the FV curve, and the travel of 600 DAC takes 38 positions.
+constexpr int32_t kFullScanStep = 16;
+
+// The lens words of a host that knows its lens: the module drives its lens only between its
+// calibrated infinity and macro positions, and says so as the focus range of the init record and
+// of every frame (the range a full scan covers and outside which the library refuses a target);
+// every frame carries the full-scan step. (The records above keep the actuator's whole 0..1023,
+// as the library's tests drive it.)
+inline void know_the_lens(af_InitInput* record, af_HandleInput* frame) {
+    record->lens_min = frame->lens_min = kOtpInfinity;
+    record->lens_max = frame->lens_max = kOtpMacro;
+    frame->full_scan_step = kFullScanStep;
 }
 
 // One device's records of a host's frame: AF_SETUP_AFO_V2 with the set-up, the AFO buffer, the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "af_scenario.h"
+#include "frame_controls.h"
 
 namespace cam3a_demo {
 
@@ -110,11 +111,12 @@ void print_af_scenario_help() {
         "  started, < > a reversal of the lens. The summary says in words what happened (where the lens\n"
         "  came to rest and how sharp; when a continuous AF first converged; whether and when a depth\n"
         "  step was refocused), then the scenario's goal and whether it was met: the search done at\n"
-        "  >= 98 %% sharpness (single and touch AF), converged at >= 98 %% (continuous AF; both 92 %%\n"
-        "  below 50 lux), refocused after the step (depth step), >= 92 %% sharpness (night), the face\n"
-        "  sharp in >= 95 %% of the frames from the first it is (face). A missed goal exits 1, with\n"
-        "  the CSV written. The CSV adds the columns sharpest (where the focus should be), state,\n"
-        "  sharpness, research and reversal, which tools/plot_af.sh marks.\n");
+        "  >= 98 %% sharpness (single and touch AF), converged at >= 98 %% or the lens held in focus\n"
+        "  from the start with no search (continuous AF; both 92 %% below 50 lux), refocused after the\n"
+        "  step (depth step), >= 92 %% sharpness (night), the face sharp in >= 95 %% of the frames\n"
+        "  from the first it is (face). A missed goal exits 1, with the CSV written. The CSV adds the\n"
+        "  columns sharpest (where the focus should be), state, sharpness, research and reversal,\n"
+        "  which tools/plot_af.sh marks.\n");
 }
 
 namespace {
@@ -130,18 +132,36 @@ struct Goal {
     bool met = false;
 };
 
+// Frames from the start of a continuous-AF run on which the lens held its first position in
+// focus (at `sharp` or more) with no search under way: the whole run when the scene was in focus
+// from the start and the library, rightly, never searched.
+int held_in_focus(const sc::ScenarioRun& run, double sharp) {
+    int held = 0;
+    for (const sc::FrameRecord& f : run.frames) {
+        if (f.search != 0 || f.lens != run.frames.front().lens || f.sharpness < sharp) break;
+        ++held;
+    }
+    return held;
+}
+
+// The sharpness a scenario's goal asks for.
+double goal_sharpness(const sc::Setup& s, int lux) { return lux < kLowLightLux || s.night ? 92.0 : 98.0; }
+
 Goal goal_of(const sc::ScenarioRun& run, int lux) {
     const sc::Setup& s = run.setup;
     const sc::Measures& m = run.m;
-    const double sharp = lux < kLowLightLux || s.night ? 92.0 : 98.0;
+    const double sharp = goal_sharpness(s, lux);
     char pct[16];
     snprintf(pct, sizeof pct, "%.0f %%", sharp);
     switch (s.family) {
         case sc::Family::DepthStep:
             return {"refocus after the step (the search done at >= 98 % sharpness)", m.frames_to_end >= 0};
-        case sc::Family::CafStill:
-            return {std::string("converge (the search done) at >= ") + pct + " sharpness",
-                    m.frames_to_end >= 0 && m.sharpness >= sharp};
+        case sc::Family::CafStill: {
+            const bool held = !run.frames.empty() && held_in_focus(run, sharp) == static_cast<int>(run.frames.size());
+            return {std::string("converge (the search done) at >= ") + pct +
+                        " sharpness, or hold the lens in focus from the start with no search",
+                    (m.frames_to_end >= 0 && m.sharpness >= sharp) || held};
+        }
         case sc::Family::Face:
             return {"the face sharp (>= 95 %) in >= 95 % of the frames from the first it is", m.face_ok >= 95.0};
         case sc::Family::Night:
@@ -183,9 +203,15 @@ bool print_summary(const sc::ScenarioRun& run, int lux) {
                    "%d frame%s after the convergence: %d re-search%s, %d DAC of travel, %d %s\n",
                    m.frames_to_end, m.sharpness, m.final_pos, after, after == 1 ? "" : "s", m.researches,
                    m.researches == 1 ? "" : "es", m.travel, m.reversals, turns);
+        } else if (n > 0 && held_in_focus(run, goal_sharpness(s, lux)) == n) {
+            printf("summary: in focus from the start, with no search needed: the lens held at %d for all %d frames at "
+                   ">= %.0f %% sharpness (%.1f %% at the end)\n",
+                   m.final_pos, n, goal_sharpness(s, lux), m.sharpness);
         } else {
-            printf("summary: never converged in %d frames (the library reported no search done); at the end sharpness "
-                   "%.1f %% at %d\n", n, m.sharpness, m.final_pos);
+            bool searched = false;
+            for (const sc::FrameRecord& r : f) searched = searched || r.search != 0;
+            printf("summary: never converged in %d frames (%s); at the end sharpness %.1f %% at %d\n", n,
+                   searched ? "the library reported no search done" : "no search ran", m.sharpness, m.final_pos);
         }
     } else {
         bool moved = false;
@@ -216,6 +242,83 @@ bool print_summary(const sc::ScenarioRun& run, int lux) {
 }
 
 }  // namespace
+
+AfOutcome print_af_run_summary(const AfRunEnd& e) {
+    const AfMode& ran = af_mode(e.mode);
+    const std::string what = *ran.started ? ran.started : "search";
+    // Where the lens ended and how sharp the scene is there, with the position a failed search
+    // leaves the lens at named only when the lens is there.
+    const bool failed = ran.focuses && e.start_frame > 0 && e.end_frame > 0 && !e.done;
+    char where[192];
+    snprintf(where, sizeof where, "the lens at %d%s, sharpness %.1f %% (sharpest %d, off by %d)", e.lens,
+             failed && e.lens == e.hyperfocal ? " (the library's hyperfocal position, where a failed search leaves it)"
+                                              : "",
+             e.sharpness, e.sharpest, std::abs(e.lens - e.sharpest));
+    const std::string trigger =
+        e.trigger_frame > 0 ? "the trigger at frame " + std::to_string(e.trigger_frame) : "the run's trigger (before frame 1)";
+    // In a mode whose trigger starts nothing of its own, what does.
+    const auto starts_none = [](const AfMode& m) {
+        return "in AF mode " + std::string(m.name) + " a trigger starts none" +
+               (*m.searches_on ? std::string(" (the library searches there on ") + m.searches_on + ")" : "");
+    };
+    char goal[96];
+    snprintf(goal, sizeof goal, "the %s done at >= %.0f %% sharpness", what.c_str(), kPlainRunSharpness);
+    // A control that ended the trigger's run ended it as asked: the goal is not judged.
+    const bool cancelled = e.cancel_frame > 0 && (e.end_frame < 0 || e.end_frame >= e.cancel_frame);
+    const bool mode_ended = e.start_frame > 0 && e.mode_frame > e.start_frame;
+    if (cancelled || mode_ended) {
+        if (cancelled) {
+            printf("summary: the %s was cancelled at frame %d; %s\n", what.c_str(), e.cancel_frame, where);
+        } else {
+            printf("summary: the %s was ended by the AF mode control at frame %d (%s); %s\n", what.c_str(), e.mode_frame,
+                   e.mode_control.c_str(), where);
+        }
+        printf("goal: %s: not judged (a control ended the %s)\n", goal, what.c_str());
+        return AfOutcome::kMet;
+    }
+    bool met = false;
+    if (e.start_frame < 0 && e.mode_frame > 0) {
+        // AF_SET_MODE puts the library in the new mode's idle state: a trigger sent before it
+        // starts nothing any more.
+        const AfMode& to = af_mode(e.mode_to);
+        const std::string then = *to.started ? std::string("a trigger after the mode change starts its ") + to.started +
+                                                   " (--at F:trigger, F from " + std::to_string(e.mode_frame + 1) + ")"
+                                             : starts_none(to);
+        printf("summary: no %s ran: the AF mode control at frame %d (%s) returned the library to idle before %s "
+               "started one; %s; %s\n",
+               what.c_str(), e.mode_frame, e.mode_control.c_str(), trigger.c_str(), then.c_str(), where);
+    } else if (e.start_frame < 0) {
+        const std::string why = *ran.started ? "AF mode " + std::string(ran.name) : starts_none(ran);
+        printf("summary: no %s ran after %s in %d frames: %s; %s\n", what.c_str(), trigger.c_str(), e.frames,
+               why.c_str(), where);
+    } else if (e.end_frame < 0) {
+        printf("summary: the %s did not end within %d frames (under way from frame %d); %s\n", what.c_str(), e.frames,
+               e.start_frame, where);
+    } else {
+        const char* turns = e.reversals == 1 ? "turn" : "turns";
+        if (!ran.focuses) {
+            printf("summary: the %s ended at frame %d; %s, %d %s of the lens\n", what.c_str(), e.end_frame, where,
+                   e.reversals, turns);
+        } else if (e.done) {
+            printf("summary: the %s done by the library at frame %d; %s, %d %s of the lens\n", what.c_str(), e.end_frame,
+                   where, e.reversals, turns);
+        } else {
+            printf("summary: the %s failed at frame %d (the library reported no success); %s, %d %s of the lens\n",
+                   what.c_str(), e.end_frame, where, e.reversals, turns);
+        }
+        met = e.done && e.sharpness >= kPlainRunSharpness;
+    }
+    if (!ran.focuses && e.start_frame > 0) {
+        printf("goal: not judged: a %s goes where it is told, not to the sharpest position\n", what.c_str());
+        return AfOutcome::kMet;
+    }
+    printf("goal: %s: %s\n", goal, met ? "met" : "missed");
+    return met ? AfOutcome::kMet : AfOutcome::kMissed;
+}
+
+double lens_sharpness(const cam3a_camera::af_lens::FocusScene& scene, int pos) {
+    return 100.0 * scene.blur_min / cam3a_camera::af_lens::blur_sigma(scene, pos);
+}
 
 AfOutcome run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, const std::string& camera_dir,
                           const std::string& db_map, const std::string& db_param, int sharpest, int frames,

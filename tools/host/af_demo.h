@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "af_lens.h"
+
 namespace cam3a_demo {
 
 struct AfScenarioOptions {
@@ -34,6 +36,43 @@ void print_af_scenario_help();
 // written); it could not run (exit 1, the CSV left as it was); or a scene position given lies
 // outside the lens travel the library searches (a wrong option, exit 2).
 enum class AfOutcome { kMet, kMissed, kFailed, kBadOption };
+
+// The plain focus run's goal, as the scenarios judge single AF: what the trigger started done by
+// the library with the lens at this sharpness or more.
+constexpr double kPlainRunSharpness = 98.0;
+
+// How the plain focus run (--af without a scenario option) went, as its host followed it frame by
+// frame; the summary tells it in words. Frames count from 1; -1 where a thing did not happen.
+struct AfRunEnd {
+    int mode = 1;                    // the AF mode when it got under way, or of the trigger (af_modes)
+    int trigger_frame = 0;           // the last trigger's frame (0: the run's own, before frame 1)
+    int start_frame = -1;            // the first frame the library reported what it started under way
+    int end_frame = -1;              // the first frame after that reporting nothing under way
+    bool done = false;               // output word 124 on that frame: the library's success
+    int cancel_frame = -1;           // a cancel since the trigger
+    int mode_frame = -1;             // the last AF mode control since the trigger ...
+    int mode_to = -1;                // ... the mode it set ...
+    std::string mode_control;        // ... and the control as given ("mode=single")
+    int frames = 0;                  // frames run
+    int lens = 0;                    // where the lens is at the end
+    int sharpest = 0;                // the scene's sharpest position
+    double sharpness = 0.0;          // at the lens's end position, per cent (lens_sharpness)
+    int hyperfocal = 0;              // output word 8 at the end
+    int reversals = 0;               // turns of the lens
+};
+
+// Prints the plain run's summary and goal lines; kMet when the goal was met, a control ended the
+// run as asked (a cancel, or a mode control while the run was under way) or what ran goes where it
+// is told (manual focus, temperature calibration), else kMissed.
+AfOutcome print_af_run_summary(const AfRunEnd& e);
+
+// The lens's sharpness at position pos, as the plain run judges it: the in-focus blur against the
+// blur at that defocus, in per cent (100 at the sharpest position, 98 within 9 DAC of it, 70 at
+// the depth of focus, 47 DAC). It holds for any picture, where the scenarios' contrast measure
+// tells focus only on a scene with fine detail (on the photographs it gives 98.3 to 99.2 % at
+// 8 DAC, where this gives 98.6 %): a smooth gradient keeps its contrast far out of focus, and
+// isolated edges keep their contrast sum at any blur.
+double lens_sharpness(const cam3a_camera::af_lens::FocusScene& scene, int pos);
 
 // Runs the scenario on the library at lib_path over the photographs of camera_dir for `frames`
 // frames after the trigger; sharpest is the scene's sharpest position. The summary says what

@@ -419,7 +419,7 @@ TEST(DemoHost, ImageScenes) {
     const HostRun focus = run_host(dir, {"--af", "--picture", photo, "--sharpest", "600"});
     EXPECT_EQ(focus.status, 0) << focus.err;
     EXPECT_NE(focus.out.find("single AF on " + photo + " sharpest at 600"), std::string::npos) << focus.out;
-    EXPECT_NE(focus.out.find("summary: done at frame "), std::string::npos) << focus.out;
+    EXPECT_NE(focus.out.find("summary: the search done by the library at frame "), std::string::npos) << focus.out;
 }
 
 }  // namespace
@@ -435,11 +435,11 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     const HostRun r = run_host(dir, {"--af", "--sharpest", "600", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600 (lens travel 200..800)"), std::string::npos) << r.out;
-    const size_t at = r.out.find("summary: done at frame ");
+    const size_t at = r.out.find("summary: the search done by the library at frame ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int done = 0, lens = 0;
-    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: done at frame %d, the lens at %d", &done, &lens), 2);
-    EXPECT_LE(std::abs(lens - 600), 14);
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the search done by the library at frame %d; the lens at %d", &done, &lens), 2);
+    EXPECT_LE(std::abs(lens - 600), 9);
     EXPECT_LE(done, 40);
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 2u);
@@ -458,10 +458,16 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     EXPECT_EQ(last[7], "600");
 }
 
-// What the AF summary says of each end of a search: a peak inside the travel and one at its end
-// are found (exit 0), a peak next to the infinity end fails the search, which says so with its
-// frame and where the lens rests (exit 1), and a peak outside the travel is refused (exit 2).
-// The best column is output +4, the position the search chose.
+// What the plain focus run's summary says of each end, and its goal: what the trigger started done
+// by the library with the lens at >= 98 % of its sharpness counts, never the library's done flag
+// alone. A peak inside the travel and one at its end are found (exit 0); a peak next to the
+// infinity end fails the search to the hyperfocal position, and a uniform picture has no peak
+// (exit 1); a grey gradient ends "done" hundreds of DAC from the sharpest position and misses
+// (exit 1). A mode control before the trigger's search got under way returns the library to idle:
+// the summary names it and what to send (exit 1), and that trigger then finds the peak; one while
+// the search runs ends it where the lens is, as asked (exit 0). A full scan after a trigger scans
+// the lens's travel and ends at the sharpest position. The lens never leaves the travel the host
+// sends as its focus range.
 TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -469,47 +475,80 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
     ScratchDir dir;
     // A uniform grey picture: no contrast at any lens position, no peak to find.
     std::ofstream(dir.file("flat.pgm"), std::ios::binary) << "P5\n128 128\n255\n" << std::string(128 * 128, '\x80');
+    // A left-to-right grey gradient: blur leaves a ramp as it is, so its FV tells no focus.
+    std::string gradient = "P5\n160 120\n255\n";
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) gradient += static_cast<char>(x * 255 / 159);
+    }
+    std::ofstream(dir.file("gradient.pgm"), std::ios::binary) << gradient;
+    const std::string met = "goal: the search done at >= 98 % sharpness: met\n";
+    const std::string missed = "goal: the search done at >= 98 % sharpness: missed\n";
+    const std::string done = "summary: the search done by the library at frame ";
+    const std::string failed = "summary: the search failed at frame ";
     const struct {
-        int sharpest;
-        const char* picture;
+        std::vector<std::string> args;
         int status;
-        const char* summary;
+        std::string summary;  // the summary line begins so
+        std::string goal;
+        int off_min, off_max;  // its "off by" from the sharpest position
+        const char* also;      // a text of the summary line besides
     } cases[] = {
-        {600, "", 0, "summary: done at frame "},
-        {800, "", 0, "summary: done at frame "},
-        {220, "", 1, "summary: the search failed at frame "},
-        {520, "flat.pgm", 1, "summary: the search failed at frame "},
+        {{"--sharpest", "600"}, 0, done, met, 0, 9, ""},
+        {{"--sharpest", "800"}, 0, done, met, 0, 9, ""},
+        {{"--sharpest", "220"}, 1, failed, missed, 40, 60,
+         " (the library reported no success); the lens at 267 (the library's hyperfocal position, where a failed "
+         "search leaves it)"},
+        {{"--picture", "flat.pgm"}, 1, failed, missed, 200, 300, "(the library's hyperfocal position"},
+        {{"--picture", "gradient.pgm"}, 1, done, missed, 100, 600, ""},
+        {{"--at", "2:mode=single"}, 1,
+         "summary: no search ran: the AF mode control at frame 2 (mode=single) returned the library to idle before "
+         "the run's trigger (before frame 1) started one; a trigger after the mode change starts its search (--at "
+         "F:trigger, F from 3); the lens at 300, sharpness 20.8 % (sharpest 520, off by 220)\n",
+         missed, 220, 220, ""},
+        {{"--at", "2:mode=single", "--at", "3:trigger"}, 0, done, met, 0, 9, ""},
+        {{"--at", "8:mode=single"}, 0, "summary: the search was ended by the AF mode control at frame 8 (mode=single); "
+         "the lens at 252, sharpness ",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 268, 268, ""},
+        {{"--at", "2:mode=full-scan", "--at", "3:trigger"}, 0, "summary: the full scan done by the library at frame ",
+         "goal: the full scan done at >= 98 % sharpness: met\n", 0, 9, ""},
+        {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--sharpest", "230"}, 0,
+         "summary: the full scan done by the library at frame ", "goal: the full scan done at >= 98 % sharpness: met\n",
+         0, 9, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.sharpest) + c.picture);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
         const std::string csv = dir.file("af.csv");
-        std::vector<std::string> args = {"--af", "--sharpest", std::to_string(c.sharpest), "--csv", csv};
-        if (*c.picture) args.insert(args.end(), {"--picture", dir.file(c.picture)});
+        std::vector<std::string> args = {"--af", "--csv", csv};
+        for (const std::string& a : c.args) args.push_back(a == "flat.pgm" || a == "gradient.pgm" ? dir.file(a) : a);
         const HostRun r = run_host(dir, args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        const size_t at = r.out.find(c.summary);
+        const size_t at = r.out.find("\nsummary: ");
         ASSERT_NE(at, std::string::npos) << r.out;
-        int frame = 0, lens = 0, best = 0;
-        if (c.status == 0) {
-            ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: done at frame %d, the lens at %d", &frame, &lens), 2);
-            EXPECT_LE(std::abs(lens - c.sharpest), 14);
-            const auto rows = read_csv(csv);
-            ASSERT_FALSE(rows.empty());
-            best = num(rows.back(), "best");
-            // Output +4: the search's best position, where the lens came to rest.
-            EXPECT_LE(std::abs(best - c.sharpest), 14) << best;
-        } else {
-            int hyperfocal = 0;
-            ASSERT_EQ(sscanf(r.out.c_str() + at,
-                             "summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal "
-                             "position %d, where a failed search leaves it",
-                             &frame, &lens, &hyperfocal),
-                      3)
-                << r.out.substr(at);
-            EXPECT_LE(frame, 60);
-            EXPECT_GE(lens, 200);
-            EXPECT_LE(lens, 800);
-            EXPECT_EQ(lens, hyperfocal);
+        const std::string summary = r.out.substr(at + 1, r.out.find('\n', at + 1) - at);
+        EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << summary;
+        EXPECT_NE(summary.find(c.also), std::string::npos) << summary;
+        const size_t off_at = summary.find(", off by ");
+        ASSERT_NE(off_at, std::string::npos) << summary;
+        const int off = std::atoi(summary.c_str() + off_at + 9);
+        EXPECT_GE(off, c.off_min) << summary;
+        EXPECT_LE(off, c.off_max) << summary;
+        EXPECT_EQ(r.out.substr(at + 1 + summary.size()), c.goal);
+        // The CSV: every frame ran, and the lens stayed within the travel the host sends.
+        const auto rows = read_csv(csv);
+        ASSERT_FALSE(rows.empty());
+        int lo = 1023, hi = 0;
+        for (const auto& row : rows) {
+            lo = std::min(lo, num(row, "lens_position"));
+            hi = std::max(hi, num(row, "lens_position"));
+        }
+        EXPECT_GE(lo, 200);
+        EXPECT_LE(hi, 800);
+        // A full scan measures the whole travel, in the host's step (16 DAC), before it ends.
+        if (c.summary.find("full scan") != std::string::npos) {
+            EXPECT_EQ(lo, 200);
+            EXPECT_GE(hi, 784);
         }
     }
     for (int outside : {100, 1023}) {
@@ -552,35 +591,49 @@ TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
     EXPECT_EQ(split(rows[1], ',')[7], "640");
 }
 
-// A scenario that misses its goal says what happened in words, not in sentinel numbers, and
-// exits 1 as the plain focus run does; every frame ran, so its CSV is written for the plot.
-TEST(DemoHost, AutoFocusScenarioMissingItsGoalExits1) {
+// A scenario's summary says what happened in words, not in sentinel numbers, and its goal decides
+// the exit: a missed goal exits 1 as the plain focus run does, and every frame ran, so its CSV is
+// written for the plot. Continuous AF whose lens is in focus from the start, with confident PD
+// lists, rightly never searches: it holds the lens there and meets its goal.
+TEST(DemoHost, AutoFocusScenarioSummariesJudgeTheGoal) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
+    const std::string held = "goal: converge (the search done) at >= 98 % sharpness, or hold the lens in focus from the "
+                             "start with no search: met\n";
     const struct {
         std::vector<std::string> args;
+        int status;
         size_t frames;
         const char* summary;
-        const char* goal;
+        std::string goal;
     } cases[] = {
         // Single AF searches once: the depth step after its search is never refocused.
-        {{"--af-step", "40:650", "--frames", "50"}, 50,
+        {{"--af-step", "40:650", "--frames", "50"}, 1, 50,
          "summary: never refocused after the step at frame 40 (no frame with the search done at >= 98 % sharpness); "
          "at the end sharpness ",
          "goal: refocus after the step (the search done at >= 98 % sharpness): missed\n"},
         // The face is never sharp: the search climbs the frame-centred statistics window.
-        {{"--af-face", "--frames", "60"}, 60,
+        {{"--af-face", "--frames", "60"}, 1, 60,
          "summary: the lens came to rest at ",
          "goal: the face sharp (>= 95 %) in >= 95 % of the frames from the first it is: missed\n"},
+        // The lens starts at the sharpest position: PD finds it in focus, and no search comes.
+        {{"--af-mode", "continuous", "--af-pd", "70", "--sharpest", "300", "--frames", "60"}, 0, 60,
+         "summary: in focus from the start, with no search needed: the lens held at 300 for all 60 frames at >= 98 % "
+         "sharpness (100.0 % at the end)\n",
+         held},
+        {{"--af-mode", "continuous", "--af-pd", "90", "--sharpest", "300", "--frames", "60"}, 0, 60,
+         "summary: in focus from the start, with no search needed: the lens held at 300 for all 60 frames at >= 98 % "
+         "sharpness (100.0 % at the end)\n",
+         held},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.goal);
-        std::vector<std::string> args = {"--af", "--csv", dir.file("missed.csv")};
+        std::vector<std::string> args = {"--af", "--csv", dir.file("run.csv")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const HostRun r = run_host(dir, args);
-        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.err, "");
         const size_t at = r.out.find("\nsummary: ");
         ASSERT_NE(at, std::string::npos) << r.out;
@@ -589,7 +642,7 @@ TEST(DemoHost, AutoFocusScenarioMissingItsGoalExits1) {
         EXPECT_NE(summary.find(c.goal), std::string::npos) << summary;
         EXPECT_EQ(summary.find("-1"), std::string::npos) << summary;
         EXPECT_EQ(summary.find("success"), std::string::npos) << summary;
-        const std::vector<std::string> rows = split(slurp(dir.file("missed.csv")), '\n');
+        const std::vector<std::string> rows = split(slurp(dir.file("run.csv")), '\n');
         EXPECT_EQ(rows.size(), c.frames + 1);
     }
 }
@@ -663,7 +716,10 @@ TEST(DemoHost, ContinuousAfFocusesAStillSceneAndHoldsIt) {
         << r.out;
     EXPECT_GE(converged, 0);
     EXPECT_GE(sharp, 98.0);
-    EXPECT_NE(r.out.find("goal: converge (the search done) at >= 98 % sharpness: met\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("goal: converge (the search done) at >= 98 % sharpness, or hold the lens in focus from the "
+                         "start with no search: met\n"),
+              std::string::npos)
+        << r.out;
     // From two frames after the convergence (the lens one frame late) to the end: one position.
     const std::vector<std::string> rows = split(slurp(csv), '\n');
     ASSERT_GT(rows.size(), 60u);
@@ -819,9 +875,9 @@ TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
 }
 
 // A tuning the accessor cannot read stops the run with exit 1 and one line of the host on
-// standard error that quotes the accessor, for either library: a file that is not a database, a
-// database without the tables, the demo's white-balance database cut short. Nothing runs: no
-// frame lines, and none of the accessor's lines on standard output.
+// standard error that quotes the accessor, for either library: a file that is not a database, the
+// demo's white-balance database cut short. Nothing runs: no frame lines, and none of the
+// accessor's lines on standard output.
 TEST(DemoHost, UnreadableTuningIsRefused) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -837,11 +893,6 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
                              "garbage/DataSet/Vaultrix/db/awb/ParameterDB_awb.db"}) {
         std::ofstream(dir.file(file)) << garbage;
     }
-    mkdir(dir.file("empty").c_str(), 0755);
-    mkdir(dir.file("empty/ae").c_str(), 0755);
-    for (const char* file : {"empty/ParameterDB.db", "empty/ae/ParameterDB_ae.db"}) {
-        ASSERT_TRUE(cam3a_test::createDatabase(dir.file(file), {"CREATE TABLE unrelated (a INTEGER)"}));
-    }
     // The demo's tuning with its white-balance parameter database cut to a third.
     const std::string kept = dir.file("cut");
     ASSERT_EQ(run_host(dir, {"--light", "D65", "--frames", "2", "--keep-tuning", kept}).status, 0);
@@ -855,8 +906,6 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
         {{"--tuning", dir.file("garbage")},
          "cam3a_host: cannot read the auto-exposure tuning in " + dir.file("garbage") + ": cannot open \"" +
              dir.file("garbage/ParameterDB.db") + "\": file is not a database ("},
-        {{"--tuning", dir.file("empty")},
-         "cam3a_host: cannot read the auto-exposure tuning in " + dir.file("empty") + ": no such table: "},
         {{"--tuning", dir.file("garbage"), "--light", "D65"},
          awb_line + dir.file("garbage") + "/DataSet/Vaultrix/db: cannot open \"" +
              dir.file("garbage/DataSet/Vaultrix/db/ParameterDB.db") + "\": file is not a database ("},
@@ -882,6 +931,53 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
         << shown.err;
 }
 
+
+// A parameter database without the group table its library loads from is refused before the run,
+// exit 1, with the line of the tuning dump (one check serves both) naming the file and the table:
+// a zero-byte auto-focus database, which the library would pass over without a word and run on
+// the block its host hands over; an auto-exposure database holding another table; a zero-byte
+// white-balance database. Nothing runs.
+TEST(DemoHost, ParameterDatabaseWithoutItsGroupTableIsRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        const char* folder;
+        std::vector<std::string> run;  // the run that reads it
+        std::string database;
+        const char* table;
+    } cases[] = {
+        {"af", {"--af"}, "af/ParameterDB_af.db", "af_group_Param"},
+        {"ae", {"--scene", "step"}, "ae/ParameterDB_ae.db", "ae_group_Param"},
+        {"awb", {"--light", "D65"}, "DataSet/Vaultrix/db/awb/ParameterDB_awb.db", "awb_groupnormal_Param"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string kept = dir.file(c.folder), database = kept + "/" + c.database;
+        const HostRun keep = run_host(dir, {"--frames", "1", "--keep-tuning", kept});
+        ASSERT_EQ(keep.status, 0) << keep.err;
+        if (keep.out.find("comes with the test suite") != std::string::npos) return;
+        if (std::string(c.folder) == "ae") {
+            std::filesystem::remove(database);
+            ASSERT_TRUE(cam3a_test::createDatabase(database, {"CREATE TABLE unrelated (a INTEGER)"}));
+        } else {
+            std::filesystem::resize_file(database, 0);
+        }
+        std::vector<std::string> args = c.run;
+        args.insert(args.end(), {"--tuning", kept, "--frames", "5"});
+        const std::string line = database + ": no table " + c.table;
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: " + line + "; refused, as the library would load no tuning from it\n");
+        EXPECT_EQ(r.out, "");
+        // The dump refuses it with the same line.
+        const HostRun dump = cam3a_demo::run_program(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", kept},
+                                                     dir.file("stdout"), dir.file("stderr"));
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_NE(dump.err.find(line + "\n"), std::string::npos) << dump.err;
+    }
+}
 
 // --verbose=CATEGORY shows that category's lines only, each distinct line once, with a count at
 // the end of the lines that came again; an unknown category is a wrong option.
@@ -1098,7 +1194,7 @@ TEST(DemoHost, TouchControlsReachTheLibrary) {
     ASSERT_NE(centre, std::string::npos) << af.out;
     ASSERT_NE(touched, std::string::npos) << af.out;
     EXPECT_LT(af.out.find("control at frame 40: af-touch=200,200,800,600"), touched);
-    EXPECT_LT(touched, af.out.find("summary: done at frame "));
+    EXPECT_LT(touched, af.out.find("summary: the search done by the library at frame "));
     EXPECT_NE(af.out.find("controls: 2 (events of the run)"), std::string::npos) << af.out;
 }
 
@@ -1319,7 +1415,7 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesSaysSoInOneLine) {
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
-        EXPECT_NE(r.out.find("summary: done at frame"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("summary: the search done by the library at frame"), std::string::npos) << r.out;
     }
 }
 
@@ -1555,11 +1651,12 @@ TEST(DemoHost, ReadmeExamplesShowWhatTheySay) {
     // Auto focus: single AF on the photograph ends done at the sharpest position.
     const HostRun af = run(expected[2]);
     ASSERT_EQ(af.status, 0) << af.err;
-    const size_t at = af.out.find("summary: done at frame ");
+    const size_t at = af.out.find("summary: the search done by the library at frame ");
     ASSERT_NE(at, std::string::npos) << af.out;
     int done = 0, lens = 0;
-    ASSERT_EQ(sscanf(af.out.c_str() + at, "summary: done at frame %d, the lens at %d", &done, &lens), 2);
-    EXPECT_LE(std::abs(lens - 600), 14);
+    ASSERT_EQ(sscanf(af.out.c_str() + at, "summary: the search done by the library at frame %d; the lens at %d", &done, &lens), 2);
+    EXPECT_LE(std::abs(lens - 600), 9);
+    EXPECT_NE(af.out.find("goal: the search done at >= 98 % sharpness: met\n"), std::string::npos) << af.out;
 
     // The CSV of the default step for the plot: a row per frame, the step at the middle frame.
     const HostRun plotted = run(expected[3]);

@@ -54,24 +54,36 @@ inline const std::vector<ControlKind>& control_kinds() {
 struct AfMode {
     int mode;
     const char* name;
-    const char* runs;  // what a frame runs in it
+    const char* runs;     // what a frame runs in it
+    // What a trigger starts in it, as the focus run's summary names it; "" where a trigger starts
+    // nothing of its own, and then what does start a search there ("" where nothing does).
+    const char* started;
+    const char* searches_on;
+    bool focuses;  // what runs in it looks for the sharpest position (else it goes where it is told)
 };
 inline const std::vector<AfMode>& af_modes() {
     static const std::vector<AfMode> modes = {
-        {0, "manual", "manual focus to the manual-focus target"},
-        {1, "single", "single AF: a trigger starts one search"},
-        {2, "caf-video", "continuous AF"},
-        {3, "caf-picture", "continuous AF"},
-        {4, "auto", "auto focus without the trigger flag"},
-        {5, "manual-infinity", "manual focus to the focus table's infinity position"},
-        {6, "mf", "manual focus"},
-        {7, "full-scan-7", "full scan"},
-        {8, "full-scan", "full scan"},
-        {9, "caf-alias", "continuous AF, stored as mode 2"},
-        {10, "calibration", "temperature calibration"},
-        {11, "local-full-scan", "local full scan"},
+        {0, "manual", "manual focus to the manual-focus target", "manual focus move", "", false},
+        {1, "single", "single AF: a trigger starts one search", "search", "", true},
+        {2, "caf-video", "continuous AF", "", "a scene change, which a still scene does not make", true},
+        {3, "caf-picture", "continuous AF", "", "a scene change, which a still scene does not make", true},
+        {4, "auto", "auto focus without the trigger flag", "", "a scene change, which a still scene does not make", true},
+        {5, "manual-infinity", "manual focus to the focus table's infinity position", "manual focus move", "", false},
+        {6, "mf", "manual focus", "manual focus move", "", false},
+        {7, "full-scan-7", "full scan", "full scan", "", true},
+        {8, "full-scan", "full scan", "full scan", "", true},
+        {9, "caf-alias", "continuous AF, stored as mode 2", "", "a scene change, which a still scene does not make", true},
+        {10, "calibration", "temperature calibration", "temperature calibration", "", false},
+        {11, "local-full-scan", "local full scan", "", "", true},
     };
     return modes;
+}
+// The mode of that number (single AF for a number that is none).
+inline const AfMode& af_mode(int number) {
+    for (const AfMode& m : af_modes()) {
+        if (m.mode == number) return m;
+    }
+    return af_modes()[1];
 }
 
 // "0..11 or its name: manual (0), single (1), ...": what mode= takes.

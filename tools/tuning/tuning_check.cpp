@@ -69,6 +69,41 @@ bool checkGroup(vaultrix::SQLHandle* db, const std::vector<std::string>& tables,
     return true;
 }
 
+template <class G>
+const std::string& tableOf(void (*)(G*, vaultrix::ColumnMap&)) {
+    return db_tableName<G>();
+}
+
+// Calls visit with the glue's binding of each group of the module, in the accessor's group order,
+// while it returns true; false when a visit did, or for an unknown module.
+template <class F>
+bool eachGroup(const std::string& module, F&& visit) {
+    if (module == "ae") return visit(ae_param_mapGroup) && visit(ae_param_mapGroupPline);
+    if (module == "awb") {
+        return visit(awb_param_mapGroupNormal) && visit(awb_param_mapGroupHwstat) && visit(awb_param_mapGroupAisa) &&
+               visit(awb_param_mapGroupAima) && visit(awb_param_mapGroupHdrwb) && visit(awb_param_mapGroupLite);
+    }
+    if (module == "af") return visit(af_param_mapPointers);
+    return false;
+}
+
+bool knownModule(const std::string& module) { return module == "ae" || module == "awb" || module == "af"; }
+
+// A parameter database opened for reading, with its table names.
+struct OpenDatabase {
+    vaultrix::SQLHandle* db = nullptr;
+    std::vector<std::string> tables;
+    ~OpenDatabase() { vaultrix::sqlhandle::deallocate(&db); }
+    bool open(const std::string& path, std::string* why) {
+        if (vaultrix::sqlhandle::allocate(&db, path) != vaultrix::kErrNone) {
+            *why = path + ": not a readable database (" + vaultrix::sqlhandle::getErrMsg(db) + ")";
+            return false;
+        }
+        tables = vaultrix::sqlhandle::getTableNames(db);
+        return true;
+    }
+};
+
 }  // namespace
 
 std::string tuning_SizeFault::line() const {
@@ -84,33 +119,29 @@ std::string tuning_SizeFault::line() const {
 bool tuning_checkSizes(const std::string& path, const std::string& module, std::vector<tuning_SizeFault>* faults,
                        std::string* why) {
     faults->clear();
-    if (module != "ae" && module != "awb" && module != "af") {
+    if (!knownModule(module)) {
         *why = path + ": no module " + module;
         return false;
     }
-    vaultrix::SQLHandle* db = nullptr;
-    if (vaultrix::sqlhandle::allocate(&db, path) != vaultrix::kErrNone) {
-        *why = path + ": not a readable database (" + vaultrix::sqlhandle::getErrMsg(db) + ")";
-        vaultrix::sqlhandle::deallocate(&db);
+    OpenDatabase d;
+    if (!d.open(path, why)) return false;
+    return eachGroup(module, [&](auto bind) { return checkGroup(d.db, d.tables, bind, path, faults, why); });
+}
+
+tuning_TableCheck tuning_checkTables(const std::string& path, const std::string& module, std::string* why) {
+    if (!knownModule(module)) {
+        *why = path + ": no module " + module;
+        return tuning_kTablesUnread;
+    }
+    OpenDatabase d;
+    if (!d.open(path, why)) return tuning_kTablesUnread;
+    const bool held = eachGroup(module, [&](auto bind) {
+        const std::string& table = tableOf(bind);
+        if (std::find(d.tables.begin(), d.tables.end(), table) != d.tables.end()) return true;
+        *why = path + ": no table " + table;
         return false;
-    }
-    const std::vector<std::string> tables = vaultrix::sqlhandle::getTableNames(db);
-    bool ok = true;
-    if (module == "ae") {
-        ok = checkGroup(db, tables, ae_param_mapGroup, path, faults, why) &&
-             checkGroup(db, tables, ae_param_mapGroupPline, path, faults, why);
-    } else if (module == "awb") {
-        ok = checkGroup(db, tables, awb_param_mapGroupNormal, path, faults, why) &&
-             checkGroup(db, tables, awb_param_mapGroupHwstat, path, faults, why) &&
-             checkGroup(db, tables, awb_param_mapGroupAisa, path, faults, why) &&
-             checkGroup(db, tables, awb_param_mapGroupAima, path, faults, why) &&
-             checkGroup(db, tables, awb_param_mapGroupHdrwb, path, faults, why) &&
-             checkGroup(db, tables, awb_param_mapGroupLite, path, faults, why);
-    } else {
-        ok = checkGroup(db, tables, af_param_mapPointers, path, faults, why);
-    }
-    vaultrix::sqlhandle::deallocate(&db);
-    return ok;
+    });
+    return held ? tuning_kTablesHeld : tuning_kTableMissing;
 }
 
 std::string tuning_sizeSummary(const std::vector<tuning_SizeFault>& faults) {

@@ -32,3 +32,14 @@ bool tuning_checkSizes(const std::string& path, const std::string& module, std::
 // "2 records stored at a size other than their record's: ae_group_Param set 1 meter, ..." for a
 // closing line of a tool that refuses them.
 std::string tuning_sizeSummary(const std::vector<tuning_SizeFault>& faults);
+
+// Whether the module's parameter database holds every group table its accessor loads records from.
+// Without one the library loads nothing of the tuning and runs on what it had (the auto-focus
+// library on the tuning block its host hands over at init) without a line, so the tools refuse
+// such a database: a zero-byte file is an empty database.
+enum tuning_TableCheck {
+    tuning_kTablesHeld,
+    tuning_kTableMissing,  // *why: "PATH: no table NAME", the first the database lacks in group order
+    tuning_kTablesUnread,  // *why: one line naming the file that cannot be read, or the unknown module
+};
+tuning_TableCheck tuning_checkTables(const std::string& path, const std::string& module, std::string* why);

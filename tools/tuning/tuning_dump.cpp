@@ -15,6 +15,7 @@
 #include "ae_db_DBHandle.h"
 #include "af_db_DBHandle.h"
 #include "awb_db_DBHandle.h"
+#include "tuning_check.h"
 #include "vaultrix/vaultrix.h"
 
 namespace {
@@ -174,13 +175,8 @@ tuning_LoadResult load_module(const tuning_Files& files, const tuning_Module& mo
         *why = files.map + ": neither " + prefix + "_ParamMap nor " + prefix + "_ParamMapCreator";
         return tuning_kRefused;
     }
-    for (size_t g = 0; g < module.count; ++g) {
-        const std::string table = prefix + "_" + module.groups[g].name + "_Param";
-        if (!param.has(table)) {
-            *why = files.param + ": no table " + table;
-            return tuning_kRefused;
-        }
-    }
+    // Every group table, as the host checks a tuning before it runs on it.
+    if (tuning_checkTables(files.param, prefix, why) != tuning_kTablesHeld) return tuning_kRefused;
 
     typename A::ParamMap request = {};
     constexpr size_t kKeys = sizeof Schema::kKeyTypes / sizeof Schema::kKeyTypes[0];
