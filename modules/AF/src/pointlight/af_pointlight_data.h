@@ -81,7 +81,7 @@ struct af_PointLight_Input {
     int32_t sat_pct;                             // saturated percent
     int64_t spot_plfv;
     int32_t cur_pos;
-    int32_t reset_pos[2];
+    int32_t reset_pos[2];  // the focus range of the run (PointLight_StartRun): min, max
     int64_t host_word;  // bytes 80..87 of the handle input
     int32_t iso, lv, scene_value, af_type;  // af_type 1 touch, 4 continuous
     int32_t sample_index;
@@ -133,7 +133,6 @@ struct af_PointLight_State {
     int32_t ext_words[2];
     int32_t scene_iso;
     int32_t prepare_kind;
-    int32_t focus_range[2];
     int32_t stat_words[2];
     int32_t pd_gate_nonsat_th;  // the PD gate's NonSat threshold at the last sample's confidence
     uint32_t device;
