@@ -10,7 +10,7 @@
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
-#include "af_lens.h"
+#include "af_afo_camera.h"
 #include "af_tuning.h"
 #include "front/af_host.h"
 
@@ -20,6 +20,29 @@ using af_host::lines_containing;
 using af_host::props;
 
 namespace {
+
+// One centre window (kind 4) of the PD list, its whole-window target `all_dac` at confidence 50,
+// and its depth map in slot 0: the foreground near and confident (700 at 100), the background far
+// (200 at 90), a 2 x 2 map.
+void centre_slot(int32_t all_dac, af_WinStatBuf* list, af_md_Values* record) {
+    list->valid = 1;
+    list->source_id = 256;
+    list->count = 1;
+    list->kind[0] = 4;
+    list->windows[0] = af_WinStatWindow{1800, 1300, 400, 400, 0};
+    list->target_dac[0] = static_cast<uint16_t>(all_dac);
+    list->confidence[0] = 50;
+    record->slot_count = 1;
+    record->slot_pd_index[0] = 100;  // PD window 0
+    record->fg[0][0] = 700;
+    record->fg[0][1] = 100;
+    record->bg[0][0] = 200;
+    record->bg[0][1] = 90;
+    record->map[0].columns = 2;
+    record->map[0].rows = 2;
+    record->map[0].mask[0] = 0xF;
+    record->slot_valid[0] = 1;
+}
 
 struct Device {
     af_host::Corvin lib;
@@ -51,24 +74,7 @@ struct Device {
         lib.process(device, AF_SET_MODE, &mp, sizeof mp);
         setup.config.blk_num_x = 16;  // the statistics grid
         setup.config.blk_num_y = 12;
-        // One centre window (kind 4) in slot 0, its foreground near and confident.
-        list_a.valid = 1;
-        list_a.source_id = 256;
-        list_a.count = 1;
-        list_a.kind[0] = 4;
-        list_a.windows[0] = af_WinStatWindow{1800, 1300, 400, 400, 0};
-        list_a.target_dac[0] = 300;
-        list_a.confidence[0] = 50;
-        record.slot_count = 1;
-        record.slot_pd_index[0] = 100;  // PD window 0
-        record.fg[0][0] = 700;
-        record.fg[0][1] = 100;
-        record.bg[0][0] = 200;
-        record.bg[0][1] = 90;
-        record.map[0].columns = 2;
-        record.map[0].rows = 2;
-        record.map[0].mask[0] = 0xF;
-        record.slot_valid[0] = 1;
+        centre_slot(300, &list_a, &record);
         cam3a_test::LoggerCapture::clear();
     }
     ~Device() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
@@ -230,7 +236,7 @@ int32_t point_light_move(bool dafmov, int32_t* bg_frames) {
     lib.process(device, AF_SET_MODE, &mp, sizeof mp);
 
     // Every block dim (mean green 40) with an eighth of its pixels clipped.
-    cam3a_camera::af_lens::AfoLayout lay;
+    const cam3a_camera::af_lens::AfoLayout lay;
     cam3a_camera::af_lens::AfoValues lamps;
     lamps.v = lamps.h0 = lamps.h1 = lamps.h2 = 100;
     lamps.g = lamps.r = lamps.b = 64 * 40;
@@ -238,33 +244,10 @@ int32_t point_light_move(bool dafmov, int32_t* bg_frames) {
     std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
         std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), lamps), lay);
     af_AfoSetupInfo setup = {};
-    setup.config.blk_num_x = lay.blk_num_x;
-    setup.config.blk_num_y = lay.blk_num_y;
-    setup.config.afo_stride = lay.stride;
-    setup.config.blk_sz_x = lay.blk_sz_x;
-    setup.config.blk_sz_y = lay.blk_sz_y;
-    setup.config.af_mode = 1;
-    setup.config.afo_blk_sz_byte = 48;
-    setup.config.config_number = 1;
+    setup.config = cam3a_camera::af_lens::AfoCamera{}.config();
     af_WinStatBuf list_a = {};
-    list_a.valid = 1;
-    list_a.source_id = 256;
-    list_a.count = 1;
-    list_a.kind[0] = 4;
-    list_a.windows[0] = af_WinStatWindow{1800, 1300, 400, 400, 0};
-    list_a.target_dac[0] = 600;
-    list_a.confidence[0] = 50;
     af_md_Values record = {};
-    record.slot_count = 1;
-    record.slot_pd_index[0] = 100;  // PD window 0
-    record.fg[0][0] = 700;
-    record.fg[0][1] = 100;
-    record.bg[0][0] = 200;
-    record.bg[0][1] = 90;
-    record.map[0].columns = 2;
-    record.map[0].rows = 2;
-    record.map[0].mask[0] = 0xF;
-    record.slot_valid[0] = 1;
+    centre_slot(600, &list_a, &record);
     af_HandleInput in = af_tuning::frameInput();
     af_HandleOutput out = {};
     af_HwConfig hw = {};
