@@ -918,7 +918,7 @@ static_assert(offsetof(af_face_View, dev_mode) == 248, "face.dev_mode");
 static_assert(offsetof(af_face_View, fd_flags) == 252, "face.fd_flags");
 
 
-// af_temperr_Param: no field named yet.
+// af_temperr_Param: the lens temperature compensation's tuning.
 struct af_temperr_View {
     int32_t enable;
     int32_t mode;           // 0 fixed TempError, 1 bias, 2 time curve
@@ -940,7 +940,7 @@ static_assert(offsetof(af_temperr_View, slope) == 176, "temperr.slope");
 static_assert(offsetof(af_temperr_View, lut15) == 180, "temperr.lut15");
 static_assert(sizeof(af_temperr_View) == sizeof(af_temperr_Param), "af_temperr_View size");
 
-// af_ze_Param: no field named yet.
+// af_ze_Param: the zoom effect compensation's tuning.
 struct af_ze_View {
     int32_t enable;       // cleared in the tuning copy when there is no scale data
     int32_t reserved_4[4];
@@ -1049,7 +1049,7 @@ static_assert(offsetof(af_scene2_View, ot_af_lost_chg_num) == 224, "scene2.ot_af
 static_assert(offsetof(af_scene2_View, ot_af_stb_thr) == 228, "scene2.ot_af_stb_thr");
 static_assert(offsetof(af_scene2_View, ot_af_stb_num) == 232, "scene2.ot_af_stb_num");
 
-// af_lasercali_Param: no field named yet.
+// af_lasercali_Param: no field of it is read.
 struct af_lasercali_View {
     uint8_t raw[256];
 };

@@ -197,7 +197,7 @@ void af_run_command(const af_Device& dev, af_IF_Data* iface, uint32_t command, a
         case AF_SET_PARAM_MAP_KEY_ORG: af_core_SetParamMapKey(dev, p, size); return;
         default: break;
     }
-    // Raw commands not served above have no action yet (25, 26 none ever).
+    // Raw commands not served above (25 and 26) have no action.
     if (af_command_spec(command).items[0].use & AF_ITEM_RAW) return;
 
     af_BoundItems b;

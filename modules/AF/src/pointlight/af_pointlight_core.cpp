@@ -55,8 +55,9 @@ void PointLight_ResetStat(af_PointLight_Data* data, int32_t a, int32_t b) {
 int32_t PointLight_StartRun(af_PointLight_Data* data, const af_PointLight_RunRange* in) {
     if (!in || !PointLight_IsEnabled(data)) return 0;
     PointLight_ResetStat(data, in->min_pos, in->max_pos);
-    data->s.focus_range[0] = in->min_pos;
-    data->s.focus_range[1] = in->max_pos;
+    // The range the scan restarts over when its weighted-area ratio jumps (pl_stats).
+    data->s.in.reset_pos[0] = in->min_pos;
+    data->s.in.reset_pos[1] = in->max_pos;
     return 1;
 }
 

@@ -81,9 +81,10 @@ struct af_PointLight_Input {
     int32_t sat_pct;                             // saturated percent
     int64_t spot_plfv;
     int32_t cur_pos;
-    int32_t reset_pos[2];
+    int32_t reset_pos[2];  // the focus range of the run (PointLight_StartRun): min, max
     int64_t host_word;  // bytes 80..87 of the handle input
-    int32_t iso, lv, scene_value, af_type;  // af_type 1 touch, 4 continuous
+    int32_t iso, lv, af_type;  // af_type 1 touch, 4 continuous
+    int32_t scene_value;       // the entry check's scene brightness; no record gives it: 0
     int32_t sample_index;
     int32_t frame;
 };
@@ -130,10 +131,9 @@ struct af_PointLight_State {
     int32_t abnormal_scene;
     int32_t confidence;
     int32_t core_word;  // 5 after PointLight_Init
-    int32_t ext_words[2];
+    int32_t ext_words[2];  // the search end's extension check; no record gives them: 0
     int32_t scene_iso;
     int32_t prepare_kind;
-    int32_t focus_range[2];
     int32_t stat_words[2];
     int32_t pd_gate_nonsat_th;  // the PD gate's NonSat threshold at the last sample's confidence
     uint32_t device;

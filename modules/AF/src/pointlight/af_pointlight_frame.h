@@ -75,7 +75,8 @@ int32_t PointLight_IsActive(const af_PointLight_Data* data);
 // Clears the scan statistics of a new run over [a, b] (the focus range is left as it was).
 void PointLight_ResetStat(af_PointLight_Data* data, int32_t a, int32_t b);
 // The INIT state of a focus run hands over the run's focus range: while point-light AF is enabled
-// the scan statistics start afresh over it (PointLight_ResetStat) and the module keeps the range;
+// the scan statistics start afresh over it (PointLight_ResetStat) and the module keeps the range,
+// over which pl_stats restarts the scan when its weighted-area ratio jumps;
 // disabled, nothing changes. Answers whether it was enabled.
 struct af_PointLight_RunRange {
     int32_t min_pos, max_pos;

@@ -81,8 +81,11 @@ void abnormalChange(af_PointLight_Data* data, int32_t i) {
     const int64_t ta = sm.total_area[i];
     const int64_t wa_diff = af_AbsI64(wa - sm.weight_area[i - 1]);
     const int64_t ta_diff = af_AbsI64(ta - sm.total_area[i - 1]);
-    if (af_DivOr1(wa_diff * 1000, c.warea_max) > p.abnormal_warea_th &&
-        af_DivOr1(ta_diff * 1000, c.tarea_max) > p.abnormal_tarea_th) {
+    // The denominators the change was judged by, logged as they were before the restart.
+    const int64_t wa_deno = c.warea_max;
+    const int64_t ta_deno = c.tarea_max;
+    if (af_DivOr1(wa_diff * 1000, wa_deno) > p.abnormal_warea_th &&
+        af_DivOr1(ta_diff * 1000, ta_deno) > p.abnormal_tarea_th) {
         c.tarea_min = c.tarea_max = ta;
         c.scnt_min64 = c.scnt_max64 = sm.scnt[i];
         c.warea_min = c.warea_max = c.cur_warea = wa;
@@ -90,7 +93,7 @@ void abnormalChange(af_PointLight_Data* data, int32_t i) {
         c.warea_ratio = wa * 100 / (wa + 1);
         AF_LOG("[pl_stats]  abnormal area/satcnt change. scnt_deno=%ld, area_deno=%ld,scnt_diff=%ld,"
                "area_diff=%ld,abnormal_warea_th =%d,abnormal_tarea_th=%d\n",
-               static_cast<long>(c.tarea_max), static_cast<long>(c.warea_max), static_cast<long>(ta_diff),
+               static_cast<long>(ta_deno), static_cast<long>(wa_deno), static_cast<long>(ta_diff),
                static_cast<long>(wa_diff), p.abnormal_warea_th, p.abnormal_tarea_th);
     }
     const int64_t r_diff = af_AbsI64(sm.weight_ratio[i] - sm.weight_ratio[i - 1]);

@@ -132,7 +132,7 @@ int32_t af_search_process(af_search_Handle* handle, const af_search_Input* input
     if (handle->status < af_search_kSInit) return fail(handle, kProcessStatus);
     af_search_State& state = handle->state;
     state.input = *input;
-    // Step body: the search algorithm proper (af_search_Step.h; interim bodies until it is built).
+    // Step body: one step of the search algorithm (af_search_Step.h), the one-shot or the full search.
     if (handle->config.modeFlag & af_search_kModeOneShot) {
         af_search_stepOneShot(handle);
     } else {

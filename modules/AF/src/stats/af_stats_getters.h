@@ -39,7 +39,7 @@ int32_t Stats_GetSceneWinNum(uint32_t device);
 // The configure number of the statistics in use (of the set-up's geometry).
 int32_t Stats_GetConfigNumber(const af_Stats_Data* data);
 
-// Window helpers no caller uses yet: a block rectangle {x0, x1, y0, y1} grown by the multi-window
+// Window helpers no caller uses: a block rectangle {x0, x1, y0, y1} grown by the multi-window
 // extension against a bounding rectangle {x, y, w, h}; a rectangle {x, y, w, h} shrunk to
 // percent of its size about its centre, as the centre sub-window is, w and h within 0..max.
 void Stats_ExtendRect(uint16_t rect[4], int32_t ext_x, int32_t ext_y, const int32_t bound[4]);

@@ -1,5 +1,6 @@
-// Window helpers and limits no caller uses yet: the multi-window extension and the centre
-// sub-window rule on any rectangle, and the limits of the statistics geometry.
+// Window helpers and limits: the multi-window extension and the centre sub-window rule on any
+// rectangle (in these rectangle forms no caller uses them), and the limits of the statistics
+// geometry.
 #include "af_stats_afo.h"
 #include "af_stats_config.h"
 #include "af_stats_getters.h"

@@ -189,6 +189,24 @@ TEST(AfFrameHost, LockAndUnlockByModeAndState) {
     }
 }
 
+// The frame's closing line prints the spot window the statistics set-up laid out, in image
+// pixels: none on the first frame (its set-up ran before any geometry was known), then the
+// normal mode's spot, the whole 4000 x 3000 frame of the 16 x 12 block grid.
+TEST(AfFrameHost, ClosingLinePrintsTheSpotWindow) {
+    Device dev(1);
+    dev.set_mode(6);
+    af_AfoConfig& c = dev.frame.setup.config;
+    c.blk_num_x = 16;
+    c.blk_num_y = 12;
+    c.blk_sz_x = c.blk_sz_y = 8;
+    c.afo_stride = 16;
+    dev.run();
+    EXPECT_EQ(lines_containing("spot_win (0,0,0,0)\n").size(), 1u);
+    cam3a_test::LoggerCapture::clear();
+    dev.run();
+    EXPECT_EQ(lines_containing("spot_win (0,0,4000,3000)\n").size(), 1u) << ::testing::PrintToString(lines_containing("spot_win"));
+}
+
 // AF_SET_MODE: 9 is stored as 2; an empty list gives mode 12, which runs nothing and logs the
 // invalid mode every frame while the lens stays where it is; a mode word beyond int32 too.
 TEST(AfFrameHost, SetModeEdges) {
@@ -207,12 +225,13 @@ TEST(AfFrameHost, SetModeEdges) {
     EXPECT_EQ(dev.frame.out.focus_pos, 420);
     dev.set_mode(0xfffffff0u);
     EXPECT_EQ(lines_containing("[Cmd_setAFMode][Mode] From 12 to 12\n").size(), 1u);
-    // The local full scan without its manual-focus run: the mode run reports it, once a frame.
+    // The local full scan without its manual-focus run: the mode run and the search type report
+    // it, as for any mode they do not know.
     dev.set_mode(11);
     cam3a_test::LoggerCapture::clear();
     dev.run();
     dev.run();
-    EXPECT_EQ(lines_containing("INVALID AF MODE 11 !!!\n").size(), 2u);
+    EXPECT_EQ(lines_containing("INVALID AF MODE 11 !!!\n").size(), 4u);
     EXPECT_EQ(dev.frame.out.focus_pos, 420);
 }
 

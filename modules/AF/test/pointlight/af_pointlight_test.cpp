@@ -91,8 +91,8 @@ TEST(PointLightFrame, RunStartAndReset) {
         const af_PointLight_RunRange range{100, 900};
         EXPECT_EQ(PointLight_StartRun(pl.data.get(), &range), enabled);
         EXPECT_EQ(pl.s().in.sample_index, enabled ? 0 : 5);
-        EXPECT_EQ(pl.s().focus_range[0], enabled ? 100 : 0);
-        EXPECT_EQ(pl.s().focus_range[1], enabled ? 900 : 0);
+        EXPECT_EQ(pl.s().in.reset_pos[0], enabled ? 100 : 0);
+        EXPECT_EQ(pl.s().in.reset_pos[1], enabled ? 900 : 0);
         pl.s().prepare_kind = kAfPointLightPrepareHybrid;
         pl.s().target_pos = 500;
         EXPECT_EQ(PointLight_ResetForRun(pl.data.get()), 4);
@@ -755,6 +755,42 @@ TEST(PointLightStats, AbnormalAreaChangeRestartsTheExtremes) {
     EXPECT_EQ(c.tarea_min, 1000 * 210);
     EXPECT_EQ(c.warea_ratio, wa1 * 100 / (wa1 + 1));
     EXPECT_EQ(c.sample_count, 2);
+}
+
+// An area drop judged abnormal logs the denominators it was judged by, the scan's largest areas
+// before the extremes restart at the sample (not the restarted ones, the sample's own).
+TEST(PointLightStats, AbnormalAreaDropLogsTheDenominatorsItJudged) {
+    af_test::install(1);
+    Pl pl;
+    pl.p().abnormal_ratio_th = 10000;  // the ratio rule stays out of it
+    pl.sample(0, 31, 1, 1000);
+    LoggerCapture::clear();
+    pl.sample(1, 20, 1, 10);
+    const int64_t wa0 = 3000000LL * 324;
+    const std::string want = "[pl_stats]  abnormal area/satcnt change. scnt_deno=" + std::to_string(1000 * 210) +
+                             ", area_deno=" + std::to_string(wa0) + ",";
+    EXPECT_EQ(LoggerCapture::linesWith(want.c_str()).size(), 1u) << ::testing::PrintToString(LoggerCapture::lines());
+    EXPECT_EQ(pl.s().scan.tarea_max, 10 * 210);  // the extremes restarted at the sample
+}
+
+// A weighted-area ratio jump restarts the scan over the run's focus range: the lens-position
+// trackers start empty (maximum at the range's minimum, minimum at its maximum) and take the
+// sample's position, as every other restart of a run does.
+TEST(PointLightStats, AbnormalRatioRestartsOverTheRunsRange) {
+    Pl pl;
+    pl.p().pl_fs = 1;
+    pl.p().abnormal_warea_th = 1000;  // the area rule stays out of it
+    pl.p().abnormal_tarea_th = 1000;
+    pl.p().abnormal_ratio_th = 100;
+    const af_PointLight_RunRange range{100, 900};
+    ASSERT_EQ(PointLight_StartRun(pl.data.get(), &range), 1);
+    pl.s().in.cur_pos = 300;
+    pl.sample(0, 31, 1, 1000);
+    pl.s().in.cur_pos = 340;
+    pl.sample(1, 20, 1, 1000);  // the weighted area falls: the ratio leaps from 99 to far above
+    EXPECT_EQ(pl.s().in.sample_index, 0);  // the scan restarted
+    EXPECT_EQ(pl.s().scan.pos_max, 100);
+    EXPECT_EQ(pl.s().scan.pos_min, 900);
 }
 
 TEST(PointLightStats, StateDropsToOneWhenTheSaturatedAreaVanishes) {

@@ -1440,3 +1440,74 @@ TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     EXPECT_EQ(last_value(list, 31), 200);
     EXPECT_EQ(last_value(list, 32), 800);
 }
+
+namespace {
+
+// A focus table of 30 entries, 24 DAC apart from 100, and the single-AF contrast search's steps
+// at `g_search_step` % of the search range: small steps take the walk's takeover late.
+int32_t g_search_step = 0;
+void thirty_entry_table(af_NvramData* block) {
+    cam3a_camera::edit_block<af_calitable_View>(block->calitable, [](af_calitable_View& v) {
+        v.norm_num = 30;
+        for (int32_t i = 0; i < 30; ++i) v.pos[i] = 100 + 24 * i;
+    });
+    cam3a_camera::edit_block<af_search_View>(block->search, [](af_search_View& v) { v.StepSizeMaxSearch = g_search_step; });
+}
+
+// The search's steps as the walk takes over: the steps before the first walk line (the contrast
+// search's), and whether the step index ran past the sample slots.
+struct TakeoverLog {
+    int32_t steps = 0;      // search steps so far ("[Speed][DYTH]")
+    int32_t takeover = -1;  // the contrast search's steps before the walk's first
+    int32_t exceeded = 0;   // "exceed maximun of steps" lines
+};
+TakeoverLog* g_takeover = nullptr;
+int keep_takeover(const char* line) {
+    if (!g_takeover) return 0;
+    TakeoverLog& t = *g_takeover;
+    if (strstr(line, "[Speed][DYTH]AFing")) ++t.steps;
+    if (strstr(line, "exceed maximun of steps")) ++t.exceeded;
+    if (t.takeover < 0 && (strncmp(line, "[PLF Mov]", 9) == 0 || strncmp(line, "[PLF DIRCHG", 11) == 0 ||
+                           strncmp(line, "[PLF Stop", 9) == 0))
+        t.takeover = t.steps - 1;
+    return 0;
+}
+
+}  // namespace
+
+// Lamps at night with a focus table of 30 entries, where the contrast search's small steps bring
+// the lamps into view (and the point-light walk in) late, far from their focus: the walk ends at
+// the lamps' focus without the step index passing the last of the 30 sample slots. (Keeping the
+// search's index, the walk's index ran past slot 29 and its minimum tests compared samples written
+// at other indices: it ended 66 codes short, at 574, and at 599 for lamps at 790.)
+TEST(AfScenarioPointLight, LongTableLateTakeoverEndsAtTheLamps) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        int32_t sharpest, start, step;
+    } cases[] = {{640, 250, 2}, {790, 100, 3}, {790, 250, 2}};
+    for (const Case& c : cases) {
+        const std::string id = "lamps at " + std::to_string(c.sharpest) + " from " + std::to_string(c.start);
+        cam3a_camera::af_scenario::Setup s;
+        s.family = Family::Night;
+        s.night = true;
+        s.lux = 20.0;
+        s.sharpest = c.sharpest;
+        s.start = c.start;
+        s.frames = 90;
+        g_search_step = c.step;
+        s.tune = thirty_entry_table;
+        TakeoverLog log;
+        g_takeover = &log;
+        log_watch().forward = keep_takeover;
+        ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+        log_watch().forward = nullptr;
+        g_takeover = nullptr;
+        measure(r);
+        // Taken over this late, a walk of the table's 30 entries needs more slots than are left.
+        EXPECT_GE(log.takeover, 7) << id;
+        EXPECT_EQ(log.exceeded, 0) << id;
+        EXPECT_LE(std::abs(r.m.final_pos - c.sharpest), 8) << id << ": ended at " << r.m.final_pos;
+        EXPECT_GE(r.m.sharpness, 92.0) << id;
+    }
+}

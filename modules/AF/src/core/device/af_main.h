@@ -419,7 +419,8 @@ struct af_MainDebug {
     af_DebugItem items[kAfDebugItemCount];
     uint8_t area[kAfDebugDataSize];  // the items' bytes
     uint8_t pack_buffer[kAfDebugPackBufferSize];
-    // Words the host's request adds to the list; the state machine writes them, 0 until it does.
+    // Words the host's request adds to the list while their gates are set. Nothing the library
+    // keeps writes them: both gates stay 0 and neither record goes out.
     int32_t id177_gate;       // id 177 goes out while this is positive
     int32_t id177_value;
     int32_t id315_enable;     // the group 315 record goes out while this is non-zero
@@ -530,7 +531,8 @@ struct af_MainSearch {
     int32_t lens_command;               // the focus position the host was given last frame (0 before any)
     int32_t hold_word;                  // the contrast search's hold override; no record gives it: 0
     int32_t ignore_pos;                 // positive: the search end takes its target as reached; no record gives it: 0
-    int32_t curve_range;                // the hybrid's curve range of the frame (the hybrid exchange's); no writer yet
+    int32_t curve_range;                // the hybrid's curve range of the frame, copied by the hybrid exchange;
+                                        // the search step's macro-scene test reads it
     AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
     af_MainCali cali;
     af_MainFineSearch fine;             // the hybrid fine search

@@ -157,11 +157,13 @@ void log_frame_out(const af_Device& dev, const af_Main_Data& main, const af_Hand
                  "searchRange (%d,%d), camA=%d, post=%d,",
                  out.caf_searching, out.caf_ev_diff_req, out.caf_evdiff_x1000, f.equiv_pos, out.posture_dac,
                  out.thermal_pos, out.search_min, out.search_max, main.locks.init.camera_id, 0);
+    // The spot window as the last set-up laid it out, in image pixels.
+    const af_Rect spot = dev.stats ? f.stats_record.spot_window : af_Rect{};
     af_log_print("pos=(%d->%d)/(%d->%d), zec_cfg_pos:%d,  fv=%ld pd_win (%d,%d,%d,%d),ROIcfg (%d,%d,%d,%d),spot_win "
                  "(%d,%d,%d,%d)\n",
                  in.cur_pos, out.focus_pos, in.zoom_pos, out.zoom_pos, 0, static_cast<long>(out.fv), out.pd_win.x,
-                 out.pd_win.y, out.pd_win.w, out.pd_win.h, hw.region[0], hw.region[1], hw.region[2], hw.region[3], 0, 0,
-                 0, 0);
+                 out.pd_win.y, out.pd_win.w, out.pd_win.h, hw.region[0], hw.region[1], hw.region[2], hw.region[3], spot.x,
+                 spot.y, spot.w, spot.h);
     if (main.slots.show_info_mode & 4) af_log_print("[AFShowItem][FV]%ld\n", static_cast<long>(out.fv));
 }
 
@@ -340,7 +342,7 @@ void lens_timing(const af_Device& dev, af_Main_Data& main, const af_HandleInput&
 void run_mode(const af_Device& dev, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     // The local full scan runs only while its manual-focus run is active; idle, mode 11 is no
-    // mode this step knows and says so below.
+    // mode this step knows and says so below (and the search type's step once more).
     if (mode == kAfModeLocalFullScan && mf_state(main) != 0) {
         AF_RunLocalFullScanStep(dev);
         return;
@@ -386,9 +388,8 @@ void set_search_type(const af_Device& dev, af_Main_Data& main) {
         }
     } else if (mode == kAfModeCalibration) {
         AF_SetSearchType(dev, state != AF_STATE_IDLE ? 3 : 0);
-    } else if (mode != kAfModeLocalFullScan) {
-        // Mode 11 keeps the search type its scan step set, and idle it was reported by the mode
-        // run already: one line a frame, not two.
+    } else {
+        // No search type of its own: mode 11 too (its scan step sets the type while it runs).
         AF_LOG("INVALID AF MODE %d !!!\n", mode);
     }
     AF_GetSearchType(dev);
@@ -480,7 +481,7 @@ void finish_outputs(const af_Device& dev, af_Main_Data& main, bool local_scan_ra
     }
     // The lens-at-target check between the far and the macro position: within the hybrid's target
     // limit (percent of the table span, here per mille) of a PD target stronger than the strong
-    // threshold in use. Nothing reads its flag yet.
+    // threshold in use. Nothing reads its flag.
     if (const af_Hybrid_Data* hybrid = dev.hybrid) {
         int32_t at_target = 0;
         const int32_t macro = out.macro_pos;

@@ -229,6 +229,9 @@ void HandleObjectTrackingInput(const af_Device& dev, const af_HandleInput* in, c
     r.scene_words[1] = sw.masked_change;
     r.scene_words[2] = sw.masked_stable;
     r.scene_words[3] = sw.refocus_target;
+    // A point light found during the hybrid move takes the background estimate for the full
+    // centre (and touch) window until the next run starts.
+    r.full_cen_bg = main->flow.bg_to_full;
     r.ai_frame = dev.aiseg ? main->flow.aiseg_record.frame : nullptr;
     af_md_RunFrame(&fc.md_context, &r, &fc.md_output);
     // The object block the scene judges read: an external tracker's object as the tracking

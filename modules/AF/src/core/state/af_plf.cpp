@@ -269,6 +269,17 @@ struct Walk {
     }
 };
 
+// Whether the walk decides the search step: point-light AF enabled and a point-light scene (or
+// the search mode that walks whatever the scene).
+bool walk_runs(const af_PointLight_WalkValues& v, int32_t search_mode) {
+    return v.enabled && (v.scene || search_mode == 1);
+}
+bool walk_runs(const af_PointLight_Data* pl, int32_t search_mode) {
+    af_PointLight_WalkValues v;
+    PointLight_GetWalkValues(pl, &v);
+    return walk_runs(v, search_mode);
+}
+
 // The statistics window's frame record and the point-light module's frame input made of it;
 // false (a zero window) without the modules.
 bool frame_window(const af_Device& dev, int32_t window, int32_t index, af_Stats_FrameWindow* w,
@@ -307,7 +318,9 @@ void AF_PlFeed(const af_Device& dev) {
     af_Stats_FrameWindow win{};
     feed.has_frame = frame_window(dev, sw.window, sw.index, &win, &feed.frame) ? 1 : 0;
     af_PointLight_StepSample& in = feed.sample;
-    in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
+    // The step's sample slot: the search step's index, wrapped as the step wraps it.
+    const int32_t step = f.step_index > 0 ? f.step_index : 0;
+    in.index = step % kAfSearchSteps;
     in.iso = f.iso;
     in.lv = main->control.lv;
     in.angle = main->control.tilt;
@@ -333,6 +346,19 @@ void AF_PlFeed(const af_Device& dev) {
     feed.flash = f.flash ? 1 : 0;
     af_PointLight_FeedOut out{};
     PointLight_FeedStep(pl, &feed, &out);
+    // A walk taking over from a contrast search keeps the search's index (and its samples) while
+    // the slots left hold a whole walk. Otherwise its moves would take the index past the last
+    // sample slot and its tests would compare samples written at other indices: its scan starts
+    // here instead, this sample the first of it, as after its direction change.
+    if (step > 0 && f.plf_pass == 0 && w.moves == 0 && int64_t{step} + show_table(dev).count > kAfSearchSteps &&
+        walk_runs(pl, w.search_mode)) {
+        PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
+        in.index = 0;
+        feed.may_enter = 0;
+        af_PointLight_FeedOut again{};
+        PointLight_FeedStep(pl, &feed, &again);
+        f.step_index = 0;
+    }
     w.prev_scnt = out.prev_scnt;
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
     const int32_t word = stats ? f.stats_record.debug_word : 0;
@@ -394,9 +420,8 @@ int32_t AF_PlfSearchStep(const af_Device& dev, int32_t i, int32_t p) {
     // The scan values are taken once: whether the walk runs, and what its step decides on.
     af_PointLight_WalkValues v;
     PointLight_GetWalkValues(pl, &v);
-    if (!v.enabled) return 0;
     const int32_t mode = main->flow.plf.search_mode;
-    if (!v.scene && mode != 1) return 0;
+    if (!walk_runs(v, mode)) return 0;
     walk_step(dev, main, v, i, p);
     AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
     return 1;
