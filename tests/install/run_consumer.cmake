@@ -1,5 +1,5 @@
-# cmake -P script: install; check the libraries' file names, SONAMEs and versions, and the
-# notices; build the consumer through find_package and through plain pkg-config; run it on the
+# cmake -P script: install; check the libraries' file names, SONAMEs and versions, the versions of
+# the CMake package and the pkg-config files, and the notices; build the consumer through find_package and through plain pkg-config; run it on the
 # demo's tuning and without a tuning; check docs/api.md's statements with the contract program
 # built beside it.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -55,6 +55,10 @@ endforeach()
 file(READ "${prefix}/lib/pkgconfig/merrow.pc" pc)
 if(NOT pc MATCHES "\nVersion: ${version}\n")
   message(FATAL_ERROR "merrow.pc is not version ${version}:\n${pc}")
+endif()
+file(READ "${prefix}/lib/cmake/camera3a/camera3aConfigVersion.cmake" package)
+if(NOT package MATCHES "\nset\\(PACKAGE_VERSION \"${version}\"\\)\n")
+  message(FATAL_ERROR "the CMake package is not version ${version}")
 endif()
 
 # The call contract the headers point to, the licence, the notice and the changelog; the
