@@ -1,7 +1,7 @@
 # cmake -P script: install; check the libraries' file names, SONAMEs and versions, the versions of
-# the CMake package and the pkg-config files, and the notices; build the consumer through find_package and through plain pkg-config; run it on the
-# demo's tuning and without a tuning; check docs/api.md's statements with the contract program
-# built beside it.
+# the CMake package and the pkg-config files, and the notices; build the consumer through
+# find_package and through plain pkg-config; run it on the demo's tuning and without a tuning;
+# check docs/api.md's statements with the contract program built beside it.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(version "${PROJECT_VERSION}")

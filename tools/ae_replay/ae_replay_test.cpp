@@ -299,7 +299,8 @@ TEST_F(ReplayTest, ProgramRefusesAnInputItCannotRead) {
         {record_, bin_file, db_, "ae_replay: cannot read the item folder " + bin_file + "/bin: not a folder"},
         {record_, dump_, dir_.file("none"),
          "ae_replay: cannot read the map database " + dir_.file("none") + "/ParameterDB.db" + missing},
-        {record_, dump_, db_, "ae_replay: cannot read the parameter database " + db_ + "/ae/ParameterDB_ae.db" + missing},
+        {record_, dump_, db_,
+         "ae_replay: cannot read the parameter database " + db_ + "/ae/ParameterDB_ae.db" + missing},
         {record_, dump_, db_, ""},
     };
     for (const auto& c : cases) {
@@ -308,8 +309,10 @@ TEST_F(ReplayTest, ProgramRefusesAnInputItCannotRead) {
             ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
             ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
         }
-        const std::string command = std::string(CAM3A_PROGRAM_ae_replay) + " -log 0 -f " + c.dump + " -d " + c.record +
-                                    " -db " + c.db + " > " + dir_.file("out.txt") + " 2> " + dir_.file("err.txt");
+        using cam3a_test::shellWord;
+        const std::string command = shellWord(CAM3A_PROGRAM_ae_replay) + " -log 0 -f " + shellWord(c.dump) + " -d " +
+                                    shellWord(c.record) + " -db " + shellWord(c.db) + " > " +
+                                    shellWord(dir_.file("out.txt")) + " 2> " + shellWord(dir_.file("err.txt"));
         const int status = std::system(command.c_str());
         if (c.line.empty()) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(dir_.file("err.txt"));

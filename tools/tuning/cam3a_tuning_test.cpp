@@ -476,14 +476,16 @@ TEST_F(TuningDump, DocumentedExamplesRun) {
     // The command with the document's program folder and temporary folder swapped for this run's,
     // in one pass over the document's own text: a path put in is never searched again, so a build
     // or scratch folder whose path holds "/tmp/t" (a clone under mktemp -d) or "build/bin/" stays
-    // as it is.
+    // as it is, and each goes in as one shell word.
     const auto localised = [](const std::string& command, const std::string& work) {
-        const std::pair<std::string, std::string> swaps[] = {{"build/bin/", cam3a_demo::program_folder() + "/"},
-                                                             {"/tmp/t", work + "/t"}};
+        const std::pair<std::string, std::string> swaps[] = {
+            {"build/bin/", cam3a_test::shellWord(cam3a_demo::program_folder()) + "/"},
+            {"/tmp/t", cam3a_test::shellWord(work) + "/t"}};
         std::string out;
         for (size_t at = 0; at < command.size();) {
-            const auto* swap = std::find_if(std::begin(swaps), std::end(swaps),
-                                            [&](const auto& s) { return command.compare(at, s.first.size(), s.first) == 0; });
+            const auto* swap = std::find_if(std::begin(swaps), std::end(swaps), [&](const auto& s) {
+                return command.compare(at, s.first.size(), s.first) == 0;
+            });
             if (swap == std::end(swaps)) {
                 out += command[at++];
             } else {
@@ -501,8 +503,8 @@ TEST_F(TuningDump, DocumentedExamplesRun) {
         for (const std::string& command : commands) {
             SCOPED_TRACE(command);
             const std::string line = localised(command, work.path());
-            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", "cd '" + work.path() + "' && " + line}, io.file("out"),
-                                                      io.file("err"));
+            const std::string in_work = "cd " + cam3a_test::shellWord(work.path()) + " && " + line;
+            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", in_work}, io.file("out"), io.file("err"));
             if (command.rfind("diff ", 0) == 0) {
                 EXPECT_EQ(r.status, 1) << r.err;
                 for (const std::string& l : lines(r.out)) {

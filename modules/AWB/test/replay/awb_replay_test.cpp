@@ -375,9 +375,10 @@ TEST_F(AwbReplay, ProgramReplaysFromItsArguments) {
     ASSERT_EQ(mkdir(dir.file("db/awb").c_str(), 0700), 0);
     ASSERT_TRUE(cam3a_test::writeFile(dir.file("db/ParameterDB.db"), ""));
     ASSERT_TRUE(cam3a_test::writeFile(dir.file("db/awb/ParameterDB_awb.db"), ""));
-    const std::string program = CAM3A_PROGRAM_awb_replay;
-    const std::string run = program + " -log 0 -f " + dir.file("data") + " -d " + dir.file("list_cd.csv") + " -db " +
-                            dir.file("db") + " > out.txt";
+    using cam3a_test::shellWord;
+    const std::string program = shellWord(CAM3A_PROGRAM_awb_replay);
+    const std::string run = program + " -log 0 -f " + shellWord(dir.file("data")) + " -d " +
+                            shellWord(dir.file("list_cd.csv")) + " -db " + shellWord(dir.file("db")) + " > out.txt";
     EXPECT_EQ(std::system(run.c_str()), 0);
     read_logs();
     EXPECT_EQ(tests(), Lines{"Test #1 AWB_ALGO_CTRL_SET_MODE Pass"});
@@ -422,9 +423,10 @@ TEST_F(AwbReplay, ProgramRefusesAnInputItCannotRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::string command = std::string(CAM3A_PROGRAM_awb_replay) + " -log 0 -f " + c.data + " -d " + c.list +
-                                    (c.db.empty() ? "" : " -db " + c.db) + " > " + dir.file("out.txt") + " 2> " +
-                                    dir.file("err.txt");
+        using cam3a_test::shellWord;
+        const std::string command = shellWord(CAM3A_PROGRAM_awb_replay) + " -log 0 -f " + shellWord(c.data) + " -d " +
+                                    shellWord(c.list) + (c.db.empty() ? "" : " -db " + shellWord(c.db)) + " > " +
+                                    shellWord(dir.file("out.txt")) + " 2> " + shellWord(dir.file("err.txt"));
         const int status = std::system(command.c_str());
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(cam3a_test::readFile(dir.file("err.txt")), c.line + "\n");
