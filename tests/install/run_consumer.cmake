@@ -1,7 +1,7 @@
-# cmake -P script: install; check the libraries' file names, SONAMEs and versions, and the
-# notices; build the consumer through find_package and through plain pkg-config; run it on the
-# demo's tuning and without a tuning; check docs/api.md's statements with the contract program
-# built beside it.
+# cmake -P script: install; check the libraries' file names, SONAMEs and versions, the versions of
+# the CMake package and the pkg-config files, and the notices; build the consumer through
+# find_package and through plain pkg-config; run it on the demo's tuning and without a tuning;
+# check docs/api.md's statements with the contract program built beside it.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(version "${PROJECT_VERSION}")
@@ -55,6 +55,10 @@ endforeach()
 file(READ "${prefix}/lib/pkgconfig/merrow.pc" pc)
 if(NOT pc MATCHES "\nVersion: ${version}\n")
   message(FATAL_ERROR "merrow.pc is not version ${version}:\n${pc}")
+endif()
+file(READ "${prefix}/lib/cmake/camera3a/camera3aConfigVersion.cmake" package)
+if(NOT package MATCHES "\nset\\(PACKAGE_VERSION \"${version}\"\\)\n")
+  message(FATAL_ERROR "the CMake package is not version ${version}")
 endif()
 
 # The call contract the headers point to, the licence, the notice and the changelog; the
@@ -205,6 +209,22 @@ set(statements
   "| AE frame 16: exposed 30.000 ms, metered 0 of target 512, decided 30.000 ms gain 168.00"
   "a zeroed AWB NVRAM block: every main call answers E_LIBTINDLE_STATISTIC_ERROR"
   "awb zeroed nvram: main result 0x80000302"
+  "reload before a set was loaded: Load DB data fail(0x80000305) on the error log, AWB_OK, output 0, 0, 0"
+  "awb reload before a set: result 0x00000000, loaded 0 0 0, line \"[0][awb_load_db_data] Load DB data fail(0x80000305)\""
+  "reload 0: the set the key selects, output 1, the id before (0 for none), the new id"
+  "awb key: result 0x00000000, loaded 1 0 1, line \"\", accessor \"\""
+  "reload 1 with a set loaded: that set applied again, output 1, the id, the id, with the accessor's line for the lite group"
+  "awb reload: result 0x00000000, loaded 1 1 1, line \"\", accessor \"[ERROR][DBAccessor] awb_db_DBHandle: no row matches the condition\""
+  "a key the database does not hold, without rules: AWB_OK, the set stays (output 0, 0, the id), the accessor's database-is-not-open line"
+  "awb key not held: result 0x00000000, loaded 0 0 1, line \"\", accessor \"[ERROR][DBAccessor] awb_db_DBHandle: database is not open\""
+  "calibration gains of 0: the raw pregain 1.0"
+  "awb calibration gains 0: raw pregain 512 512 512"
+  "unit (520, 512, 500) over golden (512, 512, 512) with otp_word0 1 gives the raw pregain (520, 512, 500)"
+  "awb calibration gains 520 512 500 over 512, gain set 1: raw pregain 520 512 500"
+  "a gain-set number of 0: uncalibrated"
+  "awb calibration gains 520 512 500 over 512, gain set 0: raw pregain 512 512 512"
+  "counts with sums to match read the same averages (16 as 64), and the demo's tuning reads every block from its sums over its counts"
+  "counts 16, sums to match: the same gains, R sums of 32: other gains"
   "AF_SET_MODE keeps the number given, except 9, which reads 2"
   "af modes: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:2 10:10 11:11 12:12 99:99\n")
 run("${WORK_DIR}/cmake-build/contract" "${tuning}")

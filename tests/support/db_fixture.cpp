@@ -223,6 +223,12 @@ std::vector<std::string> listFolder(const std::string& path) {
     return names;
 }
 
+std::string shellWord(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 FileSnapshot snapshotFile(const std::string& path, const std::string& folder) {
     FileSnapshot s;
     s.bytes = readFile(path);

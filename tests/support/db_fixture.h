@@ -80,6 +80,10 @@ struct FileTime {
 // The names in a folder, sorted (without "." and "..").
 std::vector<std::string> listFolder(const std::string& path);
 
+// `text` as one word of a shell command line (in single quotes), so that a path with blanks or
+// quotes in it, a clone's wherever it lives, stays one argument.
+std::string shellWord(const std::string& text);
+
 // A file as it was: its bytes and modification time, and what its folder held. A file that
 // nothing wrote compares equal with its earlier snapshot.
 struct FileSnapshot {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -269,6 +270,60 @@ TEST_F(ReplayTest, UnreadableRecordFileEndsTheRun) {
     ASSERT_EQ(run({"ae_replay", "-log", "1", "-f", dump_, "-d", record_, "-db", db_}), -1);
     EXPECT_EQ(output("test_log_"), "Open dump file " + record_ + " error\n");
     EXPECT_TRUE(g_calls.empty());
+}
+
+// The program checks its inputs before the harness creates a file: an input it cannot read gives
+// one line on standard error naming it and exit 1, with nothing on standard output and no file
+// in the working folder. With every input readable it replays (an empty record file, empty
+// database files) and leaves its four output files.
+TEST_F(ReplayTest, ProgramRefusesAnInputItCannotRead) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_TRUE(writeFile(record_, ""));
+    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
+    const std::string no_bin = dir_.file("no_bin"), bin_file = dir_.file("bin_file");
+    ASSERT_EQ(mkdir(no_bin.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(bin_file.c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(bin_file + "/bin", ""));
+    const std::string missing = ": No such file or directory";
+    const struct {
+        std::string record, dump, db;
+        std::string line;  // empty: the replay runs
+    } cases[] = {
+        {dir_.file("missing.csv"), dump_, db_,
+         "ae_replay: cannot read the record file " + dir_.file("missing.csv") + missing},
+        {dump_, dump_, db_, "ae_replay: cannot read the record file " + dump_ + ": a folder, not a file"},
+        {record_, no_bin, db_, "ae_replay: cannot read the item folder " + no_bin + "/bin" + missing},
+        {record_, bin_file, db_, "ae_replay: cannot read the item folder " + bin_file + "/bin: not a folder"},
+        {record_, dump_, dir_.file("none"),
+         "ae_replay: cannot read the map database " + dir_.file("none") + "/ParameterDB.db" + missing},
+        {record_, dump_, db_,
+         "ae_replay: cannot read the parameter database " + db_ + "/ae/ParameterDB_ae.db" + missing},
+        {record_, dump_, db_, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.line.empty()) {
+            ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
+            ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+        }
+        using cam3a_test::shellWord;
+        const std::string command = shellWord(CAM3A_PROGRAM_ae_replay) + " -log 0 -f " + shellWord(c.dump) + " -d " +
+                                    shellWord(c.record) + " -db " + shellWord(c.db) + " > " +
+                                    shellWord(dir_.file("out.txt")) + " 2> " + shellWord(dir_.file("err.txt"));
+        const int status = std::system(command.c_str());
+        if (c.line.empty()) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(dir_.file("err.txt"));
+            EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(readFile(dir_.file("err.txt")), c.line + "\n");
+        EXPECT_EQ(readFile(dir_.file("out.txt")), "");
+        EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
+    }
 }
 
 // A record file without lines still sweeps the exposure table, from empty kept records, and

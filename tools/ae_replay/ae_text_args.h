@@ -1,5 +1,5 @@
-// Text helpers of the offline replay harness: splitting a record line into fields and finding a
-// command-line option.
+// Text helpers of the offline replay harness and the replay programs: splitting a record line into
+// fields, finding a command-line option, checking an input named on the command line.
 #pragma once
 
 #include <stdint.h>
@@ -12,3 +12,8 @@ void split_string(char* text, const char* delimiters, char** tokens, int32_t* co
 // The index of the last of arguments[1..count-1] equal to name (exact, case-sensitive; missing
 // entries are skipped, entry 0 is the program name); -1 when there is none or count is below 2.
 int32_t find_string_arg(int32_t count, char** arguments, const char* name);
+
+// Whether the input at path can be read: a file (folder false) or a folder to take files from
+// (folder true). When it cannot, prints "<program>: cannot read <what> <path>: <reason>" as one
+// line on standard error and returns false.
+bool replay_input_readable(const char* program, const char* what, const char* path, bool folder);

@@ -1,10 +1,13 @@
 // Replays a white-balance API csv list through libtindle's replay harness:
 //   awb_replay -log <log switch> -f <data folder> -d <csv list> [-db <database folder>]
 // Writes the harness's test and main logs into the current folder; the summary line also goes to
-// standard output.
+// standard output. An input it cannot read stops it before it writes anything: one line on
+// standard error names the input, exit 1.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include "ae_text_args.h"
 #include "tindle.h"
@@ -39,17 +42,20 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
         return 2;
     }
+    const std::string map = db ? std::string(db) + "/ParameterDB.db" : std::string();
+    const std::string param = db ? std::string(db) + "/awb/ParameterDB_awb.db" : std::string();
+    if (db && (!copy_text(db_arg.map_path, map.c_str()) || !copy_text(db_arg.param_path, param.c_str()))) {
+        fprintf(stderr, "awb_replay: database folder path too long\n");
+        return 2;
+    }
+    if (!replay_input_readable("awb_replay", "the csv list", list, false) ||
+        !replay_input_readable("awb_replay", "the data folder", folder, true) ||
+        (db && (!replay_input_readable("awb_replay", "the map database", map.c_str(), false) ||
+                !replay_input_readable("awb_replay", "the parameter database", param.c_str(), false)))) {
+        return 1;
+    }
     // The library's default property reader takes its log switch from the environment.
     setenv("vendor.debug.awb.enable", log, 1);
-    if (db) {
-        char map[sizeof db_arg.map_path + 32], param[sizeof db_arg.param_path + 32];
-        snprintf(map, sizeof map, "%s/ParameterDB.db", db);
-        snprintf(param, sizeof param, "%s/awb/ParameterDB_awb.db", db);
-        if (!copy_text(db_arg.map_path, map) || !copy_text(db_arg.param_path, param)) {
-            fprintf(stderr, "awb_replay: database folder path too long\n");
-            return 2;
-        }
-    }
     if (awb_algo_api_test_create(kHarness) != AWB_OK) return 1;
     awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_OPEN, &open_arg, sizeof open_arg);
     if (db) awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_SET_DB_PATH, &db_arg, sizeof db_arg);

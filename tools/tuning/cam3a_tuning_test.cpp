@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ae_db_DBHandle.h"
@@ -470,9 +473,27 @@ TEST_F(TuningDump, DocumentedExamplesRun) {
         }
         return commands;
     };
-    const auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
-        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-        return s;
+    // The command with the document's program folder and temporary folder swapped for this run's,
+    // in one pass over the document's own text: a path put in is never searched again, so a build
+    // or scratch folder whose path holds "/tmp/t" (a clone under mktemp -d) or "build/bin/" stays
+    // as it is, and each goes in as one shell word.
+    const auto localised = [](const std::string& command, const std::string& work) {
+        const std::pair<std::string, std::string> swaps[] = {
+            {"build/bin/", cam3a_test::shellWord(cam3a_demo::program_folder()) + "/"},
+            {"/tmp/t", cam3a_test::shellWord(work) + "/t"}};
+        std::string out;
+        for (size_t at = 0; at < command.size();) {
+            const auto* swap = std::find_if(std::begin(swaps), std::end(swaps), [&](const auto& s) {
+                return command.compare(at, s.first.size(), s.first) == 0;
+            });
+            if (swap == std::end(swaps)) {
+                out += command[at++];
+            } else {
+                out += swap->second;
+                at += swap->first.size();
+            }
+        }
+        return out;
     };
     const std::vector<std::string> dumpDoc = commandsOf("tuning-dump.md", false), hostDoc = commandsOf("host.md", true);
     EXPECT_GE(dumpDoc.size(), 3u);
@@ -481,10 +502,9 @@ TEST_F(TuningDump, DocumentedExamplesRun) {
         ScratchDir work, io;
         for (const std::string& command : commands) {
             SCOPED_TRACE(command);
-            std::string line = replaceAll(command, "build/bin/", cam3a_demo::program_folder() + "/");
-            line = replaceAll(line, "/tmp/t", work.path() + "/t");
-            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", "cd '" + work.path() + "' && " + line}, io.file("out"),
-                                                      io.file("err"));
+            const std::string line = localised(command, work.path());
+            const std::string in_work = "cd " + cam3a_test::shellWord(work.path()) + " && " + line;
+            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", in_work}, io.file("out"), io.file("err"));
             if (command.rfind("diff ", 0) == 0) {
                 EXPECT_EQ(r.status, 1) << r.err;
                 for (const std::string& l : lines(r.out)) {

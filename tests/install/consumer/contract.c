@@ -42,6 +42,35 @@ static int lines_with(const char* text) {
     return n;
 }
 
+/* Standard output caught around the calls of one part of the check. */
+static struct {
+    FILE* file;
+    int saved;
+    char text[65536];
+} caught;
+
+static void catch_stdout(void) {
+    fflush(stdout);
+    caught.saved = dup(1);
+    caught.file = tmpfile();
+    if (caught.file) dup2(fileno(caught.file), 1);
+}
+
+/* What was caught, in caught.text. */
+static const char* caught_text(void) {
+    size_t got = 0;
+    fflush(stdout);
+    dup2(caught.saved, 1);
+    close(caught.saved);
+    if (caught.file) {
+        rewind(caught.file);
+        got = fread(caught.text, 1, sizeof caught.text - 1, caught.file);
+        fclose(caught.file);
+    }
+    caught.text[got] = '\0';
+    return caught.text;
+}
+
 /* AE_EXT_CTRL_GET_EV_INFO on 10 ms at 1x (entry 4), with entry 5 marked not valid and an EV of
  * 1234 that must come back as it was. */
 static void ev_info(uint32_t sensor, uint32_t in_size, const char* name) {
@@ -97,28 +126,16 @@ static void auto_exposure_calls(void) {
 /* The consumer's exposure run with `left` items left out: how many warning and error lines came,
  * the distinct ones by their function tag, and its 16th frame's line. */
 static void auto_exposure_run(const char* tuning, unsigned left, const char* name) {
-    static char out[65536];
-    FILE* f = tmpfile();
-    int saved, i;
-    size_t got = 0;
+    const char* out;
     const char* last;
-    fflush(stdout);
-    saved = dup(1);
-    if (f) dup2(fileno(f), 1);
+    int i;
+    catch_stdout();
     leave_out = left;
     watch_start();
     run_auto_exposure(tuning);
     leave_out = 0;
     log_watch = NULL;
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    if (f) {
-        rewind(f);
-        got = fread(out, 1, sizeof out - 1, f);
-        fclose(f);
-    }
-    out[got] = '\0';
+    out = caught_text();
     last = strstr(out, "AE frame 16:");
     printf("contract: %s: %d lines:", name, warnings);
     for (i = 0; i < watched_count; ++i) {
@@ -146,50 +163,139 @@ static void auto_focus_modes(const char* tuning) {
     af_Finalize(SENSOR, NULL, 0, NULL, NULL);
 }
 
+/* The last library line that holds `text` (up to 160 characters, without its line end). */
+static char awb_line[160];
+static const char* awb_line_text;
+static void watch_awb(const char* line) {
+    if (strstr(line, awb_line_text) == NULL) return;
+    snprintf(awb_line, sizeof awb_line, "%s", line);
+    awb_line[strcspn(awb_line, "\n")] = '\0';
+}
+
+/* libtindle started on the camera's head, as the consumer starts it, after `change` (may be
+ * NULL) changed the head; 0 when the camera's blocks are not in the tuning. */
+static int white_balance_open(const char* tuning, void (*change)(void)) {
+    if (!awb_camera_head(tuning)) return 0;
+    if (change) change();
+    return awb_start() == AWB_OK;
+}
+
+static void zero_nvram(void) { memset(wb.init_in.awb_nvram, 0, sizeof wb.init_in.awb_nvram); }
+
 /* libtindle on a zeroed NVRAM block (the statistic configuration kept): the main call's answer. */
 static void white_balance_zero_nvram(const char* tuning) {
-    static awb_init_input_t init_in;
-    static awb_output_t out;
-    awb_gain_t post[3];
-    awb_init_output_t init_out;
-    awb_ext_func functions;
-    awb_stat_info_t info;
-    awb_input_t in;
     uint8_t* aao = calloc(GRID_H, AWB_ROW_BYTES);
     const uint32_t grey[3] = {600, 700, 560};
-    char path[4096];
-    FILE* f = fopen(join(path, sizeof path, tuning, "awb/camera.bin"), "rb");
     int32_t result = 0;
-    if (!aao || !f || fread(&init_in, 1, offsetof(awb_init_input_t, awb_mode), f) == 0) {
-        printf("contract: awb zeroed nvram: no camera blocks\n");
-        if (f) fclose(f);
-        free(aao);
-        return;
-    }
-    fclose(f);
-    memset(init_in.awb_nvram, 0, sizeof init_in.awb_nvram);
-    init_in.awb_mode = 1;
-    memset(&functions, 0, sizeof functions);
-    functions.log = host_log_flag, functions.log2 = host_log, functions.logi = host_log_flag;
-    init_out.output = &out;
-    init_out.post_gain[0] = &post[0], init_out.post_gain[1] = &post[1], init_out.post_gain[2] = &post[2];
     log_watch = watch;
-    awb_algo_create((int32_t)SENSOR);
-    awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &functions, sizeof functions, NULL, 0);
-    awb_algo_init((int32_t)SENSOR, &init_in, &init_out);
-    awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, NULL, 0, NULL, 0);
-    grey_statistic(aao, grey);
-    memset(&info, 0, sizeof info);
-    info.magic = 1, info.data = aao, info.row_bytes = AWB_ROW_BYTES, info.hdr_ratio = 100, info.mode_bits = 8;
-    memset(&in, 0, sizeof in);
-    in.stat = aao, in.stat_line_size = AWB_ROW_BYTES, in.streaming = 1, in.magic = 1, in.lv = 130;
-    in.exposure_us = 33333, in.max_fps_x1000 = 30000;
-    awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, NULL, 0);
-    result = awb_algo_main((int32_t)SENSOR, &in, &out);
+    if (!aao || !white_balance_open(tuning, zero_nvram)) {
+        printf("contract: awb zeroed nvram: no camera blocks\n");
+    } else {
+        grey_statistic(aao, grey, full_window);
+        result = awb_frame(aao, 1);
+        printf("contract: awb zeroed nvram: main result 0x%08x\n", (unsigned)result);
+    }
     log_watch = NULL;
-    printf("contract: awb zeroed nvram: main result 0x%08x\n", (unsigned)result);
     awb_algo_destroy((int32_t)SENSOR);
     free(aao);
+}
+
+/* The key command's words: the reload word before a set was loaded and after, the set of the
+ * key, a sensor id the map does not hold. Each: the answer, the output, and the library's
+ * load line or the accessor's line. */
+static void white_balance_key(const char* tuning) {
+    static const struct {
+        const char* name;
+        int32_t sensor_id, reload;
+    } loads[] = {{"reload before a set", 1, 1}, {"key", 1, 0}, {"reload", 1, 1}, {"key not held", 7, 0}};
+    size_t i;
+    if (!white_balance_open(tuning, NULL)) {
+        printf("contract: awb key: no camera blocks\n");
+        awb_algo_destroy((int32_t)SENSOR);
+        return;
+    }
+    awb_line_text = "[awb_load_db_data]";
+    log_watch = watch_awb;
+    for (i = 0; i < sizeof loads / sizeof loads[0]; ++i) {
+        int32_t loaded[3];
+        int32_t result;
+        const char* accessor;
+        awb_line[0] = '\0';
+        catch_stdout();
+        result = awb_key_load(loads[i].sensor_id, loads[i].reload, loaded);
+        accessor = caught_text();
+        printf("contract: awb %s: result 0x%08x, loaded %d %d %d, line \"%s\", accessor \"%.*s\"\n", loads[i].name,
+               (unsigned)result, loaded[0], loaded[1], loaded[2], awb_line, (int)strcspn(accessor, "\n"), accessor);
+    }
+    log_watch = NULL;
+    awb_algo_destroy((int32_t)SENSOR);
+}
+
+/* The calibration gains at the NVRAM block's head: each frame's awb_info.raw_pregain. */
+static int32_t gain_set;
+static int32_t high_unit[3];
+static void calibrate(void) {
+    static const int32_t golden[3] = {512, 512, 512};
+    memcpy(wb.init_in.awb_nvram, high_unit, sizeof high_unit);
+    memcpy(wb.init_in.awb_nvram + sizeof high_unit, golden, sizeof golden);
+    wb.init_in.otp_word0 = gain_set;
+}
+
+static void white_balance_pregain(const char* tuning, const char* name, const int32_t unit[3], int32_t set) {
+    uint8_t* aao = calloc(GRID_H, AWB_ROW_BYTES);
+    int32_t loaded[3];
+    const awb_gain_t* p = &wb.out.awb_info.raw_pregain;
+    memcpy(high_unit, unit, sizeof high_unit);
+    gain_set = set;
+    if (!aao || !white_balance_open(tuning, calibrate) || awb_key_load(1, 0, loaded) != AWB_OK) {
+        printf("contract: %s: no set-up\n", name);
+    } else {
+        grey_statistic(aao, grey_d65, full_window);
+        awb_frame(aao, 1);
+        printf("contract: %s: raw pregain %d %d %d\n", name, p->r, p->g, p->b);
+    }
+    awb_algo_destroy((int32_t)SENSOR);
+    free(aao);
+}
+
+/* The gains of the last of the consumer's frames on its grey card with the pixel counts `count`
+ * (the sums to match) and, when `r_sum_of` is not 0, the R sums of that count instead; all 0 when
+ * the library could not be set up. */
+static awb_gain_t white_balance_counts(const char* tuning, const uint32_t count[3], uint32_t r_sum_of) {
+    uint8_t* aao = calloc(GRID_H, AWB_ROW_BYTES);
+    int32_t loaded[3];
+    awb_gain_t gains;
+    memset(&gains, 0, sizeof gains);
+    if (aao && white_balance_open(tuning, NULL) && awb_key_load(1, 0, loaded) == AWB_OK) {
+        uint32_t i;
+        int frame;
+        grey_statistic(aao, grey_d65, count);
+        for (i = 0; r_sum_of && i < GRID_W * GRID_H; ++i) put32(aao + 32u * i + 12, grey_d65[0] * r_sum_of);
+        for (frame = 1; frame <= AWB_FRAMES; ++frame) awb_frame(aao, frame);
+        gains = wb.out.pv_awb_gain;
+    }
+    awb_algo_destroy((int32_t)SENSOR);
+    free(aao);
+    return gains;
+}
+
+static int same_gains(const awb_gain_t* a, const awb_gain_t* b) { return a->r == b->r && a->g == b->g && a->b == b->b; }
+
+static void white_balance_calls(const char* tuning) {
+    static const int32_t none[3] = {0, 0, 0}, unit[3] = {520, 512, 500};
+    static const uint32_t sixteen[3] = {16, 16, 16};
+    awb_gain_t full, counts16, half_r;
+    white_balance_zero_nvram(tuning);
+    white_balance_key(tuning);
+    white_balance_pregain(tuning, "awb calibration gains 0", none, 1);
+    white_balance_pregain(tuning, "awb calibration gains 520 512 500 over 512, gain set 1", unit, 1);
+    white_balance_pregain(tuning, "awb calibration gains 520 512 500 over 512, gain set 0", unit, 0);
+    full = white_balance_counts(tuning, full_window, 0);
+    counts16 = white_balance_counts(tuning, sixteen, 0);
+    half_r = white_balance_counts(tuning, full_window, 32);
+    printf("contract: awb counts 64: gains R %d G %d B %d, counts 16, sums to match: %s, R sums of 32: %s\n",
+           full.r, full.g, full.b, same_gains(&full, &counts16) ? "the same gains" : "other gains",
+           same_gains(&full, &half_r) ? "the same gains" : "other gains");
 }
 
 int main(int argc, char** argv) {
@@ -205,7 +311,7 @@ int main(int argc, char** argv) {
     auto_exposure_run(argv[1], LEAVE_HIST_COUNTS, "ae without the histogram counts");
     auto_exposure_run(argv[1], LEAVE_STAT_EXP, "ae without the statistics exposure");
     auto_exposure_run(argv[1], LEAVE_STATE, "ae without the state item");
-    white_balance_zero_nvram(argv[1]);
+    white_balance_calls(argv[1]);
     auto_focus_modes(argv[1]);
     return 0;
 }

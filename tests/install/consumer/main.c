@@ -23,16 +23,17 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_init_items.h"
-#include "ae_report_types.h"
-#include "ae_stat_layout.h"
-#include "af_frame_items.h"
-#include "af_hw_items.h"
-#include "af_init_items.h"
-#include "corvin.h"
-#include "merrow.h"
-#include "sallow.h"
-#include "tindle.h"
+/* The installed headers by name alone: the package puts their folder on the include path. */
+#include <ae_init_items.h>
+#include <ae_report_types.h>
+#include <ae_stat_layout.h>
+#include <af_frame_items.h>
+#include <af_hw_items.h>
+#include <af_init_items.h>
+#include <corvin.h>
+#include <merrow.h>
+#include <sallow.h>
+#include <tindle.h>
 
 #define SENSOR 0u
 #define AE_FRAMES 16
@@ -282,104 +283,144 @@ static int run_auto_exposure(const char* tuning) {
 #define AWB_FRAMES 12
 #define AWB_ROW_BYTES (GRID_W * 32u)
 
-/* The scenario key the tuning's map database answers with its parameter set. */
+/* The scenario key the tuning's map database answers with its parameter set: every key id 1,
+ * `update` 1 (the set-up derived again from the loaded set), `reload` (the seventh id) 0. */
 typedef struct awb_key {
     int8_t update;
     int32_t ids[12];
 } awb_key;
 
 /* The default platform's AAO statistic of a grey card filling the frame: every block the same
- * black-subtracted averages, 16 pixels per channel, no light-source code from the ISP. */
-static void grey_statistic(uint8_t* aao, const uint32_t rgb[3]) {
+ * black-subtracted averages with the pixel counts `count` (64 each: every pixel of a 16 x 16
+ * window summed) and the sums to match, no light-source code from the ISP. */
+static void grey_statistic(uint8_t* aao, const uint32_t rgb[3], const uint32_t count[3]) {
     uint32_t i, c;
     memset(aao, 0, AWB_ROW_BYTES * GRID_H);
     for (i = 0; i < GRID_W * GRID_H; ++i) {
         uint8_t* block = aao + 32u * i;
         for (c = 0; c < 3; ++c) {
-            put32(block + 4 * c, (rgb[c] & 0x3FFFFu) | 16u << 22);
-            put32(block + 12 + 4 * c, (rgb[c] * 16u) & 0xFFFFFFFu);
+            put32(block + 4 * c, (rgb[c] & 0x3FFFFu) | (count[c] & 0x3FFu) << 22);
+            put32(block + 12 + 4 * c, (rgb[c] * count[c]) & 0xFFFFFFFu);
         }
-        put32(block + 20, ((rgb[2] * 16u) & 0xFFFFFFFu) | 15u << 28);
+        put32(block + 20, ((rgb[2] * count[2]) & 0xFFFFFFFu) | 15u << 28);
     }
 }
 
-static int run_white_balance(const char* tuning) {
-    /* The simulated colour camera (tools/camera/awb_color.h) sees an 18 % grey card under D65 as
-     * these black-subtracted averages: the inverse of the gains its calibration measured for D65
-     * (602, 512, 638 in Q9), green at 700 of 3,839. */
-    static const uint32_t grey_d65[3] = {700u * 512u / 602u, 700u, 700u * 512u / 638u};
-    static awb_init_input_t init_in;
-    static awb_output_t out;
+/* The simulated colour camera (tools/camera/awb_color.h) sees an 18 % grey card under D65 as
+ * these black-subtracted averages: the inverse of the gains its calibration measured for D65 (602,
+ * 512, 638 in Q9), green at 700 of 3,839. */
+static const uint32_t grey_d65[3] = {700u * 512u / 602u, 700u, 700u * 512u / 638u};
+static const uint32_t full_window[3] = {64u, 64u, 64u};
+
+/* The white balance's records, kept from call to call: the init input and the output and gains
+ * the init names. */
+static struct {
+    awb_init_input_t init_in;
+    awb_output_t out;
     awb_gain_t post[3];
-    awb_init_output_t init_out;
+} wb;
+
+/* The camera's NVRAM blocks and statistic configuration: the head of the init input, as the
+ * camera module's calibration data and the ISP give them (the demo writes its camera's into the
+ * tuning folder), with automatic white balance. 0 when it cannot be read. */
+static int awb_camera_head(const char* tuning) {
+    char path[4096];
+    const size_t head = offsetof(awb_init_input_t, awb_mode);
+    FILE* f = fopen(join(path, sizeof path, tuning, "awb/camera.bin"), "rb");
+    const size_t got = f ? fread(&wb.init_in, 1, head, f) : 0;
+    if (f) fclose(f);
+    if (got != head) {
+        fprintf(stderr, "AWB: cannot read the camera's blocks %s\n", path);
+        return 0;
+    }
+    wb.init_in.awb_mode = 1; /* automatic */
+    return 1;
+}
+
+/* create, callbacks, init (on wb.init_in; the databases found under the install root that
+ * ZOV_INSTALL_SLASH names), working buffers: AWB_OK when each took its call. */
+static int32_t awb_start(void) {
     awb_ext_func functions;
+    awb_init_output_t init_out;
+    int32_t result;
+    memset(&functions, 0, sizeof functions);
+    functions.log = host_log_flag, functions.log2 = host_log, functions.logi = host_log_flag;
+    memset(&wb.out, 0, sizeof wb.out);
+    memset(wb.post, 0, sizeof wb.post);
+    init_out.output = &wb.out;
+    init_out.post_gain[0] = &wb.post[0], init_out.post_gain[1] = &wb.post[1], init_out.post_gain[2] = &wb.post[2];
+    result = awb_algo_create((int32_t)SENSOR);
+    if (result == AWB_OK) {
+        result = awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &functions, sizeof functions,
+                               NULL, 0);
+    }
+    if (result == AWB_OK) result = awb_algo_init((int32_t)SENSOR, &wb.init_in, &init_out);
+    if (result == AWB_OK) result = awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, NULL, 0, NULL, 0);
+    return result;
+}
+
+/* The tuning by scenario key, with the sensor key id `sensor_id` and the reload word `reload`
+ * (the database's parameter set replaces the NVRAM blocks' tuning). `loaded` gets the output: 1
+ * when a set was applied, the set's id before and after. */
+static int32_t awb_key_load(int32_t sensor_id, int32_t reload, int32_t loaded[3]) {
     awb_key key;
-    int32_t loaded[3] = {0, 0, 0};
+    int i;
+    memset(&key, 0, sizeof key);
+    key.update = 1;
+    for (i = 0; i < 12; ++i) key.ids[i] = 1;
+    key.ids[1] = sensor_id;
+    key.ids[6] = reload;
+    loaded[0] = loaded[1] = loaded[2] = 0;
+    return awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded,
+                         3 * sizeof(int32_t));
+}
+
+/* One streaming frame on the statistic `aao` at daylight (LV 13.0): its statistic, then the main
+ * call, which writes wb.out. */
+static int32_t awb_frame(uint8_t* aao, int frame) {
+    awb_stat_info_t info;
+    awb_input_t in;
+    int32_t result;
+    memset(&info, 0, sizeof info);
+    info.magic = frame, info.data = aao, info.row_bytes = AWB_ROW_BYTES, info.hdr_ratio = 100, info.mode_bits = 8;
+    memset(&in, 0, sizeof in);
+    in.stat = aao, in.stat_line_size = AWB_ROW_BYTES, in.streaming = 1;
+    in.exposure_us = 33333, in.max_fps_x1000 = 30000, in.magic = frame;
+    in.lv = 130; /* daylight, LV 13.0 */
+    in.dynamic_cycle_enable = 1, in.dynamic_cycle = 1;
+    result = awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, NULL, 0);
+    return result == AWB_OK ? awb_algo_main((int32_t)SENSOR, &in, &wb.out) : result;
+}
+
+static int run_white_balance(const char* tuning) {
+    int32_t loaded[3];
     uint8_t* aao = calloc(GRID_H, AWB_ROW_BYTES);
     int frame, failures = 0;
     if (!aao) return 1;
-    memset(&functions, 0, sizeof functions);
-    functions.log = host_log_flag, functions.log2 = host_log, functions.logi = host_log_flag;
-    memset(&key, 0, sizeof key);
-    key.update = 1;
-    for (frame = 0; frame < 12; ++frame) key.ids[frame] = frame == 6 ? 0 : 1;
     /* The white-balance databases are found under the install root. */
     setenv("ZOV_INSTALL_SLASH", tuning, 1);
-    /* The camera's NVRAM blocks and statistic configuration: the head of the init input, as the
-     * camera module's calibration data and the ISP give them (the demo writes its camera's into
-     * the tuning folder). */
-    {
-        char path[4096];
-        size_t head = offsetof(awb_init_input_t, awb_mode);
-        FILE* f = fopen(join(path, sizeof path, tuning, "awb/camera.bin"), "rb");
-        size_t got = f ? fread(&init_in, 1, head, f) : 0;
-        if (f) fclose(f);
-        if (got != head) {
-            fprintf(stderr, "AWB: cannot read the camera's blocks %s\n", path);
-            free(aao);
-            return 1;
-        }
+    if (!awb_camera_head(tuning)) {
+        free(aao);
+        return 1;
     }
-    init_in.awb_mode = 1; /* automatic */
-    memset(post, 0, sizeof post);
-    init_out.output = &out;
-    init_out.post_gain[0] = &post[0], init_out.post_gain[1] = &post[1], init_out.post_gain[2] = &post[2];
-    /* create, callbacks, init, working buffers, then the tuning by scenario key (the database's
-     * parameter set replaces the NVRAM blocks' tuning; loaded[2] is 1 when it was loaded). */
-    if (awb_algo_create((int32_t)SENSOR) != AWB_OK ||
-        awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &functions, sizeof functions, NULL, 0) !=
-            AWB_OK ||
-        awb_algo_init((int32_t)SENSOR, &init_in, &init_out) != AWB_OK ||
-        awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, NULL, 0, NULL, 0) != AWB_OK ||
-        awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded, sizeof loaded) !=
-            AWB_OK ||
-        loaded[2] != 1) {
+    /* The set-up, then the tuning by scenario key (loaded[2] is 1 when it was loaded). */
+    if (awb_start() != AWB_OK || awb_key_load(1, 0, loaded) != AWB_OK || loaded[2] != 1) {
         fprintf(stderr, "AWB: the library refused its set-up\n");
         awb_algo_destroy((int32_t)SENSOR);
         free(aao);
         return 1;
     }
-    grey_statistic(aao, grey_d65);
+    grey_statistic(aao, grey_d65, full_window);
     printf("AWB: a grey card under D65 reads R %u G %u B %u\n", grey_d65[0], grey_d65[1], grey_d65[2]);
     for (frame = 1; frame <= AWB_FRAMES; ++frame) {
-        awb_stat_info_t info;
-        awb_input_t in;
-        const awb_gain_t* g = &out.pv_awb_gain;
-        memset(&info, 0, sizeof info);
-        info.magic = frame, info.data = aao, info.row_bytes = AWB_ROW_BYTES, info.hdr_ratio = 100, info.mode_bits = 8;
-        memset(&in, 0, sizeof in);
-        in.stat = aao, in.stat_line_size = AWB_ROW_BYTES, in.streaming = 1;
-        in.exposure_us = 33333, in.max_fps_x1000 = 30000, in.magic = frame;
-        in.lv = 130; /* daylight, LV 13.0 */
-        in.dynamic_cycle_enable = 1, in.dynamic_cycle = 1;
-        if (awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, NULL, 0) != AWB_OK ||
-            awb_algo_main((int32_t)SENSOR, &in, &out) != AWB_OK) {
+        const awb_gain_t* g = &wb.out.pv_awb_gain;
+        if (awb_frame(aao, frame) != AWB_OK) {
             fprintf(stderr, "AWB frame %d: the library refused the frame\n", frame);
             ++failures;
             break;
         }
         printf("AWB frame %d: gains R %d G %d B %d (512 = 1x), CCT %d K\n", frame, g->r, g->g, g->b,
-               out.awb_info.cct);
+               wb.out.awb_info.cct);
     }
     awb_algo_destroy((int32_t)SENSOR);
     free(aao);

@@ -320,18 +320,16 @@ int32_t awb_load_db_data(int32_t sensor, const config::awb_ParamMap* key, awb_lo
         core->err_log("[%d][%s] Load DB data fail(0x%X)\n", core->log_sensor, kFn, static_cast<unsigned>(code));
         return code;
     }
-    // A parameter set the key selects none of, or a group the file could not give (no row, no
-    // table, a damaged file), would put zeroed or stale records into the working tuning: the
-    // previous tuning stays and the caller learns of the failure.
+    // A group the file could not give (no row, no table, a damaged file) would put zeroed or stale
+    // records into the working tuning: the previous tuning stays and the caller learns of the
+    // failure. (A key that selects no set, parameter-set id 0, copies nothing: the set is then
+    // not ready, and the working tuning stays as it is.)
     int32_t group_error = 0;
     for (int32_t g = 0; g < kTuningGroups && group_error == 0; ++g) {
         group_error = awb_db_getGroupLoadError(db.handle, g);
     }
-    const bool set_missing = awb_db_compareParamID(db.handle) != 0 && db.cur_key != nullptr &&
-                             db.cur_key->awb_ParamID < 1;
-    if (group_error != 0 || set_missing) {
-        core->err_log("[%d][%s] Load DB data fail(0x%X)\n", core->log_sensor, kFn,
-                      static_cast<unsigned>(group_error != 0 ? group_error : AWB_E_NO_FUNCTION));
+    if (group_error != 0) {
+        core->err_log("[%d][%s] Load DB data fail(0x%X)\n", core->log_sensor, kFn, static_cast<unsigned>(group_error));
         return AWB_E_NO_FUNCTION;
     }
     db.groupnormal = groups.groupnormal;
@@ -437,11 +435,11 @@ int32_t awb_ctrl_set_param_map_key(awb_core_data* core, const void* in, void* ou
         force = host.reload;
     }
     awb_load_result result = {};
-    const int32_t code = awb_load_db_data(core->sensor, &key, &result, update, force);
+    awb_load_db_data(core->sensor, &key, &result, update, force);
     copy_result(out, out_size, result);
-    // Other load failures (no database open, a refused key) leave the command's answer 0: a host
-    // on NVRAM tuning sends its keys all the same.
-    return code == AWB_E_NO_FUNCTION ? code : AWB_OK;
+    // The answer is 0 whatever the load gave (a host on NVRAM tuning sends its keys all the
+    // same): the result record and the error line tell a failed load.
+    return AWB_OK;
 }
 
 int32_t awb_ctrl_set_param_id(awb_core_data* core, const void* in, void* out, uint32_t out_size) {

@@ -21,8 +21,7 @@ int32_t awb_ctrl_set_tune_param(awb_core_data* core, const void* set);
 int32_t set_db_path(int32_t sensor, const char* map_path, const char* param_path);
 // AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG with the 52-byte host key (zero-padded), and
 // AWB_ALGO_CTRL_SET_PARAM_ID with its 8-byte input; out (may be null) gets the load result. The
-// key's command returns 0 but for a parameter set or group the database could not give
-// (AWB_E_NO_FUNCTION, the previous tuning kept); the id's command returns the load's code.
+// key's command returns 0 whatever the load gave; the id's command returns the load's code.
 int32_t awb_ctrl_set_param_map_key(awb_core_data* core, const void* key, void* out, uint32_t out_size);
 int32_t awb_ctrl_set_param_id(awb_core_data* core, const void* in, void* out, uint32_t out_size);
 // AWB_ALGO_CTRL_GET_PARAM with its 24-byte request; 0 or AWB_E_BAD_ARGUMENT.
@@ -43,8 +42,8 @@ static_assert(sizeof(void*) != 8 || sizeof(awb_nvram_set) == 40, "the NVRAM set 
 int32_t set_tune_param(int32_t sensor, const awb_nvram_set* set, int32_t nvram_given);
 // Loads a parameter set by scenario key (sensor id 0 or more) or by parameter-set id and applies
 // it when it changed or when forced; result (may be null) reports the change. The accessor's code
-// when it refused the load; AWB_E_NO_FUNCTION, with the working tuning as it was, when the key
-// selects no parameter set or a group of the set could not be read.
+// when it refused the load; AWB_E_NO_FUNCTION, with the working tuning as it was, when a group of
+// the set could not be read. A key that selects no set (id 0) is a change that copies nothing.
 int32_t awb_load_db_data(int32_t sensor, const config::awb_ParamMap* key, awb_load_result* result, int32_t update,
                          int32_t force);
 // The packed face records of the NVRAM layout into the three face records, and back.

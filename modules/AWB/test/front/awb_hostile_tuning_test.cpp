@@ -151,20 +151,19 @@ protected:
         k.ids[6] = 0;  // no reload
         return k;
     }
-    // Loads the key; what the accessor printed meanwhile. The command answers 0, or 0x8000030c
-    // when the database could not give the key's parameter set (`code` gets which, when given).
-    std::string load_key(int32_t sensor, const HostKey& k, int32_t* code = nullptr) {
-        int32_t answer = 0;
+    // Loads the key; what the accessor printed meanwhile. The command answers 0 whatever the load
+    // gave; `changed` (when given) gets the result record's word that says a set was applied.
+    std::string load_key(int32_t sensor, const HostKey& k, int32_t* changed = nullptr) {
         std::string lines;
+        int32_t result[3] = {-1, -1, -1};
         {
             cam3a_test::StdoutCapture out;
-            int32_t result[3] = {};
-            answer = lib.ctrl(sensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, const_cast<HostKey*>(&k), sizeof k,
-                              result, sizeof result);
+            EXPECT_EQ(lib.ctrl(sensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, const_cast<HostKey*>(&k), sizeof k, result,
+                               sizeof result),
+                      AWB_OK);
             lines = out.take();
         }
-        EXPECT_TRUE(answer == AWB_OK || answer == static_cast<int32_t>(0x8000030c)) << answer;
-        if (code != nullptr) *code = answer;
+        if (changed != nullptr) *changed = result[0];
         return lines;
     }
 
@@ -345,11 +344,11 @@ TEST_F(AwbHostileTuning, DamagedFilesThroughTheScenarioKey) {
             lib.ctrl(0, AWB_ALGO_CTRL_SET_DB_PATH, reopen, sizeof reopen, nullptr, 0);
             lines = out.take();
         }
-        int32_t code = AWB_OK;
-        lines += load_key(0, key(), &code);
+        int32_t changed = 0;
+        lines += load_key(0, key(), &changed);
         expect_outcome(d.outcome, lines, tuning(0) == loaded);
         // A load the database could not serve keeps the tuning the instance had.
-        if (code != AWB_OK) {
+        if (changed != 1) {
             EXPECT_NE(lines.find(kErrorHead), std::string::npos) << lines;
             EXPECT_TRUE(tuning(0) == before);
         }
@@ -361,7 +360,8 @@ TEST_F(AwbHostileTuning, DamagedFilesThroughTheScenarioKey) {
 }
 
 // A parameter set that the database file can no longer give, after a good one: the key's load
-// answers 0x8000030c with the accessor's error line and keeps the good tuning, so the frames'
+// answers 0 with nothing applied (its result's first word 0), the accessor's error line and the
+// library's "Load DB data fail" line, and keeps the good tuning, so the frames'
 // gains stay those of an instance that never saw the damaged file (before, the missing records
 // went into the working tuning as zeros and every gain collapsed).
 TEST_F(AwbHostileTuning, DamagedTuningAfterAGoodOneKeepsTheGoodTuning) {
@@ -389,9 +389,9 @@ TEST_F(AwbHostileTuning, DamagedTuningAfterAGoodOneKeepsTheGoodTuning) {
         ASSERT_TRUE(cam3a_test::writeFile(root.param(), param));
         for (int32_t sensor : {kDamaged, kReference}) {
             ASSERT_NO_FATAL_FAILURE(start(sensor, {}, false));
-            int32_t code = -1;
-            load_key(sensor, key(), &code);
-            ASSERT_EQ(code, AWB_OK);
+            int32_t changed = 0;
+            load_key(sensor, key(), &changed);
+            ASSERT_EQ(changed, 1);
         }
         const std::string good = tuning(kDamaged);
         ASSERT_EQ(good, tuning(kReference));
@@ -403,9 +403,9 @@ TEST_F(AwbHostileTuning, DamagedTuningAfterAGoodOneKeepsTheGoodTuning) {
             cam3a_test::StdoutCapture quiet;
             ASSERT_EQ(lib.ctrl(kDamaged, AWB_ALGO_CTRL_SET_DB_PATH, reopen, sizeof reopen, nullptr, 0), AWB_OK);
         }
-        int32_t code = AWB_OK;
-        const std::string lines = load_key(kDamaged, key(), &code);
-        EXPECT_EQ(code, static_cast<int32_t>(0x8000030c));
+        int32_t changed = -1;
+        const std::string lines = load_key(kDamaged, key(), &changed);
+        EXPECT_EQ(changed, 0);
         EXPECT_NE(lines.find(kErrorHead), std::string::npos) << lines;
         EXPECT_FALSE(LoggerCapture::linesWith("[0][awb_load_db_data] Load DB data fail(0x").empty());
         EXPECT_TRUE(tuning(kDamaged) == good);

@@ -371,9 +371,14 @@ TEST_F(AwbReplay, ProgramReplaysFromItsArguments) {
     Recording r;
     r.line(1, "AWB_ALGO_CTRL_SET_MODE", 1001, 1, Recording::value(0, true, 1));
     ASSERT_TRUE(cam3a_test::writeFile(dir.file("list_cd.csv"), r.csv));
-    const std::string program = CAM3A_PROGRAM_awb_replay;
-    const std::string run = program + " -log 0 -f " + dir.file("data") + " -d " + dir.file("list_cd.csv") + " -db " +
-                            dir.file("db") + " > out.txt";
+    ASSERT_EQ(mkdir(dir.file("db").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("db/awb").c_str(), 0700), 0);
+    ASSERT_TRUE(cam3a_test::writeFile(dir.file("db/ParameterDB.db"), ""));
+    ASSERT_TRUE(cam3a_test::writeFile(dir.file("db/awb/ParameterDB_awb.db"), ""));
+    using cam3a_test::shellWord;
+    const std::string program = shellWord(CAM3A_PROGRAM_awb_replay);
+    const std::string run = program + " -log 0 -f " + shellWord(dir.file("data")) + " -d " +
+                            shellWord(dir.file("list_cd.csv")) + " -db " + shellWord(dir.file("db")) + " > out.txt";
     EXPECT_EQ(std::system(run.c_str()), 0);
     read_logs();
     EXPECT_EQ(tests(), Lines{"Test #1 AWB_ALGO_CTRL_SET_MODE Pass"});
@@ -381,6 +386,53 @@ TEST_F(AwbReplay, ProgramReplaysFromItsArguments) {
     EXPECT_EQ(WEXITSTATUS(std::system((program + " -log 0 -f x 2> err.txt").c_str())), 2);
     EXPECT_EQ(cam3a_test::readFile("err.txt"),
               "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An input the program cannot read stops it before the harness opens its logs: one line on
+// standard error names the input, exit 1, nothing printed on standard output and no file in the
+// working folder.
+TEST_F(AwbReplay, ProgramRefusesAnInputItCannotRead) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_TRUE(cam3a_test::writeFile(dir.file("list_cd.csv"), ""));
+    ASSERT_EQ(mkdir(dir.file("db").c_str(), 0700), 0);
+    ASSERT_TRUE(cam3a_test::writeFile(dir.file("db/ParameterDB.db"), ""));
+    ASSERT_TRUE(cam3a_test::writeFile(dir.file("data_file"), ""));
+    const struct {
+        std::string list, data, db;  // db empty: no -db
+        std::string line;
+    } cases[] = {
+        {dir.file("missing.csv"), dir.file("data"), "",
+         "awb_replay: cannot read the csv list " + dir.file("missing.csv") + ": No such file or directory"},
+        {dir.file("data"), dir.file("data"), "",
+         "awb_replay: cannot read the csv list " + dir.file("data") + ": a folder, not a file"},
+        {dir.file("list_cd.csv"), dir.file("missing"), "",
+         "awb_replay: cannot read the data folder " + dir.file("missing") + ": No such file or directory"},
+        {dir.file("list_cd.csv"), dir.file("data_file"), "",
+         "awb_replay: cannot read the data folder " + dir.file("data_file") + ": not a folder"},
+        {dir.file("list_cd.csv"), dir.file("data"), dir.file("none"),
+         "awb_replay: cannot read the map database " + dir.file("none/ParameterDB.db") + ": No such file or directory"},
+        {dir.file("list_cd.csv"), dir.file("data"), dir.file("db"),
+         "awb_replay: cannot read the parameter database " + dir.file("db/awb/ParameterDB_awb.db") +
+             ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        using cam3a_test::shellWord;
+        const std::string command = shellWord(CAM3A_PROGRAM_awb_replay) + " -log 0 -f " + shellWord(c.data) + " -d " +
+                                    shellWord(c.list) + (c.db.empty() ? "" : " -db " + shellWord(c.db)) + " > " +
+                                    shellWord(dir.file("out.txt")) + " 2> " + shellWord(dir.file("err.txt"));
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(cam3a_test::readFile(dir.file("err.txt")), c.line + "\n");
+        EXPECT_EQ(cam3a_test::readFile(dir.file("out.txt")), "");
+        EXPECT_TRUE(cam3a_test::listFolder(".").empty());
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // pregain and the NVRAM check.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -113,9 +114,17 @@ protected:
 };
 
 // A key loads its set once; the same key again changes nothing; the reload flag applies the
-// current set again.
+// current set again, and before any set was loaded it has none to apply: the load fails with the
+// error line, the command still answers 0 and the instance stays on its NVRAM tuning.
 TEST_F(AwbTuning, KeyLoadNoChangeAndReload) {
     ASSERT_NO_FATAL_FAILURE(start_with_database());
+    const LoadResult early = load_key(key_for(1, 1));
+    EXPECT_EQ(early.changed, 0);
+    EXPECT_EQ(early.previous, 0);
+    EXPECT_EQ(early.current, 0);
+    EXPECT_EQ(LoggerCapture::lines(), Lines{"[0][awb_load_db_data] Load DB data fail(0x80000305)\n"});
+    EXPECT_FALSE(awb_is_db_param_ready(core));
+
     const LoadResult first = load_key(key_for(1));
     EXPECT_EQ(first.changed, 1);
     EXPECT_EQ(first.current, 1);
@@ -144,6 +153,44 @@ TEST_F(AwbTuning, KeyLoadNoChangeAndReload) {
     EXPECT_EQ(reload.changed, 1);
     EXPECT_EQ(reload.previous, 2);
     EXPECT_EQ(reload.current, 2);
+}
+
+// With parameter-map rules, a key that no rule matches selects no set: the command answers 0, its
+// result says 1 with the set before and 0 after, the working tuning stays as it was, and the
+// instance no longer counts a set as loaded (NVRAM tuning is taken again) until a key selects one.
+TEST_F(AwbTuning, KeyThatSelectsNoSetKeepsTheTuning) {
+    std::vector<int32_t> sensor2(11, 10);
+    sensor2[2] = 20;
+    ASSERT_TRUE(root.create({{std::vector<int32_t>(11, 10), 1, 1}, {sensor2, 2, 2}}, {1, 2}));
+    ASSERT_TRUE(awb_tuning::storeNormalGroup(root.param(), 1, NvramBlock()));
+    // The rules: sensor id 10 selects set 1, 20 set 2; sensor key 3 (id 30) none.
+    const std::vector<cam3a_test::RuleRow> rules = {{1, {{2, "10"}}, {1, 1}}, {2, {{2, "20"}}, {2, 2}}};
+    ASSERT_EQ(unlink(root.map().c_str()), 0);
+    ASSERT_TRUE(cam3a_test::createMapDatabase(root.map(), awb_db_test::mapLayout(), {}, &rules));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(load_key(key_for(1)).current, 1);
+    const awb_working_tuning before = core->sub.tuning;
+
+    HostLog::lines().clear();
+    const LoadResult none = load_key(key_for(3));
+    EXPECT_EQ(none.changed, 1);
+    EXPECT_EQ(none.previous, 1);
+    EXPECT_EQ(none.current, 0);
+    EXPECT_EQ(LoggerCapture::lines(), Lines{});
+    EXPECT_EQ(HostLog::with("[0][awb_load_db_data][Result]"),
+              Lines{"[0][awb_load_db_data][Result] awb_ParamID:0 Proj:1 Sensor:3 SenMode:1 App:1 Cus:1 Action:1 CamMod:1 "
+                    "SenFea:1 CusFea:1 Feature:1 CusFea2:1 \n"});
+    EXPECT_EQ(std::memcmp(&core->sub.tuning, &before, sizeof before), 0);
+    EXPECT_FALSE(awb_is_db_param_ready(core));
+    HostLog::lines().clear();
+    EXPECT_EQ(tune(NvramBlock().data()), AWB_OK);
+    EXPECT_EQ(HostLog::with("[0][AWB_ALGO_CTRL_SET_TUNE_PARAM]"), Lines{});
+
+    const LoadResult again = load_key(key_for(2));
+    EXPECT_EQ(again.changed, 1);
+    EXPECT_EQ(again.previous, 0);
+    EXPECT_EQ(again.current, 2);
+    EXPECT_TRUE(awb_is_db_param_ready(core));
 }
 
 // A parameter-set id of 0 is refused; a valid one loads that set.
