@@ -81,8 +81,9 @@ if(NOT text MATCHES "third-party/googletest/copyright")
   message(FATAL_ERROR "the installed NOTICE does not say where GoogleTest's notice is")
 endif()
 file(READ "${prefix}/share/doc/camera3a/CHANGELOG.md" text)
-if(NOT text MATCHES "\n## 0\\.1\\.0 \\(2026-12-16\\)\n")
-  message(FATAL_ERROR "the installed CHANGELOG.md does not date version 0.1.0")
+string(REPLACE "." "\\." version_re "${version}")
+if(NOT text MATCHES "\n## ${version_re} \\([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\\)\n")
+  message(FATAL_ERROR "the installed CHANGELOG.md does not date version ${version}")
 endif()
 
 # Beside the demo host: the plot scripts and the replay programs.
