@@ -112,13 +112,13 @@ std::vector<Setup> plan(Family f) {
                     // Continuous AF from a stream's start (its first frame without statistics, as
                     // the demo host runs it) on PD of mid confidence: 30, the weak threshold, and
                     // 50, each with the lists' jitter of the demo host (4 DAC) and of the touch
-                    // row's weak PD (20 DAC).
+                    // row's weak PD (20 DAC); the subset builds run the wider jitter alone.
                     s.mode = Mode::Continuous;
                     s.frames = 360;
                     s.pd = true;
                     s.stats_late = true;
                     for (int32_t conf : {30, 50})
-                        for (double noise : {4.0, 20.0}) {
+                        for (double noise : kSubset ? std::vector<double>{20.0} : std::vector<double>{4.0, 20.0}) {
                             s.pd_conf = conf;
                             s.pd_noise = noise;
                             runs.push_back(s);
