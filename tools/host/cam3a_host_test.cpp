@@ -600,8 +600,9 @@ TEST(DemoHost, AutoFocusScenarioSummariesJudgeTheGoal) {
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
-    const std::string held = "goal: converge (the search done) at >= 98 % sharpness, or hold the lens in focus from the "
-                             "start with no search: met\n";
+    const std::string caf_goal =
+        "goal: converge (the search done) at >= 98 % sharpness, or hold the lens in focus from the start with no search: "
+        "met\n";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -622,11 +623,15 @@ TEST(DemoHost, AutoFocusScenarioSummariesJudgeTheGoal) {
         {{"--af-mode", "continuous", "--af-pd", "70", "--sharpest", "300", "--frames", "60"}, 0, 60,
          "summary: in focus from the start, with no search needed: the lens held at 300 for all 60 frames at >= 98 % "
          "sharpness (100.0 % at the end)\n",
-         held},
+         caf_goal},
         {{"--af-mode", "continuous", "--af-pd", "90", "--sharpest", "300", "--frames", "60"}, 0, 60,
          "summary: in focus from the start, with no search needed: the lens held at 300 for all 60 frames at >= 98 % "
          "sharpness (100.0 % at the end)\n",
-         held},
+         caf_goal},
+        // Weak PD (30): the move toward the PD target hands over to its fine search, which ends
+        // at the sharpest position (>= 98 %).
+        {{"--af-mode", "continuous", "--af-pd", "30", "--frames", "60"}, 0, 60, "summary: first convergence at frame ",
+         caf_goal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.goal);
