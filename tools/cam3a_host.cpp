@@ -38,6 +38,7 @@
 #include "picture_file.h"
 #include "program_folder.h"
 #include "tuning_check.h"
+#include "tuning_dump.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
 #include "af_tuning.h"
@@ -773,6 +774,18 @@ bool tuning_holds(const Options& o, const Tuning& t) {
         return true;  // the v6_s run is handed its record, it reads no database
     }
     std::string why;
+    // The focus databases of a --tuning folder (DIR/af, named by its parameter database) are loaded
+    // first as the tuning dump loads them, for the key the dump asks with: a map database without
+    // its tables (a zero-byte file among them), a group table without the set the key selects, or
+    // a map missing beside the parameter database would leave the library on the block it is
+    // handed, without a line.
+    if (o.af && !o.tuning.empty() && std::filesystem::exists(o.tuning + "/af/ParameterDB_af.db")) {
+        tuning_Loaded loaded;
+        if (tuning_load(o.tuning, tuning_k_af, tuning_defaultKey(), &loaded, &why) == tuning_kRefused) {
+            std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+            return false;
+        }
+    }
     if (path.empty() || !readable(path)) return true;
     if (tuning_checkTables(path, module, &why) == tuning_kTableMissing) {
         std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -947,15 +948,31 @@ TEST(DemoHost, ParameterDatabaseWithoutItsGroupTableIsRefused) {
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
+    const auto zero_bytes = [](const std::string& file) { std::filesystem::resize_file(file, 0); };
     const struct {
         const char* folder;
         std::vector<std::string> run;  // the run that reads it
-        std::string database;
-        const char* table;
+        std::string database;          // the file spoilt, and the one the line names
+        std::function<void(const std::string& file)> spoil;
+        std::string fault;  // the dump's line after "DATABASE: "
     } cases[] = {
-        {"af", {"--af"}, "af/ParameterDB_af.db", "af_group_Param"},
-        {"ae", {"--scene", "step"}, "ae/ParameterDB_ae.db", "ae_group_Param"},
-        {"awb", {"--light", "D65"}, "DataSet/Vaultrix/db/awb/ParameterDB_awb.db", "awb_groupnormal_Param"},
+        {"af", {"--af"}, "af/ParameterDB_af.db", zero_bytes, "no table af_group_Param"},
+        // The focus map database: empty, or gone beside its parameter database; and a group table
+        // without the set the key selects. The focus library would pass each over without a line.
+        {"af-map", {"--af"}, "af/ParameterDB.db", zero_bytes, "neither af_ParamMap nor af_ParamMapCreator"},
+        {"af-map-gone", {"--af"}, "af/ParameterDB.db",
+         [](const std::string& file) { std::filesystem::remove(file); }, "No such file or directory"},
+        {"af-no-rows", {"--af"}, "af/ParameterDB_af.db",
+         [](const std::string& file) { ASSERT_TRUE(cam3a_test::runSql(file, "DELETE FROM \"af_group_Param\"", {})); },
+         "af_group_Param holds no set 1, the one the key selects"},
+        {"ae", {"--scene", "step"}, "ae/ParameterDB_ae.db",
+         [](const std::string& file) {
+             std::filesystem::remove(file);
+             ASSERT_TRUE(cam3a_test::createDatabase(file, {"CREATE TABLE unrelated (a INTEGER)"}));
+         },
+         "no table ae_group_Param"},
+        {"awb", {"--light", "D65"}, "DataSet/Vaultrix/db/awb/ParameterDB_awb.db", zero_bytes,
+         "no table awb_groupnormal_Param"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -963,15 +980,10 @@ TEST(DemoHost, ParameterDatabaseWithoutItsGroupTableIsRefused) {
         const HostRun keep = run_host(dir, {"--frames", "1", "--keep-tuning", kept});
         ASSERT_EQ(keep.status, 0) << keep.err;
         if (keep.out.find("comes with the test suite") != std::string::npos) return;
-        if (std::string(c.folder) == "ae") {
-            std::filesystem::remove(database);
-            ASSERT_TRUE(cam3a_test::createDatabase(database, {"CREATE TABLE unrelated (a INTEGER)"}));
-        } else {
-            std::filesystem::resize_file(database, 0);
-        }
+        c.spoil(database);
         std::vector<std::string> args = c.run;
         args.insert(args.end(), {"--tuning", kept, "--frames", "5"});
-        const std::string line = database + ": no table " + c.table;
+        const std::string line = database + ": " + c.fault;
         const HostRun r = run_host(dir, args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "cam3a_host: " + line + "; refused, as the library would load no tuning from it\n");
@@ -1404,23 +1416,29 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesSaysSoInOneLine) {
     }
     const std::string line = "cam3a_host: the focus run goes on with the tuning block it hands over at init; the "
                              "auto-focus databases were not read: ";
+    // No af/ folder: the library looks in its default place, under the working folder, and the run
+    // goes on. Databases in af/ that the tuning dump refuses are refused with its line, before the
+    // run (exit 1), as the exposure and white-balance runs refuse theirs.
+    const std::string refused = "; refused, as the library would load no tuning from it\n";
+    const std::string garbage = dir.file("garbage/af/ParameterDB.db");
     struct Case {
         const char* folder;
+        int status;
         std::string err;
     } cases[] = {
-        // No af/ folder: the library looks in its default place, under the working folder.
-        {"none", line + "./DataSet/Vaultrix/db/ParameterDB.db not found (2 lines of the database accessor; "
-                        "--verbose=db shows them)\n"},
-        {"garbage", line + "cannot open \"" + dir.file("garbage/af/ParameterDB.db") +
-                        "\": file is not a database (1 line of the database accessor; --verbose=db shows it)\n"},
+        {"none", 0, line + "./DataSet/Vaultrix/db/ParameterDB.db not found (2 lines of the database accessor; "
+                           "--verbose=db shows them)\n"},
+        {"garbage", 1, "cam3a_host: " + garbage + ": not a readable database (cannot open \"" + garbage +
+                           "\": file is not a database)" + refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const HostRun r = run_host(dir, {"--af", "--tuning", dir.file(c.folder)});
-        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
-        EXPECT_NE(r.out.find("summary: the search done by the library at frame"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("summary: the search done by the library at frame") != std::string::npos, c.status == 0)
+            << r.out;
     }
 }
 
