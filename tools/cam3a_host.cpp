@@ -1182,6 +1182,7 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
                 end.cancel_frame = f;
             } else if (c.name == "af-lock") {
                 host.command(AF_LOCK);
+                if (end.end_frame < 0) end.lock_frame = f;
             } else if (c.name == "af-unlock") {
                 host.command(AF_UNLOCK);
             } else if (c.name == "mode") {
@@ -1246,6 +1247,7 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     finalize(kSensor, nullptr, 0, nullptr, nullptr);
     if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
     end.lens = motor.position();
+    end.command = host.out.focus_pos;
     end.sharpest = o.sharpest;
     end.hyperfocal = host.out.hyperfocal_pos;
     end.reversals = reversals;

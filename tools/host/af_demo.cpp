@@ -263,12 +263,18 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
     };
     char goal[96];
     snprintf(goal, sizeof goal, "the %s done at >= %.0f %% sharpness", what.c_str(), kPlainRunSharpness);
-    // A control that ended the trigger's run ended it as asked: the goal is not judged.
+    // A control that ended the trigger's run ended it as asked: the goal is not judged. An AF lock
+    // ends a search as a cancel does (the library then reports it done where the lock held the
+    // lens), so what the library reports after it is not the search's result.
     const bool cancelled = e.cancel_frame > 0 && (e.end_frame < 0 || e.end_frame >= e.cancel_frame);
+    const bool locked = e.lock_frame > 0 && (e.end_frame < 0 || e.end_frame >= e.lock_frame);
     const bool mode_ended = e.start_frame > 0 && e.mode_frame > e.start_frame;
-    if (cancelled || mode_ended) {
+    if (cancelled || locked || mode_ended) {
         if (cancelled) {
             printf("summary: the %s was cancelled at frame %d; %s\n", what.c_str(), e.cancel_frame, where);
+        } else if (locked) {
+            printf("summary: the %s was ended by the AF lock at frame %d (af-lock); %s\n", what.c_str(), e.lock_frame,
+                   where);
         } else {
             printf("summary: the %s was ended by the AF mode control at frame %d (%s); %s\n", what.c_str(), e.mode_frame,
                    e.mode_control.c_str(), where);
@@ -309,6 +315,15 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
         met = e.done && e.sharpness >= kPlainRunSharpness;
     }
     if (!ran.focuses && e.start_frame > 0) {
+        // It goes where it is told, not to the sharpest position: judged only on getting there.
+        if (e.end_frame < 0 || e.lens != e.command) {
+            const std::string short_of =
+                e.end_frame < 0 ? "it did not end within " + std::to_string(e.frames) + " frames"
+                                : "the lens at " + std::to_string(e.lens) + ", sent to " + std::to_string(e.command);
+            printf("goal: the %s ended with the lens where the library sent it: missed (%s)\n", what.c_str(),
+                   short_of.c_str());
+            return AfOutcome::kMissed;
+        }
         printf("goal: not judged: a %s goes where it is told, not to the sharpest position\n", what.c_str());
         return AfOutcome::kMet;
     }

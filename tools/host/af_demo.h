@@ -50,11 +50,13 @@ struct AfRunEnd {
     int end_frame = -1;              // the first frame after that reporting nothing under way
     bool done = false;               // output word 124 on that frame: the library's success
     int cancel_frame = -1;           // a cancel since the trigger
+    int lock_frame = -1;             // an AF lock since the trigger, before what it started ended
     int mode_frame = -1;             // the last AF mode control since the trigger ...
     int mode_to = -1;                // ... the mode it set ...
     std::string mode_control;        // ... and the control as given ("mode=single")
     int frames = 0;                  // frames run
     int lens = 0;                    // where the lens is at the end
+    int command = 0;                 // output word 0 at the end: where the library last sent it
     int sharpest = 0;                // the scene's sharpest position
     double sharpness = 0.0;          // at the lens's end position, per cent (lens_sharpness)
     int hyperfocal = 0;              // output word 8 at the end
@@ -62,8 +64,9 @@ struct AfRunEnd {
 };
 
 // Prints the plain run's summary and goal lines; kMet when the goal was met, a control ended the
-// run as asked (a cancel, or a mode control while the run was under way) or what ran goes where it
-// is told (manual focus, temperature calibration), else kMissed.
+// run as asked (a cancel, an AF lock, or a mode control while the run was under way) or what ran
+// goes where it is told (manual focus, temperature calibration) and got there, else kMissed: a run
+// that did not end within the frames is no success in any mode.
 AfOutcome print_af_run_summary(const AfRunEnd& e);
 
 // The lens's sharpness at position pos, as the plain run judges it: the in-focus blur against the

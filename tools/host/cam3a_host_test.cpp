@@ -507,9 +507,26 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
          "F:trigger, F from 3); the lens at 300, sharpness 20.8 % (sharpest 520, off by 220)\n",
          missed, 220, 220, ""},
         {{"--at", "2:mode=single", "--at", "3:trigger"}, 0, done, met, 0, 9, ""},
+        // Where the search left the lens is the run's own: the summary's position is checked against
+        // its CSV below.
         {{"--at", "8:mode=single"}, 0, "summary: the search was ended by the AF mode control at frame 8 (mode=single); "
-         "the lens at 252, sharpness ",
-         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 268, 268, ""},
+         "the lens at ",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 0, 1023, ""},
+        // An AF lock ends the search as a cancel does: named, not taken for the library's result.
+        {{"--at", "10:af-lock"}, 0, "summary: the search was ended by the AF lock at frame 10 (af-lock); the lens at ",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 0, 1023, ""},
+        // A run that did not end within the frames is no success in any mode; one that went where it
+        // was told is not judged on focus.
+        {{"--at", "2:mode=calibration", "--at", "3:trigger", "--frames", "150"}, 1,
+         "summary: the temperature calibration did not end within 150 frames (under way from frame 3); the lens at ",
+         "goal: the temperature calibration ended with the lens where the library sent it: missed (it did not end "
+         "within 150 frames)\n", 0, 1023, ""},
+        {{"--at", "2:mode=manual-infinity", "--at", "3:trigger", "--frames", "6"}, 1,
+         "summary: the manual focus move did not end within 6 frames (under way from frame 3); the lens at ",
+         "goal: the manual focus move ended with the lens where the library sent it: missed (it did not end within 6 "
+         "frames)\n", 0, 1023, ""},
+        {{"--at", "2:mode=manual-infinity", "--at", "3:trigger"}, 0, "summary: the manual focus move ended at frame ",
+         "goal: not judged: a manual focus move goes where it is told, not to the sharpest position\n", 0, 1023, ""},
         {{"--at", "2:mode=full-scan", "--at", "3:trigger"}, 0, "summary: the full scan done by the library at frame ",
          "goal: the full scan done at >= 98 % sharpness: met\n", 0, 9, ""},
         {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--sharpest", "230"}, 0,
@@ -536,9 +553,17 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
         EXPECT_GE(off, c.off_min) << summary;
         EXPECT_LE(off, c.off_max) << summary;
         EXPECT_EQ(r.out.substr(at + 1 + summary.size()), c.goal);
-        // The CSV: every frame ran, and the lens stayed within the travel the host sends.
+        // The CSV: every frame ran, and the lens stayed within the travel the host sends. The lens
+        // the summary names rests where the last frame sent it.
         const auto rows = read_csv(csv);
         ASSERT_FALSE(rows.empty());
+        const size_t lens_at = summary.find("; the lens at ");
+        ASSERT_NE(lens_at, std::string::npos) << summary;
+        const int lens = std::atoi(summary.c_str() + lens_at + 14);
+        if (summary.find(" did not end within ") == std::string::npos) {
+            EXPECT_EQ(lens, num(rows.back(), "command")) << summary;
+        }
+        EXPECT_EQ(off, std::abs(lens - num(rows.back(), "sharpest"))) << summary;
         int lo = 1023, hi = 0;
         for (const auto& row : rows) {
             lo = std::min(lo, num(row, "lens_position"));
