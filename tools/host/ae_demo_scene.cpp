@@ -191,7 +191,14 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
         scene->light = 100.0 / ratio;
         return true;
     }
-    if (name == "image") return load_image(args, scene, why);
+    if (name == "image") {
+        // An empty file name is a value forgotten, as an empty option value is.
+        if (args.empty()) {
+            *why = "--scene image: needs a picture file, not an empty text";
+            return false;
+        }
+        return load_image(args, scene, why);
+    }
     if (colon == std::string::npos && picture_name(text)) {
         return load_image(text, scene, why);
     }

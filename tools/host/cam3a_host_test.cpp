@@ -331,6 +331,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
          "flicker60, backlit[:RATIO], image:FILE or a .png, .pgm or .ppm file\n"},
         {{"--af", "--af-mode", "touch", "--picture", "flat.pgm"},
          "cam3a_host: --picture does not apply to an AF scenario (its photographs are --af-photo)\n"},
+        // An empty picture name is a value forgotten, as an empty option value is.
+        {{"--scene", "image:"}, "cam3a_host: --scene image: needs a picture file, not an empty text\n"},
     };
     for (const auto& c : named) {
         const HostRun r = run_host(dir, c.args);
@@ -401,6 +403,41 @@ TEST(DemoHost, ImageScenes) {
         EXPECT_EQ(r.err, "cam3a_host: cannot read image " + dir.file("huge.png") +
                              ": 100000 x 100000 pixels is beyond the demo's limit of 268435456 pixels (16384 x 16384)\n");
         EXPECT_EQ(r.out, "");
+    }
+    // PGM and PPM headers the decoder would misread (its numbers wrap in an int; a maximum value of
+    // 0 reads as a flat picture), and a FIFO, which no writer may ever open: each refused before
+    // anything is decoded or waited for, with what is wrong, whichever option names it.
+    const std::string limit = " pixels is beyond the demo's limit of 268435456 pixels (16384 x 16384)\n";
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: a FIFO
+        std::string why;
+    } headers[] = {
+        {"maxval0.pgm", "P5\n4 4\n0\n" + std::string(16, '\0'), "its maximum value is 0, where a PGM or PPM takes 1..65535\n"},
+        {"maxval70000.pgm", "P5\n2 2\n70000\n" + std::string(8, '\0'),
+         "its maximum value is 70000, where a PGM or PPM takes 1..65535\n"},
+        {"wide.pgm", "P5\n4294967296 1\n255\nx", "4294967296 x 1" + limit},
+        {"wider.ppm", "P6\n100000000000000000000 1\n255\nxyz", "100000000000000000000 x 1" + limit},
+        {"tall.pgm", "P5\n# a comment before the size\n1 4294967297\n255\nx", "1 x 4294967297" + limit},
+        {"zero.pgm", "P5\n0 5\n255\n", "it has no pixels\n"},
+        {"fifo.pgm", "", "not a regular file\n"},
+    };
+    for (const auto& h : headers) {
+        SCOPED_TRACE(h.name);
+        const std::string file = dir.file(h.name);
+        if (h.bytes.empty()) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(file, std::ios::binary) << h.bytes;
+        }
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--scene", file},
+                                                     {"--scene", "step", "--picture", file},
+                                                     {"--af", "--picture", file}}) {
+            const HostRun r = run_host(dir, args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "cam3a_host: cannot read image " + file + ": " + h.why);
+            EXPECT_EQ(r.out, "");
+        }
     }
     // A left-to-right grey ramp, 64 x 48.
     std::string pgm = "P5\n64 48\n255\n";

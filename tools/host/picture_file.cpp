@@ -3,9 +3,14 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #ifdef CAM3A_HOST_IMAGES
 #include <stb/stb_image.h>
@@ -43,6 +48,35 @@ bool png_header_size(FILE* f, double* w, double* h) {
     *h = big_endian(20);
     return true;
 }
+
+// The size and maximum value a binary PGM or PPM header claims, read before the decoder sees it:
+// the decoder keeps each number in an int, so a width of 2^32 wraps to 0 and one of 10^20 to some
+// other size, and it takes a maximum value of 0 as a flat picture. Here each number is read
+// whole (up to a bound no picture nears). False when the file is no P5 or P6 picture.
+bool pnm_header(FILE* f, double* w, double* h, double* maxval) {
+    const bool magic = fgetc(f) == 'P' && strchr("56", fgetc(f)) != nullptr;
+    double values[3] = {0.0, 0.0, 0.0};
+    bool read = magic;
+    for (double& v : values) {
+        if (!read) break;
+        int c = fgetc(f);
+        // Blanks and comments (from '#' to the line's end) before each number.
+        while (c == '#' || isspace(c)) {
+            if (c == '#') {
+                while (c != EOF && c != '\n' && c != '\r') c = fgetc(f);
+            }
+            c = fgetc(f);
+        }
+        read = isdigit(c);
+        for (; isdigit(c); c = fgetc(f)) v = std::min(v * 10.0 + (c - '0'), 1e30);
+    }
+    fseek(f, 0, SEEK_SET);
+    if (!read) return false;
+    *w = values[0];
+    *h = values[1];
+    *maxval = values[2];
+    return true;
+}
 #endif
 
 bool ends_with(const std::string& s, const char* tail) {
@@ -70,16 +104,48 @@ bool reads_images() {
 
 bool read_picture(const std::string& path, Picture* out, std::string* why) {
 #ifdef CAM3A_HOST_IMAGES
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
+    // Opened without waiting for a writer, so that a FIFO is refused rather than waited on: only a
+    // regular file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
         *why = "cannot read image " + path + ": " + strerror(errno);
+        if (fd >= 0) close(fd);
         return false;
     }
-    double claimed_w = 0.0, claimed_h = 0.0;
+    if (!S_ISREG(st.st_mode)) {
+        *why = "cannot read image " + path + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+        close(fd);
+        return false;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        *why = "cannot read image " + path + ": " + strerror(errno);
+        close(fd);
+        return false;
+    }
+    double claimed_w = 0.0, claimed_h = 0.0, maxval = 0.0;
     if (png_header_size(f, &claimed_w, &claimed_h) && claimed_w * claimed_h > kMaxImagePixels) {
         *why = too_large(path, claimed_w, claimed_h);
         fclose(f);
         return false;
+    }
+    if (pnm_header(f, &claimed_w, &claimed_h, &maxval)) {
+        std::string fault;
+        if (claimed_w * claimed_h > kMaxImagePixels) {
+            fault = too_large(path, claimed_w, claimed_h);
+        } else if (claimed_w == 0.0 || claimed_h == 0.0) {
+            fault = "cannot read image " + path + ": it has no pixels";
+        } else if (maxval < 1.0 || maxval > 65535.0) {
+            char text[96];
+            snprintf(text, sizeof text, ": its maximum value is %.0f, where a PGM or PPM takes 1..65535", maxval);
+            fault = "cannot read image " + path + text;
+        }
+        if (!fault.empty()) {
+            *why = fault;
+            fclose(f);
+            return false;
+        }
     }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_file(f, &w, &h, &channels)) {
