@@ -24,14 +24,17 @@ void help() {
         "\n"
         "Prints the tuning records that the scenario key selects in the tuning folder DIR, laid out\n"
         "as the demo host's --tuning folder: the auto-exposure map database ParameterDB.db and\n"
-        "ae/ParameterDB_ae.db (or ParameterDB_ae.db), and the white-balance and auto-focus databases\n"
-        "under DIR/DataSet/Vaultrix/db (ParameterDB.db, awb/ParameterDB_awb.db, af/ParameterDB_af.db).\n"
-        "A module whose parameter database the folder lacks prints as null.\n"
+        "ae/ParameterDB_ae.db (or ParameterDB_ae.db), the auto-focus ones in DIR/af (ParameterDB.db,\n"
+        "ParameterDB_af.db), and the white-balance and auto-focus databases under\n"
+        "DIR/DataSet/Vaultrix/db (ParameterDB.db, awb/ParameterDB_awb.db, af/ParameterDB_af.db; the\n"
+        "auto-focus ones there when DIR/af holds no ParameterDB_af.db). A module whose parameter\n"
+        "database the folder lacks prints as null.\n"
         "\n"
         "  --key TYPE=ID   a key id of the scenario key (TYPE: Custom, Flash, Action, Project, Sensor,\n"
         "                  SensorMode, App, Feature, SensorFeature, CustomFeature, FPS, CameraModule,\n"
         "                  YUVSize, CustomFeature2, ...); every id not given is 1, the key the demo\n"
-        "                  host uses. The auto-exposure libraries ask with Action 0.\n"
+        "                  host uses. The auto-exposure libraries ask with Action 0. Each type once: a\n"
+        "                  type given again is refused (exit 2)\n"
         "\n"
         "Output: JSON, one field a line in the records' order; arrays of numbers on one line; what no\n"
         "view names as numbered 32-bit words (word_<n>). Exit 0; 1 when a database is missing or\n"
@@ -111,8 +114,9 @@ int main(int argc, char** argv) {
     }
     if (found == 0) {
         std::fprintf(stderr,
-                     "cam3a_tuning: %s holds no tuning database (ae/ParameterDB_ae.db, "
-                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db or DataSet/Vaultrix/db/af/ParameterDB_af.db)\n",
+                     "cam3a_tuning: %s holds no tuning database (ae/ParameterDB_ae.db or ParameterDB_ae.db, "
+                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
+                     "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n",
                      dir.c_str());
         return 1;
     }

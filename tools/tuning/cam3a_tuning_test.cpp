@@ -312,7 +312,10 @@ TEST_F(TuningDump, RefusesWhatItCannotRead) {
     ScratchDir empty;
     const Outcome none = dump(empty.path());
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(lines(none.err).size(), 1u) << none.err;
+    // Every place the dump looks is named, the focus folder's first.
+    EXPECT_EQ(none.err, "cam3a_tuning: " + empty.path() + " holds no tuning database (ae/ParameterDB_ae.db or "
+                        "ParameterDB_ae.db, DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
+                        "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n");
     // A path that is not there is missing, one that is a file no folder.
     const std::string absent = empty.file("absent");
     const Outcome missing = dump(absent);
@@ -533,6 +536,9 @@ TEST_F(TuningDump, WrongUsageExitsTwo) {
         {"dump", dir.path(), "--key", "Sensor=1x"},
         {"dump", dir.path(), "--key", "Sensor=99999999999"},
         {"dump", dir.path(), "--verbose"},
+        // A key type given twice, in two options or in one: one of its ids would be dropped.
+        {"dump", dir.path(), "--key", "Flash=2", "--key", "Flash=3"},
+        {"dump", dir.path(), "--key", "Flash=2,Sensor=4,Flash=2"},
     };
     for (const auto& args : cases) {
         ScratchDir io;
@@ -545,6 +551,9 @@ TEST_F(TuningDump, WrongUsageExitsTwo) {
         ASSERT_EQ(err.size(), 2u) << shown << r.err;
         EXPECT_EQ(err[1], "usage: cam3a_tuning dump DIR [--key TYPE=ID[,TYPE=ID...]]") << shown;
     }
+    ScratchDir io;
+    const Outcome twice = run(io, "cam3a_tuning", {"dump", dir.path(), "--key", "Flash=2", "--key", "Flash=3"});
+    EXPECT_EQ(lines(twice.err)[0], "cam3a_tuning: the key type Flash is given twice (2, then 3); give each type once");
 }
 
 }  // namespace

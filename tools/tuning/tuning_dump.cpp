@@ -231,6 +231,7 @@ bool exists(const std::string& path) {
 tuning_Key tuning_defaultKey() {
     tuning_Key key;
     for (int32_t& id : key.id) id = 1;
+    for (bool& given : key.given) given = false;
     return key;
 }
 
@@ -255,7 +256,13 @@ bool tuning_parseKey(const std::string& text, tuning_Key* key, std::string* why)
             *why = "the id of " + std::string(db_keyTypeName(type)) + " is a decimal int32, not \"" + digits + "\"";
             return false;
         }
+        if (key->given[type]) {
+            *why = "the key type " + std::string(db_keyTypeName(type)) + " is given twice (" +
+                   std::to_string(key->id[type]) + ", then " + digits + "); give each type once";
+            return false;
+        }
         key->id[type] = static_cast<int32_t>(value);
+        key->given[type] = true;
         at = end + 1;
     }
     return true;

@@ -15,11 +15,13 @@
 // module reads the key types it has tables for.
 struct tuning_Key {
     int32_t id[dbKeyType_Count];
+    bool given[dbKeyType_Count];  // set by tuning_parseKey, which refuses a type given again
 };
 tuning_Key tuning_defaultKey();
 
 // Sets key ids from "Type=ID[,Type=ID...]", Type a key type's name ("Sensor", "SensorMode", ...)
-// and ID a decimal int32. False, with why, for anything else.
+// and ID a decimal int32. False, with why, for anything else, and for a type given before (in this
+// text or an earlier one parsed into the key): one id would be dropped without a word.
 bool tuning_parseKey(const std::string& text, tuning_Key* key, std::string* why);
 
 // The module's two databases in a tuning folder laid out as the demo host's: auto exposure's
