@@ -98,8 +98,11 @@ const char kUsage[] =
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]]\n"
     "       cam3a_host --af [--sharpest P] [--picture FILE] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
-    "                  [--af-mode M] [--af-pd CONF] [--af-step F:P] [--af-night] [--af-lux L] [--af-face]\n"
-    "                  [--af-photo NAME] [--af-lag N] [--af-start P] [--at F:C[=V]]\n";
+    "                  [--tuning DIR | --keep-tuning DIR] [--at F:C[=V]]\n"
+    "       cam3a_host --af SCENARIO-OPTION... [--sharpest P] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
+    "                  [--tuning DIR | --keep-tuning DIR]   (an AF scenario: no --at, no --picture)\n"
+    "                  SCENARIO-OPTION: --af-mode M, --af-pd CONF, --af-step F:P, --af-night, --af-lux L, --af-face,\n"
+    "                  --af-photo NAME, --af-lag N, --af-start P\n";
 
 struct Options {
     std::string libDir;
@@ -464,7 +467,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
                                                                   : cam3a_demo::ControlRun::kExposure;
         const bool fits = c.run == wanted && !o->af_scenario.any;
         if (!fits) {
-            *why = "--at " + text + " does not apply to " + (o->af_scenario.any ? "an AF scenario" : run.run);
+            *why = "--at " + text + " does not apply to " +
+                   (o->af_scenario.any ? "an AF scenario (it sends the controls its scenario takes)" : run.run);
             return false;
         }
         o->controls.push_back(c);

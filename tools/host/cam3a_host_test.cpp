@@ -748,6 +748,9 @@ TEST(DemoHost, FocusOptionRefusalsNameTheirRange) {
         {{"--at", "5:mode=Single"}, "--at 5:mode=Single: the AF mode must be " + modes},
         {{"--csv", ""}, "--csv needs a value, not an empty text\n"},
         {{"--picture", ""}, "--picture needs a value, not an empty text\n"},
+        // A scenario takes no control of the plain run, as its usage line says.
+        {{"--af-mode", "single", "--at", "5:trigger"},
+         "--at 5:trigger does not apply to an AF scenario (it sends the controls its scenario takes)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -757,6 +760,10 @@ TEST(DemoHost, FocusOptionRefusalsNameTheirRange) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "cam3a_host: " + c.why);
     }
+    // The usage line shows the scenario's options apart from the controls it does not take.
+    const HostRun usage = run_host(dir, {"--af", "--af-face", "--at", "5:cancel"});
+    EXPECT_NE(usage.err.find("cam3a_host --af SCENARIO-OPTION... [--sharpest P]"), std::string::npos) << usage.err;
+    EXPECT_NE(usage.err.find("(an AF scenario: no --at, no --picture)"), std::string::npos) << usage.err;
     // A mode by its name and by its number reach the library alike.
     for (const char* mode : {"mode=caf-video", "mode=2"}) {
         const HostRun r = run_host(dir, {"--af", "--frames", "4", "--at", std::string("2:") + mode});
