@@ -227,7 +227,17 @@ set(statements
   "counts with sums to match read the same averages (16 as 64), and the demo's tuning reads every block from its sums over its counts"
   "counts 16, sums to match: the same gains, R sums of 32: other gains"
   "AF_SET_MODE keeps the number given, except 9, which reads 2"
-  "af modes: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:2 10:10 11:11 12:12 99:99\n")
+  "af modes: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:2 10:10 11:11 12:12 99:99\n"
+  "a lens reported where word 0 sent it: the search ends done"
+  "af single, the lens reported where it is: done at frame "
+  "a lens reported one code off word 0: the search never ends"
+  "af single, the lens reported one code off: not done in 200 frames, searching 3,"
+  "a lens reported where word 0 sent it: the full scan ends done"
+  "af full scan, the lens reported where it is: done at frame "
+  "a lens reported one code off word 0: the full scan never ends"
+  "af full scan, the lens reported one code off: not done in 600 frames, searching 3,"
+  "continuous AF on a still scene whose first frame carries statistics, without PD: no search, the lens stays where it starts"
+  "af continuous, statistics from the first frame: no search in 200 frames, the lens at 300\n")
 run("${WORK_DIR}/cmake-build/contract" "${tuning}")
 set(wrong "")
 list(LENGTH statements count)

@@ -163,6 +163,52 @@ static void auto_focus_modes(const char* tuning) {
     af_Finalize(SENSOR, NULL, 0, NULL, NULL);
 }
 
+/* What the trigger after the first frame starts in AF mode `mode` (1 single AF, 8 a full scan in
+ * steps of 16 DAC) on a lens that reaches each command by the next frame and reports its position
+ * `off` codes from where it is: the frame the library reported done and idle, or that it did not
+ * within `frames`, and where the lens is then. */
+static void auto_focus_reported(const char* tuning, uint32_t mode, int32_t off, int frames, const char* name) {
+    int32_t lens = 300;
+    int frame, done_at = 0;
+    const af_HandleOutput* out = NULL;
+    focus_open(tuning, lens);
+    focus_mode(mode);
+    focus.in.full_scan_step = 16; /* the scan's step, as a host that knows its lens sends it */
+    for (frame = 1; frame <= frames; ++frame) {
+        out = focus_frame_as(lens, lens + off);
+        if (frame == 1) af_Process(SENSOR, AF_TRIGGER, NULL, 0);
+        if (out->focus_pos >= 0 && out->focus_pos <= 1023) lens = out->focus_pos;
+        if (frame > 1 && out->is_search_done && !out->is_af_search) {
+            done_at = frame;
+            break;
+        }
+    }
+    if (done_at) {
+        printf("contract: %s: done at frame %d, the lens at %d\n", name, done_at, lens);
+    } else {
+        printf("contract: %s: not done in %d frames, searching %d, the lens at %d\n", name, frames,
+               out ? out->is_af_search : -1, lens);
+    }
+    af_Finalize(SENSOR, NULL, 0, NULL, NULL);
+}
+
+/* Continuous AF (mode 2) from the first frame on the still scene, the lens from 300 and at each
+ * command by the next frame, every frame with its statistics: whether a search ran within
+ * `frames`, and where the lens ends. */
+static void auto_focus_continuous(const char* tuning, int frames, const char* name) {
+    int32_t lens = 300;
+    int frame, searched = 0;
+    focus_open(tuning, lens);
+    focus_mode(2);
+    for (frame = 1; frame <= frames; ++frame) {
+        const af_HandleOutput* out = focus_frame(lens);
+        searched += out->is_af_search ? 1 : 0;
+        if (out->focus_pos >= 0 && out->focus_pos <= 1023) lens = out->focus_pos;
+    }
+    printf("contract: %s: %s in %d frames, the lens at %d\n", name, searched ? "searched" : "no search", frames, lens);
+    af_Finalize(SENSOR, NULL, 0, NULL, NULL);
+}
+
 /* The last library line that holds `text` (up to 160 characters, without its line end). */
 static char awb_line[160];
 static const char* awb_line_text;
@@ -313,5 +359,10 @@ int main(int argc, char** argv) {
     auto_exposure_run(argv[1], LEAVE_STATE, "ae without the state item");
     white_balance_calls(argv[1]);
     auto_focus_modes(argv[1]);
+    auto_focus_reported(argv[1], 1, 0, 60, "af single, the lens reported where it is");
+    auto_focus_reported(argv[1], 1, 1, 200, "af single, the lens reported one code off");
+    auto_focus_reported(argv[1], 8, 0, 600, "af full scan, the lens reported where it is");
+    auto_focus_reported(argv[1], 8, 1, 600, "af full scan, the lens reported one code off");
+    auto_focus_continuous(argv[1], 200, "af continuous, statistics from the first frame");
     return 0;
 }

@@ -518,9 +518,9 @@ static void focus_mode(uint32_t mode) {
 }
 
 /* One frame: its statistics, as the lens at `lens` sees the scene (AF_SETUP_AFO_V2), then
- * AF_HANDLE_V2 with the position the frame was taken at; output word 0 is the position to
- * command. */
-static const af_HandleOutput* focus_frame(int32_t lens) {
+ * AF_HANDLE_V2 with `reported` as the position the frame was taken at; output word 0 is the
+ * position to command. */
+static const af_HandleOutput* focus_frame_as(int32_t lens, int32_t reported) {
     af_ProcessItem s_items[5], h_items[3];
     af_ProcessParam list;
     focus_statistic(focus.blocks, lens);
@@ -534,7 +534,7 @@ static const af_HandleOutput* focus_frame(int32_t lens) {
     list.number = 5, list.items = s_items;
     af_Process(SENSOR, AF_SETUP_AFO_V2, &list, sizeof list);
     ++focus.in.frame_number;
-    focus.in.cur_pos = lens;
+    focus.in.cur_pos = reported;
     memset(h_items, 0, sizeof h_items);
     h_items[0].id = 0, h_items[0].addr = &focus.in, h_items[0].size = sizeof focus.in;
     h_items[1].id = 1, h_items[1].addr = &focus.out, h_items[1].size = sizeof focus.out;
@@ -543,6 +543,9 @@ static const af_HandleOutput* focus_frame(int32_t lens) {
     af_Process(SENSOR, AF_HANDLE_V2, &list, sizeof list);
     return &focus.out;
 }
+
+/* A frame taken, and reported, at `lens`. */
+static const af_HandleOutput* focus_frame(int32_t lens) { return focus_frame_as(lens, lens); }
 
 static int run_auto_focus(const char* tuning) {
     int32_t lens = 300, measured = 0, frame, failures = 0;
