@@ -54,7 +54,8 @@ bool png_header_size(FILE* f, double* w, double* h) {
 // other size, and it takes a maximum value of 0 as a flat picture. Here each number is read
 // whole (up to a bound no picture nears). False when the file is no P5 or P6 picture.
 bool pnm_header(FILE* f, double* w, double* h, double* maxval) {
-    const bool magic = fgetc(f) == 'P' && strchr("56", fgetc(f)) != nullptr;
+    const int first = fgetc(f), kind = fgetc(f);
+    const bool magic = first == 'P' && (kind == '5' || kind == '6');
     double values[3] = {0.0, 0.0, 0.0};
     bool read = magic;
     for (double& v : values) {
