@@ -270,7 +270,13 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
     const bool locked = e.lock_frame > 0 && (e.end_frame < 0 || e.end_frame >= e.lock_frame);
     const bool mode_ended = e.start_frame > 0 && e.mode_frame > e.start_frame;
     if (cancelled || locked || mode_ended) {
-        if (cancelled) {
+        if (e.start_frame < 0) {
+            // Sent before what the trigger started got under way: it never ran.
+            const std::string control = cancelled ? "cancel at frame " + std::to_string(e.cancel_frame)
+                                                  : "AF lock at frame " + std::to_string(e.lock_frame) + " (af-lock)";
+            printf("summary: no %s ran: the %s stopped it before it got under way; %s\n", what.c_str(),
+                   control.c_str(), where);
+        } else if (cancelled) {
             printf("summary: the %s was cancelled at frame %d; %s\n", what.c_str(), e.cancel_frame, where);
         } else if (locked) {
             printf("summary: the %s was ended by the AF lock at frame %d (af-lock); %s\n", what.c_str(), e.lock_frame,

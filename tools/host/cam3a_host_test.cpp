@@ -552,6 +552,10 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
         // An AF lock ends the search as a cancel does: named, not taken for the library's result.
         {{"--at", "10:af-lock"}, 0, "summary: the search was ended by the AF lock at frame 10 (af-lock); the lens at ",
          "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 0, 1023, ""},
+        // Sent before the search got under way, the lock holds it off: none ran.
+        {{"--at", "1:af-lock", "--frames", "40"}, 0,
+         "summary: no search ran: the AF lock at frame 1 (af-lock) stopped it before it got under way; the lens at 300,",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 220, 220, ""},
         // A run that did not end within the frames is no success in any mode; one that went where it
         // was told is not judged on focus.
         {{"--at", "2:mode=calibration", "--at", "3:trigger", "--frames", "150"}, 1,
