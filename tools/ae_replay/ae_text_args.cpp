@@ -43,3 +43,31 @@ bool replay_input_readable(const char* program, const char* what, const char* pa
     fprintf(stderr, "%s: cannot read %s %s: %s\n", program, what, path, reason);
     return false;
 }
+
+bool replay_input_identity(const char* path, struct stat* identity) {
+    return path != nullptr && identity != nullptr && stat(path, identity) == 0;
+}
+
+bool replay_output_place(const char* path, const struct stat* inputs, size_t input_count, const char** reason) {
+    struct stat st;
+    if (lstat(path, &st) != 0) {
+        if (errno == ENOENT) return true;
+        *reason = strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        *reason = "a symbolic link";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *reason = "not a regular file";
+        return false;
+    }
+    for (size_t i = 0; i < input_count; ++i) {
+        if (inputs[i].st_dev == st.st_dev && inputs[i].st_ino == st.st_ino) {
+            *reason = "one of the run's inputs";
+            return false;
+        }
+    }
+    return true;
+}
