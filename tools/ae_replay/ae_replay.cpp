@@ -5,7 +5,7 @@
 // passed (a call passed, none failed), 1 when it did not, 2 for a wrong command line, 3 when it
 // could not be done: an input it cannot read stops it before it writes anything, and an output
 // file that cannot be created or written whole fails it, each with one line on standard error
-// naming the file.
+// naming the file. SIGINT, SIGTERM or SIGHUP remove the files of the run they end.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
         !replay_input_readable("ae_replay", "the parameter database", (db + "/ae/ParameterDB_ae.db").c_str(), false)) {
         return kExitCannotRun;
     }
+    // A run ended by a signal leaves none of its files.
+    replay_remove_on_signal_install();
     ae_replay_outcome outcome = {};
     const int result = ae_replay_main(argc, argv, &outcome);
     if (outcome.output_error[0] != '\0') {

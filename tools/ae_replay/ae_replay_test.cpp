@@ -1,8 +1,10 @@
 // The replay harness against doubles of the auto-exposure entry points: what it reads from record
 // and item files, what it hands the library, what it refuses, and what it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -11,9 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ae_init_items.h"
@@ -459,6 +463,43 @@ TEST_F(ReplayTest, ProgramOutputTheFolderCannotTakeFailsTheRun) {
         }
         EXPECT_EQ(readFile(record_), text);
         EXPECT_NE(access(dir_.file("elsewhere").c_str(), F_OK), 0);  // nothing written through the link
+    }
+}
+
+// A run ended by a signal leaves none of its four files. The run is held in the load of an item
+// file that is a pipe nobody writes.
+TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
+    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    ASSERT_EQ(mkfifo((dump_ + "/bin/aed_93015_4_0_in_1.bin").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFile(record_, "1,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_1.bin,sn0,0,0,4,\n"));
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int out = open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(99);
+            execl(CAM3A_PROGRAM_ae_replay, "ae_replay", "-log", "0", "-f", dump_.c_str(), "-d", record_.c_str(), "-db",
+                  db_.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        bool held = false;  // once its four files exist
+        for (int i = 0; i < 1000 && !held; ++i) {
+            held = cam3a_test::listFolder(run_).size() == 4;
+            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(held);
+        ASSERT_EQ(kill(pid, signal_number), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     }
 }
 

@@ -901,6 +901,8 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     const char* const names[4] = {c->main_log_name, c->test_log_name, c->debug_log_name, c->pline_name};
     FILE** files[4] = {&c->main_log, &c->test_log, &c->debug_log, &c->pline_csv};
     if (open_outputs(c, names, files) != 0) return -2;
+    // From here the files are the run's: a signal that ends it removes them.
+    replay_remove_on_signal_files(names, 4);
     c->platform = 0;
     return 0;
 }
@@ -988,6 +990,7 @@ void ae_test_destroy(ae_test_context* c) {
     close_output(c, &c->test_log, c->test_log_name);
     close_output(c, &c->debug_log, c->debug_log_name);
     close_output(c, &c->pline_csv, c->pline_name);
+    replay_remove_on_signal_files(nullptr, 0);
 }
 
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {

@@ -29,3 +29,11 @@ bool replay_input_identity(const char* path, struct stat* identity);
 // symbolic link) that is none of the run's inputs. When not, *reason says why ("not a regular
 // file", "a symbolic link", "one of the run's inputs", or the system's reason).
 bool replay_output_place(const char* path, const struct stat* inputs, size_t input_count, const char** reason);
+
+// What a replay program removes when a signal ends it (SIGINT, SIGTERM, SIGHUP), so that a killed
+// run leaves nothing behind: the files its run created in the current folder and a private
+// folder with everything in it. Each call replaces what the last one named; the handlers, which
+// then end the program with the signal's own status, act only once a program installed them.
+void replay_remove_on_signal_files(const char* const* names, int count);
+void replay_remove_on_signal_folder(int parent, const char* name);
+void replay_remove_on_signal_install();

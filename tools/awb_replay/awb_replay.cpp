@@ -6,7 +6,8 @@
 // included), 2 for a wrong command line, 3 when it could not be done: an input it cannot read
 // stops it before it writes anything, and logs that cannot be created or written whole, or whose
 // names are taken by anything but a regular file that is none of the run's inputs, fail it; each
-// with one line on standard error naming the file or folder.
+// with one line on standard error naming the file or folder. SIGINT, SIGTERM or SIGHUP leave
+// nothing of the run they end.
 //
 // The harness creates its logs in the process's current folder and keeps its write errors to
 // itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the
@@ -240,12 +241,15 @@ int main(int argc, char** argv) {
 
     char staging[] = ".awb_replay.XXXXXX";
     const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A run ended by a signal leaves neither its private folder nor its logs.
+    replay_remove_on_signal_install();
     if (here < 0 || mkdtemp(staging) == nullptr) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
                 strerror(errno));
         if (here >= 0) close(here);
         return kExitCannotRun;
     }
+    replay_remove_on_signal_folder(here, staging);
     const int there = openat(here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (there < 0 || fchdir(there) != 0) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
@@ -298,6 +302,7 @@ int main(int argc, char** argv) {
     }
     close(there);
     remove_folder(here, staging);
+    replay_remove_on_signal_folder(-1, nullptr);
     close(here);
     if (trouble) return kExitCannotRun;
 

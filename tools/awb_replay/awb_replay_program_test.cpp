@@ -1,12 +1,16 @@
 // The white-balance replay program as a user runs it: its exit status for the replay it did, and
 // what it does with its two logs when the working folder cannot take them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,38 @@ TEST_F(AwbReplayProgram, LogsTheFolderCannotTakeFailTheRun) {
     // The same list where the logs fit.
     EXPECT_EQ(replay(list, run_), 0) << err_;
     EXPECT_EQ(listFolder(run_).size(), 2u);
+}
+
+// A run ended by a signal leaves nothing behind: neither its private folder nor a log. The run
+// is held in the harness's open of a data file that is a pipe nobody writes.
+TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
+    ASSERT_EQ(mkfifo(dir_.file("data/held.bin").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFile(list_, kModeSingle + record(7, "awb_algo_main", 5, 1, "in0,0,4,held.bin,")));
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int out = open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || chdir(run_.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(99);
+            execl(CAM3A_PROGRAM_awb_replay, "awb_replay", "-log", "0", "-f", dir_.file("data").c_str(), "-d",
+                  list_.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        // Held once its private folder holds both logs.
+        bool held = false;
+        for (int i = 0; i < 1000 && !held; ++i) {
+            const std::vector<std::string> names = listFolder(run_);
+            held = names.size() == 1 && listFolder(run_ + "/" + names[0]).size() == 2;
+            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(held);
+        ASSERT_EQ(kill(pid, signal_number), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_TRUE(listFolder(run_).empty());
+    }
 }
 
 }  // namespace
