@@ -65,8 +65,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ae_replay: cannot write %s\n", outcome.output_error);
         return kExitCannotRun;
     }
-    // The record file turned unreadable after the check: the harness has said so.
-    if (result != 0) return kExitCannotRun;
+    // The record file turned unreadable after the check (the harness's own line says so too).
+    if (result != 0) {
+        std::fprintf(stderr, "ae_replay: cannot read the record file %s\n", record.c_str());
+        return kExitCannotRun;
+    }
     if (outcome.passed == 0 || outcome.passed < outcome.total) {
         std::fprintf(stderr, "ae_replay: the replay did not pass: %d of %d calls passed\n", outcome.passed,
                      outcome.total);
