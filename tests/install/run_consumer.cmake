@@ -263,18 +263,24 @@ endif()
 
 # Plain pkg-config, as the README shows it: the run path the program needs comes from the libdir
 # variable (the .pc files carry none, as usual).
-find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
+find_program(PKG_CONFIG NAMES pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
 run(${PKG_CONFIG} --modversion merrow)
 if(NOT last_output STREQUAL "${version}\n")
   message(FATAL_ERROR "pkg-config reports version ${last_output} for merrow")
 endif()
-run(${PKG_CONFIG} --cflags --libs merrow sallow tindle corvin)
-separate_arguments(flags UNIX_COMMAND "${last_output}")
-run(${PKG_CONFIG} --variable=libdir merrow)
-string(STRIP "${last_output}" libdir)
+# pkg-config escapes a blank in its paths with a backslash, for a shell to read: the build takes its
+# words as the shell does, through the lines docs/integrating.md gives, which this folder's blank
+# puts to the test.
 file(MAKE_DIRECTORY "${WORK_DIR}/pc-build")
-run(${C_COMPILER} "${CONSUMER_DIR}/main.c" ${flags} "-Wl,-rpath,${libdir}" -o "${WORK_DIR}/pc-build/consumer")
+set(ENV{CC} "${C_COMPILER}")
+set(ENV{CONSUMER_SOURCE} "${CONSUMER_DIR}/main.c")
+set(ENV{CONSUMER_OUT} "${WORK_DIR}/pc-build/consumer")
+run(sh -c [[
+eval "set -- $(pkg-config --cflags --libs merrow sallow tindle corvin)"
+eval "libdir=$(pkg-config --variable=libdir merrow)"
+"$CC" "$CONSUMER_SOURCE" "$@" -Wl,-rpath,"$libdir" -o "$CONSUMER_OUT"
+]])
 run("${WORK_DIR}/pc-build/consumer" "${tuning}")
 if(NOT last_output MATCHES "\\$DateUTC: 2022-10-14 01:14:10Z \\$")
   message(FATAL_ERROR "unexpected consumer output: ${last_output}")

@@ -1,17 +1,23 @@
 // The replay harness against doubles of the auto-exposure entry points: what it reads from record
 // and item files, what it hands the library, what it refuses, and what it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ae_init_items.h"
@@ -273,9 +279,9 @@ TEST_F(ReplayTest, UnreadableRecordFileEndsTheRun) {
 }
 
 // The program checks its inputs before the harness creates a file: an input it cannot read gives
-// one line on standard error naming it and exit 1, with nothing on standard output and no file
+// one line on standard error naming it and exit 3, with nothing on standard output and no file
 // in the working folder. With every input readable it replays (an empty record file, empty
-// database files) and leaves its four output files.
+// database files) and leaves its four output files; no call passed, so the replay did not pass.
 TEST_F(ReplayTest, ProgramRefusesAnInputItCannotRead) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
@@ -315,13 +321,184 @@ TEST_F(ReplayTest, ProgramRefusesAnInputItCannotRead) {
                                     shellWord(dir_.file("out.txt")) + " 2> " + shellWord(dir_.file("err.txt"));
         const int status = std::system(command.c_str());
         if (c.line.empty()) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(dir_.file("err.txt"));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(readFile(dir_.file("err.txt")), "ae_replay: the replay did not pass: 0 of 0 calls passed\n");
             EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
             continue;
         }
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(WEXITSTATUS(status), 3);
         EXPECT_EQ(readFile(dir_.file("err.txt")), c.line + "\n");
         EXPECT_EQ(readFile(dir_.file("out.txt")), "");
+        EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
+    }
+}
+
+// The program's run on the record file in folder, with `before` ahead of it in the shell: its
+// exit status, and its standard error in err.
+int runProgram(const std::string& folder, const std::string& before, const std::string& dump,
+               const std::string& record, const std::string& db, const std::string& err) {
+    using cam3a_test::shellWord;
+    const std::string command = "cd " + shellWord(folder) + " && " + before + "exec " +
+                                shellWord(CAM3A_PROGRAM_ae_replay) + " -log 0 -f " + shellWord(dump) + " -d " +
+                                shellWord(record) + " -db " + shellWord(db) + " --s > " + shellWord(err + ".out") +
+                                " 2> " + shellWord(err);
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An output file's name for each second from now on, as the run that starts then names it.
+std::vector<std::string> outputNames(const char* prefix, const char* suffix, int seconds) {
+    std::vector<std::string> names;
+    for (time_t t = time(nullptr), end = t + seconds; t < end; ++t) {
+        struct tm local;
+        localtime_r(&t, &local);
+        char stamp[32];
+        strftime(stamp, sizeof stamp, "_0_%Y_%m%d_%H%M%S_15", &local);
+        names.push_back(prefix + std::string(stamp) + suffix);
+    }
+    return names;
+}
+
+// The exit status says whether the replay passed: 0 when a call passed and none failed, 1
+// otherwise with one line on standard error; the four files are written either way.
+TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
+    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}});
+    const std::string fails = "2,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_9.bin,sn0,0,0,4,";  // no such file
+    const std::string skipped = "3,7,ae_algo_none,5,NAME,0,";
+    const struct {
+        std::vector<std::string> lines;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {{passes}, 0, ""},
+        {{passes, skipped}, 0, ""},
+        {{passes, fails}, 1, "ae_replay: the replay did not pass: 1 of 2 calls passed\n"},
+        {{fails}, 1, "ae_replay: the replay did not pass: 0 of 1 calls passed\n"},
+        {{skipped}, 1, "ae_replay: the replay did not pass: 0 of 0 calls passed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        std::string text;
+        for (const std::string& l : c.lines) text += l + "\n";
+        ASSERT_TRUE(writeFile(record_, text));
+        for (const std::string& name : cam3a_test::listFolder(run_)) unlink((run_ + "/" + name).c_str());
+        EXPECT_EQ(runProgram(run_, "", dump_, record_, db_, dir_.file("err.txt")), c.exit);
+        EXPECT_EQ(readFile(dir_.file("err.txt")), c.err);
+        EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
+    }
+}
+
+// An output file the working folder cannot take fails the run with exit 3 and one line naming
+// it: no other file is created or emptied, what stood in the way is untouched, and a file cut
+// short is removed. As root, permissions do not stop a write: these refuse everyone.
+TEST_F(ReplayTest, ProgramOutputTheFolderCannotTakeFailsTheRun) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
+    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += std::to_string(i) + ",7,ae_algo_none,5,NAME,0,\n";  // a test log of 1.5 KiB
+    ASSERT_TRUE(writeFile(record_, text));
+    const std::string gone = dir_.file("gone");
+    using cam3a_test::shellWord;
+    const struct {
+        const char* what;
+        std::function<void()> place;  // what stands in the way, in the run folder
+        std::string folder, before;
+        std::string starts, ends;     // the line on standard error
+        size_t left;                  // files of the run left beside what was placed
+    } cases[] = {
+        {"a working folder removed under the program", [&] { ASSERT_EQ(mkdir(gone.c_str(), 0700), 0); }, gone,
+         "rmdir " + shellWord(gone) + " && ", "ae_replay: cannot write main_log_0_", "_15: No such file or directory\n",
+         0},
+        {"a folder of the name",
+         [&] {
+             for (const std::string& n : outputNames("pline", ".csv", 6)) ASSERT_EQ(mkdir((run_ + "/" + n).c_str(), 0700), 0);
+         },
+         run_, "", "ae_replay: cannot write pline_0_", "_15.csv: not a regular file\n", 0},
+        {"the record file under the name",
+         [&] {
+             for (const std::string& n : outputNames("test_log", "", 6)) ASSERT_EQ(link(record_.c_str(), (run_ + "/" + n).c_str()), 0);
+         },
+         run_, "", "ae_replay: cannot write test_log_0_", "_15: one of the run's inputs\n", 0},
+        {"a link of the name",
+         [&] {
+             for (const std::string& n : outputNames("debug_log", "", 6)) {
+                 ASSERT_EQ(symlink(dir_.file("elsewhere").c_str(), (run_ + "/" + n).c_str()), 0);
+             }
+         },
+         run_, "", "ae_replay: cannot write debug_log_0_", "_15: a symbolic link\n", 0},
+        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", "ae_replay: cannot write test_log_0_",
+         "_15: File too large\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : cam3a_test::listFolder(run_)) {
+            if (unlink((run_ + "/" + name).c_str()) != 0) {
+                ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
+            }
+        }
+        c.place();
+        const std::vector<std::string> placed = cam3a_test::listFolder(run_);
+        EXPECT_EQ(runProgram(c.folder, c.before, dump_, record_, db_, dir_.file("err.txt")), 3);
+        const std::string err = readFile(dir_.file("err.txt"));
+        EXPECT_EQ(err.rfind(c.starts, 0), 0u) << err;
+        EXPECT_TRUE(err.size() >= c.ends.size() && err.compare(err.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+        const std::vector<std::string> after = cam3a_test::listFolder(run_);
+        EXPECT_EQ(after.size(), placed.size() + c.left);
+        for (const std::string& name : placed) {
+            EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
+        }
+        EXPECT_EQ(readFile(record_), text);
+        EXPECT_NE(access(dir_.file("elsewhere").c_str(), F_OK), 0);  // nothing written through the link
+    }
+}
+
+// A run ended by a signal leaves none of its four files. The run is held in the load of an item
+// file that is a pipe nobody writes.
+TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
+    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    ASSERT_EQ(mkfifo((dump_ + "/bin/aed_93015_4_0_in_1.bin").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFile(record_, "1,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_1.bin,sn0,0,0,4,\n"));
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int out = open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(99);
+            execl(CAM3A_PROGRAM_ae_replay, "ae_replay", "-log", "0", "-f", dump_.c_str(), "-d", record_.c_str(), "-db",
+                  db_.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        bool held = false;  // once its four files exist
+        for (int i = 0; i < 1000 && !held; ++i) {
+            held = cam3a_test::listFolder(run_).size() == 4;
+            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(held);
+        ASSERT_EQ(kill(pid, signal_number), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
         EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     }
 }

@@ -1,5 +1,7 @@
 #include "ae_test_harness.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <math.h>
 #include <stdarg.h>
@@ -8,6 +10,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <initializer_list>
 
 #include "ae_algo_interface.h"
 #include "ae_init_items.h"
@@ -635,9 +640,109 @@ void sweep_pline(ae_test_context* c, uint32_t sensor_id) {
     }
 }
 
-void close_file(FILE** f) {
-    if (*f) fclose(*f);
+// Notes the first output file that failed, as "<file>: <reason>".
+void output_failed(ae_test_context* c, const char* name, const char* reason) {
+    if (c->output_error[0] == '\0') ae_test_snprintf(c->output_error, sizeof c->output_error, "%s: %s", name, reason);
+}
+
+// Opens an output file of the run in the current folder, not yet emptied: a new file, or a
+// regular file of that name that is none of the run's inputs. Never through a link, never a
+// pipe or a device. The descriptor, or -1 with the reason noted.
+int open_output(ae_test_context* c, const char* name, const struct stat* inputs, size_t input_count, bool* created) {
+    const char* reason = nullptr;
+    *created = false;
+    if (!replay_output_place(name, inputs, input_count, &reason)) {
+        output_failed(c, name, reason);
+        return -1;
+    }
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        *created = true;
+        return fd;
+    }
+    if (errno != EEXIST) {
+        output_failed(c, name, strerror(errno));
+        return -1;
+    }
+    // Someone's file of that name: checked again on what was opened, as the name may have moved.
+    fd = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        output_failed(c, name, errno == ELOOP ? "a symbolic link" : strerror(errno));
+        return -1;
+    }
+    reason = fstat(fd, &st) != 0 ? strerror(errno) : !S_ISREG(st.st_mode) ? "not a regular file" : nullptr;
+    for (size_t i = 0; !reason && i < input_count; ++i) {
+        if (inputs[i].st_dev == st.st_dev && inputs[i].st_ino == st.st_ino) reason = "one of the run's inputs";
+    }
+    if (reason) {
+        output_failed(c, name, reason);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Creates the four output files, or none: a file that cannot take the output stops the run
+// before any other is created or emptied.
+int open_outputs(ae_test_context* c, const char* const names[4], FILE** files[4]) {
+    struct stat inputs[3];
+    size_t input_count = 0;
+    for (const char* input : {c->record_path, static_cast<const char*>(c->map_db_path),
+                              static_cast<const char*>(c->param_db_path)}) {
+        if (replay_input_identity(input, &inputs[input_count])) ++input_count;
+    }
+    int fds[4] = {-1, -1, -1, -1};
+    bool created[4] = {};
+    int i = 0;
+    for (; i < 4; ++i) {
+        fds[i] = open_output(c, names[i], inputs, input_count, &created[i]);
+        if (fds[i] < 0) break;
+    }
+    for (int k = 0; i == 4 && k < 4; ++k) {
+        if (!created[k] && ftruncate(fds[k], 0) != 0) {
+            output_failed(c, names[k], strerror(errno));
+            i = k;  // the files before it are emptied already; they are the run's from here on
+            break;
+        }
+    }
+    if (i < 4) {
+        for (int k = 0; k < 4; ++k) {
+            if (fds[k] < 0) continue;
+            close(fds[k]);
+            if (created[k]) unlink(names[k]);
+        }
+        return -1;
+    }
+    for (int k = 0; k < 4; ++k) {
+        *files[k] = fdopen(fds[k], "w");
+        if (*files[k]) continue;
+        output_failed(c, names[k], strerror(errno));
+        for (int j = 0; j < k; ++j) {
+            fclose(*files[j]);
+            *files[j] = nullptr;
+        }
+        for (int j = k; j < 4; ++j) close(fds[j]);
+        for (int j = 0; j < 4; ++j) {
+            if (created[j]) unlink(names[j]);
+        }
+        return -1;
+    }
+    return 0;
+}
+
+// Closes an output file; one whose writes or close failed is removed, as it would be read as
+// whole, and noted.
+void close_output(ae_test_context* c, FILE** f, const char* name) {
+    if (!*f) return;
+    int error = 0;
+    if (fflush(*f) != 0) error = errno;
+    const bool failed_before = ferror(*f) != 0;
+    if (fclose(*f) != 0 && error == 0) error = errno;
     *f = nullptr;
+    if (error == 0 && !failed_before) return;
+    output_failed(c, name, error != 0 ? strerror(error) : "a write failed");
+    unlink(name);
 }
 
 }  // namespace
@@ -777,21 +882,14 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     }
     const int id = static_cast<int>(sensor_id);
     const int year = t.tm_year + 1900, month = t.tm_mon + 1;
-    char debug_name[AE_TEST_NAME_SIZE];
-    char pline_name[AE_TEST_NAME_SIZE];
     ae_test_snprintf(c->main_log_name, sizeof c->main_log_name, "main_log_%d_%d_%02d%02d_%02d%02d%02d_%s", id, year,
                      month, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, suffix);
     ae_test_snprintf(c->test_log_name, sizeof c->test_log_name, "test_log_%d_%d_%02d%02d_%02d%02d%02d_%s", id, year,
                      month, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, suffix);
-    ae_test_snprintf(debug_name, sizeof debug_name, "debug_log_%d_%d_%02d%02d_%02d%02d%02d_%s", id, year, month,
+    ae_test_snprintf(c->debug_log_name, sizeof c->debug_log_name, "debug_log_%d_%d_%02d%02d_%02d%02d%02d_%s", id, year, month,
                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, suffix);
-    ae_test_snprintf(pline_name, sizeof pline_name, "pline_%d_%d_%02d%02d_%02d%02d%02d_%s.csv", id, year, month,
+    ae_test_snprintf(c->pline_name, sizeof c->pline_name, "pline_%d_%d_%02d%02d_%02d%02d%02d_%s.csv", id, year, month,
                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, suffix);
-    c->main_log = fopen(c->main_log_name, "w");
-    c->test_log = fopen(c->test_log_name, "w");
-    c->debug_log = fopen(debug_name, "w");
-    c->pline_csv = fopen(pline_name, "w");
-
     // The database files lie in the folder and its "ae" subfolder, joined with this system's
     // separator. A path cut at the buffer would name another file: such a path is left empty
     // (the library then opens its default databases).
@@ -799,6 +897,12 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     if (map < 0 || static_cast<size_t>(map) >= sizeof c->map_db_path) c->map_db_path[0] = '\0';
     const int param = snprintf(c->param_db_path, sizeof c->param_db_path, "%s/ae/ParameterDB_ae.db", c->db_folder);
     if (param < 0 || static_cast<size_t>(param) >= sizeof c->param_db_path) c->param_db_path[0] = '\0';
+
+    const char* const names[4] = {c->main_log_name, c->test_log_name, c->debug_log_name, c->pline_name};
+    FILE** files[4] = {&c->main_log, &c->test_log, &c->debug_log, &c->pline_csv};
+    if (open_outputs(c, names, files) != 0) return -2;
+    // From here the files are the run's: a signal that ends it removes them.
+    replay_remove_on_signal_files(names, 4);
     c->platform = 0;
     return 0;
 }
@@ -861,6 +965,8 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     ae_algo_reset(sensor_id);
     fclose(record);
 
+    c->total = total;
+    c->passed = passed;
     const long elapsed_ms = static_cast<long>((clock() - start) * 1000.0 / CLOCKS_PER_SEC);
     ae_test_log(c, c->test_log, 0,
                 "{ 'test data':r'%s', 'time':%d, 'total Test api':%d, 'pass':%d, 'fail':%d, 'skip':%d , "
@@ -880,18 +986,24 @@ void ae_test_destroy(ae_test_context* c) {
     c->algo_text = nullptr;
     c->pair_device_info = nullptr;
     c->pair_gain_table = nullptr;
-    close_file(&c->main_log);
-    close_file(&c->test_log);
-    close_file(&c->debug_log);
-    close_file(&c->pline_csv);
+    close_output(c, &c->main_log, c->main_log_name);
+    close_output(c, &c->test_log, c->test_log_name);
+    close_output(c, &c->debug_log, c->debug_log_name);
+    close_output(c, &c->pline_csv, c->pline_name);
+    replay_remove_on_signal_files(nullptr, 0);
 }
 
-int ae_replay_main(int argc, char** argv) {
+int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
     ae_test_context* c = nullptr;
     if (ae_test_create(&c) != 0) return -1;
     int result = ae_test_parse_args(c, kSensorId, argc, argv);
     if (result == 0) result = ae_test_run(c, kSensorId);
     ae_test_destroy(c);
+    if (outcome) {
+        outcome->total = c->total;
+        outcome->passed = c->passed;
+        memcpy(outcome->output_error, c->output_error, sizeof outcome->output_error);
+    }
     ae_test_free(&c);
     return result;
 }

@@ -46,6 +46,13 @@ struct ae_test_context {
     // the pointers and reads them in later calls, so they live as long as the replay.
     uint8_t* pair_device_info;
     uint8_t* pair_gain_table;
+    char debug_log_name[AE_TEST_NAME_SIZE];
+    char pline_name[AE_TEST_NAME_SIZE];
+    // "<file>: <reason>" for the first output file that could not be created or written whole;
+    // empty while every one was.
+    char output_error[AE_TEST_ERROR_SIZE];
+    int32_t total;   // calls replayed by the last run
+    int32_t passed;  // of them, passed
 };
 
 // Allocates a zeroed context into *context. The first live context is the one the library's
@@ -57,14 +64,17 @@ int ae_test_free(ae_test_context** context);
 
 // Reads the options "-log", "-f", "-d", "-db" (required, each with a value) and "--s" (silent),
 // then creates the four output files in the current folder. 0, or -1 after "Input parameter
-// error\n" (nothing created).
+// error\n" (nothing created), or -2 when an output file cannot be created there or its name is
+// taken by anything but a regular file that is none of the run's inputs (the reason in
+// output_error; nothing created, nothing emptied).
 int ae_test_parse_args(ae_test_context* context, uint32_t sensor_id, int32_t argc, char** argv);
 
 // Replays the record file, sweeps the exposure table, resets the instance and writes the
 // summary. 0, or -1 when the record file cannot be opened.
 int ae_test_run(ae_test_context* context, uint32_t sensor_id);
 
-// Frees the text buffers and the pair blocks and closes the output files.
+// Frees the text buffers and the pair blocks and closes the output files. A file whose writes
+// or close failed is removed (it would be read as whole) and named in output_error.
 void ae_test_destroy(ae_test_context* context);
 
 // Formats a line into the context's text buffer, writes it to file (when given) and prints it
@@ -89,5 +99,13 @@ int ae_test_snprintf(char* buffer, size_t size, const char* format, ...) __attri
 // "aed_%d_%d_%d_out_%d.bin" with non-negative decimal numbers), else 0.
 int ae_test_is_dump_name(const char* name);
 
-// The program: replays for sensor 0 with the given arguments; 0 or -1 as ae_test_run.
-int ae_replay_main(int argc, char** argv);
+// What a run of the program came to, for its exit status.
+struct ae_replay_outcome {
+    int32_t total;   // calls replayed
+    int32_t passed;  // of them, passed
+    char output_error[AE_TEST_ERROR_SIZE];  // as the context's; empty when every file was written
+};
+
+// The program: replays for sensor 0 with the given arguments; 0 or -1 as ae_test_run, or the
+// argument parsing's -1 or -2. Fills outcome when given.
+int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome = nullptr);

@@ -1,13 +1,30 @@
 // Replays a white-balance API csv list through libtindle's replay harness:
 //   awb_replay -log <log switch> -f <data folder> -d <csv list> [-db <database folder>]
 // Writes the harness's test and main logs into the current folder; the summary line also goes to
-// standard output. An input it cannot read stops it before it writes anything: one line on
-// standard error names the input, exit 1.
+// standard output. Exit 0 when the replay passed (a call passed; none failed, erred or ended
+// unknown but the calls the harness does not replay), 1 when it did not (a list without a record
+// included), 2 for a wrong command line, 3 when it could not be done: an input it cannot read
+// stops it before it writes anything, and logs that cannot be created or written whole, or whose
+// names are taken by anything but a regular file that is none of the run's inputs, fail it; each
+// with one line on standard error naming the file or folder. SIGINT, SIGTERM or SIGHUP leave
+// nothing of the run they end.
+//
+// The harness creates its logs in the process's current folder and keeps its write errors to
+// itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the
+// current one: what it created there, and whether each file is whole, is then plain to see, and
+// only whole logs are moved out, under the rule every output of this project keeps.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ae_text_args.h"
 #include "tindle.h"
@@ -15,6 +32,19 @@
 namespace {
 
 constexpr uint32_t kHarness = 0;
+
+constexpr int kExitPassed = 0;
+constexpr int kExitFailed = 1;     // the replay ran, and a call did not pass or none passed
+constexpr int kExitUsage = 2;
+constexpr int kExitCannotRun = 3;  // an input unreadable, a log not created or not written
+
+// The harness's file names begin so (then the time and the csv list's tag).
+const char kTestLogPrefix[] = "test_log_";
+const char kMainLogPrefix[] = "main_log_";
+
+// API names the harness does not replay by design: their records count as unknown, and a
+// recording holds them (the instance's end, the version query).
+const char* const kNotReplayed[] = {"AWB_ALGO_CTRL_UNKNOWN", "tindle_GetModuleVersionString", "awb_algo_destroy"};
 
 // The value of an option, or null when it or its value is missing.
 const char* option(int argc, char** argv, const char* name) {
@@ -29,6 +59,141 @@ bool copy_text(char (&to)[N], const char* text) {
     return n >= 0 && static_cast<size_t>(n) < N;
 }
 
+// A path as the harness, running in the private folder, must be given it.
+std::string from_folder(const std::string& folder, const std::string& path) {
+    return path[0] == '/' ? path : folder + "/" + path;
+}
+
+// Whether the list holds a record: the harness replays lines that end in a line break.
+bool holds_a_record(const char* list) {
+    FILE* f = fopen(list, "r");
+    if (f == nullptr) return true;  // the harness says what it finds
+    int ch = 0;
+    while ((ch = fgetc(f)) != EOF && ch != '\n') {
+    }
+    fclose(f);
+    return ch == '\n';
+}
+
+bool read_at(int folder, const std::string& name, std::string* text) {
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    char chunk[65536];
+    ssize_t n = 0;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) text->append(chunk, static_cast<size_t>(n));
+    close(fd);
+    return n == 0;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// What the harness's test log says of the run: a line per replayed call, the summary, then the
+// line that names the log.
+struct replay_results {
+    int total = 0, pass = 0, fail = 0, skip = 0, error = 0, unknown = 0;
+    int not_replayed = 0;  // of the unknown, the records the harness does not replay
+    bool whole = false;    // every line there, and the summary agrees with them
+};
+
+replay_results read_results(const std::string& text, const std::string& name) {
+    replay_results r;
+    int counted[5] = {};  // pass, fail, skip, error, unknown
+    int next = 1;
+    bool in_order = true, summary = false;
+    int total = -1, sums[5] = {-1, -1, -1, -1, -1};
+    const std::vector<std::string> lines = lines_of(text);
+    for (const std::string& line : lines) {
+        if (line.rfind("Test #", 0) == 0) {
+            const size_t blank = line.find(' ', 6), last = line.rfind(' ');
+            if (atoi(line.c_str() + 6) != next++ || blank == std::string::npos || last <= blank) {
+                in_order = false;
+                continue;
+            }
+            const std::string api = line.substr(blank + 1, last - blank - 1), word = line.substr(last + 1);
+            static const char* const kWords[5] = {"Pass", "Fail", "Skip", "Error", "Unknown"};
+            int k = 0;
+            while (k < 4 && word != kWords[k]) ++k;
+            ++counted[k];
+            for (const char* known : kNotReplayed) {
+                if (k == 4 && api.compare(0, strlen(known), known) == 0) {
+                    ++r.not_replayed;
+                    break;
+                }
+            }
+        } else if (line.rfind("<dict>{", 0) == 0) {
+            // The csv list's path stands before the counts and may hold any text: the last match.
+            const size_t at = line.rfind("'total test api':");
+            summary = at != std::string::npos &&
+                      sscanf(line.c_str() + at,
+                             "'total test api':%d, 'pass':%d, 'fail':%d, 'skip':%d, 'error':%d, 'unknown':%d", &total,
+                             &sums[0], &sums[1], &sums[2], &sums[3], &sums[4]) == 6;
+        }
+    }
+    r.total = next - 1;
+    r.pass = counted[0];
+    r.fail = counted[1];
+    r.skip = counted[2];
+    r.error = counted[3];
+    r.unknown = counted[4];
+    r.whole = in_order && summary && total == r.total && memcmp(sums, counted, sizeof sums) == 0 &&
+              !text.empty() && text.back() == '\n' && lines.back() == "log file " + name;
+    return r;
+}
+
+// The main log is whole when it reached the run's last line (the closing lines may follow).
+bool main_log_whole(const std::string& text) {
+    return !text.empty() && text.back() == '\n' &&
+           (text.rfind("csv file total line: ", 0) == 0 || text.find("\ncsv file total line: ") != std::string::npos);
+}
+
+// Removes the private folder and whatever is left in it.
+void remove_folder(int parent, const char* name) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        DIR* d = fdopendir(fd);
+        if (d != nullptr) {
+            std::vector<std::string> names;
+            while (const dirent* e = readdir(d)) {
+                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+            }
+            for (const std::string& n : names) unlinkat(dirfd(d), n.c_str(), 0);
+            closedir(d);
+        } else {
+            close(fd);
+        }
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// The name in the folder that begins with prefix, or empty.
+std::string named(int folder, const char* prefix) {
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (d == nullptr) {
+        if (fd >= 0) close(fd);
+        return "";
+    }
+    std::string found;
+    while (const dirent* e = readdir(d)) {
+        if (strncmp(e->d_name, prefix, strlen(prefix)) == 0) found = e->d_name;
+    }
+    closedir(d);
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,31 +201,118 @@ int main(int argc, char** argv) {
     const char* folder = option(argc, argv, "-f");
     const char* list = option(argc, argv, "-d");
     const char* db = option(argc, argv, "-db");
-    static awb_api_test_open_arg open_arg;
-    static awb_api_test_db_arg db_arg;
-    if (!log || !folder || !list || !copy_text(open_arg.csv_path, list) || !copy_text(open_arg.data_folder, folder)) {
+    if (!log || !folder || !list) {
         fprintf(stderr, "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
-        return 2;
+        return kExitUsage;
     }
     const std::string map = db ? std::string(db) + "/ParameterDB.db" : std::string();
     const std::string param = db ? std::string(db) + "/awb/ParameterDB_awb.db" : std::string();
-    if (db && (!copy_text(db_arg.map_path, map.c_str()) || !copy_text(db_arg.param_path, param.c_str()))) {
-        fprintf(stderr, "awb_replay: database folder path too long\n");
-        return 2;
-    }
     if (!replay_input_readable("awb_replay", "the csv list", list, false) ||
         !replay_input_readable("awb_replay", "the data folder", folder, true) ||
         (db && (!replay_input_readable("awb_replay", "the map database", map.c_str(), false) ||
                 !replay_input_readable("awb_replay", "the parameter database", param.c_str(), false)))) {
-        return 1;
+        return kExitCannotRun;
     }
+    if (!holds_a_record(list)) {
+        fprintf(stderr, "awb_replay: the csv list %s holds no record (no line ends in a line break)\n", list);
+        return kExitFailed;
+    }
+
+    char cwd_text[4096];
+    if (getcwd(cwd_text, sizeof cwd_text) == nullptr) {
+        fprintf(stderr, "awb_replay: cannot write its logs in the current folder: %s\n", strerror(errno));
+        return kExitCannotRun;
+    }
+    const std::string cwd = cwd_text;
+    static awb_api_test_open_arg open_arg;
+    static awb_api_test_db_arg db_arg;
+    if (!copy_text(open_arg.csv_path, from_folder(cwd, list).c_str()) ||
+        !copy_text(open_arg.data_folder, from_folder(cwd, folder).c_str()) ||
+        (db && (!copy_text(db_arg.map_path, from_folder(cwd, map).c_str()) ||
+                !copy_text(db_arg.param_path, from_folder(cwd, param).c_str())))) {
+        fprintf(stderr, "awb_replay: a path is too long for the harness (1,023 characters at most, from /)\n");
+        return kExitUsage;
+    }
+    struct stat inputs[3];
+    size_t input_count = 0;
+    for (const char* input : {list, db ? map.c_str() : nullptr, db ? param.c_str() : nullptr}) {
+        if (replay_input_identity(input, &inputs[input_count])) ++input_count;
+    }
+
+    char staging[] = ".awb_replay.XXXXXX";
+    const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A run ended by a signal leaves neither its private folder nor its logs.
+    replay_remove_on_signal_install();
+    if (here < 0 || mkdtemp(staging) == nullptr) {
+        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
+                strerror(errno));
+        if (here >= 0) close(here);
+        return kExitCannotRun;
+    }
+    replay_remove_on_signal_folder(here, staging);
+    const int there = openat(here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (there < 0 || fchdir(there) != 0) {
+        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
+                strerror(errno));
+        remove_folder(here, staging);
+        return kExitCannotRun;
+    }
+
     // The library's default property reader takes its log switch from the environment.
     setenv("vendor.debug.awb.enable", log, 1);
-    if (awb_algo_api_test_create(kHarness) != AWB_OK) return 1;
-    awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_OPEN, &open_arg, sizeof open_arg);
-    if (db) awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_SET_DB_PATH, &db_arg, sizeof db_arg);
-    awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_RUN, nullptr, 0);
-    awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_CLOSE, nullptr, 0);
-    awb_algo_api_test_destroy(kHarness);
-    return 0;
+    if (awb_algo_api_test_create(kHarness) == AWB_OK) {
+        awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_OPEN, &open_arg, sizeof open_arg);
+        if (db) awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_SET_DB_PATH, &db_arg, sizeof db_arg);
+        awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_RUN, nullptr, 0);
+        awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_CLOSE, nullptr, 0);
+        awb_algo_api_test_destroy(kHarness);
+    }
+    if (fchdir(here) != 0) {
+        fprintf(stderr, "awb_replay: cannot return to the current folder %s: %s\n", cwd.c_str(), strerror(errno));
+        return kExitCannotRun;
+    }
+
+    const std::string test_log = named(there, kTestLogPrefix), main_log = named(there, kMainLogPrefix);
+    std::string test_text, main_text;
+    const char* trouble = nullptr;  // the file that failed, or null
+    if (test_log.empty() || main_log.empty()) {
+        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: the harness created %s\n",
+                cwd.c_str(), test_log.empty() && main_log.empty() ? "neither" : "only one of them");
+        trouble = "";
+    }
+    replay_results results;
+    if (!trouble) {
+        if (read_at(there, test_log, &test_text)) results = read_results(test_text, test_log);
+        if (!results.whole) trouble = test_log.c_str();
+        else if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) trouble = main_log.c_str();
+        if (trouble) fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", trouble);
+    }
+    for (const std::string* name : {&test_log, &main_log}) {
+        const char* reason = nullptr;
+        if (!trouble && !replay_output_place(name->c_str(), inputs, input_count, &reason)) {
+            fprintf(stderr, "awb_replay: cannot write %s: %s\n", name->c_str(), reason);
+            trouble = name->c_str();
+        }
+    }
+    for (const std::string* name : {&test_log, &main_log}) {
+        if (!trouble && renameat(there, name->c_str(), here, name->c_str()) != 0) {
+            fprintf(stderr, "awb_replay: cannot write %s: %s\n", name->c_str(), strerror(errno));
+            trouble = name->c_str();
+        }
+    }
+    close(there);
+    remove_folder(here, staging);
+    replay_remove_on_signal_folder(-1, nullptr);
+    close(here);
+    if (trouble) return kExitCannotRun;
+
+    const int failing = results.fail + results.error + results.unknown - results.not_replayed;
+    if (results.pass == 0 || failing > 0) {
+        fprintf(stderr,
+                "awb_replay: the replay did not pass: %d of %d calls passed, %d failed, %d erred, %d ended unknown "
+                "(%d of them not replayed by design)\n",
+                results.pass, results.total, results.fail, results.error, results.unknown, results.not_replayed);
+        return kExitFailed;
+    }
+    return kExitPassed;
 }

@@ -393,7 +393,7 @@ TEST_F(AwbReplay, ProgramReplaysFromItsArguments) {
 namespace {
 
 // An input the program cannot read stops it before the harness opens its logs: one line on
-// standard error names the input, exit 1, nothing printed on standard output and no file in the
+// standard error names the input, exit 3, nothing printed on standard output and no file in the
 // working folder.
 TEST_F(AwbReplay, ProgramRefusesAnInputItCannotRead) {
 #ifdef CAM3A_EMULATED
@@ -428,7 +428,7 @@ TEST_F(AwbReplay, ProgramRefusesAnInputItCannotRead) {
                                     shellWord(c.list) + (c.db.empty() ? "" : " -db " + shellWord(c.db)) + " > " +
                                     shellWord(dir.file("out.txt")) + " 2> " + shellWord(dir.file("err.txt"));
         const int status = std::system(command.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(WEXITSTATUS(status), 3);
         EXPECT_EQ(cam3a_test::readFile(dir.file("err.txt")), c.line + "\n");
         EXPECT_EQ(cam3a_test::readFile(dir.file("out.txt")), "");
         EXPECT_TRUE(cam3a_test::listFolder(".").empty());

@@ -1,0 +1,215 @@
+// The white-balance replay program as a user runs it: its exit status for the replay it did, and
+// what it does with its two logs when the working folder cannot take them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+
+namespace {
+
+using cam3a_test::listFolder;
+using cam3a_test::readFile;
+using cam3a_test::shellWord;
+using cam3a_test::writeFile;
+
+// One record of a csv list with value items only, as the API dump writes them.
+std::string record(int tid, const std::string& api, int index, int state, const std::string& groups) {
+    static int dp = 0;
+    return "cam,0,tid," + std::to_string(tid) + ",dp," + std::to_string(++dp) + ",frm,0,api_" + api + "," +
+           std::to_string(index) + ",state," + std::to_string(state) + ",log," + groups + "\n";
+}
+std::string value(bool in, int v) { return std::string(in ? "in0" : "out0") + ",1,1," + std::to_string(v) + ","; }
+
+const std::string kModeSingle = record(1, "AWB_ALGO_CTRL_SET_MODE", 1001, 1, value(true, 1));  // passes
+const std::string kCctSingle = record(2, "AWB_ALGO_CTRL_GET_CCT", 1007, 1, value(false, 5000));  // errs
+const std::string kCctDiffering =  // fails: the recorded answer is none the library gives
+    record(3, "AWB_ALGO_CTRL_GET_CCT", 1007, 2, value(false, 77)) +
+    record(3, "AWB_ALGO_CTRL_GET_CCT", 1007, 3, value(false, 123456));
+const std::string kCctUnpaired = record(4, "AWB_ALGO_CTRL_GET_CCT", 1007, 2, value(false, 77)) +
+                                 record(4, "AWB_ALGO_CTRL_GET_CCT", 1007, 3, "in0,1,1,1,in1,1,1,1,");  // unknown
+const std::string kDestroy = record(5, "awb_algo_destroy", 6, 1, "");  // not replayed by design
+const std::string kUnknownApi = record(6, "awb_algo_unheard_of", 0, 1, "");
+
+class AwbReplayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef CAM3A_EMULATED
+        GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+        ASSERT_EQ(mkdir(dir_.file("data").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(run_.c_str(), 0700), 0);
+    }
+
+    // Runs the program in `folder` on the list; `before` goes ahead of it in the shell. Its exit
+    // status; what it printed in out_ and err_.
+    int replay(const std::string& list, const std::string& folder, const std::string& before = "") {
+        EXPECT_TRUE(writeFile(list_, list));
+        const std::string command = "cd " + shellWord(folder) + " && " + before + "exec " +
+                                    shellWord(CAM3A_PROGRAM_awb_replay) + " -log 0 -f " + shellWord(dir_.file("data")) +
+                                    " -d " + shellWord(list_) + " > " + shellWord(dir_.file("out.txt")) + " 2> " +
+                                    shellWord(dir_.file("err.txt"));
+        const int status = std::system(command.c_str());
+        out_ = readFile(dir_.file("out.txt"));
+        err_ = readFile(dir_.file("err.txt"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The test log's name for the seconds from now on: "test_log_<date>_<time>_cd", the tag
+    // from the list's name.
+    static std::vector<std::string> testLogNames(int seconds) {
+        std::vector<std::string> names;
+        for (time_t t = time(nullptr), end = t + seconds; t < end; ++t) {
+            struct tm local;
+            localtime_r(&t, &local);
+            char name[64];
+            strftime(name, sizeof name, "test_log_%Y_%m%d_%H%M%S_cd", &local);
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    cam3a_test::ScratchDir dir_;
+    const std::string run_ = dir_.file("run");
+    const std::string list_ = dir_.file("list_cd.csv");
+    std::string out_, err_;
+};
+
+// The exit status says whether the replay passed: 0 when a call passed and none failed, erred
+// or ended unknown, but for the records the harness does not replay (a recording holds the
+// instance's destroy); 1 otherwise, with one line on standard error. The logs are kept either
+// way; the summary goes to standard output.
+TEST_F(AwbReplayProgram, ExitStatusSaysWhetherTheReplayPassed) {
+    const struct {
+        const char* what;
+        std::string list;
+        int exit;
+        std::string line;  // on standard error; empty for none
+    } cases[] = {
+        {"a call that passes", kModeSingle, 0, ""},
+        {"and the destroy it does not replay", kModeSingle + kDestroy, 0, ""},
+        {"a call that errs", kModeSingle + kCctSingle, 1,
+         "awb_replay: the replay did not pass: 1 of 2 calls passed, 0 failed, 1 erred, 0 ended unknown (0 of them "
+         "not replayed by design)\n"},
+        {"a call that fails", kModeSingle + kCctDiffering, 1,
+         "awb_replay: the replay did not pass: 1 of 2 calls passed, 1 failed, 0 erred, 0 ended unknown (0 of them "
+         "not replayed by design)\n"},
+        {"a pair that does not match", kModeSingle + kCctUnpaired, 1,
+         "awb_replay: the replay did not pass: 1 of 2 calls passed, 0 failed, 0 erred, 1 ended unknown (0 of them "
+         "not replayed by design)\n"},
+        {"an API it does not know", kModeSingle + kUnknownApi, 1,
+         "awb_replay: the replay did not pass: 1 of 2 calls passed, 0 failed, 0 erred, 1 ended unknown (0 of them "
+         "not replayed by design)\n"},
+        {"no call that passes", kDestroy, 1,
+         "awb_replay: the replay did not pass: 0 of 1 calls passed, 0 failed, 0 erred, 1 ended unknown (1 of them "
+         "not replayed by design)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : listFolder(run_)) unlink((run_ + "/" + name).c_str());
+        EXPECT_EQ(replay(c.list, run_), c.exit);
+        EXPECT_EQ(err_, c.line);
+        EXPECT_NE(out_.find("<dict>{ 'test data':r'" + list_ + "'"), std::string::npos) << out_;
+        const std::vector<std::string> files = listFolder(run_);
+        ASSERT_EQ(files.size(), 2u);  // the logs, and nothing of the run's own
+        EXPECT_EQ(files[0].rfind("main_log_", 0), 0u);
+        EXPECT_EQ(files[1].rfind("test_log_", 0), 0u);
+        EXPECT_NE(readFile(run_ + "/" + files[1]).find("\nlog file " + files[1] + "\n"), std::string::npos);
+    }
+}
+
+// A list without a record has no summary: one line says so, exit 1, and no log is written.
+TEST_F(AwbReplayProgram, ListWithoutARecordFails) {
+    for (const std::string list : {"", "cam,0,tid,1"}) {
+        EXPECT_EQ(replay(list, run_), 1);
+        EXPECT_EQ(err_, "awb_replay: the csv list " + list_ + " holds no record (no line ends in a line break)\n");
+        EXPECT_EQ(out_, "");
+        EXPECT_TRUE(listFolder(run_).empty());
+    }
+}
+
+// Logs the working folder cannot take fail the run with exit 3 and one line naming the folder
+// or the file; nothing of the run is left, and what stood in the way is untouched. As root,
+// permissions do not stop a write: these folders refuse everyone.
+TEST_F(AwbReplayProgram, LogsTheFolderCannotTakeFailTheRun) {
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += kModeSingle;  // logs of a few KiB
+
+    // A working folder removed while the program stands in it takes no new file.
+    const std::string gone = dir_.file("gone");
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    EXPECT_EQ(replay(list, gone, "rmdir " + shellWord(gone) + " && "), 3);
+    EXPECT_EQ(err_.rfind("awb_replay: cannot write its logs in the current folder", 0), 0u) << err_;
+    EXPECT_NE(err_.find("No such file or directory\n"), std::string::npos) << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1);
+
+    // The test log's name taken by a folder, for each second the run may start in.
+    for (const std::string& name : testLogNames(6)) {
+        ASSERT_EQ(mkdir((run_ + "/" + name).c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(run_ + "/" + name + "/kept", "x"));
+    }
+    const std::vector<std::string> before = listFolder(run_);
+    EXPECT_EQ(replay(list, run_), 3);
+    EXPECT_EQ(err_.rfind("awb_replay: cannot write test_log_", 0), 0u) << err_;
+    EXPECT_NE(err_.find("_cd: not a regular file\n"), std::string::npos) << err_;
+    EXPECT_EQ(listFolder(run_), before);
+    for (const std::string& name : before) {
+        EXPECT_EQ(readFile(run_ + "/" + name + "/kept"), "x");
+        ASSERT_EQ(unlink((run_ + "/" + name + "/kept").c_str()), 0);
+        ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
+    }
+
+    // Files of at most 512 bytes: the harness's writes fail, and it tells no one.
+    EXPECT_EQ(replay(list, run_, "trap '' XFSZ; ulimit -f 1; "), 3);
+    EXPECT_EQ(err_.rfind("awb_replay: cannot write test_log_", 0), 0u) << err_;
+    EXPECT_NE(err_.find("_cd: a write failed, the file is cut short\n"), std::string::npos) << err_;
+    EXPECT_TRUE(listFolder(run_).empty());
+
+    // The same list where the logs fit.
+    EXPECT_EQ(replay(list, run_), 0) << err_;
+    EXPECT_EQ(listFolder(run_).size(), 2u);
+}
+
+// A run ended by a signal leaves nothing behind: neither its private folder nor a log. The run
+// is held in the harness's open of a data file that is a pipe nobody writes.
+TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
+    ASSERT_EQ(mkfifo(dir_.file("data/held.bin").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFile(list_, kModeSingle + record(7, "awb_algo_main", 5, 1, "in0,0,4,held.bin,")));
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int out = open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || chdir(run_.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(99);
+            execl(CAM3A_PROGRAM_awb_replay, "awb_replay", "-log", "0", "-f", dir_.file("data").c_str(), "-d",
+                  list_.c_str(), static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        // Held once its private folder holds both logs.
+        bool held = false;
+        for (int i = 0; i < 1000 && !held; ++i) {
+            const std::vector<std::string> names = listFolder(run_);
+            held = names.size() == 1 && listFolder(run_ + "/" + names[0]).size() == 2;
+            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(held);
+        ASSERT_EQ(kill(pid, signal_number), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_TRUE(listFolder(run_).empty());
+    }
+}
+
+}  // namespace
