@@ -1770,11 +1770,26 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     std::ofstream(work + "/unended.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1,1,1,";
     std::ofstream(work + "/af_cut.csv") << "frame,command,lens_position,fv,best,searching,done,sharpest\n"
                                            "1,300,300,100,0,1,0,600\n2,300,3\n3,300,300,100,0,1,0,600\n";
+    // Plots of theirs that are still the user's: one with a second name, one without any write
+    // permission (for the superuser too), one in a folder without any; and a FIFO by a plot's name,
+    // which must be refused without being opened (that would wait for a writer for ever).
+    const std::string plot = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
+    for (const char* name : {"/hard.png", "/ro.png"}) std::ofstream(work + name, std::ios::binary) << plot;
+    link((work + "/hard.png").c_str(), (work + "/hard2.png").c_str());
+    chmod((work + "/ro.png").c_str(), 0444);
+    mkdir((work + "/ro").c_str(), 0755);
+    std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
+    chmod((work + "/ro").c_str(), 0555);
+    struct Writable {
+        std::string folder;
+        ~Writable() { chmod(folder.c_str(), 0755); }
+    } writable{work + "/ro"};
+    mkfifo((work + "/fifo.png").c_str(), 0644);
     const std::vector<std::string> before = folder_names(work);
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* why;
+        std::string why;
         const char* script = "plot_ae.sh";
     } cases[] = {
         {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
@@ -1782,6 +1797,11 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         {{work + "/run.csv", work + "/missing/run.png"}, 1, "cannot write"},
         {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
         {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
+        {{work + "/run.csv", work + "/fifo.png"}, 1, "fifo.png exists and is not a plot of these scripts"},
+        {{work + "/run.csv", work + "/hard.png"}, 1, "hard.png has other names (hard links), which a new picture would "
+                                                     "part from it; name another OUT.png"},
+        {{work + "/run.csv", work + "/ro.png"}, 1, "cannot write " + work + "/ro.png"},
+        {{work + "/run.csv", work + "/ro/run.png"}, 1, "cannot write " + work + "/ro/run.png"},
         {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
         {{work + "/cut.csv"}, 1, "cut.csv is cut short: row 2 has 2 of its header's 5 columns"},
         {{work + "/unended.csv"}, 1, "unended.csv is cut short: its last row has no line end"},
@@ -1797,7 +1817,9 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_EQ(folder_names(work), before);
+    EXPECT_EQ(folder_names(work + "/ro"), std::vector<std::string>{"run.png"});
     EXPECT_EQ(slurp(work + "/black.png"), picture);
+    for (const char* name : {"/hard.png", "/ro.png", "/ro/run.png"}) EXPECT_EQ(slurp(work + name), plot) << name;
     // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
     // scenario's, with its depth step, draw without a word from gnuplot.
     if (system("command -v gnuplot >/dev/null 2>&1") == 0) {
