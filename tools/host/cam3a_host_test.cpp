@@ -70,6 +70,42 @@ std::vector<std::string> folder_names(const std::string& folder) {
     return names;
 }
 
+// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM and SIGHUP at their
+// default action, whatever this test inherited), its standard output and error into the files
+// `out` and `err`; does not wait. Returns its process id, or -1.
+pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
+                    const std::string& err) {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits up to 20 s for `ready`, polling; false when it never came.
+template <typename Ready>
+bool wait_for(Ready ready) {
+    for (int i = 0; i < 2000; ++i) {
+        if (ready()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
 // "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
 std::vector<std::string> library_lines(const std::string& text) {
@@ -1455,46 +1491,15 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
     mkdir(work.c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
-    }
-    env.push_back("TMPDIR=" + tmp);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    const std::string exe = host_path();
-    std::vector<std::string> args = {exe, "--frames", "100000", "--csv", csv};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+    setenv("TMPDIR", tmp.c_str(), 1);
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
-        // The host's signals as a shell's foreground job has them, whatever this test inherited.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, dir.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, dir.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &files, &attr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        posix_spawnattr_destroy(&attr);
-        ASSERT_EQ(spawned, 0);
+        const pid_t pid =
+            start_program(host_path(), {"--frames", "100000", "--csv", csv}, dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
         // Under way: the temporary CSV beside run.csv (the scratch tuning is written before it).
-        bool under_way = false;
-        for (int i = 0; i < 2000 && !under_way; ++i) {
-            under_way = folder_names(work).size() > 1;
-            if (!under_way) usleep(10000);
-        }
         int status = 0;
-        if (!under_way) {
+        if (!wait_for([&] { return folder_names(work).size() > 1; })) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             FAIL() << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
@@ -1844,6 +1849,73 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plot scripts with a stand-in for gnuplot (first on PATH): it writes the head of a plot of
+// theirs to the output it is told, then waits while FAKE_GNUPLOT_WAIT says. A link named as OUT is
+// written through (the link stays, its target is the new plot; a link to no file yet makes it), and
+// a script ended by SIGTERM, SIGINT or SIGHUP while gnuplot draws ends by that signal, OUT as it
+// was and no temporary picture beside it.
+TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("bin").c_str(), 0755);
+    std::ofstream(dir.file("bin/gnuplot"))
+        << "#!/bin/bash\n"
+           "out=$(sed -n 's/^set output \"\\(.*\\)\"$/\\1/p')\n"
+           "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR\\0\\0\\003\\350\\0\\0\\002\\274new' > \"$out\"\n"
+           "[ -z \"${FAKE_GNUPLOT_WAIT:-}\" ] || exec sleep \"$FAKE_GNUPLOT_WAIT\"\n";
+    chmod(dir.file("bin/gnuplot").c_str(), 0755);
+    setenv("PATH", (dir.file("bin") + ":" + std::getenv("PATH")).c_str(), 1);
+    const std::string work = dir.file("work");
+    mkdir(work.c_str(), 0755);
+    std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    const std::string head = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
+    std::ofstream(work + "/old.png", std::ios::binary) << head << "old";
+    symlink("old.png", (work + "/link.png").c_str());
+    symlink("made.png", (work + "/dangling.png").c_str());
+    for (const char* name : {"link.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        const HostRun r = run_script(dir, "plot_ae.sh", {work + "/run.csv", work + "/" + name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, work + "/" + name + "\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(work + "/" + name));
+    }
+    EXPECT_EQ(slurp(work + "/old.png"), head + "new");
+    EXPECT_EQ(slurp(work + "/made.png"), head + "new");
+    const std::vector<std::string> files = folder_names(work);
+
+    setenv("FAKE_GNUPLOT_WAIT", "30", 1);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid = start_program("/bin/bash", {std::string(CAM3A_TOOLS_DIR) + "/plot_ae.sh", work + "/run.csv"},
+                                        dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        // gnuplot at work: the temporary picture beside OUT holds its first bytes.
+        int status = 0;
+        const bool drawing = wait_for([&] {
+            for (const std::string& name : folder_names(work)) {
+                if (name.rfind(".run.", 0) == 0 && slurp(work + "/" + name).size() >= head.size()) return true;
+            }
+            return false;
+        });
+        if (!drawing) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "no temporary picture: " << slurp(dir.file("stderr"));
+        }
+        kill(pid, sig);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(folder_names(work), files);
+    }
+    unsetenv("FAKE_GNUPLOT_WAIT");
 }
 
 }  // namespace
