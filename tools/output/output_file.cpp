@@ -90,8 +90,11 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
         *why = refusal(std::strerror(ELOOP));
         return false;
     }
-    folder_ = folder_of(target_);
+    // A link whose text names no file the system can reach (/dev/stdout on a pipe leads to
+    // "pipe:[N]") is still followed by the system itself: written through its own name.
     struct stat st;
+    if (target_ != path && lstat(target_.c_str(), &st) != 0 && stat(path.c_str(), &st) == 0) target_ = path;
+    folder_ = folder_of(target_);
     const bool exists = stat(target_.c_str(), &st) == 0;
     bool in_place = false;
     if (exists) {
