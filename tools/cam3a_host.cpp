@@ -1305,7 +1305,8 @@ std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t
     if (!o.tuning.empty()) {
         for (const char* db : {"ParameterDB.db", "ae/ParameterDB_ae.db", "ParameterDB_ae.db", "af/ParameterDB.db",
                                "af/ParameterDB_af.db", "awb/camera.bin", "DataSet/Vaultrix/db/ParameterDB.db",
-                               "DataSet/Vaultrix/db/awb/ParameterDB_awb.db", "DataSet/Vaultrix/db/af/ParameterDB_af.db"}) {
+                               "DataSet/Vaultrix/db/awb/ParameterDB_awb.db",
+                               "DataSet/Vaultrix/db/af/ParameterDB_af.db"}) {
             inputs.push_back({o.tuning + "/" + db, "the run's tuning database"});
         }
     }
@@ -1318,7 +1319,8 @@ std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t
     for (const Deliverable& d : kDeliverables) inputs.push_back({o.libDir + "/" + d.file, "a library the run loads"});
     const std::string photos = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
     for (std::filesystem::directory_iterator it(photos, error), end; !error && it != end; it.increment(error)) {
-        if (cam3a_demo::picture_name(it->path().string())) inputs.push_back({it->path().string(), "a photograph of the camera"});
+        const std::string photo = it->path().string();
+        if (cam3a_demo::picture_name(photo)) inputs.push_back({photo, "a photograph of the camera"});
     }
     return inputs;
 }

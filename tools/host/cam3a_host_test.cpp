@@ -1292,7 +1292,8 @@ struct Entry {
 std::map<std::string, Entry> folder_entries(const std::string& folder) {
     std::map<std::string, Entry> entries;
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::filesystem::recursive_directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
         const std::string path = it->path().string();
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) continue;
@@ -1308,7 +1309,8 @@ std::map<std::string, Entry> folder_entries(const std::string& folder) {
 
 // A CSV of the host's with its header and `frames` rows.
 bool is_csv(const std::string& text, size_t frames) {
-    return text.rfind("frame,", 0) == 0 && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) == frames + 1;
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return text.rfind("frame,", 0) == 0 && lines == frames + 1;
 }
 
 // A character device made with mknod in the test's own folder, as the system's own /dev/null
@@ -1401,10 +1403,11 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
          on_kt, any},
         {"ro", cannot + "ro: it is a folder\n", true, "", none, on_kt, any},
         {"kept.csv", cannot + "kept.csv: the file is read-only\n", true, "", none, on_kt, any},
-        {"ro/open.csv", cannot + "ro/open.csv: the folder " + w + "/ro refuses new files (Permission denied; the output "
-                        "is written to a new file there first)\n", true, "", none, on_kt, any},
+        {"ro/open.csv", cannot + "ro/open.csv: the folder " + w + "/ro refuses new files (Permission denied; the "
+                        "output is written to a new file there first)\n", true, "", none, on_kt, any},
         {"hard.csv", cannot + "hard.csv: the file has 2 names (hard links): replacing it would part them and writing "
-                     "it in place could leave them all half-written, so it is left as it is\n", true, "", none, on_kt, any},
+                     "it in place could leave them all half-written, so it is left as it is\n",
+         true, "", none, on_kt, any},
         {"pic.pgm", cannot + "pic.pgm: it is the run's picture " + w + "/pic.pgm\n", true, "", none,
          {"--tuning", kt, "--scene", w + "/pic.pgm"}, Needs::kPicture},
         {"alias.csv", cannot + "alias.csv (a link to " + w + "/pic.pgm): it is the run's picture " + w + "/pic.pgm\n",
@@ -1413,7 +1416,8 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
                                         "/ae/ParameterDB_ae.db\n", true, "", none, on_kt, any},
         // The tuning a refused run was to keep is not kept: the folder stays new.
         {"kt2/af/ParameterDB_af.db", cannot + "kt2/af/ParameterDB_af.db: it is a file of the run's tuning " + w +
-                                         "/kt2/af/ParameterDB_af.db\n", true, "", none, {"--keep-tuning", w + "/kt2"}, any},
+                                         "/kt2/af/ParameterDB_af.db\n",
+         true, "", none, {"--keep-tuning", w + "/kt2"}, any},
         {"null", "", false, "", none, on_kt, Needs::kDevices},
         {"full", cannot + "full: No space left on device\n", false, "", none, on_kt, Needs::kDevices},
         {"disk", cannot + "disk: it is a block device: the output would overwrite the data it holds\n", true, "", none,
@@ -1434,7 +1438,9 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
                 if (fd < 0) return;
                 char buf[4096];
                 ssize_t n = 0;
-                while (c.reader == Reader::kReads && (n = read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+                while (c.reader == Reader::kReads && (n = read(fd, buf, sizeof buf)) > 0) {
+                    got.append(buf, static_cast<size_t>(n));
+                }
                 close(fd);
             });
         }
