@@ -37,6 +37,7 @@
 #include "library_output.h"
 #include "picture_file.h"
 #include "program_folder.h"
+#include "signal_cleanup.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -177,8 +178,13 @@ void print_help() {
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
         "                  completes; a run that fails to run leaves FILE as it was (a focus run that\n"
         "                  ran and missed its goal writes it). \"-\": standard output (the report then\n"
-        "                  goes to standard error). FILE must not be read-only and its folder must\n"
-        "                  take new files: the rows go to a temporary file beside FILE first\n"
+        "                  goes to standard error). The rows go to a temporary file beside FILE,\n"
+        "                  renamed to FILE; a link is written through to its target; a device or\n"
+        "                  FIFO is written in place. Refused before the run (exit 1): a folder, a\n"
+        "                  read-only file, a file with other names (hard links), a block device, a\n"
+        "                  file the run reads (the picture, the tuning), a folder that takes no new\n"
+        "                  file. Ended by Ctrl-C, SIGTERM or SIGHUP, a run removes its temporary\n"
+        "                  CSV and scratch tuning (under TMPDIR, else /tmp)\n"
         "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
         "                  categories named: ae, awb, af (the library the run drives), db (the\n"
         "                  database accessor). Each distinct line is printed once; at the end of the\n"
@@ -619,9 +625,14 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 // ones in af/ (ParameterDB.db, ParameterDB_af.db).
 struct Tuning {
     std::string map, param, awb_root, af_map, af_param, scratch, label;
+    std::vector<int> scratch_cleanup;  // the scratch folder's entries in the signal cleanup
+    bool keep_made = false;            // the --keep-tuning folder was made by the run
     ~Tuning() {
+        if (scratch.empty()) return;
+        cam3a_output::SignalsHeld held;
         std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+        std::filesystem::remove_all(scratch, ignored);
+        for (int entry : scratch_cleanup) cam3a_output::cleanup_drop(entry);
     }
 };
 
@@ -719,15 +730,30 @@ bool find_tuning(const Options& o, Tuning* t) {
 #ifdef CAM3A_HOST_AE_LOOP
     std::string dir = o.keep_tuning;
     if (!dir.empty() && !keep_folder_is_free(dir)) return false;
+    std::error_code error;
+    t->keep_made = !dir.empty() && !std::filesystem::exists(dir, error);
+    // A signal waits until the tuning is written (or its writing failed): a kept folder is then
+    // complete, and the scratch folder is registered, as it stands, for the signal's handler to
+    // remove.
+    cam3a_output::SignalsHeld held;
+    struct ScratchRegistered {
+        Tuning* t;
+        ~ScratchRegistered() {
+            if (!t->scratch.empty()) t->scratch_cleanup = cam3a_output::cleanup_add_tree(t->scratch);
+        }
+    } registered{t};
     if (dir.empty()) {
-        char path[] = "/tmp/cam3a_demo_XXXXXX";
-        if (!mkdtemp(path)) {
-            std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning: %s\n", std::strerror(errno));
+        // Where the user keeps temporary files.
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string root = tmp && *tmp ? tmp : "/tmp";
+        std::string path = root + "/cam3a_demo_XXXXXX";
+        if (!mkdtemp(&path[0])) {
+            std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning in %s: %s\n", root.c_str(),
+                         std::strerror(errno));
             return false;
         }
         dir = t->scratch = path;
     }
-    std::error_code error;
     std::filesystem::create_directories(dir + "/ae", error);
     if (error) {
         std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", dir.c_str(), error.message().c_str());
@@ -1287,12 +1313,61 @@ int load_libraries(const Options& o) {
     return failures;
 }
 
+// The files the run reads, which its CSV must not replace whatever name reaches them: the
+// picture, every database of the tuning folder (whichever the run reads), the files of the tuning
+// the run wrote, the libraries it loads and the camera's photographs.
+std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t) {
+    std::vector<cam3a_output::RunInput> inputs;
+    if (!o.picture.empty()) inputs.push_back({o.picture, "the run's picture"});
+    if (o.scene.rfind("image:", 0) == 0) inputs.push_back({o.scene.substr(std::strlen("image:")), "the run's picture"});
+    if (o.scene.find(':') == std::string::npos && cam3a_demo::picture_name(o.scene)) {
+        inputs.push_back({o.scene, "the run's picture"});
+    }
+    if (!o.tuning.empty()) {
+        for (const char* db : {"ParameterDB.db", "ae/ParameterDB_ae.db", "ParameterDB_ae.db", "af/ParameterDB.db",
+                               "af/ParameterDB_af.db", "awb/camera.bin", "DataSet/Vaultrix/db/ParameterDB.db",
+                               "DataSet/Vaultrix/db/awb/ParameterDB_awb.db",
+                               "DataSet/Vaultrix/db/af/ParameterDB_af.db"}) {
+            inputs.push_back({o.tuning + "/" + db, "the run's tuning database"});
+        }
+    }
+    const std::string written = !t.scratch.empty() ? t.scratch : o.tuning.empty() ? o.keep_tuning : "";
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(written, error), end; !written.empty() && !error && it != end;
+         it.increment(error)) {
+        inputs.push_back({it->path().string(), "a file of the run's tuning"});
+    }
+    for (const Deliverable& d : kDeliverables) inputs.push_back({o.libDir + "/" + d.file, "a library the run loads"});
+    const std::string photos = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
+    for (std::filesystem::directory_iterator it(photos, error), end; !error && it != end; it.increment(error)) {
+        const std::string photo = it->path().string();
+        if (cam3a_demo::picture_name(photo)) inputs.push_back({photo, "a photograph of the camera"});
+    }
+    return inputs;
+}
+
+// A run refused before it ran leaves the --keep-tuning folder as it found it: new or empty.
+void unkeep(const Options& o, const Tuning& t) {
+    if (o.keep_tuning.empty() || !o.tuning.empty()) return;
+    std::error_code error;
+    if (t.keep_made) {
+        std::filesystem::remove_all(o.keep_tuning, error);
+        return;
+    }
+    for (std::filesystem::directory_iterator it(o.keep_tuning, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // A reader that stops early (cam3a_host | head) must not end the run before the scratch
     // tuning is removed.
     signal(SIGPIPE, SIG_IGN);
+    // Ended by SIGINT, SIGTERM or SIGHUP, the run removes its scratch tuning and temporary CSV.
+    cam3a_output::cleanup_on_signals();
     Options o;
     o.libDir = defaultLibDir();
     std::string why;
@@ -1337,8 +1412,9 @@ int main(int argc, char** argv) {
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
     if (!tuning_holds(o, tuning)) return 1;
     cam3a_demo::CsvOutput csv_output;
-    if (!o.csv.empty() && !csv_output.open(o.csv, &why)) {
+    if (!o.csv.empty() && !csv_output.open(o.csv, run_inputs(o, tuning), &why)) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        unkeep(o, tuning);
         return 1;
     }
     FILE* const csv = csv_output.file();

@@ -1,8 +1,9 @@
 # Sourced by the plot scripts (tools/plot_*.sh): reads their arguments, FILE.csv [OUT.png] (OUT
 # defaults to FILE.png; it must be a writable .png path), checks that the CSV's header is the one
 # the script draws and that it holds frames, and installs gnuplot (Debian's gnuplot-nox) on first
-# use in the source tree. Sets csv, out (where the plot goes) and png (the temporary file gnuplot
-# writes, which plot_finish moves to out once the picture is complete).
+# use in the source tree. Sets csv, out (where the plot goes, as given), dest (the file replaced:
+# out, or where its links lead) and png (the temporary file gnuplot writes, which plot_finish moves
+# to dest once the picture is complete).
 #   plot_setup HEADER_REGEX "WHAT THE CSV SHOULD BE" "$@"
 plot_setup() {
   local header=$1 what=$2 script root usage
@@ -27,15 +28,25 @@ plot_setup() {
     *.png) ;;
     *) echo "$script: $out is not a .png file name" >&2; exit 2 ;;
   esac
+  # A link is written through: its target is replaced, in its own folder.
+  dest=$(readlink -f -- "$out") || { echo "$script: cannot write $out" >&2; exit 1; }
   local dir
-  dir=$(dirname -- "$out")
-  if [ -d "$out" ] || [ ! -d "$dir" ] || [ ! -w "$dir" ] || { [ -e "$out" ] && [ ! -w "$out" ]; }; then
+  dir=$(dirname -- "$dest")
+  # A file or folder without any write permission is the user's to keep, whoever runs the script.
+  if [ -d "$dest" ] || [ ! -d "$dir" ] || [ ! -w "$dir" ] || plot_read_only "$dir" ||
+     { [ -e "$dest" ] && { [ ! -w "$dest" ] || plot_read_only "$dest"; }; }; then
     echo "$script: cannot write $out" >&2
     exit 1
   fi
-  # A picture of the user's that shares the CSV's name is not ours to replace.
-  if [ -e "$out" ] && ! plot_is_ours "$out"; then
+  # A picture of the user's that shares the CSV's name is not ours to replace, nor is anything but
+  # a regular file (a FIFO or a device is never opened to find out), nor the CSV itself.
+  if [ -e "$dest" ] && { [ ! -f "$dest" ] || [ "$dest" -ef "$csv" ] || ! plot_is_ours "$dest"; }; then
     echo "$script: $out exists and is not a plot of these scripts; name another OUT.png" >&2
+    exit 1
+  fi
+  # A plot with other names (hard links): a new file would part them.
+  if [ -e "$dest" ] && [ "$(stat -c %h -- "$dest")" -gt 1 ]; then
+    echo "$script: $out has other names (hard links), which a new picture would part from it; name another OUT.png" >&2
     exit 1
   fi
   [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }
@@ -58,9 +69,42 @@ plot_setup() {
       exit 1
     fi
   fi
-  # gnuplot writes a temporary file beside OUT; a run that fails leaves OUT as it was.
-  png=$(mktemp "$dir/.$(basename -- "$out" .png).XXXXXX.png")
-  trap 'rm -f -- "$png"' EXIT
+  # gnuplot writes a temporary file beside OUT; a run that fails, or that a signal ends, leaves OUT
+  # as it was and no temporary file (gnuplot, run by the function below, is stopped first).
+  png=
+  trap plot_cleanup EXIT
+  local sig
+  for sig in INT TERM HUP; do
+    # shellcheck disable=SC2064
+    trap "plot_cleanup; trap - $sig EXIT; kill -s $sig \$\$" "$sig"
+  done
+  png=$(mktemp "$dir/.$(basename -- "$dest" .png).XXXXXX.png")
+}
+
+# gnuplot as a job of its own, so that a signal to the script is handled at once (a trap waits
+# for a command in the foreground to end) and stops it before its picture is removed.
+gnuplot() {
+  command gnuplot "$@" <&0 &
+  plot_gnuplot=$!
+  local status=0
+  wait "$plot_gnuplot" || status=$?
+  plot_gnuplot=
+  return "$status"
+}
+
+plot_cleanup() {
+  if [ -n "${plot_gnuplot:-}" ]; then
+    kill "$plot_gnuplot" 2>/dev/null || true
+    wait "$plot_gnuplot" 2>/dev/null || true
+  fi
+  [ -z "${png:-}" ] || rm -f -- "$png"
+}
+
+# True when FILE (or folder) has no write permission bit at all.
+plot_read_only() {
+  local mode
+  mode=$(stat -L -c %a -- "$1") || return 1
+  (( (8#$mode & 8#222) == 0 ))
 }
 
 # True when FILE is a picture these scripts drew: a PNG of one of their two sizes (1000 x 700,
@@ -74,12 +118,24 @@ plot_is_ours() {
   esac
 }
 
-# The picture is complete: it replaces OUT, whose name is printed.
+# The picture is complete: it replaces OUT, whose name is printed. gnuplot that could not write it
+# all (a full disk) leaves no picture of ours: that fails.
 plot_finish() {
-  # The permissions a new file gets, not the temporary file's owner-only ones.
-  chmod =rw -- "$png"
-  mv -f -- "$png" "$out"
-  trap - EXIT
+  if ! plot_is_ours "$png"; then
+    echo "$(basename "$0"): gnuplot did not write the picture $out" >&2
+    exit 1
+  fi
+  # A replaced plot keeps its permissions; a new one gets those a new file gets, not the
+  # temporary file's owner-only ones.
+  if [ -e "$dest" ]; then
+    chmod --reference="$dest" -- "$png"
+  else
+    chmod =rw -- "$png"
+  fi
+  sync -- "$png" 2>/dev/null || true
+  mv -f -- "$png" "$dest"
+  png=
+  trap - EXIT INT TERM HUP
   echo "$out"
 }
 

@@ -2,19 +2,24 @@
 // standard output and error, and the CSV it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db_fixture.h"
@@ -64,6 +69,42 @@ std::vector<std::string> folder_names(const std::string& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM and SIGHUP at their
+// default action, whatever this test inherited), its standard output and error into the files
+// `out` and `err`; does not wait. Returns its process id, or -1.
+pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
+                    const std::string& err) {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits up to 20 s for `ready`, polling; false when it never came.
+template <typename Ready>
+bool wait_for(Ready ready) {
+    for (int i = 0; i < 2000; ++i) {
+        if (ready()) return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
@@ -1324,44 +1365,244 @@ TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
     EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
 }
 
-// A CSV that cannot be written is refused before the run, saying which refused: the file itself
-// or its folder (where the rows go to a temporary file first); the user's file stays as it was.
-TEST(DemoHost, CsvRefusalSaysWhetherTheFileOrItsFolderRefused) {
+// What a folder holds, each entry by its path under the folder: its kind, its number of names, its
+// bytes (a file) or where it leads (a link). Nodes are never opened: a device or FIFO is described
+// by its kind alone.
+struct Entry {
+    mode_t kind = 0;
+    nlink_t names = 0;
+    std::string bytes;
+    bool operator==(const Entry& o) const { return kind == o.kind && names == o.names && bytes == o.bytes; }
+};
+std::map<std::string, Entry> folder_entries(const std::string& folder) {
+    std::map<std::string, Entry> entries;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        const std::string path = it->path().string();
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        Entry e;
+        e.kind = st.st_mode & S_IFMT;
+        e.names = S_ISDIR(st.st_mode) ? 1 : st.st_nlink;
+        if (S_ISREG(st.st_mode)) e.bytes = slurp(path);
+        if (S_ISLNK(st.st_mode)) e.bytes = std::filesystem::read_symlink(path, error).string();
+        entries[path.substr(folder.size() + 1)] = e;
+    }
+    return entries;
+}
+
+// A CSV of the host's with its header and `frames` rows.
+bool is_csv(const std::string& text, size_t frames) {
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return text.rfind("frame,", 0) == 0 && lines == frames + 1;
+}
+
+// A character device made with mknod in the test's own folder, as the system's own /dev/null
+// (1, 3) or /dev/full (1, 7); empty when this system lets the test make none or open it (no
+// CAP_MKNOD, a folder mounted nodev), with the reason in *why.
+bool make_device(const std::string& path, mode_t kind, dev_t device, std::string* why) {
+    if (mknod(path.c_str(), kind | 0666, device) != 0) {
+        *why = std::string("mknod: ") + std::strerror(errno);
+        return false;
+    }
+    if (S_ISBLK(kind)) return true;  // never opened: the host must refuse it unopened
+    const int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) {
+        *why = std::string("the device stand-in cannot be opened: ") + std::strerror(errno);
+        unlink(path.c_str());
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+// The output rule over every kind of file a --csv FILE can name. A missing or regular file of one
+// name replaced by the rows (through a link, the link's target); a character device or a FIFO
+// written in place and left a device or FIFO, a write it refuses failing the run; everything else
+// refused before the run with one line, exit 1, and nothing written: a folder, a read-only file,
+// a folder that takes no new file, a file with two names, a block device, and the run's own
+// inputs whatever name reaches them (the picture, a tuning database, a file of the tuning it
+// keeps). After each run the test's folder holds exactly what it held, but for the file the rows
+// went to: no temporary file, no link or node replaced.
+TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
-    mkdir(dir.file("work").c_str(), 0755);
-    std::ofstream(dir.file("work/kept.csv")) << "mine";
-    chmod(dir.file("work/kept.csv").c_str(), 0444);
-    mkdir(dir.file("ro").c_str(), 0755);
-    std::ofstream(dir.file("ro/open.csv")) << "mine";
-    chmod(dir.file("ro").c_str(), 0555);
+    const std::string w = dir.file("work");
+    mkdir(w.c_str(), 0755);
+    const std::string kt = w + "/kt";
+    const HostRun kept = run_host(dir, {"--frames", "1", "--keep-tuning", kt});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    if (kept.out.find("comes with the test suite") != std::string::npos) GTEST_SKIP() << "no demo tuning";
+    const bool images = run_host(dir, {"--help"}).out.find("(not in this build)") == std::string::npos;
+    std::string pgm = "P5\n64 48\n255\n" + std::string(64 * 48, '\x80');
+    std::ofstream(w + "/pic.pgm", std::ios::binary) << pgm;
+    symlink("pic.pgm", (w + "/alias.csv").c_str());
+    std::ofstream(w + "/target.csv") << "mine";
+    symlink("target.csv", (w + "/link.csv").c_str());
+    symlink("new.csv", (w + "/dangling.csv").c_str());
+    std::ofstream(w + "/hard.csv") << "mine";
+    link((w + "/hard.csv").c_str(), (w + "/hard2.csv").c_str());
+    std::ofstream(w + "/kept.csv") << "mine";
+    chmod((w + "/kept.csv").c_str(), 0444);
+    mkdir((w + "/ro").c_str(), 0755);
+    std::ofstream(w + "/ro/open.csv") << "mine";
+    chmod((w + "/ro").c_str(), 0555);
+    // Writable again before the scratch folder goes, whichever way the test ends.
+    struct Writable {
+        std::string folder;
+        ~Writable() { chmod(folder.c_str(), 0755); }
+    } writable{w + "/ro"};
+    mkfifo((w + "/fifo").c_str(), 0644);
+    std::string why_no_device;
+    const bool devices = make_device(w + "/null", S_IFCHR, makedev(1, 3), &why_no_device) &&
+                         make_device(w + "/full", S_IFCHR, makedev(1, 7), &why_no_device) &&
+                         make_device(w + "/disk", S_IFBLK, makedev(0, 0), &why_no_device);
+
+    enum class Reader { kNone, kReads, kCloses };  // a thread at the FIFO: reads it all, or closes at once
+    enum class Needs { kNothing, kPicture, kDevices };
     struct Case {
-        std::string csv, why;
+        std::string csv;      // under the work folder
+        std::string err;      // the whole of standard error; empty: the run completes
+        bool refused;         // before the run: nothing on standard output
+        std::string written;  // the file the rows go to, under the work folder ("": none)
+        Reader reader;
+        std::vector<std::string> args;  // the run's options; none: the kept tuning's exposure run
+        Needs needs;
     };
-    std::vector<Case> cases = {
-        {dir.file("missing/run.csv"), "the folder " + dir.file("missing") + " does not exist"},
-        {dir.file("work"), "it is a folder"},
-        {dir.file("work/kept.csv"), "the file is read-only"},
+    const std::string cannot = "cam3a_host: cannot write " + w + "/";
+    const Reader none = Reader::kNone;
+    const Needs any = Needs::kNothing;
+    const std::vector<std::string> on_kt = {};
+    // The device stand-ins' rows come last: where none can be made, the test stops there, skipped.
+    const Case cases[] = {
+        {"new.csv", "", false, "new.csv", none, on_kt, any},
+        {"target.csv", "", false, "target.csv", none, on_kt, any},
+        {"link.csv", "", false, "target.csv", none, on_kt, any},
+        {"dangling.csv", "", false, "new.csv", none, on_kt, any},
+        {"fifo", "", false, "", Reader::kReads, on_kt, any},
+        {"fifo", cannot + "fifo: Broken pipe\n", false, "", Reader::kCloses, on_kt, any},
+        {"missing/run.csv", cannot + "missing/run.csv: the folder " + w + "/missing does not exist\n", true, "", none,
+         on_kt, any},
+        {"ro", cannot + "ro: it is a folder\n", true, "", none, on_kt, any},
+        {"kept.csv", cannot + "kept.csv: the file is read-only\n", true, "", none, on_kt, any},
+        {"ro/open.csv", cannot + "ro/open.csv: the folder " + w + "/ro refuses new files (Permission denied; the "
+                        "output is written to a new file there first)\n", true, "", none, on_kt, any},
+        {"hard.csv", cannot + "hard.csv: the file has 2 names (hard links): replacing it would part them and writing "
+                     "it in place could leave them all half-written, so it is left as it is\n",
+         true, "", none, on_kt, any},
+        {"pic.pgm", cannot + "pic.pgm: it is the run's picture " + w + "/pic.pgm\n", true, "", none,
+         {"--tuning", kt, "--scene", w + "/pic.pgm"}, Needs::kPicture},
+        {"alias.csv", cannot + "alias.csv (a link to " + w + "/pic.pgm): it is the run's picture " + w + "/pic.pgm\n",
+         true, "", none, {"--tuning", kt, "--picture", w + "/pic.pgm"}, Needs::kPicture},
+        {"kt/ae/ParameterDB_ae.db", cannot + "kt/ae/ParameterDB_ae.db: it is the run's tuning database " + kt +
+                                        "/ae/ParameterDB_ae.db\n", true, "", none, on_kt, any},
+        // The tuning a refused run was to keep is not kept: the folder stays new.
+        {"kt2/af/ParameterDB_af.db", cannot + "kt2/af/ParameterDB_af.db: it is a file of the run's tuning " + w +
+                                         "/kt2/af/ParameterDB_af.db\n",
+         true, "", none, {"--keep-tuning", w + "/kt2"}, any},
+        {"null", "", false, "", none, on_kt, Needs::kDevices},
+        {"full", cannot + "full: No space left on device\n", false, "", none, on_kt, Needs::kDevices},
+        {"disk", cannot + "disk: it is a block device: the output would overwrite the data it holds\n", true, "", none,
+         on_kt, Needs::kDevices},
     };
-    // The superuser writes into any folder whatever its permissions.
-    if (geteuid() != 0) {
-        cases.push_back({dir.file("ro/open.csv"), "the folder " + dir.file("ro") +
-                                                      " refuses new files (Permission denied; the rows go to a "
-                                                      "temporary file beside the CSV first)"});
-    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.csv);
-        const HostRun r = run_host(dir, {"--frames", "3", "--csv", c.csv});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "cam3a_host: cannot write " + c.csv + ": " + c.why + "\n");
-        EXPECT_EQ(r.out, "");
+        SCOPED_TRACE(c.csv + " " + c.err);
+        if (c.needs == Needs::kDevices && !devices) GTEST_SKIP() << "no device stand-in here: " << why_no_device;
+        if (c.needs == Needs::kPicture && !images) continue;
+        const std::map<std::string, Entry> before = folder_entries(w);
+        std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"--tuning", kt} : c.args;
+        args.insert(args.end(), {"--frames", "3", "--csv", w + "/" + c.csv});
+        std::string got;
+        std::thread reader;
+        if (c.reader != Reader::kNone) {
+            reader = std::thread([&] {
+                const int fd = open((w + "/fifo").c_str(), O_RDONLY);
+                if (fd < 0) return;
+                char buf[4096];
+                ssize_t n = 0;
+                while (c.reader == Reader::kReads && (n = read(fd, buf, sizeof buf)) > 0) {
+                    got.append(buf, static_cast<size_t>(n));
+                }
+                close(fd);
+            });
+        }
+        const HostRun r = run_host(dir, args);
+        if (reader.joinable()) {
+            // A reader still waiting for a writer (a host that never opened the FIFO) is let go.
+            const int fd = open((w + "/fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            reader.join();
+        }
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+        if (c.refused) {
+            EXPECT_EQ(r.out, "");
+        }
+        if (c.reader == Reader::kReads) {
+            EXPECT_TRUE(is_csv(got, 3)) << got;
+        }
+        std::map<std::string, Entry> after = folder_entries(w);
+        if (!c.written.empty()) {
+            const Entry e = after[c.written];
+            EXPECT_EQ(e.kind, static_cast<mode_t>(S_IFREG));
+            EXPECT_TRUE(is_csv(e.bytes, 3)) << e.bytes;
+            // The rows' file as it was but for its bytes (a new one is the run's).
+            if (before.count(c.written)) {
+                EXPECT_EQ(e.names, before.at(c.written).names);
+                after[c.written].bytes = before.at(c.written).bytes;
+            } else {
+                after.erase(c.written);
+            }
+        }
+        for (const auto& [name, e] : after) {
+            if (!before.count(name) || !(before.at(name) == e)) ADD_FAILURE() << "changed or new: " << name;
+        }
+        for (const auto& [name, e] : before) {
+            if (!after.count(name)) ADD_FAILURE() << "gone: " << name;
+        }
+        // The next row starts from the user's files as they were.
+        std::ofstream(w + "/target.csv") << "mine";
+        unlink((w + "/new.csv").c_str());
     }
-    EXPECT_EQ(slurp(dir.file("work/kept.csv")), "mine");
-    EXPECT_EQ(slurp(dir.file("ro/open.csv")), "mine");
-    EXPECT_EQ(folder_names(dir.file("ro")), std::vector<std::string>{"open.csv"});
-    chmod(dir.file("ro").c_str(), 0755);
+}
+
+// A run ended by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves nothing of its own: no
+// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was. Each is
+// sent once the temporary CSV is there, the run under way.
+TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp"), work = dir.file("work");
+    mkdir(tmp.c_str(), 0755);
+    mkdir(work.c_str(), 0755);
+    const std::string csv = work + "/run.csv";
+    std::ofstream(csv) << "mine";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid =
+            start_program(host_path(), {"--frames", "100000", "--csv", csv}, dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        // Under way: the temporary CSV beside run.csv (the scratch tuning is written before it).
+        int status = 0;
+        if (!wait_for([&] { return folder_names(work).size() > 1; })) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
+        }
+        EXPECT_EQ(folder_names(tmp).size(), 1u) << "the scratch tuning under TMPDIR";
+        kill(pid, sig);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+        EXPECT_EQ(folder_names(work), std::vector<std::string>{"run.csv"});
+        EXPECT_EQ(slurp(csv), "mine");
+    }
 }
 
 // "--csv -" writes the rows to standard output, and the report goes to standard error.
@@ -1631,11 +1872,26 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     std::ofstream(work + "/unended.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1,1,1,";
     std::ofstream(work + "/af_cut.csv") << "frame,command,lens_position,fv,best,searching,done,sharpest\n"
                                            "1,300,300,100,0,1,0,600\n2,300,3\n3,300,300,100,0,1,0,600\n";
+    // Plots of theirs that are still the user's: one with a second name, one without any write
+    // permission (for the superuser too), one in a folder without any; and a FIFO by a plot's name,
+    // which must be refused without being opened (that would wait for a writer for ever).
+    const std::string plot = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
+    for (const char* name : {"/hard.png", "/ro.png"}) std::ofstream(work + name, std::ios::binary) << plot;
+    link((work + "/hard.png").c_str(), (work + "/hard2.png").c_str());
+    chmod((work + "/ro.png").c_str(), 0444);
+    mkdir((work + "/ro").c_str(), 0755);
+    std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
+    chmod((work + "/ro").c_str(), 0555);
+    struct Writable {
+        std::string folder;
+        ~Writable() { chmod(folder.c_str(), 0755); }
+    } writable{work + "/ro"};
+    mkfifo((work + "/fifo.png").c_str(), 0644);
     const std::vector<std::string> before = folder_names(work);
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* why;
+        std::string why;
         const char* script = "plot_ae.sh";
     } cases[] = {
         {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
@@ -1643,6 +1899,11 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         {{work + "/run.csv", work + "/missing/run.png"}, 1, "cannot write"},
         {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
         {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
+        {{work + "/run.csv", work + "/fifo.png"}, 1, "fifo.png exists and is not a plot of these scripts"},
+        {{work + "/run.csv", work + "/hard.png"}, 1, "hard.png has other names (hard links), which a new picture would "
+                                                     "part from it; name another OUT.png"},
+        {{work + "/run.csv", work + "/ro.png"}, 1, "cannot write " + work + "/ro.png"},
+        {{work + "/run.csv", work + "/ro/run.png"}, 1, "cannot write " + work + "/ro/run.png"},
         {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
         {{work + "/cut.csv"}, 1, "cut.csv is cut short: row 2 has 2 of its header's 5 columns"},
         {{work + "/unended.csv"}, 1, "unended.csv is cut short: its last row has no line end"},
@@ -1658,7 +1919,9 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_EQ(folder_names(work), before);
+    EXPECT_EQ(folder_names(work + "/ro"), std::vector<std::string>{"run.png"});
     EXPECT_EQ(slurp(work + "/black.png"), picture);
+    for (const char* name : {"/hard.png", "/ro.png", "/ro/run.png"}) EXPECT_EQ(slurp(work + name), plot) << name;
     // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
     // scenario's, with its depth step, draw without a word from gnuplot.
     if (system("command -v gnuplot >/dev/null 2>&1") == 0) {
@@ -1683,6 +1946,73 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plot scripts with a stand-in for gnuplot (first on PATH): it writes the head of a plot of
+// theirs to the output it is told, then waits while FAKE_GNUPLOT_WAIT says. A link named as OUT is
+// written through (the link stays, its target is the new plot; a link to no file yet makes it), and
+// a script ended by SIGTERM, SIGINT or SIGHUP while gnuplot draws ends by that signal, OUT as it
+// was and no temporary picture beside it.
+TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("bin").c_str(), 0755);
+    std::ofstream(dir.file("bin/gnuplot"))
+        << "#!/bin/bash\n"
+           "out=$(sed -n 's/^set output \"\\(.*\\)\"$/\\1/p')\n"
+           "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR\\0\\0\\003\\350\\0\\0\\002\\274new' > \"$out\"\n"
+           "[ -z \"${FAKE_GNUPLOT_WAIT:-}\" ] || exec sleep \"$FAKE_GNUPLOT_WAIT\"\n";
+    chmod(dir.file("bin/gnuplot").c_str(), 0755);
+    setenv("PATH", (dir.file("bin") + ":" + std::getenv("PATH")).c_str(), 1);
+    const std::string work = dir.file("work");
+    mkdir(work.c_str(), 0755);
+    std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    const std::string head = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
+    std::ofstream(work + "/old.png", std::ios::binary) << head << "old";
+    symlink("old.png", (work + "/link.png").c_str());
+    symlink("made.png", (work + "/dangling.png").c_str());
+    for (const char* name : {"link.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        const HostRun r = run_script(dir, "plot_ae.sh", {work + "/run.csv", work + "/" + name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, work + "/" + name + "\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(work + "/" + name));
+    }
+    EXPECT_EQ(slurp(work + "/old.png"), head + "new");
+    EXPECT_EQ(slurp(work + "/made.png"), head + "new");
+    const std::vector<std::string> files = folder_names(work);
+
+    setenv("FAKE_GNUPLOT_WAIT", "30", 1);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid = start_program("/bin/bash", {std::string(CAM3A_TOOLS_DIR) + "/plot_ae.sh", work + "/run.csv"},
+                                        dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        // gnuplot at work: the temporary picture beside OUT holds its first bytes.
+        int status = 0;
+        const bool drawing = wait_for([&] {
+            for (const std::string& name : folder_names(work)) {
+                if (name.rfind(".run.", 0) == 0 && slurp(work + "/" + name).size() >= head.size()) return true;
+            }
+            return false;
+        });
+        if (!drawing) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "no temporary picture: " << slurp(dir.file("stderr"));
+        }
+        kill(pid, sig);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(folder_names(work), files);
+    }
+    unsetenv("FAKE_GNUPLOT_WAIT");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ import argparse
 import os
 import re
 import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -226,6 +227,26 @@ def generate():
     return "\n".join(out)
 
 
+def write_tables(path, text):
+    """Writes the tables by a new file in OUT's folder renamed over OUT (through a link, over its
+    target): a write that fails or is interrupted leaves OUT as it was and no new file."""
+    target = os.path.realpath(path)
+    if os.path.exists(target) and not os.path.isfile(target):
+        raise SystemExit(f"{path} is not a regular file: the tables are not written")
+    mode = os.stat(target).st_mode & 0o777 if os.path.exists(target) else 0o644
+    fd, temp = tempfile.mkstemp(dir=os.path.dirname(target), prefix=os.path.basename(target) + ".")
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            f.write(text)
+            f.flush()
+            os.fsync(f.fileno())
+        os.chmod(temp, mode)
+        os.replace(temp, target)
+    except BaseException:
+        os.unlink(temp)
+        raise
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true")
@@ -243,8 +264,7 @@ def main():
             return 1
         print(f"{args.out} is current")
         return 0
-    with open(args.out, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_tables(args.out, text)
     return 0
 
 

@@ -1,0 +1,235 @@
+#include "output_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "signal_cleanup.h"
+
+namespace cam3a_output {
+
+namespace {
+
+// As many links as the system follows before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where a chain of symbolic links ends: a path that is no link (it may not exist). False when the
+// chain does not end.
+bool follow_links(const std::string& path, std::string* target) {
+    std::string at = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = at;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
+        if (n < 0) {
+            *target = at;
+            return true;
+        }
+        link[n] = '\0';
+        // A relative link is relative to the folder that holds it.
+        const bool beside = link[0] == '/' || at.find('/') == std::string::npos;
+        at = beside ? std::string(link) : folder_of(at) + "/" + link;
+    }
+    return false;
+}
+
+// Why an existing file that is not a plain regular file of one name cannot be replaced or
+// written; empty when it can be.
+std::string kind_refusal(const struct stat& st, bool* in_place) {
+    *in_place = false;
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+        *in_place = true;
+        return "";
+    }
+    if (S_ISBLK(st.st_mode)) return "it is a block device: the output would overwrite the data it holds";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_nlink > 1) {
+        return "the file has " + std::to_string(static_cast<unsigned long long>(st.st_nlink)) +
+               " names (hard links): replacing it would part them and writing it in place could leave them all "
+               "half-written, so it is left as it is";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string OutputFile::refusal(const std::string& reason) const {
+    const std::string shown = target_ == path_ ? path_ : path_ + " (a link to " + target_ + ")";
+    return "cannot write " + shown + ": " + reason;
+}
+
+// Why the folder refused the temporary file or the rename, from errno.
+std::string OutputFile::folder_refusal(int error) const {
+    if (error == ENOENT) return refusal("the folder " + folder_ + " does not exist");
+    if (error == ENOTDIR) return refusal(folder_ + " is not a folder");
+    return refusal("the folder " + folder_ + " refuses new files (" + std::strerror(error) +
+                   "; the output is written to a new file there first)");
+}
+
+bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inputs, std::string* why) {
+    discard();
+    path_ = path;
+    target_ = path;
+    if (!follow_links(path, &target_)) {
+        *why = refusal(std::strerror(ELOOP));
+        return false;
+    }
+    // A link whose text names no file the system can reach (/dev/stdout on a pipe leads to
+    // "pipe:[N]") is still followed by the system itself: written through its own name.
+    struct stat st;
+    if (target_ != path && lstat(target_.c_str(), &st) != 0 && stat(path.c_str(), &st) == 0) target_ = path;
+    folder_ = folder_of(target_);
+    const bool exists = stat(target_.c_str(), &st) == 0;
+    bool in_place = false;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) {
+            *why = refusal("it is a folder");
+            return false;
+        }
+        for (const RunInput& input : inputs) {
+            struct stat in;
+            if (stat(input.path.c_str(), &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) {
+                *why = refusal("it is " + input.what + " " + input.path);
+                return false;
+            }
+        }
+        const std::string reason = kind_refusal(st, &in_place);
+        if (!reason.empty()) {
+            *why = refusal(reason);
+            return false;
+        }
+        // A file without any write permission is the user's to keep, whoever runs the program
+        // (the rename would replace it regardless of its permissions).
+        if (!in_place && ((st.st_mode & 0222) == 0 || access(target_.c_str(), W_OK) != 0)) {
+            *why = refusal("the file is read-only");
+            return false;
+        }
+    }
+    if (in_place) {
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 || !(file_ = fdopen(fd, "w"))) {
+            *why = refusal(std::strerror(errno));
+            if (fd >= 0) close(fd);
+            return false;
+        }
+        return true;
+    }
+    // A folder without any write permission is refused whoever runs the program, as a file is.
+    struct stat folder;
+    if (stat(folder_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && (folder.st_mode & 0222) == 0) {
+        *why = folder_refusal(EACCES);
+        return false;
+    }
+    std::string temp = target_ + ".XXXXXX";
+    int fd = -1;
+    {
+        // Created and registered at once: a signal between the two would leave the file behind.
+        SignalsHeld held;
+        fd = mkstemp(&temp[0]);
+        if (fd >= 0) cleanup_ = cleanup_add(temp, false);
+    }
+    if (fd < 0) {
+        *why = folder_refusal(errno);
+        return false;
+    }
+    temp_ = temp;
+    if (!(file_ = fdopen(fd, "w"))) {
+        *why = refusal(std::strerror(errno));
+        close(fd);
+        discard();
+        return false;
+    }
+    // A replaced file keeps its permissions; a new one gets those a newly created file gets, not
+    // the temporary file's owner-only ones.
+    mode_t mode = 0;
+    if (exists) {
+        mode = st.st_mode & 0777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return true;
+}
+
+bool OutputFile::commit(std::string* why) {
+    if (!file_) return true;
+    bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    // On the disk before the name is: a crash after the rename must not leave an empty FILE. A
+    // device or FIFO has no disk to reach (fsync fails on them).
+    if (written && !temp_.empty()) written = fsync(fileno(file_)) == 0;
+    const int write_error = errno;
+    const bool closed = std::fclose(file_) == 0;
+    const int close_error = errno;
+    file_ = nullptr;
+    if (!written || !closed) {
+        const std::string reason = std::strerror(written ? close_error : write_error);
+        *why = temp_.empty() ? refusal(reason)
+                             : refusal("writing the temporary file in " + folder_ + " failed: " + reason);
+        discard();
+        return false;
+    }
+    if (temp_.empty()) return true;
+    // What the run found at FILE may have changed since: the rename still replaces only a regular
+    // file of one name.
+    struct stat st;
+    bool in_place = false;
+    const std::string reason = lstat(target_.c_str(), &st) == 0 ? kind_refusal(st, &in_place) : "";
+    if (!reason.empty() || in_place) {
+        *why = refusal((in_place ? std::string("it is a device or FIFO") : reason) + " since the run started");
+        discard();
+        return false;
+    }
+    {
+        SignalsHeld held;
+        if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            unlink(temp_.c_str());
+            cleanup_drop(cleanup_);
+            cleanup_ = -1;
+            temp_.clear();
+            *why = folder_refusal(error);
+            return false;
+        }
+        cleanup_drop(cleanup_);
+        cleanup_ = -1;
+    }
+    temp_.clear();
+    // The folder's new entry, on the disk too.
+    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+void OutputFile::discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (temp_.empty()) return;
+    SignalsHeld held;
+    unlink(temp_.c_str());
+    cleanup_drop(cleanup_);
+    cleanup_ = -1;
+    temp_.clear();
+}
+
+}  // namespace cam3a_output

@@ -1,0 +1,67 @@
+// An output file of the project's programs, written so that nothing the user has is lost:
+//
+//  - a missing or regular FILE gets the output through a temporary file beside it, flushed to the
+//    disk and renamed to FILE only when the program commits it; discarded, FILE stays as it was.
+//    A replaced FILE keeps its permissions.
+//  - a symbolic link is written through: its target is FILE, replaced in the target's own folder.
+//  - a character device or a FIFO (/dev/null, a terminal, a named pipe) is written in place, as
+//    the output comes: never renamed over. A write, flush or close that fails is reported.
+//  - refused, with the reason, before anything is written: a folder; one of the run's own inputs,
+//    compared by device and inode whatever the names; a read-only file (no write permission bit,
+//    whoever runs the program); a regular file with more than one name (hard links): replacing it
+//    would part the names, and writing it in place could leave every name half-written by a
+//    failed run, so it is left to the user; a block device (a disk), a socket; a folder that takes
+//    no new file.
+//
+// The temporary file is removed when the output is discarded, and when SIGINT, SIGTERM or SIGHUP
+// ends the program (signal_cleanup.h; the program calls cleanup_on_signals()).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cam3a_output {
+
+// A file the run reads, which its output must not replace, and what it is to the user ("the run's
+// picture").
+struct RunInput {
+    std::string path;
+    std::string what;
+};
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() { discard(); }
+
+    // Opens the output for `path` (a FIFO: once a reader opens it). False with the refusal,
+    // "cannot write PATH: why", in *why, and nothing written.
+    bool open(const std::string& path, const std::vector<RunInput>& inputs, std::string* why);
+
+    // Where to write; null before open and after commit or discard.
+    FILE* file() const { return file_; }
+
+    // The output is complete: flushed and closed (a regular file also renamed into place). False
+    // with "cannot write PATH: why" when any of it failed; a temporary file is then removed.
+    bool commit(std::string* why);
+
+    // The output is not wanted: a temporary file is removed, FILE stays as it was. What a device
+    // or FIFO was given is out already.
+    void discard();
+
+private:
+    std::string refusal(const std::string& reason) const;
+    std::string folder_refusal(int error) const;
+
+    std::string path_;    // as the user gave it
+    std::string target_;  // the file written: path_, or where its links lead
+    std::string folder_;  // the target's folder, where the temporary file goes
+    std::string temp_;    // empty when the target is written in place
+    int cleanup_ = -1;    // the temporary file's entry in the signal cleanup
+    FILE* file_ = nullptr;
+};
+
+}  // namespace cam3a_output
