@@ -26,7 +26,7 @@ constexpr int32_t kSharpest = 520;
 constexpr int32_t kScanStep = 40;
 constexpr int32_t kManualTarget = 760;
 
-enum class FocusRun { Single, FullScan, Manual };
+enum class FocusRun { Single, FullScan, Manual, Hybrid };
 // What word 124 says after the control.
 enum class Want {
     NeverDone,  // the control stopped the run: no frame says done
@@ -35,19 +35,27 @@ enum class Want {
 };
 
 // A device in single AF on the loop's search tuning, its focus range 200..800 (the host drives its
-// lens there), the full-scan step 40 DAC and manual focus in four shrinking approaches.
+// lens there), the full-scan step 40 DAC and manual focus in four shrinking approaches. With
+// phase detection (the hybrid run) the host hands over confident PD lists of a 2 x 2 centre grid
+// and the touch area every frame, all aimed at the sharpest position.
 struct Rig {
     af_host::Corvin lib;
     AfoCamera& cam;
     std::unique_ptr<AfoHostFrame> host;
     Lens lens;
+    bool pd = false;
+    PdScene pd_scene;
+    uint64_t rng = 5;
 
-    Rig(AfoCamera& camera, int32_t lag) : cam(camera) {
+    Rig(AfoCamera& camera, int32_t lag, bool with_pd) : cam(camera), pd(with_pd) {
         af_host::props()["vendor.debug.af.log.enable"] = "0";
+        if (pd) af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
+        else af_host::props().erase("vendor.debug.hybrid.mode");
         lib.load();
         lib.init_with(kDev, nullptr, 0);
         af_tuning::NvramBlock block;
         loop_search_tuning(block.get());
+        if (pd) pd_hybrid_tuning(block.get());
         af_tuning::edit_block<af_common_View>(block.get()->common, [](af_common_View& v) {
             const int32_t steps[4] = {20, 50, 100, 200};
             memcpy(v.mf_step, steps, sizeof steps);
@@ -70,6 +78,18 @@ struct Rig {
         if (lib.finalize) lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
     }
     void frame() {
+        if (pd) {
+            pd_scene.sharpest = cam.scene.sharpest;
+            pd_scene.confidence = 90;
+            host->list_a = pd_list(pd_scene, lens.position(), 2, 2, &rng);
+            af_WinStatBuf& l = host->list_a;
+            const int32_t i = l.count++;
+            l.kind[i] = 1;
+            l.target_dac[i] = l.target_dac[0];
+            l.confidence[i] = l.confidence[0];
+            l.pd_value[i] = l.pd_value[0];
+            l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
+        }
         host->in.focus_not_ready = lens.on_its_way() ? 1 : 0;
         std::vector<uint8_t> afo = cam.frame(lens.position());
         host->frame(lens.position(), afo);
@@ -94,6 +114,18 @@ struct Rig {
     void start(FocusRun run) {
         if (run == FocusRun::Single) {
             host->command(AF_TRIGGER);
+        } else if (run == FocusRun::Hybrid) {
+            // A touch: the trigger with the host's touch mark, then the host asks for the PD
+            // windows of the touch area and the centre.
+            host->in.state_word = 1;
+            host->command(AF_TRIGGER);
+            af_PdBlockRequest request = {};
+            request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
+            request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
+            af_PdBlockAnswer answer = {};
+            af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+            af_ProcessParam param = {2, 0, items};
+            lib.process(kDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
         } else if (run == FocusRun::FullScan) {
             host->set_mode(8);
             host->command(AF_TRIGGER);
@@ -120,7 +152,15 @@ struct Rig {
     }
 };
 
-const char* run_name(FocusRun r) { return r == FocusRun::Single ? "single AF" : r == FocusRun::FullScan ? "full scan" : "manual focus"; }
+const char* run_name(FocusRun r) {
+    switch (r) {
+        case FocusRun::Single: return "single AF";
+        case FocusRun::FullScan: return "full scan";
+        case FocusRun::Manual: return "manual focus";
+        case FocusRun::Hybrid: return "touch AF's hybrid move";
+    }
+    return "?";
+}
 
 double sharpness(const FocusScene& scene, int32_t pos) { return 100.0 * scene.blur_min / blur_sigma(scene, pos); }
 
@@ -153,6 +193,9 @@ TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
         {FocusRun::FullScan, "mode", 1, false, Want::KeepsDone},
         {FocusRun::Manual, "mode", 6, true, Want::NeverDone},
         {FocusRun::Manual, "lock", 0, true, Want::GoesOn},
+        {FocusRun::Hybrid, "lock", 0, true, Want::NeverDone},
+        {FocusRun::Hybrid, "mode", 1, true, Want::NeverDone},
+        {FocusRun::Hybrid, "lock", 0, false, Want::KeepsDone},
     };
     AfoCamera cam;
     cam.scene.image = camera_photo();
@@ -162,12 +205,12 @@ TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
             std::string name = std::string(run_name(c.run)) + ", " + c.control;
             if (strcmp(c.control, "mode") == 0) name += " " + std::to_string(c.mode);
             SCOPED_TRACE(name + (c.mid ? " mid-run" : " after the end") + ", lag " + std::to_string(lag));
-            Rig rig(cam, lag);
+            Rig rig(cam, lag, c.run == FocusRun::Hybrid);
             rig.start(c.run);
             if (c.mid) {
-                // A few frames into the run: the search's fourth step, the scan's fourth position,
-                // the manual move's second approach.
-                const int32_t into = c.run == FocusRun::Manual ? 2 : c.run == FocusRun::Single ? 4 : 12;
+                // A few frames into the run: the search's fourth step, the scan's third position,
+                // the manual move's second approach, the hybrid move under way.
+                const int32_t into = c.run == FocusRun::Manual ? 2 : c.run == FocusRun::FullScan ? 12 : 4;
                 int32_t running = 0;
                 for (int32_t n = 0; n < 100 && running < into; ++n) {
                     rig.frame();
