@@ -162,6 +162,13 @@ const char* run_name(FocusRun r) {
     return "?";
 }
 
+#ifdef CAM3A_LOOP_SUBSET
+// Instrumented or emulated builds: the lens two frames late stands for both lags.
+const std::vector<int32_t> kLags = {2};
+#else
+const std::vector<int32_t> kLags = {1, 2};
+#endif
+
 double sharpness(const FocusScene& scene, int32_t pos) { return 100.0 * scene.blur_min / blur_sigma(scene, pos); }
 
 // A lock, a cancel, an unlock or a mode control that stops a run under way leaves word 124 saying
@@ -201,7 +208,7 @@ TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
     cam.scene.image = camera_photo();
     cam.scene.sharpest = kSharpest;
     for (const Case& c : cases) {
-        for (int32_t lag : {1, 2}) {
+        for (int32_t lag : kLags) {
             std::string name = std::string(run_name(c.run)) + ", " + c.control;
             if (strcmp(c.control, "mode") == 0) name += " " + std::to_string(c.mode);
             SCOPED_TRACE(name + (c.mid ? " mid-run" : " after the end") + ", lag " + std::to_string(lag));

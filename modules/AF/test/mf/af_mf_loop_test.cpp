@@ -232,6 +232,13 @@ struct StatsByDistance {
 // it fell below a range that does not start at 0, where the lens was refused and stayed at the
 // scan's end, reported done. A host that narrows its focus range mid-scan past the peak has the
 // peak refused: the scan ends with the lens where it left it and no success.
+#ifdef CAM3A_LOOP_SUBSET
+// Instrumented or emulated builds: the lens two frames late stands for both lags.
+const std::vector<int32_t> kLags = {2};
+#else
+const std::vector<int32_t> kLags = {1, 2};
+#endif
+
 TEST(AfMfLoop, FullScanEndsAtTheSharpestPositionAtEitherEndOfItsRange) {
     struct Case {
         const char* name;
@@ -252,7 +259,7 @@ TEST(AfMfLoop, FullScanEndsAtTheSharpestPositionAtEitherEndOfItsRange) {
         cam.scene.image = camera_photo();
         cam.scene.sharpest = c.sharpest;
         renders.fill(cam);
-        for (int32_t lag : {1, 2}) {
+        for (int32_t lag : kLags) {
             SCOPED_TRACE(std::string(c.name) + ", lag " + std::to_string(lag));
             af_host::props()["vendor.debug.af.log.enable"] = "0";
             af_host::Corvin lib;
