@@ -31,7 +31,7 @@ enum class FocusRun { Single, FullScan, Manual, Hybrid };
 enum class Want {
     NeverDone,  // the control stopped the run: no frame says done
     KeepsDone,  // the run had ended done: every frame still says so
-    GoesOn,     // the control does not stop this run: it ends as it would have
+    GoesOn,     // the run goes on (or, after a trigger, starts again) and ends as it would have
 };
 
 // A device in single AF on the loop's search tuning, its focus range 200..800 (the host drives its
@@ -174,8 +174,9 @@ double sharpness(const FocusScene& scene, int32_t pos) { return 100.0 * scene.bl
 // A lock, a cancel, an unlock or a mode control that stops a run under way leaves word 124 saying
 // no success, whatever the run (a contrast search holds its success flag at 1 while it runs; a
 // manual move away from a finished search held that search's flag); the same controls after a
-// search that ended done keep it. A lock, a cancel or an unlock does not stop a full scan or a
-// manual move, which touch no AF state: those run on to their end and report it.
+// search that ended done keep it. A trigger starts the search afresh, which ends at the sharpest
+// position. A lock, a cancel or an unlock does not stop a full scan or a manual move, which touch
+// no AF state: those run on to their end and report it.
 TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
     struct Case {
         FocusRun run;
@@ -189,6 +190,7 @@ TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
         {FocusRun::Single, "unlock", 0, true, Want::NeverDone},
         {FocusRun::Single, "mode", 1, true, Want::NeverDone},
         {FocusRun::Single, "mode", 8, true, Want::NeverDone},
+        {FocusRun::Single, "trigger", 0, true, Want::GoesOn},
         {FocusRun::Single, "lock", 0, false, Want::KeepsDone},
         {FocusRun::Single, "cancel", 0, false, Want::KeepsDone},
         {FocusRun::Single, "unlock", 0, false, Want::KeepsDone},
