@@ -33,7 +33,8 @@ bool AF_SetFocusPos(const af_Device& dev, int32_t position) {
     af_Main_Data* main = dev.main;
     if (!main) return false;
     return checked_write(position, main->focus.range_min, main->focus.range_max, main->flow.lens_not_ready == 1,
-                  &main->results.output.focus_pos, true, "Set error position(%d) to focus group valid range from %d to %d");
+                         &main->results.output.focus_pos, true,
+                         "Set error position(%d) to focus group valid range from %d to %d");
 }
 
 void AF_SetZoomPos(const af_Device& dev, int32_t position) {
