@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "db_fixture.h"
@@ -72,6 +72,19 @@ std::vector<std::string> folder_names(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// A folder without any write permission for the test's lifetime, writable again before the
+// scratch folder goes, whichever way the test ends.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
+    ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::string folder_;
+};
 
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
 // "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
@@ -1415,12 +1428,7 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
     chmod((w + "/kept.csv").c_str(), 0444);
     mkdir((w + "/ro").c_str(), 0755);
     std::ofstream(w + "/ro/open.csv") << "mine";
-    chmod((w + "/ro").c_str(), 0555);
-    // Writable again before the scratch folder goes, whichever way the test ends.
-    struct Writable {
-        std::string folder;
-        ~Writable() { chmod(folder.c_str(), 0755); }
-    } writable{w + "/ro"};
+    const ReadOnlyFolder read_only(w + "/ro");
     mkfifo((w + "/fifo").c_str(), 0644);
     std::string why_no_device;
     const bool devices = make_device(w + "/null", S_IFCHR, makedev(1, 3), &why_no_device) &&
@@ -1843,11 +1851,7 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     chmod((work + "/ro.png").c_str(), 0444);
     mkdir((work + "/ro").c_str(), 0755);
     std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
-    chmod((work + "/ro").c_str(), 0555);
-    struct Writable {
-        std::string folder;
-        ~Writable() { chmod(folder.c_str(), 0755); }
-    } writable{work + "/ro"};
+    const ReadOnlyFolder read_only(work + "/ro");
     mkfifo((work + "/fifo.png").c_str(), 0644);
     const std::vector<std::string> before = folder_names(work);
     struct Case {
