@@ -1,11 +1,12 @@
 // Replays an auto-exposure API dump into the library built into this program:
 //   ae_replay -log <log switch> -f <dump folder (item files in its bin/)> -d <record file>
 //             -db <database folder> [--s]
-// Writes its logs and the exposure-table CSV into the current folder. Exit 0 when the replay
-// passed (a call passed, none failed), 1 when it did not, 2 for a wrong command line, 3 when it
-// could not be done: an input it cannot read stops it before it writes anything, and an output
-// file that cannot be created or written whole fails it, each with one line on standard error
-// naming the file. SIGINT, SIGTERM or SIGHUP remove the files of the run they end.
+// Writes its logs and the exposure-table CSV into the current folder, by the output rule of the
+// project's programs (tools/output/output_file.h). Exit 0 when the replay passed (a call passed,
+// none failed), 1 when it did not, 2 for a wrong command line, 3 when it could not be done: an
+// input it cannot read stops it before it writes anything, and an output file refused or not
+// written whole fails it, each with one line on standard error naming the file. SIGINT, SIGTERM
+// or SIGHUP leave nothing of the run they end.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
+#include "signal_cleanup.h"
 
 namespace {
 
@@ -58,11 +60,11 @@ int main(int argc, char** argv) {
         return kExitCannotRun;
     }
     // A run ended by a signal leaves none of its files.
-    replay_remove_on_signal_install();
+    cam3a_output::cleanup_on_signals();
     ae_replay_outcome outcome = {};
     const int result = ae_replay_main(argc, argv, &outcome);
     if (outcome.output_error[0] != '\0') {
-        std::fprintf(stderr, "ae_replay: cannot write %s\n", outcome.output_error);
+        std::fprintf(stderr, "ae_replay: %s\n", outcome.output_error);
         return kExitCannotRun;
     }
     // The record file turned unreadable after the check (the harness's own line says so too).

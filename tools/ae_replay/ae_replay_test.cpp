@@ -13,11 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ae_init_items.h"
@@ -26,6 +25,7 @@
 #include "ae_test_harness.h"
 #include "db_fixture.h"
 #include "merrow.h"
+#include "program_run.h"
 
 namespace {
 
@@ -176,6 +176,15 @@ protected:
         g_during = nullptr;
     }
     void TearDown() override { EXPECT_EQ(chdir(old_cwd_), 0); }
+
+    // Empty database files where the program looks for them: it checks that it can read them, and
+    // the doubles of the entry points read nothing.
+    void makeDatabases() {
+        ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
+        ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    }
 
     // A record line naming its item files, which are written into the bin folder.
     std::string line(int seq, const char* fn, int kind, uint32_t id, const std::vector<Item>& in,
@@ -365,10 +374,7 @@ TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
 #endif
-    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
-    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
-    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    makeDatabases();
     const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}});
     const std::string fails = "2,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_9.bin,sn0,0,0,4,";  // no such file
     const std::string skipped = "3,7,ae_algo_none,5,NAME,0,";
@@ -395,51 +401,60 @@ TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
     }
 }
 
-// An output file the working folder cannot take fails the run with exit 3 and one line naming
-// it: no other file is created or emptied, what stood in the way is untouched, and a file cut
-// short is removed. As root, permissions do not stop a write: these refuse everyone.
-TEST_F(ReplayTest, ProgramOutputTheFolderCannotTakeFailsTheRun) {
+// The four files follow the output rule of every program of the project (the demo host's --csv):
+// a link is written through; a name the rule refuses fails the run with exit 3 and one line
+// naming it before any file is written, what stood there untouched and nothing of the run left;
+// a write that fails leaves none of the four. As root, permissions do not stop a write: these
+// refuse everyone.
+TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
 #endif
-    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
-    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
-    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
-    std::string text;
-    for (int i = 0; i < 40; ++i) text += std::to_string(i) + ",7,ae_algo_none,5,NAME,0,\n";  // a test log of 1.5 KiB
+    makeDatabases();
+    // A call that passes, then a test log of 1.5 KiB.
+    std::string text = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+    for (int i = 2; i < 40; ++i) text += std::to_string(i) + ",7,ae_algo_none,5,NAME,0,\n";
     ASSERT_TRUE(writeFile(record_, text));
-    const std::string gone = dir_.file("gone");
+    const std::string gone = dir_.file("gone"), other = dir_.file("other"), elsewhere = dir_.file("elsewhere");
+    ASSERT_TRUE(writeFile(other, "mine"));
+    // Each output's name for the seconds the run may start in, taken by what `take` makes there.
+    const auto taken = [&](const char* prefix, const char* suffix, const std::function<void(const std::string&)>& take) {
+        return [=] {
+            for (const std::string& n : outputNames(prefix, suffix, 6)) take(run_ + "/" + n);
+        };
+    };
     using cam3a_test::shellWord;
+    const std::string hard_links = " names (hard links): replacing it would part them and writing it in place "
+                                   "could leave them all half-written, so it is left as it is\n";
     const struct {
         const char* what;
         std::function<void()> place;  // what stands in the way, in the run folder
         std::string folder, before;
-        std::string starts, ends;     // the line on standard error
-        size_t left;                  // files of the run left beside what was placed
+        int exit;
+        std::string starts, ends;  // the line on standard error
     } cases[] = {
         {"a working folder removed under the program", [&] { ASSERT_EQ(mkdir(gone.c_str(), 0700), 0); }, gone,
-         "rmdir " + shellWord(gone) + " && ", "ae_replay: cannot write main_log_0_", "_15: No such file or directory\n",
-         0},
-        {"a folder of the name",
-         [&] {
-             for (const std::string& n : outputNames("pline", ".csv", 6)) ASSERT_EQ(mkdir((run_ + "/" + n).c_str(), 0700), 0);
-         },
-         run_, "", "ae_replay: cannot write pline_0_", "_15.csv: not a regular file\n", 0},
+         "rmdir " + shellWord(gone) + " && ", 3, "ae_replay: cannot write main_log_0_",
+         "_15: the folder . does not exist\n"},
+        {"a folder of the name", taken("pline", ".csv", [](const std::string& n) { mkdir(n.c_str(), 0700); }), run_, "",
+         3, "ae_replay: cannot write pline_0_", "_15.csv: it is a folder\n"},
         {"the record file under the name",
-         [&] {
-             for (const std::string& n : outputNames("test_log", "", 6)) ASSERT_EQ(link(record_.c_str(), (run_ + "/" + n).c_str()), 0);
-         },
-         run_, "", "ae_replay: cannot write test_log_0_", "_15: one of the run's inputs\n", 0},
-        {"a link of the name",
-         [&] {
-             for (const std::string& n : outputNames("debug_log", "", 6)) {
-                 ASSERT_EQ(symlink(dir_.file("elsewhere").c_str(), (run_ + "/" + n).c_str()), 0);
-             }
-         },
-         run_, "", "ae_replay: cannot write debug_log_0_", "_15: a symbolic link\n", 0},
-        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", "ae_replay: cannot write test_log_0_",
-         "_15: File too large\n", 3},
+         taken("test_log", "", [&](const std::string& n) { link(record_.c_str(), n.c_str()); }), run_, "", 3,
+         "ae_replay: cannot write test_log_0_", "_15: it is the run's record file " + record_ + "\n"},
+        {"a file of the user's with other names",
+         taken("debug_log", "", [&](const std::string& n) { link(other.c_str(), n.c_str()); }), run_, "", 3,
+         "ae_replay: cannot write debug_log_0_", "_15: the file has 7" + hard_links},
+        {"a read-only file",
+         taken("main_log", "", [](const std::string& n) {
+             cam3a_test::writeFile(n, "mine");
+             chmod(n.c_str(), 0444);
+         }),
+         run_, "", 3, "ae_replay: cannot write main_log_0_", "_15: the file is read-only\n"},
+        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", 3,
+         "ae_replay: cannot write test_log_0_", "_15: writing the temporary file in . failed: File too large\n"},
+        {"a link of the name, written through",
+         taken("test_log", "", [&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,57 +463,63 @@ TEST_F(ReplayTest, ProgramOutputTheFolderCannotTakeFailsTheRun) {
                 ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
             }
         }
+        unlink(elsewhere.c_str());
         c.place();
         const std::vector<std::string> placed = cam3a_test::listFolder(run_);
-        EXPECT_EQ(runProgram(c.folder, c.before, dump_, record_, db_, dir_.file("err.txt")), 3);
+        std::vector<std::string> bytes;
+        for (const std::string& name : placed) {
+            bytes.push_back(std::filesystem::is_directory(run_ + "/" + name) ? "" : readFile(run_ + "/" + name));
+        }
+        EXPECT_EQ(runProgram(c.folder, c.before, dump_, record_, db_, dir_.file("err.txt")), c.exit);
         const std::string err = readFile(dir_.file("err.txt"));
+        EXPECT_EQ(readFile(record_), text);
+        EXPECT_EQ(readFile(other), "mine");
+        const std::vector<std::string> after = cam3a_test::listFolder(run_);
+        if (c.exit == 0) {
+            // Its three other files beside the links, which stay links, one of them to the test log.
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(after.size(), placed.size() + 3);
+            for (const std::string& name : placed) {
+                struct stat st;
+                EXPECT_TRUE(lstat((run_ + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << name;
+            }
+            EXPECT_EQ(readFile(elsewhere).rfind("Test #1 ae_algo_ext OK.\n", 0), 0u);
+            continue;
+        }
         EXPECT_EQ(err.rfind(c.starts, 0), 0u) << err;
         EXPECT_TRUE(err.size() >= c.ends.size() && err.compare(err.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
             << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-        const std::vector<std::string> after = cam3a_test::listFolder(run_);
-        EXPECT_EQ(after.size(), placed.size() + c.left);
-        for (const std::string& name : placed) {
-            EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
+        EXPECT_EQ(after, placed);
+        for (size_t i = 0; i < placed.size() && i < after.size(); ++i) {
+            if (!std::filesystem::is_directory(run_ + "/" + placed[i])) {
+                EXPECT_EQ(readFile(run_ + "/" + placed[i]), bytes[i]) << placed[i];
+            }
         }
-        EXPECT_EQ(readFile(record_), text);
-        EXPECT_NE(access(dir_.file("elsewhere").c_str(), F_OK), 0);  // nothing written through the link
+        EXPECT_NE(access(elsewhere.c_str(), F_OK), 0);
     }
 }
 
-// A run ended by a signal leaves none of its four files. The run is held in the load of an item
-// file that is a pipe nobody writes.
+// A run ended by a signal leaves nothing behind: none of its four files, nor a file being
+// written. The run is held in the load of an item file that is a pipe nobody writes.
 TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
 #endif
-    ASSERT_EQ(mkdir(db_.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((db_ + "/ae").c_str(), 0700), 0);
-    ASSERT_TRUE(writeFile(db_ + "/ParameterDB.db", ""));
-    ASSERT_TRUE(writeFile(db_ + "/ae/ParameterDB_ae.db", ""));
+    makeDatabases();
     ASSERT_EQ(mkfifo((dump_ + "/bin/aed_93015_4_0_in_1.bin").c_str(), 0600), 0);
     ASSERT_TRUE(writeFile(record_, "1,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_1.bin,sn0,0,0,4,\n"));
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal_number);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const int out = open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(99);
-            execl(CAM3A_PROGRAM_ae_replay, "ae_replay", "-log", "0", "-f", dump_.c_str(), "-d", record_.c_str(), "-db",
-                  db_.c_str(), static_cast<char*>(nullptr));
-            _exit(98);
-        }
-        bool held = false;  // once its four files exist
-        for (int i = 0; i < 1000 && !held; ++i) {
-            held = cam3a_test::listFolder(run_).size() == 4;
-            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        EXPECT_TRUE(held);
-        ASSERT_EQ(kill(pid, signal_number), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
+                                                    {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
+                                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        ASSERT_GT(pid, 0);
+        // Held once its four files are being written.
+        const bool held = cam3a_test::wait_for([&] { return cam3a_test::listFolder(run_).size() == 4; });
+        const int status = cam3a_test::end_program(pid, held ? signal_number : SIGKILL);
+        ASSERT_TRUE(held) << readFile(dir_.file("err.txt"));
+        EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
         EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     }
 }

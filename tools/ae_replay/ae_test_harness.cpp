@@ -13,6 +13,10 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ae_algo_interface.h"
 #include "ae_init_items.h"
@@ -20,6 +24,7 @@
 #include "ae_report_types.h"
 #include "ae_text_args.h"
 #include "merrow.h"
+#include "output_file.h"
 #include "share_log.h"
 
 namespace {
@@ -162,6 +167,15 @@ rebuild_form form_of(int32_t kind, uint32_t id, uint32_t type, bool output) {
 // The callback table the replay installs: the library logs into the main log; the property
 // functions stay the library's (null keeps the installed entry).
 const ext_func_common kHarnessFuncs = {ae_test_algo_log, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+// The run's four output files, as main_log, test_log, debug_log and pline_csv.
+struct ae_test_outputs {
+    cam3a_output::OutputFile files[4];
+};
+
+namespace {
 
 // The context the library's logger writes through: the first live one.
 ae_test_context* g_log_context = nullptr;
@@ -640,109 +654,52 @@ void sweep_pline(ae_test_context* c, uint32_t sensor_id) {
     }
 }
 
-// Notes the first output file that failed, as "<file>: <reason>".
-void output_failed(ae_test_context* c, const char* name, const char* reason) {
-    if (c->output_error[0] == '\0') ae_test_snprintf(c->output_error, sizeof c->output_error, "%s: %s", name, reason);
+// Notes the first output file that failed, as "cannot write <file>: <reason>".
+void output_failed(ae_test_context* c, const std::string& why) {
+    if (c->output_error[0] == '\0') ae_test_snprintf(c->output_error, sizeof c->output_error, "%s", why.c_str());
 }
 
-// Opens an output file of the run in the current folder, not yet emptied: a new file, or a
-// regular file of that name that is none of the run's inputs. Never through a link, never a
-// pipe or a device. The descriptor, or -1 with the reason noted.
-int open_output(ae_test_context* c, const char* name, const struct stat* inputs, size_t input_count, bool* created) {
-    const char* reason = nullptr;
-    *created = false;
-    if (!replay_output_place(name, inputs, input_count, &reason)) {
-        output_failed(c, name, reason);
-        return -1;
-    }
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        *created = true;
-        return fd;
-    }
-    if (errno != EEXIST) {
-        output_failed(c, name, strerror(errno));
-        return -1;
-    }
-    // Someone's file of that name: checked again on what was opened, as the name may have moved.
-    fd = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) {
-        output_failed(c, name, errno == ELOOP ? "a symbolic link" : strerror(errno));
-        return -1;
-    }
-    reason = fstat(fd, &st) != 0 ? strerror(errno) : !S_ISREG(st.st_mode) ? "not a regular file" : nullptr;
-    for (size_t i = 0; !reason && i < input_count; ++i) {
-        if (inputs[i].st_dev == st.st_dev && inputs[i].st_ino == st.st_ino) reason = "one of the run's inputs";
-    }
-    if (reason) {
-        output_failed(c, name, reason);
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Creates the four output files, or none: a file that cannot take the output stops the run
-// before any other is created or emptied.
+// Opens the four output files of the run in the current folder by the output rule of the
+// project's programs (output_file.h), or none: a name that cannot take its output stops the run
+// before any file is written. A file is written beside its name first, and put in place when the
+// run ends (close_outputs).
 int open_outputs(ae_test_context* c, const char* const names[4], FILE** files[4]) {
-    struct stat inputs[3];
-    size_t input_count = 0;
-    for (const char* input : {c->record_path, static_cast<const char*>(c->map_db_path),
-                              static_cast<const char*>(c->param_db_path)}) {
-        if (replay_input_identity(input, &inputs[input_count])) ++input_count;
+    std::vector<cam3a_output::RunInput> inputs;
+    for (const auto& [input, what] : {std::make_pair(c->record_path, "the run's record file"),
+                                      std::make_pair(static_cast<const char*>(c->map_db_path), "the run's map database"),
+                                      std::make_pair(static_cast<const char*>(c->param_db_path),
+                                                     "the run's parameter database")}) {
+        if (input && input[0] != '\0') inputs.push_back({input, what});
     }
-    int fds[4] = {-1, -1, -1, -1};
-    bool created[4] = {};
-    int i = 0;
-    for (; i < 4; ++i) {
-        fds[i] = open_output(c, names[i], inputs, input_count, &created[i]);
-        if (fds[i] < 0) break;
-    }
-    for (int k = 0; i == 4 && k < 4; ++k) {
-        if (!created[k] && ftruncate(fds[k], 0) != 0) {
-            output_failed(c, names[k], strerror(errno));
-            i = k;  // the files before it are emptied already; they are the run's from here on
-            break;
-        }
-    }
-    if (i < 4) {
-        for (int k = 0; k < 4; ++k) {
-            if (fds[k] < 0) continue;
-            close(fds[k]);
-            if (created[k]) unlink(names[k]);
-        }
+    c->outputs = new (std::nothrow) ae_test_outputs;
+    if (!c->outputs) {
+        output_failed(c, std::string("cannot write ") + names[0] + ": " + strerror(ENOMEM));
         return -1;
     }
     for (int k = 0; k < 4; ++k) {
-        *files[k] = fdopen(fds[k], "w");
-        if (*files[k]) continue;
-        output_failed(c, names[k], strerror(errno));
-        for (int j = 0; j < k; ++j) {
-            fclose(*files[j]);
-            *files[j] = nullptr;
+        std::string why;
+        if (!c->outputs->files[k].open(names[k], inputs, &why)) {
+            output_failed(c, why);
+            delete c->outputs;  // the files opened before it are discarded
+            c->outputs = nullptr;
+            return -1;
         }
-        for (int j = k; j < 4; ++j) close(fds[j]);
-        for (int j = 0; j < 4; ++j) {
-            if (created[j]) unlink(names[j]);
-        }
-        return -1;
     }
+    for (int k = 0; k < 4; ++k) *files[k] = c->outputs->files[k].file();
     return 0;
 }
 
-// Closes an output file; one whose writes or close failed is removed, as it would be read as
-// whole, and noted.
-void close_output(ae_test_context* c, FILE** f, const char* name) {
-    if (!*f) return;
-    int error = 0;
-    if (fflush(*f) != 0) error = errno;
-    const bool failed_before = ferror(*f) != 0;
-    if (fclose(*f) != 0 && error == 0) error = errno;
-    *f = nullptr;
-    if (error == 0 && !failed_before) return;
-    output_failed(c, name, error != 0 ? strerror(error) : "a write failed");
-    unlink(name);
+// Puts the four files in place, each only when all of them were written whole; a write, flush or
+// close that failed is noted, and then no file of the run is left.
+void close_outputs(ae_test_context* c) {
+    if (!c->outputs) return;
+    c->main_log = c->test_log = c->debug_log = c->pline_csv = nullptr;
+    std::vector<cam3a_output::OutputFile*> files;
+    for (cam3a_output::OutputFile& f : c->outputs->files) files.push_back(&f);
+    std::string why;
+    if (!cam3a_output::commit_together(files, &why)) output_failed(c, why);
+    delete c->outputs;
+    c->outputs = nullptr;
 }
 
 }  // namespace
@@ -842,6 +799,8 @@ int ae_test_free(ae_test_context** context) {
     if (!context) return -1;
     // The library keeps the harness logger installed: it must not reach a freed context.
     if (*context && *context == g_log_context) g_log_context = nullptr;
+    // Files of a run never ended by ae_test_destroy are not the user's: discarded.
+    if (*context) delete (*context)->outputs;
     free(*context);
     *context = nullptr;
     return 0;
@@ -901,8 +860,6 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     const char* const names[4] = {c->main_log_name, c->test_log_name, c->debug_log_name, c->pline_name};
     FILE** files[4] = {&c->main_log, &c->test_log, &c->debug_log, &c->pline_csv};
     if (open_outputs(c, names, files) != 0) return -2;
-    // From here the files are the run's: a signal that ends it removes them.
-    replay_remove_on_signal_files(names, 4);
     c->platform = 0;
     return 0;
 }
@@ -986,11 +943,7 @@ void ae_test_destroy(ae_test_context* c) {
     c->algo_text = nullptr;
     c->pair_device_info = nullptr;
     c->pair_gain_table = nullptr;
-    close_output(c, &c->main_log, c->main_log_name);
-    close_output(c, &c->test_log, c->test_log_name);
-    close_output(c, &c->debug_log, c->debug_log_name);
-    close_output(c, &c->pline_csv, c->pline_name);
-    replay_remove_on_signal_files(nullptr, 0);
+    close_outputs(c);
 }
 
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {

@@ -48,9 +48,11 @@ struct ae_test_context {
     uint8_t* pair_gain_table;
     char debug_log_name[AE_TEST_NAME_SIZE];
     char pline_name[AE_TEST_NAME_SIZE];
-    // "<file>: <reason>" for the first output file that could not be created or written whole;
-    // empty while every one was.
+    // "cannot write <file>: <reason>" for the first output file that could not be created or
+    // written whole; empty while every one was.
     char output_error[AE_TEST_ERROR_SIZE];
+    // The four files as they are written (beside their names until the run ends).
+    struct ae_test_outputs* outputs;
     int32_t total;   // calls replayed by the last run
     int32_t passed;  // of them, passed
 };
@@ -63,18 +65,20 @@ int ae_test_create(ae_test_context** context);
 int ae_test_free(ae_test_context** context);
 
 // Reads the options "-log", "-f", "-d", "-db" (required, each with a value) and "--s" (silent),
-// then creates the four output files in the current folder. 0, or -1 after "Input parameter
-// error\n" (nothing created), or -2 when an output file cannot be created there or its name is
-// taken by anything but a regular file that is none of the run's inputs (the reason in
-// output_error; nothing created, nothing emptied).
+// then opens the four output files in the current folder by the output rule of the project's
+// programs (tools/output/output_file.h): each is written beside its name and put in place by
+// ae_test_destroy. 0, or -1 after "Input parameter error\n" (nothing created), or -2 when an
+// output file cannot be written there or its name is refused (the line in output_error; nothing
+// written).
 int ae_test_parse_args(ae_test_context* context, uint32_t sensor_id, int32_t argc, char** argv);
 
 // Replays the record file, sweeps the exposure table, resets the instance and writes the
 // summary. 0, or -1 when the record file cannot be opened.
 int ae_test_run(ae_test_context* context, uint32_t sensor_id);
 
-// Frees the text buffers and the pair blocks and closes the output files. A file whose writes
-// or close failed is removed (it would be read as whole) and named in output_error.
+// Frees the text buffers and the pair blocks and puts the output files in place, only when all
+// four were written whole: a write, flush or close that failed is named in output_error and
+// leaves none of them.
 void ae_test_destroy(ae_test_context* context);
 
 // Formats a line into the context's text buffer, writes it to file (when given) and prints it

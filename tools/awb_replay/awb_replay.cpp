@@ -1,18 +1,18 @@
 // Replays a white-balance API csv list through libtindle's replay harness:
 //   awb_replay -log <log switch> -f <data folder> -d <csv list> [-db <database folder>]
-// Writes the harness's test and main logs into the current folder; the summary line also goes to
-// standard output. Exit 0 when the replay passed (a call passed; none failed, erred or ended
-// unknown but the calls the harness does not replay), 1 when it did not (a list without a record
-// included), 2 for a wrong command line, 3 when it could not be done: an input it cannot read
-// stops it before it writes anything, and logs that cannot be created or written whole, or whose
-// names are taken by anything but a regular file that is none of the run's inputs, fail it; each
-// with one line on standard error naming the file or folder. SIGINT, SIGTERM or SIGHUP leave
-// nothing of the run they end.
+// Writes the harness's test and main logs into the current folder, by the output rule of the
+// project's programs (tools/output/output_file.h); the summary line also goes to standard output.
+// Exit 0 when the replay passed (a call passed; none failed, erred or ended unknown but the calls
+// the harness does not replay), 1 when it did not (a list without a record included), 2 for a
+// wrong command line, 3 when it could not be done: an input it cannot read stops it before it
+// writes anything, and logs that cannot be created or written whole, or whose names the rule
+// refuses, fail it; each with one line on standard error naming the file or folder. SIGINT,
+// SIGTERM or SIGHUP leave nothing of the run they end.
 //
 // The harness creates its logs in the process's current folder and keeps its write errors to
 // itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the
 // current one: what it created there, and whether each file is whole, is then plain to see, and
-// only whole logs are moved out, under the rule every output of this project keeps.
+// only whole logs are written out under their names.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "ae_text_args.h"
+#include "output_file.h"
+#include "signal_cleanup.h"
 #include "tindle.h"
 
 namespace {
@@ -233,28 +235,43 @@ int main(int argc, char** argv) {
         fprintf(stderr, "awb_replay: a path is too long for the harness (1,023 characters at most, from /)\n");
         return kExitUsage;
     }
-    struct stat inputs[3];
-    size_t input_count = 0;
-    for (const char* input : {list, db ? map.c_str() : nullptr, db ? param.c_str() : nullptr}) {
-        if (replay_input_identity(input, &inputs[input_count])) ++input_count;
+    std::vector<cam3a_output::RunInput> inputs = {{list, "the run's csv list"}};
+    if (db) {
+        inputs.push_back({map, "the run's map database"});
+        inputs.push_back({param, "the run's parameter database"});
     }
 
     char staging[] = ".awb_replay.XXXXXX";
     const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A run ended by a signal leaves neither its private folder nor its logs.
-    replay_remove_on_signal_install();
-    if (here < 0 || mkdtemp(staging) == nullptr) {
+    cam3a_output::cleanup_on_signals();
+    int staged = -1;  // the private folder's entry in the signal cleanup
+    bool made = false;
+    int error = 0;
+    {
+        // Made and registered at once. The harness fills it from within the program's own folder,
+        // which is then the private folder: registered from /.
+        cam3a_output::SignalsHeld held;
+        made = here >= 0 && mkdtemp(staging) != nullptr;
+        error = errno;
+        if (made) staged = cam3a_output::cleanup_add_filled(cwd + "/" + staging);
+    }
+    if (!made) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(errno));
+                strerror(error));
         if (here >= 0) close(here);
         return kExitCannotRun;
     }
-    replay_remove_on_signal_folder(here, staging);
+    const auto unstage = [&] {
+        cam3a_output::SignalsHeld held;
+        remove_folder(here, staging);
+        cam3a_output::cleanup_drop(staged);
+    };
     const int there = openat(here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (there < 0 || fchdir(there) != 0) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
                 strerror(errno));
-        remove_folder(here, staging);
+        unstage();
         return kExitCannotRun;
     }
 
@@ -269,6 +286,7 @@ int main(int argc, char** argv) {
     }
     if (fchdir(here) != 0) {
         fprintf(stderr, "awb_replay: cannot return to the current folder %s: %s\n", cwd.c_str(), strerror(errno));
+        unstage();
         return kExitCannotRun;
     }
 
@@ -287,22 +305,23 @@ int main(int argc, char** argv) {
         else if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) trouble = main_log.c_str();
         if (trouble) fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", trouble);
     }
-    for (const std::string* name : {&test_log, &main_log}) {
-        const char* reason = nullptr;
-        if (!trouble && !replay_output_place(name->c_str(), inputs, input_count, &reason)) {
-            fprintf(stderr, "awb_replay: cannot write %s: %s\n", name->c_str(), reason);
-            trouble = name->c_str();
+    // Written out under the rule, both or neither.
+    if (!trouble) {
+        cam3a_output::OutputFile test_out, main_out;
+        std::string why;
+        bool written = test_out.open(test_log, inputs, &why) && main_out.open(main_log, inputs, &why);
+        if (written) {
+            fwrite(test_text.data(), 1, test_text.size(), test_out.file());
+            fwrite(main_text.data(), 1, main_text.size(), main_out.file());
+            written = cam3a_output::commit_together({&test_out, &main_out}, &why);
         }
-    }
-    for (const std::string* name : {&test_log, &main_log}) {
-        if (!trouble && renameat(there, name->c_str(), here, name->c_str()) != 0) {
-            fprintf(stderr, "awb_replay: cannot write %s: %s\n", name->c_str(), strerror(errno));
-            trouble = name->c_str();
+        if (!written) {
+            fprintf(stderr, "awb_replay: %s\n", why.c_str());
+            trouble = "";
         }
     }
     close(there);
-    remove_folder(here, staging);
-    replay_remove_on_signal_folder(-1, nullptr);
+    unstage();
     close(here);
     if (trouble) return kExitCannotRun;
 

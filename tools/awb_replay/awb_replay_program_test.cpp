@@ -1,5 +1,5 @@
 // The white-balance replay program as a user runs it: its exit status for the replay it did, and
-// what it does with its two logs when the working folder cannot take them.
+// where its two logs go.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db_fixture.h"
+#include "program_run.h"
 
 namespace {
 
@@ -138,44 +138,73 @@ TEST_F(AwbReplayProgram, ListWithoutARecordFails) {
     }
 }
 
-// Logs the working folder cannot take fail the run with exit 3 and one line naming the folder
-// or the file; nothing of the run is left, and what stood in the way is untouched. As root,
-// permissions do not stop a write: these folders refuse everyone.
-TEST_F(AwbReplayProgram, LogsTheFolderCannotTakeFailTheRun) {
+// The logs follow the output rule of every program of the project (the demo host's --csv): a
+// link is written through; a name the rule refuses fails the run with exit 3 and one line naming
+// the folder or the file, what stood there untouched and nothing of the run left; a log the
+// harness could not write whole leaves neither. As root, permissions do not stop a write: these
+// refuse everyone.
+TEST_F(AwbReplayProgram, LogsFollowTheOutputRule) {
     std::string list;
     for (int i = 0; i < 40; ++i) list += kModeSingle;  // logs of a few KiB
-
-    // A working folder removed while the program stands in it takes no new file.
-    const std::string gone = dir_.file("gone");
-    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
-    EXPECT_EQ(replay(list, gone, "rmdir " + shellWord(gone) + " && "), 3);
-    EXPECT_EQ(err_.rfind("awb_replay: cannot write its logs in the current folder", 0), 0u) << err_;
-    EXPECT_NE(err_.find("No such file or directory\n"), std::string::npos) << err_;
-    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1);
-
-    // The test log's name taken by a folder, for each second the run may start in.
-    for (const std::string& name : testLogNames(6)) {
-        ASSERT_EQ(mkdir((run_ + "/" + name).c_str(), 0700), 0);
-        ASSERT_TRUE(writeFile(run_ + "/" + name + "/kept", "x"));
+    const std::string gone = dir_.file("gone"), elsewhere = dir_.file("elsewhere");
+    // The test log's name for each second the run may start in, taken by what `take` makes there.
+    const auto taken = [&](const std::function<void(const std::string&)>& take) {
+        return [=] {
+            for (const std::string& name : testLogNames(6)) take(run_ + "/" + name);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> place;  // what stands in the way
+        std::string folder, before;
+        int exit;
+        std::string starts, has;  // the line on standard error
+    } cases[] = {
+        {"a working folder removed while the program stands in it",
+         [&] { ASSERT_EQ(mkdir(gone.c_str(), 0700), 0); }, gone, "rmdir " + shellWord(gone) + " && ", 3,
+         "awb_replay: cannot write its logs in the current folder", "No such file or directory\n"},
+        {"a folder of the name", taken([](const std::string& n) { mkdir(n.c_str(), 0700); }), run_, "", 3,
+         "awb_replay: cannot write test_log_", "_cd: it is a folder\n"},
+        {"the csv list under the name", taken([&](const std::string& n) { link(list_.c_str(), n.c_str()); }), run_,
+         "", 3, "awb_replay: cannot write test_log_", "_cd: it is the run's csv list " + list_ + "\n"},
+        // The harness's writes fail, and it tells no one.
+        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", 3,
+         "awb_replay: cannot write test_log_", "_cd: a write failed, the file is cut short\n"},
+        {"a link of the name, written through",
+         taken([&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : listFolder(run_)) {
+            if (unlink((run_ + "/" + name).c_str()) != 0) {
+                ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
+            }
+        }
+        unlink(elsewhere.c_str());
+        c.place();
+        const std::vector<std::string> placed = listFolder(run_);
+        EXPECT_EQ(replay(list, c.folder, c.before), c.exit) << err_;
+        EXPECT_EQ(readFile(list_), list);
+        const std::vector<std::string> after = listFolder(run_);
+        if (c.exit == 0) {
+            // The main log beside the links, which stay links, one of them to the test log.
+            EXPECT_EQ(err_, "");
+            EXPECT_EQ(after.size(), placed.size() + 1);
+            for (const std::string& name : placed) {
+                struct stat st;
+                EXPECT_TRUE(lstat((run_ + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << name;
+            }
+            EXPECT_NE(readFile(elsewhere).find("<dict>{ 'test data':r'" + list_ + "'"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(err_.rfind(c.starts, 0), 0u) << err_;
+        EXPECT_NE(err_.find(c.has), std::string::npos) << err_;
+        EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1);
+        EXPECT_EQ(after, placed);
+        EXPECT_NE(access(elsewhere.c_str(), F_OK), 0);
     }
-    const std::vector<std::string> before = listFolder(run_);
-    EXPECT_EQ(replay(list, run_), 3);
-    EXPECT_EQ(err_.rfind("awb_replay: cannot write test_log_", 0), 0u) << err_;
-    EXPECT_NE(err_.find("_cd: not a regular file\n"), std::string::npos) << err_;
-    EXPECT_EQ(listFolder(run_), before);
-    for (const std::string& name : before) {
-        EXPECT_EQ(readFile(run_ + "/" + name + "/kept"), "x");
-        ASSERT_EQ(unlink((run_ + "/" + name + "/kept").c_str()), 0);
-        ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
-    }
-
-    // Files of at most 512 bytes: the harness's writes fail, and it tells no one.
-    EXPECT_EQ(replay(list, run_, "trap '' XFSZ; ulimit -f 1; "), 3);
-    EXPECT_EQ(err_.rfind("awb_replay: cannot write test_log_", 0), 0u) << err_;
-    EXPECT_NE(err_.find("_cd: a write failed, the file is cut short\n"), std::string::npos) << err_;
-    EXPECT_TRUE(listFolder(run_).empty());
-
     // The same list where the logs fit.
+    for (const std::string& name : listFolder(run_)) unlink((run_ + "/" + name).c_str());
     EXPECT_EQ(replay(list, run_), 0) << err_;
     EXPECT_EQ(listFolder(run_).size(), 2u);
 }
@@ -187,27 +216,18 @@ TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
     ASSERT_TRUE(writeFile(list_, kModeSingle + record(7, "awb_algo_main", 5, 1, "in0,0,4,held.bin,")));
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal_number);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const int out = open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || chdir(run_.c_str()) != 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(99);
-            execl(CAM3A_PROGRAM_awb_replay, "awb_replay", "-log", "0", "-f", dir_.file("data").c_str(), "-d",
-                  list_.c_str(), static_cast<char*>(nullptr));
-            _exit(98);
-        }
+        const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay,
+                                                    {"-log", "0", "-f", dir_.file("data"), "-d", list_},
+                                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        ASSERT_GT(pid, 0);
         // Held once its private folder holds both logs.
-        bool held = false;
-        for (int i = 0; i < 1000 && !held; ++i) {
+        const bool held = cam3a_test::wait_for([&] {
             const std::vector<std::string> names = listFolder(run_);
-            held = names.size() == 1 && listFolder(run_ + "/" + names[0]).size() == 2;
-            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        EXPECT_TRUE(held);
-        ASSERT_EQ(kill(pid, signal_number), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+            return names.size() == 1 && listFolder(run_ + "/" + names[0]).size() == 2;
+        });
+        const int status = cam3a_test::end_program(pid, held ? signal_number : SIGKILL);
+        ASSERT_TRUE(held) << readFile(dir_.file("err.txt"));
+        EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
         EXPECT_TRUE(listFolder(run_).empty());
     }
 }

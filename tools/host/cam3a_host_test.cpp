@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "db_fixture.h"
@@ -30,13 +30,15 @@ namespace {
 
 using cam3a_test::ScratchDir;
 
-using HostRun = cam3a_demo::ProgramRun;
-using cam3a_demo::slurp;
+using HostRun = cam3a_test::ProgramRun;
+using cam3a_test::slurp;
+using cam3a_test::start_program;
+using cam3a_test::wait_for;
 
 std::string host_path() { return cam3a_demo::program_folder() + "/cam3a_host"; }
 
 HostRun run_host(const ScratchDir& dir, const std::vector<std::string>& args) {
-    return cam3a_demo::run_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
+    return cam3a_test::run_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -71,41 +73,18 @@ std::vector<std::string> folder_names(const std::string& folder) {
     return names;
 }
 
-// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM and SIGHUP at their
-// default action, whatever this test inherited), its standard output and error into the files
-// `out` and `err`; does not wait. Returns its process id, or -1.
-pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
-                    const std::string& err) {
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &files, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attr);
-    return spawned == 0 ? pid : -1;
-}
+// A folder without any write permission for the test's lifetime, writable again before the
+// scratch folder goes, whichever way the test ends.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
+    ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-// Waits up to 20 s for `ready`, polling; false when it never came.
-template <typename Ready>
-bool wait_for(Ready ready) {
-    for (int i = 0; i < 2000; ++i) {
-        if (ready()) return true;
-        usleep(10000);
-    }
-    return false;
-}
+private:
+    std::string folder_;
+};
 
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
 // "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
@@ -1103,7 +1082,7 @@ TEST(DemoHost, ParameterDatabaseWithoutItsGroupTableIsRefused) {
         EXPECT_EQ(r.err, "cam3a_host: " + line + "; refused, as the library would load no tuning from it\n");
         EXPECT_EQ(r.out, "");
         // The dump refuses it with the same line.
-        const HostRun dump = cam3a_demo::run_program(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", kept},
+        const HostRun dump = cam3a_test::run_program(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", kept},
                                                      dir.file("stdout"), dir.file("stderr"));
         EXPECT_EQ(dump.status, 1);
         EXPECT_NE(dump.err.find(line + "\n"), std::string::npos) << dump.err;
@@ -1449,12 +1428,7 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
     chmod((w + "/kept.csv").c_str(), 0444);
     mkdir((w + "/ro").c_str(), 0755);
     std::ofstream(w + "/ro/open.csv") << "mine";
-    chmod((w + "/ro").c_str(), 0555);
-    // Writable again before the scratch folder goes, whichever way the test ends.
-    struct Writable {
-        std::string folder;
-        ~Writable() { chmod(folder.c_str(), 0755); }
-    } writable{w + "/ro"};
+    const ReadOnlyFolder read_only(w + "/ro");
     mkfifo((w + "/fifo").c_str(), 0644);
     std::string why_no_device;
     const bool devices = make_device(w + "/null", S_IFCHR, makedev(1, 3), &why_no_device) &&
@@ -1589,16 +1563,12 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
             start_program(host_path(), {"--frames", "100000", "--csv", csv}, dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
         // Under way: the temporary CSV beside run.csv (the scratch tuning is written before it).
-        int status = 0;
-        if (!wait_for([&] { return folder_names(work).size() > 1; })) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
-        }
-        EXPECT_EQ(folder_names(tmp).size(), 1u) << "the scratch tuning under TMPDIR";
-        kill(pid, sig);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const bool under_way = wait_for([&] { return folder_names(work).size() > 1; });
+        const size_t scratch = folder_names(tmp).size();
+        const int status = cam3a_test::end_program(pid, under_way ? sig : SIGKILL);
+        ASSERT_TRUE(under_way) << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
+        EXPECT_EQ(scratch, 1u) << "the scratch tuning under TMPDIR";
+        EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
         EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
         EXPECT_EQ(folder_names(work), std::vector<std::string>{"run.csv"});
         EXPECT_EQ(slurp(csv), "mine");
@@ -1628,10 +1598,10 @@ TEST(ReplayTools, PrintUsage) {
 #endif
     ScratchDir dir;
     const std::string replay = cam3a_demo::program_folder() + "/ae_replay";
-    const HostRun help = cam3a_demo::run_program(replay, {"--help"}, dir.file("stdout"), dir.file("stderr"));
+    const HostRun help = cam3a_test::run_program(replay, {"--help"}, dir.file("stdout"), dir.file("stderr"));
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: ae_replay -log SWITCH -f DUMP_FOLDER", 0), 0u) << help.out;
-    const HostRun bare = cam3a_demo::run_program(replay, {}, dir.file("stdout"), dir.file("stderr"));
+    const HostRun bare = cam3a_test::run_program(replay, {}, dir.file("stdout"), dir.file("stderr"));
     EXPECT_EQ(bare.status, 2);
     EXPECT_EQ(bare.err.rfind("ae_replay: -log needs a value\nusage: ae_replay", 0), 0u) << bare.err;
 }
@@ -1841,7 +1811,7 @@ namespace {
 
 // A run of a plot script: its exit status, standard output and error.
 HostRun run_script(const ScratchDir& dir, const std::string& script, const std::vector<std::string>& args) {
-    return cam3a_demo::run_program("/bin/bash", [&] {
+    return cam3a_test::run_program("/bin/bash", [&] {
         std::vector<std::string> all = {std::string(CAM3A_TOOLS_DIR) + "/" + script};
         all.insert(all.end(), args.begin(), args.end());
         return all;
@@ -1881,11 +1851,7 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     chmod((work + "/ro.png").c_str(), 0444);
     mkdir((work + "/ro").c_str(), 0755);
     std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
-    chmod((work + "/ro").c_str(), 0555);
-    struct Writable {
-        std::string folder;
-        ~Writable() { chmod(folder.c_str(), 0755); }
-    } writable{work + "/ro"};
+    const ReadOnlyFolder read_only(work + "/ro");
     mkfifo((work + "/fifo.png").c_str(), 0644);
     const std::vector<std::string> before = folder_names(work);
     struct Case {
@@ -1995,21 +1961,15 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
                                         dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
         // gnuplot at work: the temporary picture beside OUT holds its first bytes.
-        int status = 0;
         const bool drawing = wait_for([&] {
             for (const std::string& name : folder_names(work)) {
                 if (name.rfind(".run.", 0) == 0 && slurp(work + "/" + name).size() >= head.size()) return true;
             }
             return false;
         });
-        if (!drawing) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "no temporary picture: " << slurp(dir.file("stderr"));
-        }
-        kill(pid, sig);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const int status = cam3a_test::end_program(pid, drawing ? sig : SIGKILL);
+        ASSERT_TRUE(drawing) << "no temporary picture: " << slurp(dir.file("stderr"));
+        EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
         EXPECT_EQ(folder_names(work), files);
     }
     unsetenv("FAKE_GNUPLOT_WAIT");

@@ -169,7 +169,7 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
     return true;
 }
 
-bool OutputFile::commit(std::string* why) {
+bool OutputFile::finish(std::string* why) {
     if (!file_) return true;
     bool written = std::fflush(file_) == 0 && !std::ferror(file_);
     // On the disk before the name is: a crash after the rename must not leave an empty FILE. A
@@ -186,6 +186,11 @@ bool OutputFile::commit(std::string* why) {
         discard();
         return false;
     }
+    return true;
+}
+
+bool OutputFile::commit(std::string* why) {
+    if (!finish(why)) return false;
     if (temp_.empty()) return true;
     // What the run found at FILE may have changed since: the rename still replaces only a regular
     // file of one name.
@@ -230,6 +235,23 @@ void OutputFile::discard() {
     cleanup_drop(cleanup_);
     cleanup_ = -1;
     temp_.clear();
+}
+
+bool commit_together(const std::vector<OutputFile*>& outputs, std::string* why) {
+    bool done = true;
+    for (OutputFile* output : outputs) {
+        if (done && !output->finish(why)) done = false;
+    }
+    if (done) {
+        SignalsHeld held;
+        for (OutputFile* output : outputs) {
+            if (done && !output->commit(why)) done = false;
+        }
+    }
+    if (!done) {
+        for (OutputFile* output : outputs) output->discard();
+    }
+    return done;
 }
 
 }  // namespace cam3a_output

@@ -48,6 +48,11 @@ public:
     // with "cannot write PATH: why" when any of it failed; a temporary file is then removed.
     bool commit(std::string* why);
 
+    // The first half of commit: the output written out (flushed, on the disk, closed), not yet in
+    // place; commit then puts it there. For a run with several outputs, which puts none of them in
+    // place unless each was written whole (commit_together). False as commit.
+    bool finish(std::string* why);
+
     // The output is not wanted: a temporary file is removed, FILE stays as it was. What a device
     // or FIFO was given is out already.
     void discard();
@@ -63,5 +68,11 @@ private:
     int cleanup_ = -1;    // the temporary file's entry in the signal cleanup
     FILE* file_ = nullptr;
 };
+
+// Commits the outputs of one run together: each is finished first, and only when every one was
+// written whole are they put in place, one after another with SIGINT, SIGTERM and SIGHUP held, so
+// that a signal finds them all in place or none. False with the first failure's line in *why; the
+// outputs not yet in place are then discarded.
+bool commit_together(const std::vector<OutputFile*>& outputs, std::string* why);
 
 }  // namespace cam3a_output

@@ -1,7 +1,9 @@
 #include "signal_cleanup.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,9 +15,10 @@ namespace {
 
 // The paths to remove. A fixed table, so that the handler walks memory that no registration
 // moves; a path is copied once, when it is registered, and freed when it is dropped.
+enum class Kind { kFile, kFolder, kFilled };
 struct Entry {
     char* path;
-    bool folder;
+    Kind kind;
 };
 constexpr int kEntries = 256;
 Entry g_entries[kEntries];
@@ -31,15 +34,36 @@ sigset_t cleanup_signals() {
     return set;
 }
 
+// Removes the files a folder holds, with the calls a signal handler may make: its entries are
+// read with the system call itself (readdir may allocate).
+void empty_folder(const char* path) {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(8) char entries[4096];
+    long n = 0;
+    while ((n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0) {
+        for (long at = 0; at < n;) {
+            // linux_dirent64: inode (8), offset (8), record length (2), type (1), name
+            unsigned short length = 0;
+            memcpy(&length, entries + at + 16, sizeof length);
+            const char* name = entries + at + 19;
+            if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) unlinkat(fd, name, 0);
+            at += length;
+        }
+    }
+    close(fd);
+}
+
 extern "C" void remove_and_end(int sig) {
     const int saved = errno;
     for (int i = g_count; i-- > 0;) {
         const char* path = g_entries[i].path;
         if (!path) continue;
-        if (g_entries[i].folder) {
-            rmdir(path);
-        } else {
+        if (g_entries[i].kind == Kind::kFilled) empty_folder(path);
+        if (g_entries[i].kind == Kind::kFile) {
             unlink(path);
+        } else {
+            rmdir(path);
         }
     }
     // The handler was installed to run once (SA_RESETHAND): the signal, raised again, takes its
@@ -74,15 +98,23 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
-int cleanup_add(const std::string& path, bool folder) {
+namespace {
+
+int add_entry(const std::string& path, Kind kind) {
     if (g_count >= kEntries) return -1;
     char* copy = strdup(path.c_str());
     if (!copy) return -1;
     const int entry = g_count;
-    g_entries[entry] = {copy, folder};
+    g_entries[entry] = {copy, kind};
     g_count = entry + 1;
     return entry;
 }
+
+}  // namespace
+
+int cleanup_add(const std::string& path, bool folder) { return add_entry(path, folder ? Kind::kFolder : Kind::kFile); }
+
+int cleanup_add_filled(const std::string& dir) { return add_entry(dir, Kind::kFilled); }
 
 std::vector<int> cleanup_add_tree(const std::string& dir) {
     std::vector<int> entries;

@@ -39,6 +39,13 @@ private:
 // then not removed on a signal). Call with the signals held.
 int cleanup_add(const std::string& path, bool folder);
 
+// A folder that something other than the program writes into (a library that creates its files
+// in the current folder): the handler removes the files it holds when the signal comes, whatever
+// their names, then the folder; a subfolder in it is left. `dir` is absolute, or relative to the
+// folder the program is in when the signal comes. Returns the entry's number, or -1 as
+// cleanup_add. Call with the signals held.
+int cleanup_add_filled(const std::string& dir);
+
 // The folder `dir` and everything below it, registered as they are now: for a scratch folder
 // once it is written. Returns the entries' numbers. Call with the signals held.
 std::vector<int> cleanup_add_tree(const std::string& dir);

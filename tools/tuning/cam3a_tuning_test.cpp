@@ -34,12 +34,12 @@ namespace {
 
 using cam3a_test::ScratchDir;
 
-using Outcome = cam3a_demo::ProgramRun;
-using cam3a_demo::slurp;
+using Outcome = cam3a_test::ProgramRun;
+using cam3a_test::slurp;
 
 // Runs `program` of bin/ with the arguments, its output into files of the scratch folder `io`.
 Outcome run(const ScratchDir& io, const std::string& program, const std::vector<std::string>& args) {
-    return cam3a_demo::run_program(cam3a_demo::program_folder() + "/" + program, args, io.file("out"), io.file("err"));
+    return cam3a_test::run_program(cam3a_demo::program_folder() + "/" + program, args, io.file("out"), io.file("err"));
 }
 
 Outcome dump(const std::string& dir, const std::vector<std::string>& more = {}) {
@@ -507,7 +507,7 @@ TEST_F(TuningDump, DocumentedExamplesRun) {
             SCOPED_TRACE(command);
             const std::string line = localised(command, work.path());
             const std::string in_work = "cd " + cam3a_test::shellWord(work.path()) + " && " + line;
-            const Outcome r = cam3a_demo::run_program("/bin/sh", {"-c", in_work}, io.file("out"), io.file("err"));
+            const Outcome r = cam3a_test::run_program("/bin/sh", {"-c", in_work}, io.file("out"), io.file("err"));
             if (command.rfind("diff ", 0) == 0) {
                 EXPECT_EQ(r.status, 1) << r.err;
                 for (const std::string& l : lines(r.out)) {

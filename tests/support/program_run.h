@@ -1,0 +1,95 @@
+// A program of the build run as an engineer runs it, for the tests of the host and the tools: its
+// exit status, standard output and standard error; or started and ended by a signal while it
+// works, for what a killed run leaves behind.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace cam3a_test {
+
+struct ProgramRun {
+    int status = -1;  // exit status; -1 when a signal ended the program or it did not start
+    std::string out, err;
+};
+
+// A file's bytes; empty when it cannot be read.
+inline std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM and SIGHUP at their
+// default action, whatever this test inherited), in `folder` when one is given, its standard
+// output and error into the files `out` and `err` (created or emptied); does not wait. Returns
+// its process id, or -1.
+inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
+                           const std::string& err, const std::string& folder = "") {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs `exe` with `args` as start_program does, and waits for it.
+inline ProgramRun run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
+                              const std::string& err) {
+    ProgramRun r;
+    const pid_t pid = start_program(exe, args, out, err);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+// Waits up to 20 s for `ready`, polling; false when it never came.
+template <typename Ready>
+bool wait_for(Ready ready) {
+    for (int i = 0; i < 2000; ++i) {
+        if (ready()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Sends `sig` to a program start_program started and waits for it to end: its wait status, or -1.
+inline int end_program(pid_t pid, int sig) {
+    int status = 0;
+    if (kill(pid, sig) != 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+// Whether a wait status is that of a program ended by `sig`.
+inline bool ended_by(int status, int sig) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+
+}  // namespace cam3a_test

@@ -1,0 +1,107 @@
+// Outputs of one run committed together, and a folder that a library fills removed when a signal
+// ends the program. Each case runs in a child process of its own: a file size limit makes its
+// writes fail, or a signal ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "output_file.h"
+#include "signal_cleanup.h"
+
+namespace {
+
+using cam3a_output::OutputFile;
+using cam3a_test::listFolder;
+using cam3a_test::readFile;
+using cam3a_test::writeFile;
+
+// Runs `child` in a process of its own: its exit status (0 to 255), or 1000 + the signal that
+// ended it.
+template <typename Child>
+int in_child(Child child) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(child());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFSIGNALED(status) ? 1000 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Three outputs, a file of the user's and two new names, are put in place only when each was
+// written whole: one whose write fails (a file size limit of 512 bytes) leaves the user's file as
+// it was and no file of the run, the failure named; without the limit all three are in place.
+TEST(OutputFile, OutputsCommittedTogetherAreAllInPlaceOrNone) {
+    cam3a_test::ScratchDir dir;
+    const std::vector<std::string> names = {dir.file("old.log"), dir.file("new.log"), dir.file("big.csv")};
+    const std::vector<std::string> texts = {"short\n", "short too\n", std::string(4096, 'x')};
+    for (const bool limited : {true, false}) {
+        SCOPED_TRACE(limited ? "limited" : "not limited");
+        ASSERT_TRUE(writeFile(names[0], "mine"));
+        unlink(names[1].c_str());
+        unlink(names[2].c_str());
+        const int status = in_child([&] {
+            if (limited) {
+                signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit = {512, 512};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+            }
+            OutputFile files[3];
+            std::string why;
+            for (int k = 0; k < 3; ++k) {
+                if (!files[k].open(names[k], {}, &why)) return 91;
+                fputs(texts[k].c_str(), files[k].file());
+            }
+            const bool done = cam3a_output::commit_together({&files[0], &files[1], &files[2]}, &why);
+            // The line names the file that failed.
+            const std::string failed = "cannot write " + names[2] + ": writing the temporary file in " + dir.path() +
+                                       " failed: File too large";
+            if (limited) return !done && why == failed ? 0 : 92;
+            return done ? 0 : 93;
+        });
+        EXPECT_EQ(status, 0);
+        if (limited) {
+            EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"old.log"});
+            EXPECT_EQ(readFile(names[0]), "mine");
+            continue;
+        }
+        EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"big.csv", "new.log", "old.log"}));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(readFile(names[k]), texts[k]) << names[k];
+    }
+}
+
+// A folder registered as one that a library fills loses what it holds and then itself when
+// SIGTERM ends the program, whatever the files' names and wherever the program then stands; the
+// temporary file of an output goes too, and the user's file stays as it was.
+TEST(SignalCleanup, FilledFolderAndTemporaryFileGoOnASignal) {
+    cam3a_test::ScratchDir dir;
+    const std::string filled = dir.file("filled"), user = dir.file("user.csv");
+    ASSERT_TRUE(writeFile(user, "mine"));
+    const int status = in_child([&] {
+        cam3a_output::cleanup_on_signals();
+        {
+            cam3a_output::SignalsHeld held;
+            if (mkdir(filled.c_str(), 0700) != 0 || cam3a_output::cleanup_add_filled(filled) < 0) return 90;
+        }
+        // What the library writes there, by names the program never learns; it stands there.
+        if (chdir(filled.c_str()) != 0 || !writeFile("log_1", "a") || !writeFile(filled + "/log 2", "b")) return 91;
+        OutputFile out;
+        std::string why;
+        if (!out.open(user, {}, &why)) return 92;
+        fputs("half", out.file());
+        fflush(out.file());
+        if (listFolder(dir.path()).size() != 3) return 93;  // filled, user.csv and the temporary file
+        raise(SIGTERM);
+        return 94;
+    });
+    EXPECT_EQ(status, 1000 + SIGTERM);
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"user.csv"});
+    EXPECT_EQ(readFile(user), "mine");
+}
+
+}  // namespace
