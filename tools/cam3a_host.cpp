@@ -650,6 +650,7 @@ std::string write_af_tuning(const std::string& dir) {
     af_tuning::NvramBlock block;
     *block.get() = af_NvramData{};
     cam3a_camera::af_lens::focus_tuning(block.get());
+    cam3a_camera::af_lens::module_table_tuning(block.get());
     cam3a_camera::af_lens::loop_search_tuning(block.get());
     af_tuning::AfDatabase db;
     if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
@@ -1118,10 +1119,11 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     }
     af_InitInput record = lens::focus_init_record();
     lens::AfoHostFrame host(process, kSensor, cam.config());
-    // A host that knows its lens: the travel of the module as the focus range, the full-scan step.
+    // A host that knows its lens: the actuator's travel as the focus range, the full-scan step.
     lens::know_the_lens(&record, &host.in);
     af_NvramData block = {};
     lens::focus_tuning(&block);
+    lens::module_table_tuning(&block);
     lens::loop_search_tuning(&block);
     lens::init_focus(process, kSensor, record, block);
     host.set_mode(1);

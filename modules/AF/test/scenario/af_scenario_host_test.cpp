@@ -1,4 +1,4 @@
-// A camera's day through libcorvin's exports: the eleven scenario families of the scenario runner
+// A camera's day through libcorvin's exports: the thirteen scenario families of the scenario runner
 // (tools/camera/af_scenario.h) over four photographs, sharpest and start positions and lens lags
 // of one and two frames. Each family prints its table (every run, then the median and the worst
 // of each measure) and asserts the goals the library meets today; a goal it does not meet yet is
@@ -189,6 +189,43 @@ std::vector<Setup> plan(Family f) {
                     s.face_sharpest = 600;
                     runs.push_back(s);
                     break;
+                case Family::Ends:
+                    // Subjects at the ends of the calibrated travel (200..800): single AF from the
+                    // demo host's start, continuous AF from a stream's start (its first frame's
+                    // statistics empty), as the demo host runs them.
+                    for (Mode mode : {Mode::Single, Mode::Continuous}) {
+                        s.mode = mode;
+                        s.stats_late = mode == Mode::Continuous;
+                        s.frames = mode == Mode::Continuous ? 90 : (lag >= 2 ? 50 : 45);
+                        for (int32_t sharpest : {200, 210, 220, 780, 790, 800}) {
+                            s.sharpest = sharpest;
+                            runs.push_back(s);
+                        }
+                    }
+                    break;
+                case Family::FullScan:
+                    // A full scan (AF mode 8 and a trigger) over the range the host sends, the
+                    // actuator's travel 0..1023 in steps of 31 (a step that divides it), the
+                    // sharpest position at the range's first sample, its last, the calibrated
+                    // ends and the middle.
+                    s.mode = Mode::FullScan;
+                    s.frames = lag >= 2 ? 170 : 130;
+                    for (int32_t sharpest : {0, 200, 520, 800, 1023}) {
+                        s.sharpest = sharpest;
+                        runs.push_back(s);
+                    }
+                    // On a range of 200..800, a step that divides it (15, 20) and one that does
+                    // not (16, the demo's step before): camera photograph, a lens a frame late.
+                    if (photo != 0 || lag != 1) break;
+                    s.lens_min = 200;
+                    s.lens_max = 800;
+                    for (int32_t step : {15, 16, 20})
+                        for (int32_t sharpest : {780, 800}) {
+                            s.scan_step = step;
+                            s.sharpest = sharpest;
+                            runs.push_back(s);
+                        }
+                    break;
                 case Family::Flat:
                     if (photo != 0) break;
                     s.flat = true;
@@ -216,7 +253,9 @@ std::string variant(const Setup& s) {
             else snprintf(b, sizeof b, "contrast");
             break;
         case Family::LowLight: snprintf(b, sizeof b, "%.0f lux", s.lux); break;
-        case Family::Night: snprintf(b, sizeof b, "%s", s.mode == Mode::Continuous ? "continuous" : "single"); break;
+        case Family::Night:
+        case Family::Ends: snprintf(b, sizeof b, "%s", s.mode == Mode::Continuous ? "continuous" : "single"); break;
+        case Family::FullScan: snprintf(b, sizeof b, "%d..%d /%d", s.lens_min, s.lens_max, s.scan_step); break;
         default: break;
     }
     return b;
@@ -602,6 +641,44 @@ TEST(AfScenario, Exposure) {
                                      "step read as a rise toward the side it went first (a lens that arrives within "
                                      "the frame ends the same)")
                     .c_str());
+    }
+}
+
+// Subjects at the ends of the calibrated travel (200..800): the module's focus table reaches a
+// table step beyond infinity and macro, so that the search's boundary zones, where a peak fails
+// the search, lie beyond the calibrated ends and a subject at either end is one a search ends on.
+TEST(AfScenario, Ends) {
+    const std::vector<ScenarioRun> runs = run_family(Family::Ends);
+    summaries(runs);
+    printf("  asserted: single AF and continuous AF (from a stream's start), sharpest 200, 210, 220, 780, 790 and 800: "
+           "converged at sharpness >= 98 %%, success\n");
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        EXPECT_GE(r.m.frames_to_end, 0) << id;
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_TRUE(r.m.success) << id;
+    }
+}
+
+// A full scan over the range the host sends: the lens ends at the sharpest position wherever it
+// lies in the range. A step that does not divide the range never samples the range's end.
+TEST(AfScenario, FullScan) {
+    const std::vector<ScenarioRun> runs = run_family(Family::FullScan);
+    summaries(runs);
+    printf("  asserted: over the actuator's travel 0..1023 in steps of 31, and over 200..800 in steps of 15 and 20 "
+           "(steps that divide the range): sharpness >= 98 %%, success\n");
+    printf("  asserted: over 200..800 in steps of 16 (a step that does not divide 600) the scan never samples 800\n");
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        const int32_t range = r.setup.lens_max - r.setup.lens_min;
+        if (range % r.setup.scan_step == 0) {
+            EXPECT_GE(r.m.sharpness, 98.0) << id;
+            EXPECT_TRUE(r.m.success) << id;
+        } else {
+            for (const FrameRecord& f : r.frames) EXPECT_NE(f.lens, r.setup.lens_max) << id << " frame " << f.frame;
+        }
     }
 }
 
