@@ -118,12 +118,16 @@ void focus_tuning(af_NvramData* block);
 // The focus table of the camera module the demo host and the scenario runner play, which
 // replaces focus_tuning's: 12 positions, the calibrated infinity at entry 1 and macro at entry 10
 // (InfIdxOfst and McIdxOfst 1), so that the library's re-fit to the OTP places entry 0 and entry
-// 11 a table step (67 DAC) beyond them: 133, 200, 267, ..., 736, 800, 867. The search's boundary
-// zones (a peak there fails the search) then lie beyond the calibrated ends (133..157 and
-// 843..867 with the loop search's steps), and a subject anywhere from infinity to macro, the
-// ends included, is one the search can end on; the hyperfocal position, where a failed search
-// leaves the lens, is entry 1, the calibrated infinity. The table reaches beyond the calibrated
-// ends only as far as the host's lens limits let it (know_the_lens).
+// 11 beyond them: 156, 200, 267, ..., 736, 800, 867. The search's boundary zones (24 DAC with
+// the loop search's steps; a peak in the one at infinity fails the search, one at macro is
+// accepted) then lie beyond the calibrated ends, 156..180 and 843..867, and a subject anywhere
+// from infinity to macro, the ends included, is one the search ends on. Beyond infinity the
+// margin is 44 DAC, short of a search step (48), so that a search from the middle reaches the
+// table's end in as many steps as it reached the calibrated end, and wider than the zone by
+// twice the fit's error; beyond macro a table step (67 DAC), so that a search starting at macro
+// goes down first, as it did from the table's end. The hyperfocal position, where a failed search
+// leaves the lens, is entry 1, the calibrated infinity. The entries beyond reach only as far as
+// the init record's lens limits let them (know_the_lens).
 constexpr int32_t kModuleTableLength = 12;
 void module_table_tuning(af_NvramData* block);
 // The search of the single-AF loops, as a tuning engineer sets it for this lens: steps of 8 % of

@@ -34,7 +34,10 @@ void module_table_tuning(af_NvramData* block) {
         v.norm_num = kModuleTableLength;
         v.inf_idx_ofst = 1;
         v.mc_idx_ofst = 1;
-        for (int32_t i = 0; i < kModuleTableLength; ++i) v.pos[i] = 100 + 80 * i;
+        // 80 between the calibrated entries and beyond macro (re-fitted to 67 DAC), 53 beyond
+        // infinity (44 DAC).
+        v.pos[0] = 100;
+        for (int32_t i = 1; i < kModuleTableLength; ++i) v.pos[i] = v.pos[i - 1] + (i == 1 ? 53 : 80);
     });
 }
 

@@ -196,7 +196,9 @@ std::vector<Setup> plan(Family f) {
                     for (Mode mode : {Mode::Single, Mode::Continuous}) {
                         s.mode = mode;
                         s.stats_late = mode == Mode::Continuous;
-                        s.frames = mode == Mode::Continuous ? 90 : (lag >= 2 ? 50 : 45);
+                        // From 300 a search to the macro end takes up to 63 frames with the lens two
+                        // frames late.
+                        s.frames = 90;
                         for (int32_t sharpest : {200, 210, 220, 780, 790, 800}) {
                             s.sharpest = sharpest;
                             runs.push_back(s);
@@ -229,7 +231,10 @@ std::vector<Setup> plan(Family f) {
                 case Family::Flat:
                     if (photo != 0) break;
                     s.flat = true;
-                    s.frames = 90;
+                    // A scene without a peak is searched over the whole focus table and back: from
+                    // 800, down to the infinity end and up to the macro end takes up to 110 frames
+                    // with the lens two frames late.
+                    s.frames = 120;
                     for (int32_t start : {250, 800}) {
                         s.start = start;
                         runs.push_back(s);
@@ -1488,7 +1493,7 @@ TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
 }
 
 // The first search after AF_INIT_V2 takes the focus table's bounds from the table it publishes
-// for the run, not from the frame's record before it: the scenario camera's table spans 200..800
+// for the run, not from the frame's record before it: the scenario camera's table spans 156..867
 // (its hybrid table 92..956), in the log line and in the run's step record (debug ids 31, 32).
 TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     World& w = world();
@@ -1513,9 +1518,9 @@ TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     w.lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
     log_watch().forward = nullptr;
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], "[Table Bound] L 200, R 800, hb L 92, hb R 956\n");
-    EXPECT_EQ(last_value(list, 31), 200);
-    EXPECT_EQ(last_value(list, 32), 800);
+    EXPECT_EQ(got[0], "[Table Bound] L 156, R 867, hb L 92, hb R 956\n");
+    EXPECT_EQ(last_value(list, 31), 156);
+    EXPECT_EQ(last_value(list, 32), 867);
 }
 
 namespace {
@@ -1526,6 +1531,9 @@ int32_t g_search_step = 0;
 void thirty_entry_table(af_NvramData* block) {
     cam3a_camera::edit_block<af_calitable_View>(block->calitable, [](af_calitable_View& v) {
         v.norm_num = 30;
+        // Calibrated at its first and last entries (no entries beyond infinity and macro).
+        v.inf_idx_ofst = 0;
+        v.mc_idx_ofst = 0;
         for (int32_t i = 0; i < 30; ++i) v.pos[i] = 100 + 24 * i;
     });
     cam3a_camera::edit_block<af_search_View>(block->search, [](af_search_View& v) { v.StepSizeMaxSearch = g_search_step; });
