@@ -123,8 +123,8 @@ void focus_tuning(af_NvramData* block);
 // accepted) then lie beyond the calibrated ends, 156..180 and 843..867, and a subject anywhere
 // from infinity to macro, the ends included, is one the search ends on. Beyond infinity the
 // margin is 44 DAC, short of a search step (48), so that a search from the middle reaches the
-// table's end in as many steps as it reached the calibrated end, and wider than the zone by
-// twice the fit's error; beyond macro a table step (67 DAC), so that a search starting at macro
+// table's end in as many steps as it reached the calibrated end, and 20 DAC wider than the zone
+// (about twice the error of the search's fitted peak); beyond macro a table step (67 DAC), so that a search starting at macro
 // goes down first, as it did from the table's end. The hyperfocal position, where a failed search
 // leaves the lens, is entry 1, the calibrated infinity. The entries beyond reach only as far as
 // the init record's lens limits let them (know_the_lens).
