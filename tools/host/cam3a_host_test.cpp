@@ -497,6 +497,7 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
         {{"--sharpest", "800"}, 0, done, met, 0, 9, ""},
         {{"--sharpest", "200"}, 0, done, met, 0, 9, ""},
         {{"--sharpest", "220"}, 0, done, met, 0, 9, ""},
+        {{"--sharpest", "780"}, 0, done, met, 0, 9, ""},
         {{"--sharpest", "170"}, 1, failed, missed, 30, 30,
          " (the library reported no success); the lens at 200 (the library's hyperfocal position, where a failed "
          "search leaves it)"},
