@@ -96,8 +96,18 @@ struct LineBuf {
     }
 };
 
+// The FV peak of a peak triple. Before the scan's first sample the triple holds the cleared history
+// (position 0, FV 0), which is no measurement: a parabola through it puts the vertex below the
+// range, where the lens is refused. A largest FV at the first sample is a peak at that sample, as
+// the vertex rule already gives the last sample when it is the largest.
+int32_t fv_peak(const int32_t pos[3], const int64_t fv[3], int32_t start) {
+    if (pos[1] == start) return start;
+    return af_ParabolaVertex(pos, fv);
+}
+
 // The PD offset of every window for one PD: the PD zero position against the window's FV peak.
-void pd_offsets(af_MF_Data& d, int32_t windows, bool second, bool show, const char* details, const char* final_hdr) {
+void pd_offsets(af_MF_Data& d, int32_t start, int32_t windows, bool second, bool show, const char* details,
+                const char* final_hdr) {
     LineBuf line;
     line.add("%s", details);
     for (int32_t w = 0; w < windows; ++w) {
@@ -108,7 +118,7 @@ void pd_offsets(af_MF_Data& d, int32_t windows, bool second, bool show, const ch
             p.min_val[i] = -p.min_val[i];
             neg[i] = p.min_val[i];
         }
-        win.fv_peak = af_ParabolaVertex(win.peak_pos, win.peak_fv);
+        win.fv_peak = fv_peak(win.peak_pos, win.peak_fv, start);
         p.zero_pos = af_ParabolaVertex(p.min_pos, neg);
         const int32_t diff = af_SatI32(static_cast<int64_t>(p.zero_pos) - win.fv_peak);
         (second ? win.diff2 : win.diff1) = diff;
@@ -169,13 +179,13 @@ void scan_settle(af_MF_Data& d, int32_t cur) {
 }
 
 void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_ScanResult* out) {
-    const int32_t peak = af_ParabolaVertex(d.m_i4PeakPos, d.m_i8PeakFv);
+    const int32_t peak = fv_peak(d.m_i4PeakPos, d.m_i8PeakFv, start);
     const bool show = g_af_log.pdoffset > 0 || g_af_log.level > 0;
     if (show) af_log_print("[Fullscan] [max] %d\n", peak);
     const bool dual = d.m_i4DualPd == 1;
-    pd_offsets(d, windows, false, show, dual ? "[PDCAF][Details][LR]: " : "[PDCAF][Details]: ",
+    pd_offsets(d, start, windows, false, show, dual ? "[PDCAF][Details][LR]: " : "[PDCAF][Details]: ",
                dual ? "[PDCAF][Final][LR]: " : "[PDCAF][Final]: ");
-    if (dual) pd_offsets(d, windows, true, show, "[PDCAF][Details][TB]: ", "[PDCAF][Final][TB]: ");
+    if (dual) pd_offsets(d, start, windows, true, show, "[PDCAF][Details][TB]: ", "[PDCAF][Final][TB]: ");
     LineBuf line;
     line.add("[Fullscan][Peak][%d]: ", d.m_i4ScanCnt);
     for (int32_t w = 0; w < windows; ++w) line.add("[%d](Cen) %d ", w, d.m_rWin[w].fv_peak);
@@ -315,6 +325,10 @@ void full_scan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult
         case 2: scan_settle(d, in->scan[0]); break;
         case 3: scan_measure(d, *in, start, end, s, k, windows, out); break;
         case 6:
+            // The scan ends once the lens rests at its peak: the frames while the host reports the
+            // lens not ready do not count, so a host is not told the scan is done while the lens
+            // is still on its way there.
+            if (in->lens_not_ready == 1) break;
             if (d.m_i4PreRunCnt++ >= 2) {
                 if (d.m_i4DumpFlag >= 1) {
                     AF_LOG("[Fullscan] ====== Done ======\n");

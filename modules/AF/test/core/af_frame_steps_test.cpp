@@ -487,6 +487,35 @@ TEST(AfFrameSteps, FullScanGrid) {
     }
 }
 
+// The full scan's result: a peak the lens is sent to is the search's success; a peak outside the
+// focus range, or one given while the lens is not ready, is not sent and is no success; a scan that
+// starts clears the flag.
+TEST(AfFrameSteps, FullScanPeakSucceedsOnlyWhenTheLensIsSentThere) {
+    struct Case {
+        const char* name;
+        int32_t target, status, not_ready;
+        int32_t want_success, want_pos;
+    } cases[] = {
+        {"peak in range", 700, 1, 0, 1, 700},
+        {"peak at the range's start", 0, 1, 0, 1, 0},
+        {"peak below the range", -24, 1, 0, 0, 400},
+        {"peak above the range", 1100, 1, 0, 0, 400},
+        {"peak while the lens is not ready", 700, 1, 1, 0, 400},
+        {"scan start", 0, 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        af_Main_Data* main = remade(0);
+        main->mode.mode = 8;
+        main->flow.search_success = 1;
+        main->flow.lens_not_ready = c.not_ready;
+        main->results.output.focus_pos = 400;
+        mf().scan_result = {c.target, c.status, 0};
+        AF_RunFullScanStep(af_Device(kDev));
+        EXPECT_EQ(main->flow.search_success, c.want_success) << c.name;
+        EXPECT_EQ(main->results.output.focus_pos, c.want_pos) << c.name;
+    }
+}
+
 // The debug laser input, frame 7: distance 300 - 7, confidence 50 - 7, from the reference window
 // at half the count; a claimed count of 200 stays within the 36 windows.
 TEST(AfFrameSteps, DebugLaserInput) {

@@ -208,6 +208,108 @@ TEST(AfMfLoop, ManualFocusOnASlowLateLensReachesItsTarget) {
     }
 }
 
+// The sharpness at a lens position: the in-focus blur against the blur there, in per cent (98 within
+// 9 DAC of the sharpest position).
+double sharpness(const FocusScene& scene, int32_t pos) { return 100.0 * scene.blur_min / blur_sigma(scene, pos); }
+
+// The photograph's statistics at each grid distance from its sharpest position, rendered once for
+// all of a test's scenes: the blur depends on the distance alone, and rendering is most of the
+// test's time. A camera whose sharpest position lies on the grid takes them.
+struct StatsByDistance {
+    AfoCamera at_zero;  // sharpest at 0: grid position j is j grid steps away
+    StatsByDistance() { at_zero.scene.image = camera_photo(); at_zero.scene.sharpest = 0; }
+    void fill(AfoCamera& cam) {
+        for (int32_t i = 0; i < kGridCount; ++i) cam.grid[i] = at_zero.at_grid(std::abs(grid_dac(i) - cam.scene.sharpest) / kGridStep);
+    }
+};
+
+// The full scan with its sharpest position at the range's first sample, its last and between, on
+// a focus range that is the lens's whole travel and on one with a margin (the host drives its
+// lens only between 200 and 800, the scan's range, of the actuator's 0..1023): the lens ends
+// within a step of the sharpest position at >= 98 %, and output word 124 says done only once the
+// scan is over with the lens at rest there. A largest FV at the first sample is a peak at that
+// sample: the cleared history (position 0) is no point to fit through, and a vertex fitted through
+// it fell below a range that does not start at 0, where the lens was refused and stayed at the
+// scan's end, reported done. A host that narrows its focus range mid-scan past the peak has the
+// peak refused: the scan ends with the lens where it left it and no success.
+#ifdef CAM3A_LOOP_SUBSET
+// Instrumented or emulated builds: the lens two frames late stands for both lags.
+const std::vector<int32_t> kLags = {2};
+#else
+const std::vector<int32_t> kLags = {1, 2};
+#endif
+
+TEST(AfMfLoop, FullScanEndsAtTheSharpestPositionAtEitherEndOfItsRange) {
+    struct Case {
+        const char* name;
+        int32_t lo, hi, step, sharpest;
+        int32_t narrowed_lo;  // > 0: the focus range's start from the frame the lens passes 700
+    } cases[] = {
+        {"margin, first sample", 200, 800, 20, 200, 0},
+        {"margin, between", 200, 800, 20, 512, 0},
+        {"margin, last sample", 200, 800, 20, 800, 0},
+        {"whole travel, first sample", 0, 1023, 24, 0, 0},
+        {"whole travel, between", 0, 1023, 24, 520, 0},
+        {"whole travel, last sample", 0, 1023, 24, 1008, 0},
+        {"margin, peak refused", 200, 800, 20, 300, 400},
+    };
+    StatsByDistance renders;
+    for (const Case& c : cases) {
+        AfoCamera cam;
+        cam.scene.image = camera_photo();
+        cam.scene.sharpest = c.sharpest;
+        renders.fill(cam);
+        for (int32_t lag : kLags) {
+            SCOPED_TRACE(std::string(c.name) + ", lag " + std::to_string(lag));
+            af_host::props()["vendor.debug.af.log.enable"] = "0";
+            af_host::Corvin lib;
+            lib.load();
+            lib.init_with(kDev, nullptr, 0);
+            af_tuning::NvramBlock block;
+            loop_search_tuning(block.get());
+            af_InitInput record = af_tuning::initInput();
+            record.lens_min = c.lo;
+            record.lens_max = c.hi;
+            lib.init_v2(kDev, &block, &record);
+            AfoHostFrame host(lib.process, kDev, cam.config());
+            host.in.lens_min = c.lo;
+            host.in.lens_max = c.hi;
+            host.in.full_scan_step = c.step;
+            Lens lens;
+            lens.lag = lag;
+            lens.max_speed = 40;
+            lens.place(c.lo == 0 ? 300 : c.lo + 100);
+            host_frame(host, cam, lens);
+            host.set_mode(8);
+            host.command(AF_TRIGGER);
+            bool started = false, ended = false;
+            int32_t rest = 0, early_done = -1;
+            for (int32_t n = 0; n < 1500 && rest < 10; ++n) {
+                if (c.narrowed_lo > 0 && lens.position() >= 700) host.in.lens_min = c.narrowed_lo;
+                host_frame(host, cam, lens);
+                started = started || host.out.is_af_search != 0;
+                if (started && host.out.is_af_search == 0) ended = true;
+                // Done only once the scan is over, with the lens at rest at the sharpest position.
+                const bool in_focus = !lens.on_its_way() && std::abs(lens.position() - c.sharpest) <= c.step &&
+                                      sharpness(cam.scene, lens.position()) >= 98.0;
+                if (host.out.is_search_done == 1 && (!ended || !in_focus) && early_done < 0) early_done = n;
+                rest = ended && !lens.on_its_way() ? rest + 1 : 0;
+            }
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(early_done, -1) << "done at frame " << early_done << " away from the sharpest position";
+            if (c.narrowed_lo > 0) {
+                EXPECT_EQ(host.out.is_search_done, 0);
+                EXPECT_GE(lens.position(), 780) << "the lens stays where the scan left it";
+            } else {
+                EXPECT_EQ(host.out.is_search_done, 1);
+                EXPECT_LE(std::abs(lens.position() - c.sharpest), c.step) << lens.position();
+                EXPECT_GE(sharpness(cam.scene, lens.position()), 98.0) << lens.position();
+            }
+            lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+        }
+    }
+}
+
 // The same scan with phase detection on (PD enabled by tuning, the host's lists of 2 x 2 centre
 // windows and the touch area each frame, all aimed at the sharpest position): every step's line carries the frame's
 // PD value and confidence, and the end reports for each scan window where its PD crossed zero

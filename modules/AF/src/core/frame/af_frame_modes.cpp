@@ -128,7 +128,9 @@ void AF_RunFullScanStep(const af_Device& dev) {
     sc.state = r.state;
     // A frame without a new target keeps the frame's default: the lens as reported, or the last
     // target while the lens is not ready.
-    if (r.target >= 0) AF_SetFocusPos(dev, r.target);
-    if (r.status == 1) main->flow.search_success = 1;
+    const bool sent = r.target >= 0 && AF_SetFocusPos(dev, r.target);
+    // A peak the lens is not sent to (outside the focus range, or while the lens is not ready) is
+    // no success: the lens stays where the scan left it.
+    if (r.status == 1) main->flow.search_success = sent ? 1 : 0;
     else if (r.status == 2) main->flow.search_success = 0;
 }

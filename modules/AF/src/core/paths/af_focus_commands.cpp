@@ -41,6 +41,36 @@ void set_mf_state(const af_Device& dev, int32_t state) {
     MF_SetScanControl(mf, &sc);
 }
 
+int32_t get_mf_state(const af_Device& dev) {
+    const af_MF_Data* mf = dev.mf;
+    if (!mf) return 0;
+    af_MF_ScanControl sc{};
+    MF_GetScanControl(mf, &sc);
+    return sc.state;
+}
+
+// Whether a focus run of the current mode is under way: the state machine's from its start to its
+// end (Idle and Monitor are neither), a manual move's or a full scan's while the MF state is.
+bool run_under_way(const af_Device& dev) {
+    const int32_t mode = dev.main->mode.mode;
+    if (mode >= kAfModeSingle && mode <= kAfModeAuto) {
+        const int32_t state = AF_GetCurState(dev);
+        return state != AF_STATE_IDLE && state != AF_STATE_MONITOR;
+    }
+    if (manual_or_scan(mode) || mode == kAfModeLocalFullScan) return get_mf_state(dev) != 0;
+    return false;
+}
+
+// A command that stops a run under way leaves no success behind: a running search holds its
+// success flag at 1 until it fails, and the host reads the flag as the search's result once no
+// search runs (output word 124). A run that goes on, or none, keeps the flag: a lock after a
+// finished search keeps its success.
+bool end_stopped_run(const af_Device& dev, bool was_under_way) {
+    if (!was_under_way || run_under_way(dev)) return false;
+    dev.main->flow.search_success = 0;
+    return true;
+}
+
 // A sync slave that another camera's focus run drives keeps out of the host's trigger.
 bool running_sync_slave(const af_Device& dev) {
     const af_SyncAF_Data* sync = dev.sync;
@@ -56,6 +86,7 @@ void Cmd_triggerAF(const af_Device& dev) {
     af_MainFrameControl& c = main->control;
     af_HandleOutput& out = main->results.output;
     af_Scene_Data* scene = dev.scene;
+    const bool was_under_way = run_under_way(dev);
     c.af_request = 1;
     c.trigger_request = 1;
     if (manual_or_scan(mode)) {
@@ -84,6 +115,8 @@ void Cmd_triggerAF(const af_Device& dev) {
         main->tuning_words.trigger_flag = mode == kAfModeSingle ? 1 : 0;
         if (mode == kAfModeCalibration) c.cali_start = 1;
     }
+    // A trigger that starts the run afresh ends the one under way.
+    end_stopped_run(dev, was_under_way);
     out.is_search_done = 0;
     if (af_Stats_Data* stats = dev.stats) Stats_ClearOptActive(stats);
     AF_LOG("[Cmd_triggerAF][Mode]%d isafstrig %d \n", mode, main->tuning_words.trigger_flag);
@@ -94,6 +127,7 @@ void Cmd_cancelAF(const af_Device& dev) {
     af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
+    const bool was_under_way = run_under_way(dev);
     if (continuous(mode)) {
         if (af_Scene_Data* scene = dev.scene) scd_resetSceneRef(scene);
         AF_ServeSceneHistRequest(dev);
@@ -102,6 +136,7 @@ void Cmd_cancelAF(const af_Device& dev) {
         AF_state(dev, AF_STATE_IDLE);
     }
     main->control.af_request = 0;
+    end_stopped_run(dev, was_under_way);
     AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type,
             main->flow.keep_lv_diff);
     AF_LOG("[Cmd_cancelAF][Mode]%d iss %d isF %d\n", mode, main->flow.search_type, main->results.output.is_search_done);
@@ -112,6 +147,7 @@ void Cmd_lockAF(const af_Device& dev) {
     af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
+    const bool was_under_way = run_under_way(dev);
     if (!continuous(mode)) {
         AF_state(dev, AF_STATE_IDLE);
         AF_LOG("[Cmd_lockAF] To keep idle.\n");
@@ -122,6 +158,7 @@ void Cmd_lockAF(const af_Device& dev) {
         AF_LOG("[Cmd_lockAF] To keep status.\n");
     }
     main->control.lock_flag = 1;
+    end_stopped_run(dev, was_under_way);
     AF_LOG("[Cmd_lockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
            main->results.output.is_search_done, main->control.lock_flag);
     end_command(main);
@@ -131,6 +168,7 @@ void Cmd_unlockAF(const af_Device& dev) {
     af_Main_Data* main = dev.main;
     if (!main) return;
     const int32_t mode = main->mode.mode;
+    const bool was_under_way = run_under_way(dev);
     if (!continuous(mode)) {
         AF_state(dev, AF_STATE_IDLE);
         AF_LOG("[Cmd_unlockAF] To keep idle.\n");
@@ -147,6 +185,7 @@ void Cmd_unlockAF(const af_Device& dev) {
         AF_LOG("[Cmd_unlockAF] To keep status.\n");
     }
     main->control.lock_flag = 0;
+    end_stopped_run(dev, was_under_way);
     AF_LOG("[Cmd_unlockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
            main->results.output.is_search_done, main->control.lock_flag);
     end_command(main);
@@ -159,6 +198,7 @@ void Cmd_setAFMode(const af_Device& dev, uint32_t requested) {
     // Mode words beyond int32 are no mode: they behave as mode 12.
     const int32_t mode = requested > 0x7fffffffu ? kAfModeNone : static_cast<int32_t>(requested);
     AF_LOG("[Cmd_setAFMode][Mode] From %d to %d\n", m.mode, mode);
+    const bool was_under_way = run_under_way(dev);
     const int32_t old = m.mode;
     m.prev_mode = old;
     m.mode = mode;
@@ -187,6 +227,7 @@ void Cmd_setAFMode(const af_Device& dev, uint32_t requested) {
             AF_LOG("[setAFMode] Mode %d -> Mode %d are equal.\n", kAfModeCafAlias, kAfModeCafVideo);
         }
     }
-    main->results.output.is_search_done = 1;
+    // The new mode's idle reports done, unless a run the change stopped leaves no success.
+    main->results.output.is_search_done = end_stopped_run(dev, was_under_way) ? 0 : 1;
     end_command(main);
 }

@@ -15,22 +15,26 @@ af_opticalzoom_View zoom_limits(const af_Main_Data& main) {
 bool within(int32_t v, int32_t lo, int32_t hi) { return lo <= v && v <= hi; }
 
 // One checked write: `value` into `out` when it lies in [lo, hi] (kept while `hold`); else
-// nothing is written and, when `report`, the error line (value, lo, hi) is logged.
-void checked_write(int32_t value, int32_t lo, int32_t hi, bool hold, int32_t* out, bool report, const char* error_line) {
+// nothing is written and, when `report`, the error line (value, lo, hi) is logged. True when
+// `value` was written.
+bool checked_write(int32_t value, int32_t lo, int32_t hi, bool hold, int32_t* out, bool report, const char* error_line) {
     if (!within(value, lo, hi)) {
         if (report) AF_LOG(error_line, value, lo, hi);
-        return;
+        return false;
     }
-    if (!hold) *out = value;
+    if (hold) return false;
+    *out = value;
+    return true;
 }
 
 }  // namespace
 
-void AF_SetFocusPos(const af_Device& dev, int32_t position) {
+bool AF_SetFocusPos(const af_Device& dev, int32_t position) {
     af_Main_Data* main = dev.main;
-    if (!main) return;
-    checked_write(position, main->focus.range_min, main->focus.range_max, main->flow.lens_not_ready == 1,
-                  &main->results.output.focus_pos, true, "Set error position(%d) to focus group valid range from %d to %d");
+    if (!main) return false;
+    return checked_write(position, main->focus.range_min, main->focus.range_max, main->flow.lens_not_ready == 1,
+                         &main->results.output.focus_pos, true,
+                         "Set error position(%d) to focus group valid range from %d to %d");
 }
 
 void AF_SetZoomPos(const af_Device& dev, int32_t position) {

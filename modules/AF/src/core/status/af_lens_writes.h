@@ -8,7 +8,8 @@
 
 // The output focus position becomes `position` when it lies in the focus range (kept while the
 // focus lens is not ready); outside the range nothing is written and the error line is logged.
-void AF_SetFocusPos(const af_Device& dev, int32_t position);
+// True when the position was written.
+bool AF_SetFocusPos(const af_Device& dev, int32_t position);
 // The same for the zoom position against the zoom range of the optical-zoom tuning (the error
 // line only while optical zoom is enabled).
 void AF_SetZoomPos(const af_Device& dev, int32_t position);
