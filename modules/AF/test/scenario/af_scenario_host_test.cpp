@@ -210,19 +210,24 @@ std::vector<Setup> plan(Family f) {
                     // actuator's travel 0..1023 in steps of 31 (a step that divides it), the
                     // sharpest position at the range's first sample, its last, the calibrated
                     // ends and the middle.
+                    // The scan's 34 positions take three frames each with the lens a frame late,
+                    // four two frames late, and the move back to a peak at the start up to 18.
                     s.mode = Mode::FullScan;
-                    s.frames = lag >= 2 ? 170 : 130;
+                    s.frames = lag >= 2 ? 180 : 140;
                     for (int32_t sharpest : {0, 200, 520, 800, 1023}) {
                         s.sharpest = sharpest;
                         runs.push_back(s);
                     }
                     // On a range of 200..800, a step that divides it (15, 20) and one that does
-                    // not (16, the demo's step before): camera photograph, a lens a frame late.
+                    // not (16, the demo's step before), the sharpest position at the range's
+                    // first sample and near and at its end: camera photograph, a lens a frame
+                    // late.
                     if (photo != 0 || lag != 1) break;
                     s.lens_min = 200;
                     s.lens_max = 800;
+                    s.frames = 160;  // up to 41 positions
                     for (int32_t step : {15, 16, 20})
-                        for (int32_t sharpest : {780, 800}) {
+                        for (int32_t sharpest : {200, 780, 800}) {
                             s.scan_step = step;
                             s.sharpest = sharpest;
                             runs.push_back(s);
