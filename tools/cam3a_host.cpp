@@ -274,12 +274,15 @@ void print_help() {
         "the photograph of tools/camera (or --picture FILE in grey, whose top-left 128 x 96 pixels the\n"
         "statistics cover; a uniform one has no focus peak and fails the search) seen through a lens\n"
         "that blurs it away from its sharpest position P (--sharpest, default 520; it must lie in the\n"
-        "lens travel the library searches, 200..800 with the demo's tuning, which the run's header\n"
+        "lens travel the library searches, 156..867 with the demo's tuning, which the run's header\n"
         "names); each frame the host hands over the AFO statistics of the frame (AF_SETUP_AFO_V2),\n"
         "runs AF_HANDLE_V2 with the lens position the frame was taken at and commands output word 0\n"
         "to the lens, which starts at 300, acts one frame late and moves at most 60 DAC per frame.\n"
-        "The host knows its lens: it sends the travel 200..800 (the module's calibrated infinity and\n"
-        "macro) as the focus range, and a full-scan step of 16 DAC (input word 104). Single AF is\n"
+        "The host knows its lens: it sends the actuator's travel 0..1023 as the focus range, and a\n"
+        "full-scan step of 31 DAC (input word 104), which divides it. The module's focus table runs\n"
+        "44 DAC beyond its calibrated infinity 200 and 67 beyond its macro 800, so a P from 200 to\n"
+        "800 is focused; a P nearer the travel's ends may fail the search (to the hyperfocal position,\n"
+        "200) or end it off the peak. Single AF is\n"
         "triggered before frame 1; the run stops a few frames after what the trigger started ends and\n"
         "the lens has come to rest (--frames caps it, default 240). The summary says what ran (a\n"
         "search; after --at F:mode=full-scan and a trigger, a full scan), how it ended (done by the\n"
@@ -668,6 +671,7 @@ std::string write_af_tuning(const std::string& dir) {
     af_tuning::NvramBlock block;
     *block.get() = af_NvramData{};
     cam3a_camera::af_lens::focus_tuning(block.get());
+    cam3a_camera::af_lens::module_table_tuning(block.get());
     cam3a_camera::af_lens::loop_search_tuning(block.get());
     af_tuning::AfDatabase db;
     if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
@@ -1163,10 +1167,11 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     }
     af_InitInput record = lens::focus_init_record();
     lens::AfoHostFrame host(process, kSensor, cam.config());
-    // A host that knows its lens: the travel of the module as the focus range, the full-scan step.
+    // A host that knows its lens: the actuator's travel as the focus range, the full-scan step.
     lens::know_the_lens(&record, &host.in);
     af_NvramData block = {};
     lens::focus_tuning(&block);
+    lens::module_table_tuning(&block);
     lens::loop_search_tuning(&block);
     lens::init_focus(process, kSensor, record, block);
     host.set_mode(1);

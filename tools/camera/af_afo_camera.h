@@ -115,6 +115,21 @@ inline void put_word(af_NvramData* block, size_t offset, int32_t value) {
 // search on (steps of 80 DAC to start, 40 while searching, flat and sharp FV ratios 995 and 970),
 // parameter version 1, optical zoom off.
 void focus_tuning(af_NvramData* block);
+// The focus table of the camera module the demo host and the scenario runner play, which
+// replaces focus_tuning's: 12 positions, the calibrated infinity at entry 1 and macro at entry 10
+// (InfIdxOfst and McIdxOfst 1), so that the library's re-fit to the OTP places entry 0 and entry
+// 11 beyond them: 156, 200, 267, ..., 736, 800, 867. The search's boundary zones (24 DAC with
+// the loop search's steps; a peak in the one at infinity fails the search, one at macro is
+// accepted) then lie beyond the calibrated ends, 156..180 and 843..867, and a subject anywhere
+// from infinity to macro, the ends included, is one the search ends on. Beyond infinity the
+// margin is 44 DAC, short of a search step (48), so that a search from the middle reaches the
+// table's end in as many steps as it reached the calibrated end, and 20 DAC wider than the zone
+// (about twice the error of the search's fitted peak); beyond macro a table step (67 DAC), so that a search starting at macro
+// goes down first, as it did from the table's end. The hyperfocal position, where a failed search
+// leaves the lens, is entry 1, the calibrated infinity. The entries beyond reach only as far as
+// the init record's lens limits let them (know_the_lens).
+constexpr int32_t kModuleTableLength = 12;
+void module_table_tuning(af_NvramData* block);
 // The search of the single-AF loops, as a tuning engineer sets it for this lens: steps of 8 % of
 // the search range (48 DAC of 200..800; the local fit spans three steps, narrow enough to follow
 // the photograph's sharp FV peak), the FV ratios in percent (flat 99, sharp 97, sub-peak 98), the
@@ -155,19 +170,20 @@ inline af_HandleInput still_frame_input() {
 }
 
 // The full scan's step a camera team sends for this lens (AF_HANDLE_V2 input word 104), DAC: a
-// third of the depth of focus each side of the sharpest position (47 DAC, the defocus at which
-// the blur doubles its in-focus area), so that the three samples the peak is fitted through lie
-// on the sharp top of the FV curve, and the travel of 600 DAC takes 38 positions.
-constexpr int32_t kFullScanStep = 16;
+// step that divides the focus range the host sends (the actuator's travel, 0..1023: 33 steps),
+// so that the scan samples both ends of it (a step that does not divide the range never samples
+// its end), and small enough that the three samples the peak is fitted through lie on the top
+// of the FV curve (within two thirds of the 47 DAC depth of focus each side).
+constexpr int32_t kFullScanStep = 31;
 
-// The lens words of a host that knows its lens: the module drives its lens only between its
-// calibrated infinity and macro positions, and says so as the focus range of the init record and
-// of every frame (the range a full scan covers and outside which the library refuses a target);
-// every frame carries the full-scan step. (The records above keep the actuator's whole 0..1023,
-// as the library's tests drive it.)
+// The lens words of a host that knows its lens: the actuator's travel (kDacMin..kDacMax) as the
+// focus range of the init record and of every frame (the range a full scan covers and outside
+// which the library refuses a target), so that the module's focus table reaches its entries
+// beyond the calibrated infinity and macro (module_table_tuning; the library's re-fit clamps
+// them to the init record's limits); every frame carries the full-scan step.
 inline void know_the_lens(af_InitInput* record, af_HandleInput* frame) {
-    record->lens_min = frame->lens_min = kOtpInfinity;
-    record->lens_max = frame->lens_max = kOtpMacro;
+    record->lens_min = frame->lens_min = kDacMin;
+    record->lens_max = frame->lens_max = kDacMax;
     frame->full_scan_step = kFullScanStep;
 }
 

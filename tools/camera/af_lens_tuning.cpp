@@ -29,6 +29,18 @@ void focus_tuning(af_NvramData* block) {
     edit_block<af_opticalzoom_View>(block->opticalzoom, [](af_opticalzoom_View& v) { v.enable = 0; });
 }
 
+void module_table_tuning(af_NvramData* block) {
+    edit_block<af_calitable_View>(block->calitable, [](af_calitable_View& v) {
+        v.norm_num = kModuleTableLength;
+        v.inf_idx_ofst = 1;
+        v.mc_idx_ofst = 1;
+        // 80 between the calibrated entries and beyond macro (re-fitted to 67 DAC), 53 beyond
+        // infinity (44 DAC).
+        v.pos[0] = 100;
+        for (int32_t i = 1; i < kModuleTableLength; ++i) v.pos[i] = v.pos[i - 1] + (i == 1 ? 53 : 80);
+    });
+}
+
 void loop_search_tuning(af_NvramData* block) {
     edit_block<af_search_View>(block->search, [](af_search_View& v) {
         v.StepSizeMaxSearch = 8;

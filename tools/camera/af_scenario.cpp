@@ -167,6 +167,7 @@ int watch_prop(const char* name, char* value) {
 
 void scenario_tuning(const Setup& s, af_NvramData* block) {
     af_lens::focus_tuning(block);
+    af_lens::module_table_tuning(block);
     af_lens::loop_search_tuning(block);
     // The change test compares the reference r with the current FV c: a drop when r exceeds
     // drop % of c, a rise when r is below rise % of c. Falling or rising by 30 %: c below 0.7 r
@@ -312,6 +313,10 @@ af_WinStatBuf pd_list_for(const af_PdBlockAnswer& answer, const FrameScene& fs, 
 
 namespace {
 
+// The AF mode of AF_SET_MODE for a run's mode: single AF (touch AF is single AF on a touch area),
+// continuous AF (video), the full scan.
+uint32_t mode_word(Mode m) { return m == Mode::Continuous ? 2 : (m == Mode::FullScan ? 8 : 1); }
+
 // The library's device as a run starts it: its databases, the init record and the scenario's
 // tuning block.
 void init_device(Library& lib, const Setup& s) {
@@ -324,6 +329,8 @@ void init_device(Library& lib, const Setup& s) {
              &out_size);
     af_InitInput record = af_lens::focus_init_record();
     record.focus_area = kFocusArea;
+    record.lens_min = s.lens_min;
+    record.lens_max = s.lens_max;
     af_NvramData block = {};
     scenario_tuning(s, &block);
     if (s.tune) s.tune(&block);
@@ -342,7 +349,9 @@ bool lens_travel(Library& lib, const Setup& s, int32_t* lo, int32_t* hi) {
     af_lens::AfoCamera geometry;
     af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
     host.in.focus_area = kFocusArea;
-    host.set_mode(s.mode == Mode::Continuous ? 2 : 1);
+    host.in.lens_min = s.lens_min;
+    host.in.lens_max = s.lens_max;
+    host.set_mode(mode_word(s.mode));
     const std::vector<af_lens::AfoValues> dark(static_cast<size_t>(lay.blk_num_x) * static_cast<size_t>(lay.blk_num_y));
     std::vector<uint8_t> afo = af_lens::pack_afo(dark, lay);
     host.frame(s.start, afo);
@@ -384,7 +393,10 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
     // The host asks for phase detection as the hybrid's source (mode bit 1) when it has PD, and
     // for the face statistics (set-up mode 3) when it reports faces.
     host.setup.setup_mode = s.pd ? 2 : (s.face ? 3 : 0);
-    host.set_mode(s.mode == Mode::Continuous ? 2 : 1);
+    host.in.lens_min = s.lens_min;
+    host.in.lens_max = s.lens_max;
+    host.in.full_scan_step = s.scan_step;
+    host.set_mode(mode_word(s.mode));
     af_lens::Lens lens;
     lens.lag = s.lag;
     lens.max_speed = s.speed;
@@ -553,6 +565,8 @@ void measure(ScenarioRun& r) {
         // then a fine search past it and back): its turns count from the stream's start.
         if (s.family == Family::CafWeakPd) m.reversals = reversals(f, 0, end);
     }
+    // Continuous AF at the ends of the travel: frames to the first convergence.
+    if (s.family == Family::Ends && s.mode == Mode::Continuous) m.frames_to_end = converged;
     if (s.family == Family::DepthStep) {
         // Refocused: the first frame after the step with the search done and the scene at 98 %.
         m.frames_to_end = -1;

@@ -238,9 +238,9 @@ struct Library {
 
 // ---- The scenarios.
 
-enum class Mode { Single, Touch, Continuous };
-enum class Family { Single = 1, TouchPd, CafStill, DepthStep, Passing, LowLight, Night, Face, Exposure, Flat, CafWeakPd };
-constexpr int32_t kFamilyCount = 11;
+enum class Mode { Single, Touch, Continuous, FullScan };
+enum class Family { Single = 1, TouchPd, CafStill, DepthStep, Passing, LowLight, Night, Face, Exposure, Flat, CafWeakPd, Ends, FullScan };
+constexpr int32_t kFamilyCount = 13;
 inline const char* family_name(Family f) {
     switch (f) {
         case Family::Single: return "single AF";
@@ -254,6 +254,8 @@ inline const char* family_name(Family f) {
         case Family::Exposure: return "exposure step";
         case Family::Flat: return "flat grey";
         case Family::CafWeakPd: return "CAF weak PD";
+        case Family::Ends: return "ends of the travel";
+        case Family::FullScan: return "full scan";
     }
     return "?";
 }
@@ -287,6 +289,12 @@ struct Setup {
     int32_t fv_chg_drop = 0;  // the FV change test's drop percentage (0: the scenario tuning's)
     int32_t stable_wait = 3;  // frames a PD move waits for its target to settle before it ends
     bool stats_late = false;  // the host's first frame comes before the ISP's first statistics
+    // The focus range the host sends in the init record and every frame, and the full-scan step of
+    // every frame: as af_lens::know_the_lens sends them (the actuator's travel, the camera team's
+    // step).
+    int32_t lens_min = af_lens::kDacMin;
+    int32_t lens_max = af_lens::kDacMax;
+    int32_t scan_step = af_lens::kFullScanStep;
     uint64_t seed = 1;
     void (*tune)(af_NvramData* block) = nullptr;  // tuning added after the scenario's (null: none)
 };

@@ -62,7 +62,7 @@ int parse_af_option(int argc, char** argv, int* i, AfScenarioOptions* o, std::st
         ok = colon && to_int(std::string(v, colon).c_str(), 0, 100000, &o->step_frame) &&
              to_int(colon + 1, 0, 1023, &o->step_to);
         takes = "FRAME:POSITION, FRAME from 0 (the first frame after the trigger) to --frames - 1, POSITION in the "
-                "lens travel the library searches (200..800 with the demo's tuning)";
+                "lens travel the library searches (156..867 with the demo's tuning)";
     } else if (arg == "--af-lux") {
         ok = to_int(v, 1, 100000, &o->lux);
         takes = "a light level 1..100000";

@@ -492,7 +492,7 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     const std::string csv = dir.file("af.csv");
     const HostRun r = run_host(dir, {"--af", "--sharpest", "600", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600 (lens travel 200..800)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600 (lens travel 156..867)"), std::string::npos) << r.out;
     const size_t at = r.out.find("summary: the search done by the library at frame ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int done = 0, lens = 0;
@@ -518,14 +518,14 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
 
 // What the plain focus run's summary says of each end, and its goal: what the trigger started done
 // by the library with the lens at >= 98 % of its sharpness counts, never the library's done flag
-// alone. A peak inside the travel and one at its end are found (exit 0); a peak next to the
-// infinity end fails the search to the hyperfocal position, and a uniform picture has no peak
-// (exit 1); a grey gradient ends "done" hundreds of DAC from the sharpest position and misses
+// alone. A peak inside the calibrated travel (200..800) and ones at its ends are found (exit 0); a
+// peak in the focus table's margin next to its infinity end (156..180) fails the search to the
+// hyperfocal position (the calibrated infinity, 200), and a uniform picture has no peak (exit 1); a grey gradient ends "done" hundreds of DAC from the sharpest position and misses
 // (exit 1). A mode control before the trigger's search got under way returns the library to idle:
 // the summary names it and what to send (exit 1), and that trigger then finds the peak; one while
 // the search runs ends it where the lens is, as asked (exit 0). A full scan after a trigger scans
-// the lens's travel and ends at the sharpest position. The lens never leaves the travel the host
-// sends as its focus range.
+// the focus range the host sends (the actuator's travel, 0..1023) to both its ends and ends at the
+// sharpest position; a search never leaves the focus table's travel (156..867).
 TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -553,10 +553,13 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
     } cases[] = {
         {{"--sharpest", "600"}, 0, done, met, 0, 9, ""},
         {{"--sharpest", "800"}, 0, done, met, 0, 9, ""},
-        {{"--sharpest", "220"}, 1, failed, missed, 40, 60,
-         " (the library reported no success); the lens at 267 (the library's hyperfocal position, where a failed "
+        {{"--sharpest", "200"}, 0, done, met, 0, 9, ""},
+        {{"--sharpest", "220"}, 0, done, met, 0, 9, ""},
+        {{"--sharpest", "780"}, 0, done, met, 0, 9, ""},
+        {{"--sharpest", "170"}, 1, failed, missed, 30, 30,
+         " (the library reported no success); the lens at 200 (the library's hyperfocal position, where a failed "
          "search leaves it)"},
-        {{"--picture", "flat.pgm"}, 1, failed, missed, 200, 300, "(the library's hyperfocal position"},
+        {{"--picture", "flat.pgm"}, 1, failed, missed, 320, 320, "(the library's hyperfocal position"},
         {{"--picture", "gradient.pgm"}, 1, done, missed, 100, 600, ""},
         {{"--at", "2:mode=single"}, 1,
          "summary: no search ran: the AF mode control at frame 2 (mode=single) returned the library to idle before "
@@ -614,8 +617,10 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
         EXPECT_GE(off, c.off_min) << summary;
         EXPECT_LE(off, c.off_max) << summary;
         EXPECT_EQ(r.out.substr(at + 1 + summary.size()), c.goal);
-        // The CSV: every frame ran, and the lens stayed within the travel the host sends. The lens
-        // the summary names rests where the last frame sent it.
+        // The CSV: every frame ran, and the lens the summary names rests where the last frame sent
+        // it. A full scan measures the whole focus range the host sends, to both its ends (the
+        // host's step, 31 DAC, divides it), before it ends; a search stays within the focus
+        // table's travel.
         const auto rows = read_csv(csv);
         ASSERT_FALSE(rows.empty());
         const size_t lens_at = summary.find("; the lens at ");
@@ -630,19 +635,19 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
             lo = std::min(lo, num(row, "lens_position"));
             hi = std::max(hi, num(row, "lens_position"));
         }
-        EXPECT_GE(lo, 200);
-        EXPECT_LE(hi, 800);
-        // A full scan measures the whole travel, in the host's step (16 DAC), before it ends.
         if (c.summary.find("full scan") != std::string::npos) {
-            EXPECT_EQ(lo, 200);
-            EXPECT_GE(hi, 784);
+            EXPECT_EQ(lo, 0);
+            EXPECT_EQ(hi, 1023);
+        } else {
+            EXPECT_GE(lo, 156);
+            EXPECT_LE(hi, 867);
         }
     }
     for (int outside : {100, 1023}) {
         const HostRun r = run_host(dir, {"--af", "--sharpest", std::to_string(outside)});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "cam3a_host: --sharpest " + std::to_string(outside) +
-                             " lies outside the lens travel 200..800 the library searches\n");
+                             " lies outside the lens travel 156..867 the library searches\n");
     }
 }
 
@@ -658,7 +663,7 @@ TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
     const HostRun r = run_host(dir, {"--af", "--af-mode", "touch", "--af-pd", "90", "--sharpest", "640", "--frames", "30", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("auto focus: touch AF on camera sharpest at 640, PD"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("(lens travel 200..800)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(lens travel 156..867)\n"), std::string::npos) << r.out;
     const size_t at = r.out.find("summary: the lens came to rest at ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int frames = 0, pos = 0;
@@ -761,12 +766,12 @@ TEST(DemoHost, FocusOptionRefusalsNameTheirRange) {
         {{"--af-start", "-1"}, "--af-start takes a lens position 0..1023, not '-1'\n"},
         {{"--af-step", "60"},
          "--af-step takes FRAME:POSITION, FRAME from 0 (the first frame after the trigger) to --frames - 1, POSITION "
-         "in the lens travel the library searches (200..800 with the demo's tuning), not '60'\n"},
+         "in the lens travel the library searches (156..867 with the demo's tuning), not '60'\n"},
         {{"--af-step", "60:500", "--frames", "60"},
          "--af-step 60:500: the step's frame must be 0..59 (the run's frames after the trigger)\n"},
-        {{"--af-step", "30:900", "--frames", "40"}, "--af-step 30:900: 900 lies outside the lens travel 200..800 the "
+        {{"--af-step", "30:900", "--frames", "40"}, "--af-step 30:900: 900 lies outside the lens travel 156..867 the "
                                                     "library searches\n"},
-        {{"--af-face", "--sharpest", "100"}, "--sharpest 100 lies outside the lens travel 200..800 the library searches\n"},
+        {{"--af-face", "--sharpest", "100"}, "--sharpest 100 lies outside the lens travel 156..867 the library searches\n"},
         {{"--at", "5:mode=99"}, "--at 5:mode=99: the AF mode must be " + modes},
         {{"--at", "5:mode=-1"}, "--at 5:mode=-1: the AF mode must be " + modes},
         {{"--at", "5:mode=Single"}, "--at 5:mode=Single: the AF mode must be " + modes},

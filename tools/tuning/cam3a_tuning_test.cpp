@@ -205,7 +205,9 @@ TEST_F(TuningDump, RoundTripsTheDemoTuning) {
 
     // The focus databases the host keeps in af/: the lens's tuning block as the set the key selects.
     EXPECT_EQ(j.number("af.sets.af_ParamID"), 1);
-    EXPECT_EQ(j.number("af.group.calitable.norm_num"), 10);
+    EXPECT_EQ(j.number("af.group.calitable.norm_num"), 12);
+    EXPECT_EQ(j.number("af.group.calitable.inf_idx_ofst"), 1);
+    EXPECT_EQ(j.number("af.group.calitable.mc_idx_ofst"), 1);
     EXPECT_EQ(j.number("af.group.search.IsAFSearchEnabled"), 1);
 }
 
@@ -392,7 +394,9 @@ TEST_F(TuningDump, TheDemoTuningLoadsAsBefore) {
         config::af_group_Param* g = nullptr;
         EXPECT_EQ(af_db_loadDataFromParamID(h, &sets, &g), Success);
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(digest(kSeed, g, sizeof *g), 0xc0ee8fd171c3068cull);
+        // Changed with the camera module's focus table of 12 entries, one beyond each calibrated
+        // end (tools/camera/af_afo_camera.h module_table_tuning).
+        EXPECT_EQ(digest(kSeed, g, sizeof *g), 0x8f551c66dc6a2a14ull);
         af_db_deallocateDBHandle(&h);
     }
     EXPECT_EQ(accessor.take(), "");

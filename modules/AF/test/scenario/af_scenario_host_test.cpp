@@ -1,4 +1,4 @@
-// A camera's day through libcorvin's exports: the eleven scenario families of the scenario runner
+// A camera's day through libcorvin's exports: the thirteen scenario families of the scenario runner
 // (tools/camera/af_scenario.h) over four photographs, sharpest and start positions and lens lags
 // of one and two frames. Each family prints its table (every run, then the median and the worst
 // of each measure) and asserts the goals the library meets today; a goal it does not meet yet is
@@ -189,10 +189,57 @@ std::vector<Setup> plan(Family f) {
                     s.face_sharpest = 600;
                     runs.push_back(s);
                     break;
+                case Family::Ends:
+                    // Subjects at the ends of the calibrated travel (200..800): single AF from the
+                    // demo host's start, continuous AF from a stream's start (its first frame's
+                    // statistics empty), as the demo host runs them.
+                    for (Mode mode : {Mode::Single, Mode::Continuous}) {
+                        s.mode = mode;
+                        s.stats_late = mode == Mode::Continuous;
+                        // From 300 a search to the macro end takes up to 63 frames with the lens two
+                        // frames late.
+                        s.frames = 90;
+                        for (int32_t sharpest : {200, 210, 220, 780, 790, 800}) {
+                            s.sharpest = sharpest;
+                            runs.push_back(s);
+                        }
+                    }
+                    break;
+                case Family::FullScan:
+                    // A full scan (AF mode 8 and a trigger) over the range the host sends, the
+                    // actuator's travel 0..1023 in steps of 31 (a step that divides it), the
+                    // sharpest position at the range's first sample, its last, the calibrated
+                    // ends and the middle.
+                    // The scan's 34 positions take three frames each with the lens a frame late,
+                    // four two frames late, and the move back to a peak at the start up to 18.
+                    s.mode = Mode::FullScan;
+                    s.frames = lag >= 2 ? 180 : 140;
+                    for (int32_t sharpest : {0, 200, 520, 800, 1023}) {
+                        s.sharpest = sharpest;
+                        runs.push_back(s);
+                    }
+                    // On a range of 200..800, a step that divides it (15, 20) and one that does
+                    // not (16, the demo's step before), the sharpest position at the range's
+                    // first sample and near and at its end: camera photograph, a lens a frame
+                    // late.
+                    if (photo != 0 || lag != 1) break;
+                    s.lens_min = 200;
+                    s.lens_max = 800;
+                    s.frames = 160;  // up to 41 positions
+                    for (int32_t step : {15, 16, 20})
+                        for (int32_t sharpest : {200, 780, 800}) {
+                            s.scan_step = step;
+                            s.sharpest = sharpest;
+                            runs.push_back(s);
+                        }
+                    break;
                 case Family::Flat:
                     if (photo != 0) break;
                     s.flat = true;
-                    s.frames = 90;
+                    // A scene without a peak is searched over the whole focus table and back: from
+                    // 800, down to the infinity end and up to the macro end takes up to 110 frames
+                    // with the lens two frames late.
+                    s.frames = 120;
                     for (int32_t start : {250, 800}) {
                         s.start = start;
                         runs.push_back(s);
@@ -216,7 +263,9 @@ std::string variant(const Setup& s) {
             else snprintf(b, sizeof b, "contrast");
             break;
         case Family::LowLight: snprintf(b, sizeof b, "%.0f lux", s.lux); break;
-        case Family::Night: snprintf(b, sizeof b, "%s", s.mode == Mode::Continuous ? "continuous" : "single"); break;
+        case Family::Night:
+        case Family::Ends: snprintf(b, sizeof b, "%s", s.mode == Mode::Continuous ? "continuous" : "single"); break;
+        case Family::FullScan: snprintf(b, sizeof b, "%d..%d /%d", s.lens_min, s.lens_max, s.scan_step); break;
         default: break;
     }
     return b;
@@ -602,6 +651,44 @@ TEST(AfScenario, Exposure) {
                                      "step read as a rise toward the side it went first (a lens that arrives within "
                                      "the frame ends the same)")
                     .c_str());
+    }
+}
+
+// Subjects at the ends of the calibrated travel (200..800): the module's focus table reaches a
+// table step beyond infinity and macro, so that the search's boundary zones, where a peak fails
+// the search, lie beyond the calibrated ends and a subject at either end is one a search ends on.
+TEST(AfScenario, Ends) {
+    const std::vector<ScenarioRun> runs = run_family(Family::Ends);
+    summaries(runs);
+    printf("  asserted: single AF and continuous AF (from a stream's start), sharpest 200, 210, 220, 780, 790 and 800: "
+           "converged at sharpness >= 98 %%, success\n");
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        EXPECT_GE(r.m.frames_to_end, 0) << id;
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_TRUE(r.m.success) << id;
+    }
+}
+
+// A full scan over the range the host sends: the lens ends at the sharpest position wherever it
+// lies in the range. A step that does not divide the range never samples the range's end.
+TEST(AfScenario, FullScan) {
+    const std::vector<ScenarioRun> runs = run_family(Family::FullScan);
+    summaries(runs);
+    printf("  asserted: over the actuator's travel 0..1023 in steps of 31, and over 200..800 in steps of 15 and 20 "
+           "(steps that divide the range): sharpness >= 98 %%, success\n");
+    printf("  asserted: over 200..800 in steps of 16 (a step that does not divide 600) the scan never samples 800\n");
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        const int32_t range = r.setup.lens_max - r.setup.lens_min;
+        if (range % r.setup.scan_step == 0) {
+            EXPECT_GE(r.m.sharpness, 98.0) << id;
+            EXPECT_TRUE(r.m.success) << id;
+        } else {
+            for (const FrameRecord& f : r.frames) EXPECT_NE(f.lens, r.setup.lens_max) << id << " frame " << f.frame;
+        }
     }
 }
 
@@ -1411,7 +1498,7 @@ TEST(AfScenarioPdWindows, FineSearchesReadTheirWindows) {
 }
 
 // The first search after AF_INIT_V2 takes the focus table's bounds from the table it publishes
-// for the run, not from the frame's record before it: the scenario camera's table spans 200..800
+// for the run, not from the frame's record before it: the scenario camera's table spans 156..867
 // (its hybrid table 92..956), in the log line and in the run's step record (debug ids 31, 32).
 TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     World& w = world();
@@ -1436,9 +1523,9 @@ TEST(AfScenarioTable, FirstSearchAfterInitReadsThePublishedBounds) {
     w.lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
     log_watch().forward = nullptr;
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], "[Table Bound] L 200, R 800, hb L 92, hb R 956\n");
-    EXPECT_EQ(last_value(list, 31), 200);
-    EXPECT_EQ(last_value(list, 32), 800);
+    EXPECT_EQ(got[0], "[Table Bound] L 156, R 867, hb L 92, hb R 956\n");
+    EXPECT_EQ(last_value(list, 31), 156);
+    EXPECT_EQ(last_value(list, 32), 867);
 }
 
 namespace {
@@ -1449,6 +1536,9 @@ int32_t g_search_step = 0;
 void thirty_entry_table(af_NvramData* block) {
     cam3a_camera::edit_block<af_calitable_View>(block->calitable, [](af_calitable_View& v) {
         v.norm_num = 30;
+        // Calibrated at its first and last entries (no entries beyond infinity and macro).
+        v.inf_idx_ofst = 0;
+        v.mc_idx_ofst = 0;
         for (int32_t i = 0; i < 30; ++i) v.pos[i] = 100 + 24 * i;
     });
     cam3a_camera::edit_block<af_search_View>(block->search, [](af_search_View& v) { v.StepSizeMaxSearch = g_search_step; });
