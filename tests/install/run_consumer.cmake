@@ -236,6 +236,10 @@ set(statements
   "af full scan, the lens reported where it is: done at frame "
   "a lens reported one code off word 0: the full scan never ends"
   "af full scan, the lens reported one code off: not done in 600 frames, searching 3,"
+  "the not-ready word still raised in the frame the lens arrives: the full scan ends done"
+  "af full scan, not ready in the frame of arrival: done at frame "
+  "the word kept raised two frames from the arrival: the full scan stays at its second position, 16, for good"
+  "af full scan, not ready two frames from arrival: not done in 600 frames, searching 3, the lens at 16\n"
   "continuous AF on a still scene whose first frame carries statistics, without PD: no search, the lens stays where it starts"
   "af continuous, statistics from the first frame: no search in 200 frames, the lens at 300\n")
 run("${WORK_DIR}/cmake-build/contract" "${tuning}")

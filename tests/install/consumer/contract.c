@@ -165,19 +165,26 @@ static void auto_focus_modes(const char* tuning) {
 
 /* What the trigger after the first frame starts in AF mode `mode` (1 single AF, 8 a full scan in
  * steps of 16 DAC) on a lens that reaches each command by the next frame and reports its position
- * `off` codes from where it is: the frame the library reported done and idle, or that it did not
- * within `frames`, and where the lens is then. */
-static void auto_focus_reported(const char* tuning, uint32_t mode, int32_t off, int frames, const char* name) {
+ * `off` codes from where it is, with the not-ready word raised in the `held` frames from the one
+ * the lens arrives in (0: never raised): the frame the library reported done and idle, or that it
+ * did not within `frames`, and where the lens is then. */
+static void auto_focus_reported(const char* tuning, uint32_t mode, int32_t off, int held, int frames,
+                                const char* name) {
     int32_t lens = 300;
-    int frame, done_at = 0;
+    int frame, done_at = 0, raised = 0;
     const af_HandleOutput* out = NULL;
     focus_open(tuning, lens);
     focus_mode(mode);
     focus.in.full_scan_step = 16; /* the scan's step, as a host that knows its lens sends it */
     for (frame = 1; frame <= frames; ++frame) {
+        focus.in.focus_not_ready = raised > 0 ? 1 : 0;
+        raised -= raised > 0 ? 1 : 0;
         out = focus_frame_as(lens, lens + off);
         if (frame == 1) af_Process(SENSOR, AF_TRIGGER, NULL, 0);
-        if (out->focus_pos >= 0 && out->focus_pos <= 1023) lens = out->focus_pos;
+        if (out->focus_pos >= 0 && out->focus_pos <= 1023) {
+            if (out->focus_pos != lens) raised = held;
+            lens = out->focus_pos;
+        }
         if (frame > 1 && out->is_search_done && !out->is_af_search) {
             done_at = frame;
             break;
@@ -359,10 +366,12 @@ int main(int argc, char** argv) {
     auto_exposure_run(argv[1], LEAVE_STATE, "ae without the state item");
     white_balance_calls(argv[1]);
     auto_focus_modes(argv[1]);
-    auto_focus_reported(argv[1], 1, 0, 60, "af single, the lens reported where it is");
-    auto_focus_reported(argv[1], 1, 1, 200, "af single, the lens reported one code off");
-    auto_focus_reported(argv[1], 8, 0, 600, "af full scan, the lens reported where it is");
-    auto_focus_reported(argv[1], 8, 1, 600, "af full scan, the lens reported one code off");
+    auto_focus_reported(argv[1], 1, 0, 0, 60, "af single, the lens reported where it is");
+    auto_focus_reported(argv[1], 1, 1, 0, 200, "af single, the lens reported one code off");
+    auto_focus_reported(argv[1], 8, 0, 0, 600, "af full scan, the lens reported where it is");
+    auto_focus_reported(argv[1], 8, 1, 0, 600, "af full scan, the lens reported one code off");
+    auto_focus_reported(argv[1], 8, 0, 1, 600, "af full scan, not ready in the frame of arrival");
+    auto_focus_reported(argv[1], 8, 0, 2, 600, "af full scan, not ready two frames from arrival");
     auto_focus_continuous(argv[1], 200, "af continuous, statistics from the first frame");
     return 0;
 }
