@@ -206,6 +206,17 @@ struct AfoHostFrame {
         setup.config = config;
     }
     void command(uint32_t cmd) { process(device, cmd, nullptr, 0); }
+    // A touch's PD window request (AF_GET_PD_BLOCKS_V2), as a host sends it after the trigger and
+    // before its PD library measures: the touch area and the centre half of the image.
+    void request_touch_pd_windows(const af_PdWindow& touch) {
+        af_PdBlockRequest request = {};
+        request.windows[request.count++] = touch;
+        request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
+        af_PdBlockAnswer answer = {};
+        af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+        af_ProcessParam param = {2, 0, items};
+        process(device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+    }
     void set_mode(uint32_t mode) {
         af_ProcessItem item = {0, 0, &mode, sizeof mode, 0};
         af_ProcessParam param = {1, 0, &item};

@@ -572,5 +572,17 @@ inline af_WinStatBuf pd_list(const PdScene& scene, int32_t p, int32_t cols, int3
     return l;
 }
 
+// Adds the touch area's own window (kind 1) to a frame's list, measured like the list's first
+// window, with that window's confidence unless `confidence` is 0 or more.
+inline void add_touch_window(af_WinStatBuf& l, const af_WinStatWindow& area, int32_t confidence = -1) {
+    const int32_t i = l.count++;
+    l.kind[i] = 1;
+    l.target_dac[i] = l.target_dac[0];
+    l.confidence[i] = confidence >= 0 ? static_cast<uint16_t>(confidence) : l.confidence[0];
+    l.pd_value[i] = l.pd_value[0];
+    l.windows[i] = area;
+    l.windows[i].tag = i;
+}
+
 }  // namespace af_lens
 }  // namespace cam3a_camera

@@ -82,13 +82,7 @@ struct Rig {
             pd_scene.sharpest = cam.scene.sharpest;
             pd_scene.confidence = 90;
             host->list_a = pd_list(pd_scene, lens.position(), 2, 2, &rng);
-            af_WinStatBuf& l = host->list_a;
-            const int32_t i = l.count++;
-            l.kind[i] = 1;
-            l.target_dac[i] = l.target_dac[0];
-            l.confidence[i] = l.confidence[0];
-            l.pd_value[i] = l.pd_value[0];
-            l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
+            add_touch_window(host->list_a, af_WinStatWindow{1800, 1300, 400, 400, 0});
         }
         host->in.focus_not_ready = lens.on_its_way() ? 1 : 0;
         std::vector<uint8_t> afo = cam.frame(lens.position());
@@ -119,13 +113,7 @@ struct Rig {
             // windows of the touch area and the centre.
             host->in.state_word = 1;
             host->command(AF_TRIGGER);
-            af_PdBlockRequest request = {};
-            request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
-            request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
-            af_PdBlockAnswer answer = {};
-            af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
-            af_ProcessParam param = {2, 0, items};
-            lib.process(kDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+            host->request_touch_pd_windows(af_PdWindow{1, 1800, 1300, 400, 400, 0});
         } else if (run == FocusRun::FullScan) {
             host->set_mode(8);
             host->command(AF_TRIGGER);

@@ -150,13 +150,7 @@ struct Rig {
         for (int32_t i = 0; i < 3; ++i) frame(false);
         host->in.state_word = 1;
         host->command(AF_TRIGGER);
-        af_PdBlockRequest request = {};
-        request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
-        request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
-        af_PdBlockAnswer answer = {};
-        af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
-        af_ProcessParam param = {2, 0, items};
-        lib.process(device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+        host->request_touch_pd_windows(af_PdWindow{1, 1800, 1300, 400, 400, 0});
         for (int32_t i = 0; i < 9; ++i) frame(false);
         host->in.state_word = 0;
         host->set_mode(3);

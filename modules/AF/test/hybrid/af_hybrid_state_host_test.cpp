@@ -119,13 +119,7 @@ Outcome run(const Scenario& sc) {
         const int32_t at = lens.position();
         host.list_a = pd_list(pd, at, 2, 2, &rng);
         // The touch area's own window (kind 1, AP), measured like the centre windows.
-        af_WinStatBuf& l = host.list_a;
-        const int32_t i = l.count++;
-        l.kind[i] = 1;
-        l.target_dac[i] = l.target_dac[0];
-        l.confidence[i] = sc.ap_conf >= 0 ? static_cast<uint16_t>(sc.ap_conf) : l.confidence[0];
-        l.pd_value[i] = l.pd_value[0];
-        l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
+        add_touch_window(host.list_a, af_WinStatWindow{1800, 1300, 400, 400, 0}, sc.ap_conf);
         if (sc.not_ready) host.in.focus_not_ready = lens.on_its_way() ? 1 : 0;
         std::vector<uint8_t> afo = cam.frame(at);
         host.frame(at, afo);
@@ -154,15 +148,7 @@ Outcome run(const Scenario& sc) {
     }
     // The touch: after the trigger (which forgets the assist window) the host asks for the PD
     // windows of the touch area and the centre, as it does before its PD library measures them.
-    af_PdBlockRequest request = {};
-    if (!sc.caf) {
-    request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
-    request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
-    af_PdBlockAnswer answer = {};
-    af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
-    af_ProcessParam param = {2, 0, items};
-    lib.process(kDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
-    }
+    if (!sc.caf) host.request_touch_pd_windows(af_PdWindow{1, 1800, 1300, 400, 400, 0});
     Outcome r;
     int32_t tail = -1, last_dir = 0, prev = lens.position();
     for (int32_t n = 1; n <= 80 && tail != 0; ++n) {

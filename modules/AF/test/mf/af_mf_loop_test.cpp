@@ -344,13 +344,7 @@ TEST(AfMfLoop, FullScanWithPdListsReportsThePdWords) {
     auto frame = [&](int32_t at) {
         host->list_a = pd_list(pd, at, 2, 2, &rng);
         // The trigger's touch area (kind 1, the ROI the scan runs with), measured like the centre.
-        af_WinStatBuf& l = host->list_a;
-        const int32_t i = l.count++;
-        l.kind[i] = 1;
-        l.target_dac[i] = l.target_dac[0];
-        l.confidence[i] = l.confidence[0];
-        l.pd_value[i] = l.pd_value[0];
-        l.windows[i] = af_WinStatWindow{1500, 1000, 1000, 1000, i};
+        add_touch_window(host->list_a, af_WinStatWindow{1500, 1000, 1000, 1000, 0});
         host->in.focus_not_ready = lens.on_its_way() ? 1 : 0;
         std::vector<uint8_t> afo = cam.frame(at);
         host->frame(at, afo);
