@@ -37,6 +37,9 @@ int in_child(Child child) {
 // written whole: one whose write fails (a file size limit of 512 bytes) leaves the user's file as
 // it was and no file of the run, the failure named; without the limit all three are in place.
 TEST(OutputFile, OutputsCommittedTogetherAreAllInPlaceOrNone) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "a child forked under the emulator hangs before its first call";
+#endif
     cam3a_test::ScratchDir dir;
     const std::vector<std::string> names = {dir.file("old.log"), dir.file("new.log"), dir.file("big.csv")};
     const std::vector<std::string> texts = {"short\n", "short too\n", std::string(4096, 'x')};
@@ -79,6 +82,9 @@ TEST(OutputFile, OutputsCommittedTogetherAreAllInPlaceOrNone) {
 // SIGTERM ends the program, whatever the files' names and wherever the program then stands; the
 // temporary file of an output goes too, and the user's file stays as it was.
 TEST(SignalCleanup, FilledFolderAndTemporaryFileGoOnASignal) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "a child forked under the emulator hangs before its first call";
+#endif
     cam3a_test::ScratchDir dir;
     const std::string filled = dir.file("filled"), user = dir.file("user.csv");
     ASSERT_TRUE(writeFile(user, "mine"));
