@@ -1216,26 +1216,22 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
                 tail = -1;
             } else if (c.name == "cancel") {
                 host.command(AF_CANCEL);
-                end.cancel_frame = f;
             } else if (c.name == "af-lock") {
                 host.command(AF_LOCK);
-                if (end.end_frame < 0) end.lock_frame = f;
             } else if (c.name == "af-unlock") {
                 host.command(AF_UNLOCK);
             } else if (c.name == "mode") {
                 host.set_mode(static_cast<uint32_t>(c.value));
                 mode = c.value;
-                // Before the trigger's run is under way it returns the library to idle; while it
-                // is, it ends it (the summary tells which).
-                if (end.end_frame < 0) {
-                    end.mode_frame = f;
-                    end.mode_to = mode;
-                    end.mode_control = given;
-                }
             } else if (c.name == "af-touch") {
                 // A touch area in the frame input: the focus area, marked as the touch's.
                 host.in.focus_area = {c.values[0], c.values[1], c.values[2], c.values[3]};
                 host.in.state_word = 1;
+            }
+            // One that may stop what the trigger started, before it ended: the summary tells from the
+            // library's output whether it did.
+            if (c.name != "trigger" && c.name != "af-touch" && end.end_frame < 0) {
+                end.controls.push_back({f, c.name, given, c.value});
             }
             std::printf("control at frame %d: %s\n", f, given.c_str());
         }

@@ -243,12 +243,61 @@ bool print_summary(const sc::ScenarioRun& run, int lux) {
 
 }  // namespace
 
+namespace {
+
+// A control as the plain run's summary names it.
+std::string control_words(const AfControl& c) {
+    const std::string at = " at frame " + std::to_string(c.frame);
+    if (c.name == "cancel") return "the cancel" + at;
+    if (c.name == "af-lock") return "the AF lock" + at + " (af-lock)";
+    if (c.name == "af-unlock") return "the AF unlock" + at + " (af-unlock)";
+    return "the AF mode control" + at + " (" + c.text + ")";
+}
+
+// What a trigger starts in a mode, as the summary names it ("search" where it starts nothing of
+// its own).
+std::string started_in(const AfMode& m) { return *m.started ? m.started : "search"; }
+
+}  // namespace
+
 AfOutcome print_af_run_summary(const AfRunEnd& e) {
-    const AfMode& ran = af_mode(e.mode);
-    const std::string what = *ran.started ? ran.started : "search";
+    const bool ended = e.start_frame > 0 && e.end_frame > 0;
+    // The controls sent while the run was under way (those of the frame it got under way in came
+    // before that frame's output). The library's output words alone tell what they did: the last
+    // of them ended the run when output word 120 fell to 0 in its frame or the next; the run went
+    // on through every other one, and after a mode control it ran in the new mode.
+    std::vector<const AfControl*> through;
+    const AfControl* ender = nullptr;
+    int mode = e.mode;
+    if (e.start_frame > 0) {
+        for (const AfControl& c : e.controls) {
+            if (c.frame >= e.start_frame) through.push_back(&c);
+        }
+        if (ended && !through.empty() && through.back()->frame >= e.end_frame - 1) {
+            ender = through.back();
+            through.pop_back();
+        }
+        for (const AfControl* c : through) {
+            if (c->name == "mode") mode = c->mode_to;
+        }
+    }
+    const AfMode& ran = af_mode(mode);
+    const std::string what = started_in(ran);
+    // "; it ran on through the AF lock at frame 40 (af-lock)", with what the run began as when a
+    // mode control made it another kind of run.
+    const auto went_on = [&](const char* verb) {
+        if (through.empty()) return std::string();
+        const std::string began = started_in(af_mode(e.mode));
+        std::string text = "; " + (began != what ? "begun as a " + began + ", " : std::string()) + "it " + verb +
+                           " on through ";
+        for (size_t k = 0; k < through.size(); ++k) {
+            text += (k == 0 ? "" : k + 1 == through.size() ? " and " : ", ") + control_words(*through[k]);
+        }
+        return text;
+    };
     // Where the lens ended and how sharp the scene is there, with the position a failed search
     // leaves the lens at named only when the lens is there.
-    const bool failed = ran.focuses && e.start_frame > 0 && e.end_frame > 0 && !e.done;
+    const bool failed = ran.focuses && ended && !ender && !e.done;
     char where[192];
     snprintf(where, sizeof where, "the lens at %d%s, sharpness %.1f %% (sharpest %d, off by %d)", e.lens,
              failed && e.lens == e.hyperfocal ? " (the library's hyperfocal position, where a failed search leaves it)"
@@ -263,76 +312,81 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
     };
     char goal[96];
     snprintf(goal, sizeof goal, "the %s done at >= %.0f %% sharpness", what.c_str(), kPlainRunSharpness);
-    // A control that ended the trigger's run ended it as asked: the goal is not judged. An AF lock
-    // ends a search as a cancel does (the library then reports it done where the lock held the
-    // lens), so what the library reports after it is not the search's result.
-    const bool cancelled = e.cancel_frame > 0 && (e.end_frame < 0 || e.end_frame >= e.cancel_frame);
-    const bool locked = e.lock_frame > 0 && (e.end_frame < 0 || e.end_frame >= e.lock_frame);
-    const bool mode_ended = e.start_frame > 0 && e.mode_frame > e.start_frame;
-    if (cancelled || locked || mode_ended) {
-        if (e.start_frame < 0) {
-            // Sent before what the trigger started got under way: it never ran.
-            const std::string control = cancelled ? "cancel at frame " + std::to_string(e.cancel_frame)
-                                                  : "AF lock at frame " + std::to_string(e.lock_frame) + " (af-lock)";
-            printf("summary: no %s ran: the %s stopped it before it got under way; %s\n", what.c_str(),
-                   control.c_str(), where);
-        } else if (cancelled) {
-            printf("summary: the %s was cancelled at frame %d; %s\n", what.c_str(), e.cancel_frame, where);
-        } else if (locked) {
-            printf("summary: the %s was ended by the AF lock at frame %d (af-lock); %s\n", what.c_str(), e.lock_frame,
-                   where);
-        } else {
-            printf("summary: the %s was ended by the AF mode control at frame %d (%s); %s\n", what.c_str(), e.mode_frame,
-                   e.mode_control.c_str(), where);
+    // What goes where it is told is judged only on getting there, not on the sharpest position.
+    const std::string told = "the " + what + " ended with the lens where the library sent it";
+    if (e.start_frame < 0) {
+        // Nothing got under way: a cancel, lock or unlock since the trigger stopped it (the goal is
+        // not judged), or a mode control returned the library to idle before it started.
+        const AfControl* stopper = nullptr;
+        const AfControl* mode_control = nullptr;
+        for (const AfControl& c : e.controls) {
+            if (c.name == "mode") {
+                mode_control = &c;
+            } else if (!stopper) {
+                stopper = &c;
+            }
         }
-        printf("goal: %s: not judged (a control ended the %s)\n", goal, what.c_str());
+        if (stopper) {
+            printf("summary: no %s ran: %s stopped it before it got under way; %s\n", what.c_str(),
+                   control_words(*stopper).c_str(), where);
+            printf("goal: %s: not judged (a control ended the %s)\n", goal, what.c_str());
+            return AfOutcome::kMet;
+        }
+        if (mode_control) {
+            // AF_SET_MODE puts the library in the new mode's idle state: a trigger sent before it
+            // starts nothing any more.
+            const AfMode& to = af_mode(mode_control->mode_to);
+            const std::string then =
+                *to.started ? std::string("a trigger after the mode change starts its ") + to.started +
+                                  " (--at F:trigger, F from " + std::to_string(mode_control->frame + 1) + ")"
+                            : starts_none(to);
+            printf("summary: no %s ran: the AF mode control at frame %d (%s) returned the library to idle before %s "
+                   "started one; %s; %s\n",
+                   what.c_str(), mode_control->frame, mode_control->text.c_str(), trigger.c_str(), then.c_str(), where);
+        } else {
+            const std::string why = *ran.started ? "AF mode " + std::string(ran.name) : starts_none(ran);
+            printf("summary: no %s ran after %s in %d frames: %s; %s\n", what.c_str(), trigger.c_str(), e.frames,
+                   why.c_str(), where);
+        }
+        printf("goal: %s: missed\n", goal);
+        return AfOutcome::kMissed;
+    }
+    if (!ended) {
+        // The library reported it under way on every frame to the last.
+        printf("summary: the %s did not end within %d frames (under way from frame %d)%s; %s\n", what.c_str(), e.frames,
+               e.start_frame, went_on("ran").c_str(), where);
+        printf("goal: %s: missed (it did not end within %d frames)\n", ran.focuses ? goal : told.c_str(), e.frames);
+        return AfOutcome::kMissed;
+    }
+    if (ender) {
+        // Stopped as asked: what the library reports after it is not the run's result.
+        const std::string how =
+            ender->name == "cancel" ? "was cancelled at frame " + std::to_string(ender->frame)
+                                    : "was ended by " + control_words(*ender);
+        printf("summary: the %s %s%s; %s\n", what.c_str(), how.c_str(), went_on("had run").c_str(), where);
+        printf("goal: %s: not judged (a control ended the %s)\n", ran.focuses ? goal : told.c_str(), what.c_str());
         return AfOutcome::kMet;
     }
-    bool met = false;
-    if (e.start_frame < 0 && e.mode_frame > 0) {
-        // AF_SET_MODE puts the library in the new mode's idle state: a trigger sent before it
-        // starts nothing any more.
-        const AfMode& to = af_mode(e.mode_to);
-        const std::string then = *to.started ? std::string("a trigger after the mode change starts its ") + to.started +
-                                                   " (--at F:trigger, F from " + std::to_string(e.mode_frame + 1) + ")"
-                                             : starts_none(to);
-        printf("summary: no %s ran: the AF mode control at frame %d (%s) returned the library to idle before %s "
-               "started one; %s; %s\n",
-               what.c_str(), e.mode_frame, e.mode_control.c_str(), trigger.c_str(), then.c_str(), where);
-    } else if (e.start_frame < 0) {
-        const std::string why = *ran.started ? "AF mode " + std::string(ran.name) : starts_none(ran);
-        printf("summary: no %s ran after %s in %d frames: %s; %s\n", what.c_str(), trigger.c_str(), e.frames,
-               why.c_str(), where);
-    } else if (e.end_frame < 0) {
-        printf("summary: the %s did not end within %d frames (under way from frame %d); %s\n", what.c_str(), e.frames,
-               e.start_frame, where);
-    } else {
-        const char* turns = e.reversals == 1 ? "turn" : "turns";
-        if (!ran.focuses) {
-            printf("summary: the %s ended at frame %d; %s, %d %s of the lens\n", what.c_str(), e.end_frame, where,
-                   e.reversals, turns);
-        } else if (e.done) {
-            printf("summary: the %s done by the library at frame %d; %s, %d %s of the lens\n", what.c_str(), e.end_frame,
-                   where, e.reversals, turns);
-        } else {
-            printf("summary: the %s failed at frame %d (the library reported no success); %s, %d %s of the lens\n",
-                   what.c_str(), e.end_frame, where, e.reversals, turns);
-        }
-        met = e.done && e.sharpness >= kPlainRunSharpness;
-    }
-    if (!ran.focuses && e.start_frame > 0) {
-        // It goes where it is told, not to the sharpest position: judged only on getting there.
-        if (e.end_frame < 0 || e.lens != e.command) {
-            const std::string short_of =
-                e.end_frame < 0 ? "it did not end within " + std::to_string(e.frames) + " frames"
-                                : "the lens at " + std::to_string(e.lens) + ", sent to " + std::to_string(e.command);
-            printf("goal: the %s ended with the lens where the library sent it: missed (%s)\n", what.c_str(),
-                   short_of.c_str());
+    const char* turns = e.reversals == 1 ? "turn" : "turns";
+    const std::string on = went_on("ran");
+    if (!ran.focuses) {
+        printf("summary: the %s ended at frame %d%s; %s, %d %s of the lens\n", what.c_str(), e.end_frame, on.c_str(),
+               where, e.reversals, turns);
+        if (e.lens != e.command) {
+            printf("goal: %s: missed (the lens at %d, sent to %d)\n", told.c_str(), e.lens, e.command);
             return AfOutcome::kMissed;
         }
         printf("goal: not judged: a %s goes where it is told, not to the sharpest position\n", what.c_str());
         return AfOutcome::kMet;
     }
+    if (e.done) {
+        printf("summary: the %s done by the library at frame %d%s; %s, %d %s of the lens\n", what.c_str(), e.end_frame,
+               on.c_str(), where, e.reversals, turns);
+    } else {
+        printf("summary: the %s failed at frame %d (the library reported no success)%s; %s, %d %s of the lens\n",
+               what.c_str(), e.end_frame, on.c_str(), where, e.reversals, turns);
+    }
+    const bool met = e.done && e.sharpness >= kPlainRunSharpness;
     printf("goal: %s: %s\n", goal, met ? "met" : "missed");
     return met ? AfOutcome::kMet : AfOutcome::kMissed;
 }

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "af_lens.h"
 
@@ -41,6 +42,15 @@ enum class AfOutcome { kMet, kMissed, kFailed, kBadOption };
 // the library with the lens at this sharpness or more.
 constexpr double kPlainRunSharpness = 98.0;
 
+// A control of the plain focus run that can stop what the trigger started (a cancel, an AF lock or
+// unlock, an AF mode control), sent after the trigger and before what it started ended.
+struct AfControl {
+    int frame = 0;
+    std::string name;  // cancel, af-lock, af-unlock, mode
+    std::string text;  // as given ("mode=single")
+    int mode_to = -1;  // the mode a mode control set
+};
+
 // How the plain focus run (--af without a scenario option) went, as its host followed it frame by
 // frame; the summary tells it in words. Frames count from 1; -1 where a thing did not happen.
 struct AfRunEnd {
@@ -49,11 +59,7 @@ struct AfRunEnd {
     int start_frame = -1;            // the first frame the library reported what it started under way
     int end_frame = -1;              // the first frame after that reporting nothing under way
     bool done = false;               // output word 124 on that frame: the library's success
-    int cancel_frame = -1;           // a cancel since the trigger
-    int lock_frame = -1;             // an AF lock since the trigger, before what it started ended
-    int mode_frame = -1;             // the last AF mode control since the trigger ...
-    int mode_to = -1;                // ... the mode it set ...
-    std::string mode_control;        // ... and the control as given ("mode=single")
+    std::vector<AfControl> controls;  // in the order sent
     int frames = 0;                  // frames run
     int lens = 0;                    // where the lens is at the end
     int command = 0;                 // output word 0 at the end: where the library last sent it
@@ -63,10 +69,12 @@ struct AfRunEnd {
     int reversals = 0;               // turns of the lens
 };
 
-// Prints the plain run's summary and goal lines; kMet when the goal was met, a control ended the
-// run as asked (a cancel, an AF lock, or a mode control while the run was under way) or what ran
-// goes where it is told (manual focus, temperature calibration) and got there, else kMissed: a run
-// that did not end within the frames is no success in any mode.
+// Prints the plain run's summary and goal lines. What ended the run is read from the library's
+// output words alone: a control ended it only when output word 120 fell to 0 in the control's
+// frame or the next; a run that went on is judged by its end, in the mode it ended in. kMet when
+// the goal was met, a control ended the run (or stopped it before it got under way), or what ran
+// goes where it is told (manual focus, temperature calibration) and got there; else kMissed: a
+// run that did not end within the frames is no success in any mode.
 AfOutcome print_af_run_summary(const AfRunEnd& e);
 
 // The lens's sharpness at position pos, as the plain run judges it: the in-focus blur against the

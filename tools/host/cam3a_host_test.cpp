@@ -522,8 +522,10 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
 // peak in the focus table's margin next to its infinity end (156..180) fails the search to the
 // hyperfocal position (the calibrated infinity, 200), and a uniform picture has no peak (exit 1); a grey gradient ends "done" hundreds of DAC from the sharpest position and misses
 // (exit 1). A mode control before the trigger's search got under way returns the library to idle:
-// the summary names it and what to send (exit 1), and that trigger then finds the peak; one while
-// the search runs ends it where the lens is, as asked (exit 0). A full scan after a trigger scans
+// the summary names it and what to send (exit 1), and that trigger then finds the peak. A control
+// while a run is under way is named as what ended it (exit 0, not judged) only when the library's
+// search word falls to 0 at it; a run that goes on through controls is judged by its end, and one
+// still under way at the last frame did not end (exit 1). A full scan after a trigger scans
 // the focus range the host sends (the actuator's travel, 0..1023) to both its ends and ends at the
 // sharpest position; a search never leaves the focus table's travel (156..867).
 TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
@@ -596,6 +598,42 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
         {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--sharpest", "230"}, 0,
          "summary: the full scan done by the library at frame ", "goal: the full scan done at >= 98 % sharpness: met\n",
          0, 9, ""},
+        // A control is named as what ended a run only when output word 120 fell to 0 at it: a lock,
+        // a cancel or a mode control to the mode already set leaves a full scan running, and it is
+        // judged by its end; a lock, a cancel or a mode control within the manual family leaves a
+        // manual move (from the single search's 517 to 200, frames 28 to 39) running alike.
+        {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--at", "40:af-lock"}, 0,
+         "summary: the full scan done by the library at frame ", "goal: the full scan done at >= 98 % sharpness: met\n",
+         0, 9, "; it ran on through the AF lock at frame 40 (af-lock); the lens at "},
+        {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--at", "40:cancel"}, 0,
+         "summary: the full scan done by the library at frame ", "goal: the full scan done at >= 98 % sharpness: met\n",
+         0, 9, "; it ran on through the cancel at frame 40; the lens at "},
+        {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--at", "40:mode=full-scan"}, 0,
+         "summary: the full scan done by the library at frame ", "goal: the full scan done at >= 98 % sharpness: met\n",
+         0, 9, "; it ran on through the AF mode control at frame 40 (mode=full-scan); the lens at "},
+        {{"--at", "27:mode=manual-infinity", "--at", "28:trigger", "--at", "31:af-lock"}, 0,
+         "summary: the manual focus move ended at frame 39; it ran on through the AF lock at frame 31 (af-lock); the "
+         "lens at 200,",
+         "goal: not judged: a manual focus move goes where it is told, not to the sharpest position\n", 320, 320, ""},
+        {{"--at", "27:mode=manual-infinity", "--at", "28:trigger", "--at", "31:cancel"}, 0,
+         "summary: the manual focus move ended at frame 39; it ran on through the cancel at frame 31; the lens at 200,",
+         "goal: not judged: a manual focus move goes where it is told, not to the sharpest position\n", 320, 320, ""},
+        {{"--at", "27:mode=manual-infinity", "--at", "28:trigger", "--at", "31:mode=manual"}, 0,
+         "summary: the manual focus move ended at frame 39; it ran on through the AF mode control at frame 31 "
+         "(mode=manual); the lens at 200,",
+         "goal: not judged: a manual focus move goes where it is told, not to the sharpest position\n", 320, 320, ""},
+        // An unlock that stops a single search is named as a lock is.
+        {{"--at", "6:af-unlock"}, 0, "summary: the search was ended by the AF unlock at frame 6 (af-unlock); the lens at ",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 0, 1023, ""},
+        {{"--at", "10:af-unlock"}, 0,
+         "summary: the search was ended by the AF unlock at frame 10 (af-unlock); the lens at ",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 0, 1023, ""},
+        // A run the library still reports under way at the last frame did not end, whatever
+        // control it ran through.
+        {{"--at", "2:mode=full-scan", "--at", "3:trigger", "--at", "40:af-lock", "--frames", "60"}, 1,
+         "summary: the full scan did not end within 60 frames (under way from frame 3); it ran on through the AF lock at "
+         "frame 40 (af-lock); the lens at ",
+         "goal: the full scan done at >= 98 % sharpness: missed (it did not end within 60 frames)\n", 0, 1023, ""},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -635,9 +673,11 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
             lo = std::min(lo, num(row, "lens_position"));
             hi = std::max(hi, num(row, "lens_position"));
         }
-        if (c.summary.find("full scan") != std::string::npos) {
+        if (c.summary.find("full scan done") != std::string::npos) {
             EXPECT_EQ(lo, 0);
             EXPECT_EQ(hi, 1023);
+        } else if (c.summary.find("full scan") != std::string::npos) {
+            EXPECT_EQ(lo, 0);  // where a full scan starts
         } else {
             EXPECT_GE(lo, 156);
             EXPECT_LE(hi, 867);
