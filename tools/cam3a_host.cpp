@@ -38,6 +38,7 @@
 #include "picture_file.h"
 #include "program_folder.h"
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -1365,9 +1366,14 @@ void unkeep(const Options& o, const Tuning& t) {
     }
 }
 
+// The exit of a run that printed its report: 1 when standard output or standard error did not
+// take it whole.
+int finish(int status) { return cam3a_output::check_reports("cam3a_host", true) ? status : 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    cam3a_output::hold_standard_streams();
     // A reader that stops early (cam3a_host | head) must not end the run before the scratch
     // tuning is removed.
     signal(SIGPIPE, SIG_IGN);
@@ -1382,11 +1388,11 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         print_help();
-        return 0;
+        return finish(0);
     }
     if (o.version) {
         std::printf("cam3a_host (camera3a) %s\n", CAM3A_VERSION);
-        return load_libraries(o) ? 1 : 0;
+        return finish(load_libraries(o) ? 1 : 0);
     }
     Scene scene;
     const cam3a_camera::Sensor sensor;
@@ -1445,6 +1451,8 @@ int main(int argc, char** argv) {
         failures += run_ae(o, scene, tuning, csv);
     }
     g_log.print_repeats(stdout);
+    // The report is the run's output as much as the CSV: one that a failed write lost fails the run.
+    if (!cam3a_output::check_reports("cam3a_host", false)) ++failures;
     // A run that failed to run leaves the user's file as it was; one that missed its goal ran
     // every frame, and its rows show how.
     if (failures) {
@@ -1453,5 +1461,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
-    return failures || missed ? 1 : 0;
+    return finish(failures || missed ? 1 : 0);
 }
