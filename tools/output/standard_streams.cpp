@@ -12,9 +12,11 @@ namespace {
 
 bool g_closed[3] = {false, false, false};
 bool g_said = false;
+int g_print_error = 0;  // of print_report
 
 std::string reason(int fd, int error) {
     if (g_closed[fd]) return "it is closed";
+    if (error == 0 && fd == STDOUT_FILENO) error = g_print_error;
     return error != 0 ? std::strerror(error) : "a write failed";
 }
 
@@ -32,6 +34,11 @@ void hold_standard_streams() {
         }
         g_closed[fd] = true;
     }
+}
+
+void print_report(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && g_print_error == 0) g_print_error = errno;
 }
 
 bool standard_stream_closed(int fd) { return fd >= 0 && fd < 3 && g_closed[fd]; }

@@ -20,6 +20,10 @@ void hold_standard_streams();
 // Whether the standard stream `fd` (0, 1 or 2) was closed when the program started.
 bool standard_stream_closed(int fd);
 
+// Writes text on standard output in one piece, keeping the reason of a write that fails for the
+// check below (a large piece goes past the stream's buffer, and its failure leaves none pending).
+void print_report(const std::string& text);
+
 // Whether what was written to the stream reached it: flushed, its error flag clear, and closed
 // when `close` (a write may fail only at the close). False with the errno of the failure in
 // *error, or 0 when a write failed earlier and its reason is gone.

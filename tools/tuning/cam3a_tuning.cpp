@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     text += "}\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    cam3a_output::print_report(text);
     if (!cam3a_output::check_reports("cam3a_tuning", false)) return 1;
     // The records as the libraries load them are dumped; those stored at another size are named.
     if (!sizes.empty()) {
