@@ -310,7 +310,8 @@ void print_help() {
     std::printf(
         "\n"
         "Exit status: 0 when every frame ran (and a focus run met its goal), 1 when something failed\n"
-        "or a focus run missed its goal, 2 for a wrong option.\n");
+        "(a report or CSV not written whole included) or a focus run missed its goal, 2 for a wrong\n"
+        "option.\n");
 }
 
 // The libraries' log lines, as --verbose chooses them.
