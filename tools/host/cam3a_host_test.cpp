@@ -1693,13 +1693,16 @@ TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
             EXPECT_EQ(left, std::vector<std::string>());
         }
     }
-    // --csv -: the rows on standard output, the report on standard error, which fails.
-    const std::string command = "cd " + shellWord(run) + " && exec " + shellWord(bin + "cam3a_host") +
-                                " --frames 3 --tuning " + shellWord(kt) + " --csv - > " + shellWord(out) +
-                                " 2> /dev/full";
-    const int status = std::system(command.c_str());
+    // --csv -: the rows on standard output, the report on standard error, which fails; and the
+    // rows' standard output closed.
+    const std::string csv_run = "cd " + shellWord(run) + " && exec " + shellWord(bin + "cam3a_host") +
+                                " --frames 3 --tuning " + shellWord(kt) + " --csv - ";
+    int status = std::system((csv_run + "> " + shellWord(out) + " 2> /dev/full").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_TRUE(is_csv(slurp(out), 3)) << slurp(out);
+    status = std::system((csv_run + ">&- 2> " + shellWord(err)).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(slurp(err), "cam3a_host: cannot write standard output: it is closed\n");
 }
 
 // A normal run of each camera (exposure, white balance, focus) on the demo's own tuning prints
