@@ -38,6 +38,7 @@
 #include "picture_file.h"
 #include "program_folder.h"
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -309,7 +310,8 @@ void print_help() {
     std::printf(
         "\n"
         "Exit status: 0 when every frame ran (and a focus run met its goal), 1 when something failed\n"
-        "or a focus run missed its goal, 2 for a wrong option.\n");
+        "(a report or CSV not written whole included) or a focus run missed its goal, 2 for a wrong\n"
+        "option.\n");
 }
 
 // The libraries' log lines, as --verbose chooses them.
@@ -1361,9 +1363,14 @@ void unkeep(const Options& o, const Tuning& t) {
     }
 }
 
+// The exit of a run that printed its report: 1 when standard output or standard error did not
+// take it whole.
+int finish(int status) { return cam3a_output::check_reports("cam3a_host", true) ? status : 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    cam3a_output::hold_standard_streams();
     // A reader that stops early (cam3a_host | head) must not end the run before the scratch
     // tuning is removed.
     signal(SIGPIPE, SIG_IGN);
@@ -1378,11 +1385,11 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         print_help();
-        return 0;
+        return finish(0);
     }
     if (o.version) {
         std::printf("cam3a_host (camera3a) %s\n", CAM3A_VERSION);
-        return load_libraries(o) ? 1 : 0;
+        return finish(load_libraries(o) ? 1 : 0);
     }
     Scene scene;
     const cam3a_camera::Sensor sensor;
@@ -1441,6 +1448,8 @@ int main(int argc, char** argv) {
         failures += run_ae(o, scene, tuning, csv);
     }
     g_log.print_repeats(stdout);
+    // The report is the run's output as much as the CSV: one that a failed write lost fails the run.
+    if (!cam3a_output::check_reports("cam3a_host", false)) ++failures;
     // A run that failed to run leaves the user's file as it was; one that missed its goal ran
     // every frame, and its rows show how.
     if (failures) {
@@ -1449,5 +1458,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
-    return failures || missed ? 1 : 0;
+    return finish(failures || missed ? 1 : 0);
 }

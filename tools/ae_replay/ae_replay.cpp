@@ -2,19 +2,22 @@
 //   ae_replay -log <log switch> -f <dump folder (item files in its bin/)> -d <record file>
 //             -db <database folder> [--s]
 // Writes its logs and the exposure-table CSV into the current folder, by the output rule of the
-// project's programs (tools/output/output_file.h). Exit 0 when the replay passed (a call passed,
-// none failed), 1 when it did not, 2 for a wrong command line, 3 when it could not be done: an
-// input it cannot read stops it before it writes anything, and an output file refused or not
-// written whole fails it, each with one line on standard error naming the file. SIGINT, SIGTERM
-// or SIGHUP leave nothing of the run they end.
+// project's programs (tools/output/output_file.h). The record holds no answer to compare a call's
+// with: exit 0 says that every call was replayed (its items loaded, the call made) and there was
+// one, not that the library answered as it did when recorded; the calls it refused are named in a
+// line of the report. 1 when a call could not be replayed or none was, 2 for a wrong command
+// line, 3 when it could not be done: an input it cannot read stops it before it writes anything,
+// and an output file refused or not written whole, or a report that standard output or standard
+// error did not take whole, fails it, each with one line on standard error naming the file or
+// stream. SIGINT, SIGTERM or SIGHUP leave nothing of the run they end.
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -28,28 +31,31 @@ const char kUsage[] =
     "Replays an auto-exposure API dump (the item files in DUMP_FOLDER/bin, the calls in RECORD_FILE)\n"
     "into the library with the databases of DATABASE_FOLDER; SWITCH is the library's log switch\n"
     "(0 off). Writes its test log and the exposure-table CSV into the current folder; --s prints less.\n"
-    "Exit 0 when the replay passed, 1 when a call failed or none passed, 3 when it could not be done.\n";
+    "Exit 0 when every call was replayed (the record holds no answer to compare; the calls the library\n"
+    "refused are named), 1 when a call could not be replayed or none was, 3 when it could not be done.\n";
 
-// The replay reads the value after an option's last occurrence.
-bool has_value(int argc, char** argv, const char* option) {
-    const int32_t at = find_string_arg(argc, argv, option);
-    return at >= 0 && at + 1 < argc;
-}
+// The program's options. The replay reads the value after an option's last occurrence; each
+// occurrence is checked.
+const replay_option kOptions[] = {{"-log", kReplayRequired}, {"-f", kReplayRequired}, {"-d", kReplayRequired},
+                                  {"-db", kReplayRequired},  {"--s", kReplayFlag},    {"--help", kReplayFlag},
+                                  {"-h", kReplayFlag}};
+
+// The exit of a run that printed its report: 3 when standard output or standard error did not
+// take it whole.
+int finish(int status) { return cam3a_output::check_reports("ae_replay", true) ? status : kExitCannotRun; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    cam3a_output::hold_standard_streams();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return finish(kExitPassed);
         }
     }
-    for (const char* option : {"-log", "-f", "-d", "-db"}) {
-        if (!has_value(argc, argv, option)) {
-            std::fprintf(stderr, "ae_replay: %s needs a value\n%s", option, kUsage);
-            return kExitUsage;
-        }
+    if (!replay_options_valid("ae_replay", kUsage, argc, argv, kOptions, sizeof kOptions / sizeof kOptions[0])) {
+        return kExitUsage;
     }
     const auto value = [&](const char* option) { return std::string(argv[find_string_arg(argc, argv, option) + 1]); };
     const std::string record = value("-d"), items = value("-f") + "/bin", db = value("-db");
@@ -75,7 +81,7 @@ int main(int argc, char** argv) {
     if (outcome.passed == 0 || outcome.passed < outcome.total) {
         std::fprintf(stderr, "ae_replay: the replay did not pass: %d of %d calls passed\n", outcome.passed,
                      outcome.total);
-        return kExitFailed;
+        return finish(kExitFailed);
     }
-    return kExitPassed;
+    return finish(kExitPassed);
 }

@@ -43,6 +43,7 @@ struct Call {
 
 std::vector<Call> g_calls;
 std::function<void(const Call&)> g_during;
+std::function<bool(const Call&)> g_refuses;  // the calls the library answers 0; none when unset
 int32_t g_ev_max = 0;  // the exposure table the parameter query reports
 int32_t g_ev_min = 0;
 std::map<int32_t, ae_exp_entry> g_exposures;  // by EV; others answer zeros
@@ -70,6 +71,9 @@ void record(const char* fn, uint32_t id, const void* in, const void* out, bool s
     g_calls.push_back(c);
 }
 
+// The library's answer to the call just recorded: 1 taken, 0 refused.
+int answer() { return g_refuses && g_refuses(g_calls.back()) ? 0 : 1; }
+
 template <typename T>
 T word(const void* data, size_t offset) {
     T v;
@@ -81,7 +85,7 @@ T word(const void* data, size_t offset) {
 
 extern "C" int ae_algo_init(uint32_t, const ae_algo_item_group* input, uint32_t) {
     record("init", 0, input, nullptr);
-    return 1;
+    return answer();
 }
 
 extern "C" int ae_algo_main(uint32_t, const ae_algo_item_group* input, uint32_t, const ae_algo_item_group* output,
@@ -92,7 +96,7 @@ extern "C" int ae_algo_main(uint32_t, const ae_algo_item_group* input, uint32_t,
             static_cast<ae_exp_setting_info*>(item.data)->entry[AE_EXP_IDX_NE].exp.ev = 777;
         }
     }
-    return 1;
+    return answer();
 }
 
 extern "C" int ae_algo_ctrl(uint32_t ctrl_id, uint32_t, const void* input, uint32_t, void* output, uint32_t) {
@@ -109,7 +113,7 @@ extern "C" int ae_algo_ctrl(uint32_t ctrl_id, uint32_t, const void* input, uint3
         void* data = word<void*>(item.data, 8);
         if (data) memset(data, 0xA5, word<uint32_t>(item.data, 0));
     }
-    return 1;
+    return answer();
 }
 
 extern "C" int ae_algo_ext(uint32_t ext_id, uint32_t, const void* input, uint32_t, void* output, uint32_t) {
@@ -129,7 +133,7 @@ extern "C" int ae_algo_ext(uint32_t ext_id, uint32_t, const void* input, uint32_
             e->entry[AE_EXP_IDX_NE].exp.ev = ev;
         }
     }
-    return 1;
+    return answer();
 }
 
 extern "C" void ae_algo_reset(uint32_t) { record("reset", 0, nullptr, nullptr); }
@@ -174,6 +178,7 @@ protected:
         ASSERT_EQ(chdir(run_.c_str()), 0);
         g_calls.clear();
         g_during = nullptr;
+        g_refuses = nullptr;
     }
     void TearDown() override { EXPECT_EQ(chdir(old_cwd_), 0); }
 
@@ -342,6 +347,50 @@ TEST_F(ReplayTest, ProgramRefusesAnInputItCannotRead) {
     }
 }
 
+// Every option of the program is refused without its value, with an empty one or with another
+// option in its place (a value forgotten), wherever it stands, and when it is missing: exit 2 with
+// the option named and the usage on standard error, before anything is read or written.
+TEST_F(ReplayTest, ProgramRefusesAnOptionWithoutItsValue) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    ASSERT_TRUE(writeFile(record_, ""));
+    const std::vector<std::string> good = {"-log", "0", "-f", dump_, "-d", record_, "-db", db_};
+    std::vector<std::pair<std::vector<std::string>, std::string>> cases;  // arguments, the line
+    for (size_t at = 0; at < good.size(); at += 2) {
+        const std::string& option = good[at];
+        std::vector<std::string> args = good;
+        args.push_back(option);  // again at the end, without a value
+        cases.push_back({args, option + " needs a value"});
+        args = good;
+        args[at + 1] = "";
+        cases.push_back({args, option + " needs a value, not an empty text"});
+        args = good;
+        args[at + 1] = "--s";
+        cases.push_back({args, option + " needs a value, not the option '--s'"});
+        args = good;
+        args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(at) + 2);
+        cases.push_back({args, option + " needs a value"});
+        args = good;
+        args.insert(args.begin(), {option, ""});  // the last occurrence is good, the first is not
+        cases.push_back({args, option + " needs a value, not an empty text"});
+    }
+    for (const auto& [args, line] : cases) {
+        SCOPED_TRACE(line);
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, args, dir_.file("out.txt"), dir_.file("err.txt"));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("ae_replay: " + line + "\nusage: ae_replay -log SWITCH", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
+    }
+    // The good line runs.
+    EXPECT_EQ(cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, good, dir_.file("out.txt"), dir_.file("err.txt")).status,
+              1);
+    EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
+}
+
 // The program's run on the record file in folder, with `before` ahead of it in the shell: its
 // exit status, and its standard error in err.
 int runProgram(const std::string& folder, const std::string& before, const std::string& dump,
@@ -368,8 +417,9 @@ std::vector<std::string> outputNames(const char* prefix, const char* suffix, int
     return names;
 }
 
-// The exit status says whether the replay passed: 0 when a call passed and none failed, 1
-// otherwise with one line on standard error; the four files are written either way.
+// The exit status says whether the replay passed: 0 when a call passed (was replayed) and none
+// failed, 1 otherwise with one line on standard error; the four files are written either way.
+// Calls the library refused (here: before a platform was chosen) pass, and are named.
 TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
@@ -378,16 +428,20 @@ TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
     const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}});
     const std::string fails = "2,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_9.bin,sn0,0,0,4,";  // no such file
     const std::string skipped = "3,7,ae_algo_none,5,NAME,0,";
+    const std::string refused_main = "4,7,ae_algo_main,2,NAME,0,", refused_ctrl = "5,7,ae_algo_ctrl,3,NAME,6,";
     const struct {
         std::vector<std::string> lines;
         int exit;
         std::string err;
+        std::string refused;  // the line on standard output naming the refused calls; "": none
     } cases[] = {
-        {{passes}, 0, ""},
-        {{passes, skipped}, 0, ""},
-        {{passes, fails}, 1, "ae_replay: the replay did not pass: 1 of 2 calls passed\n"},
-        {{fails}, 1, "ae_replay: the replay did not pass: 0 of 1 calls passed\n"},
-        {{skipped}, 1, "ae_replay: the replay did not pass: 0 of 0 calls passed\n"},
+        {{passes}, 0, "", ""},
+        {{passes, skipped}, 0, "", ""},
+        {{passes, fails}, 1, "ae_replay: the replay did not pass: 1 of 2 calls passed\n", ""},
+        {{fails}, 1, "ae_replay: the replay did not pass: 0 of 1 calls passed\n", ""},
+        {{skipped}, 1, "ae_replay: the replay did not pass: 0 of 0 calls passed\n", ""},
+        {{refused_main, refused_ctrl}, 0, "",
+         "The library refused 2 of the 2 calls replayed: #4 ae_algo_main, #5 ae_algo_ctrl\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.back());
@@ -398,6 +452,11 @@ TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
         EXPECT_EQ(runProgram(run_, "", dump_, record_, db_, dir_.file("err.txt")), c.exit);
         EXPECT_EQ(readFile(dir_.file("err.txt")), c.err);
         EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
+        const std::string out = readFile(dir_.file("err.txt.out"));
+        EXPECT_NE(out.find(c.refused.empty() ? "'total Test api'" : c.refused), std::string::npos) << out;
+        if (c.refused.empty()) {
+            EXPECT_EQ(out.find("The library refused"), std::string::npos) << out;
+        }
     }
 }
 
@@ -615,6 +674,53 @@ TEST_F(ReplayTest, SweepWritesOneRowPerStepWithKeptInputs) {
               "160, 15, 50, 0, 0, 0, 0, 0, 0.000\n"
               "150, 15, 50, 0, 0, 0, 0, 0, 0.000\n");
     EXPECT_NE(output("test_log_").find(counts(2, 2)), std::string::npos);
+}
+
+// The record holds no answer to compare the library's with: a call it refused (answered 0) is
+// replayed and counted as passed, and a line before the summary names each such call by its
+// sequence number and export, in the test log and on standard output also when silent. The
+// sweep's own queries are not the record's calls and are not named. A list too long for its line
+// names the first calls and counts the rest.
+TEST_F(ReplayTest, CallsTheLibraryRefusedAreNamed) {
+    const std::string init = line(1, "ae_algo_init", 1, 0, {{0, le32(1)}});
+    const std::string main = line(2, "ae_algo_main", 2, 0, {{3, le32(9)}});
+    const std::string ctrl = "3,7,ae_algo_ctrl,3,NAME,6,";
+    const std::string ext = "4,7,ae_algo_ext,4,NAME,2,";
+    const std::string skipped = "5,7,ae_algo_other,5,NAME,0,";
+    g_refuses = [](const Call& c) { return c.fn == "main" || c.fn == "ctrl" || c.fn == "ext"; };
+    ASSERT_EQ(replay({init, main, ctrl, ext, skipped}, {"--s"}), 0);
+    const std::string named = "The library refused 3 of the 4 calls replayed: #2 ae_algo_main, #3 ae_algo_ctrl, "
+                              "#4 ae_algo_ext\n{ 'test data':r'" + record_ + "'";
+    const std::string log = output("test_log_");
+    EXPECT_NE(log.find("Test #4 ae_algo_ext OK.\nTest #5 ae_algo_other skip, unknown test ID\n" + named),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(counts(4, 4)), std::string::npos) << log;
+    EXPECT_EQ(stdout_.rfind(named, 0), 0u) << stdout_;
+
+    // None refused: no such line.
+    g_refuses = nullptr;
+    ASSERT_EQ(replay({init, main}), 0);
+    EXPECT_EQ(output("test_log_").find("refused"), std::string::npos);
+
+    // Three hundred refused calls of long export names.
+    const std::string name = "ae_algo_ctrl_" + std::string(80, 'x');
+    std::vector<std::string> lines;
+    for (int seq = 1; seq <= 300; ++seq) lines.push_back(std::to_string(seq) + ",7," + name + ",3,NAME,6,");
+    g_refuses = [](const Call&) { return true; };
+    ASSERT_EQ(replay(lines), 0);
+    const std::string text = output("test_log_");
+    const size_t at = text.find("The library refused 300 of the 300 calls replayed: #1 " + name + ", #2 " + name);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string refused = text.substr(at, text.find('\n', at) - at);
+    const size_t listed = static_cast<size_t>(std::count(refused.begin(), refused.end(), '#'));
+    EXPECT_GT(listed, 10u);
+    EXPECT_LT(refused.size(), 2047u);
+    EXPECT_NE(refused.find("#" + std::to_string(listed) + " " + name + ", and " + std::to_string(300 - listed) +
+                           " more"),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(refused.back(), 'e');  // "... more", whole
 }
 
 // A call kind outside 1..4 is reported and neither replayed nor counted.

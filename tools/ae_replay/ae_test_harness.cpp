@@ -26,6 +26,7 @@
 #include "merrow.h"
 #include "output_file.h"
 #include "share_log.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -563,36 +564,51 @@ void remember_run_time(ae_test_context* c, const replay_group& in) {
     }
 }
 
-// One recorded call into the library.
-void replay_call(ae_test_context* c, uint32_t sensor_id, int32_t kind, uint32_t id, const char* name,
-                 replay_group* in, replay_group* out) {
+// One recorded call into the library: its answer, 1 taken, 0 refused.
+int replay_call(ae_test_context* c, uint32_t sensor_id, int32_t kind, uint32_t id, const char* name,
+                replay_group* in, replay_group* out) {
     const uint32_t group_size = sizeof(ae_algo_item_group);
     ae_algo_item_group* out_group = group_or_null(*out) ? &out->group : nullptr;
+    int answer = 1;
     switch (kind) {
-        case kKindInit: ae_algo_init(sensor_id, &in->group, group_size); break;
+        case kKindInit: answer = ae_algo_init(sensor_id, &in->group, group_size); break;
         case kKindMain:
             ae_test_log(c, c->debug_log, 1, "\n");
             ae_test_log_exp(c, *out, name, "in");
-            ae_algo_main(sensor_id, &in->group, group_size, &out->group, group_size);
+            answer = ae_algo_main(sensor_id, &in->group, group_size, &out->group, group_size);
             ae_test_log_exp(c, *out, name, "out");
             break;
         case kKindCtrl:
             ae_test_log_ctrl(c, id, *out, name, "in");
-            ae_algo_ctrl(id, sensor_id, group_or_null(*in), group_size_or_zero(*in), out_group,
-                         group_size_or_zero(*out));
+            answer = ae_algo_ctrl(id, sensor_id, group_or_null(*in), group_size_or_zero(*in), out_group,
+                                  group_size_or_zero(*out));
             if (c->platform == kPlatformV7S && id == AE_ALGO_CTRL_SET_RUN_TIME_INFO) remember_run_time(c, *in);
             ae_test_log_ctrl(c, id, *out, name, "out");
             break;
         case kKindExt:
             if (id != AE_EXT_CTRL_SET_PLATFORM) {
-                ae_algo_ext(id, sensor_id, group_or_null(*in), group_size_or_zero(*in), out_group,
-                            group_size_or_zero(*out));
+                answer = ae_algo_ext(id, sensor_id, group_or_null(*in), group_size_or_zero(*in), out_group,
+                                     group_size_or_zero(*out));
             } else {
-                ae_algo_ext(id, sensor_id, in->count > 0 ? &in->items[0] : nullptr, sizeof(ae_algo_item), nullptr, 0);
+                answer = ae_algo_ext(id, sensor_id, in->count > 0 ? &in->items[0] : nullptr, sizeof(ae_algo_item),
+                                     nullptr, 0);
             }
             break;
         default: break;
     }
+    return answer;
+}
+
+// Notes a call the library refused, named in its list while the list has room.
+void note_refused(ae_test_context* c, long seq, const char* name) {
+    ++c->refused;
+    if (c->refused_named < c->refused - 1) return;  // the list is full: the rest are counted
+    char entry[AE_TEST_REFUSED_SIZE];
+    const int n = snprintf(entry, sizeof entry, "%s#%ld %s", c->refused > 1 ? ", " : "", seq, name);
+    const size_t used = strlen(c->refused_calls);
+    if (n < 0 || used + static_cast<size_t>(n) >= sizeof c->refused_calls) return;
+    memcpy(c->refused_calls + used, entry, static_cast<size_t>(n) + 1);
+    ++c->refused_named;
 }
 
 // EV of an exposure from its parts, x1000, to the nearest integer (halves away from zero); 0
@@ -697,7 +713,11 @@ void close_outputs(ae_test_context* c) {
     std::vector<cam3a_output::OutputFile*> files;
     for (cam3a_output::OutputFile& f : c->outputs->files) files.push_back(&f);
     std::string why;
-    if (!cam3a_output::commit_together(files, &why)) output_failed(c, why);
+    bool written = true;
+    for (cam3a_output::OutputFile* f : files) written = written && f->finish(&why);
+    // What the run printed is part of its report: lost to a failed write, no file is put in place.
+    written = written && cam3a_output::reports_written(false, &why);
+    if (!written || !cam3a_output::commit_together(files, &why)) output_failed(c, why);
     delete c->outputs;
     c->outputs = nullptr;
 }
@@ -872,6 +892,9 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
         return -1;
     }
     const clock_t start = clock();
+    c->refused = 0;
+    c->refused_named = 0;
+    c->refused_calls[0] = '\0';
     int32_t total = 0;
     int32_t passed = 0;
     uint8_t* file = nullptr;  // the item file of the group being loaded, grown to the largest
@@ -906,7 +929,7 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
         const bool loaded = load_group(c, kind, id, false, &in, &file, &capacity) == 0 &&
                             load_group(c, kind, id, true, &out, &file, &capacity) == 0;
         if (loaded) {
-            replay_call(c, sensor_id, kind, id, name, &in, &out);
+            if (replay_call(c, sensor_id, kind, id, name, &in, &out) == 0) note_refused(c, seq, name);
             ae_test_log(c, c->test_log, 1, "Test #%ld %s OK.\n", seq, name);
             ++passed;
         } else {
@@ -924,6 +947,17 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
 
     c->total = total;
     c->passed = passed;
+    // Passed says replayed: the record holds no answer to compare the library's with, so its
+    // refusals are named here (a recording may hold calls refused when they were made).
+    if (c->refused > 0) {
+        ae_test_log(c, c->test_log, 0, "The library refused %d of the %d calls replayed: %s", c->refused, total,
+                    c->refused_calls);
+        // The first always fits: a record line is shorter than the list's room.
+        if (c->refused_named < c->refused) {
+            ae_test_log(c, c->test_log, 0, ", and %d more", c->refused - c->refused_named);
+        }
+        ae_test_log(c, c->test_log, 0, "\n");
+    }
     const long elapsed_ms = static_cast<long>((clock() - start) * 1000.0 / CLOCKS_PER_SEC);
     ae_test_log(c, c->test_log, 0,
                 "{ 'test data':r'%s', 'time':%d, 'total Test api':%d, 'pass':%d, 'fail':%d, 'skip':%d , "
@@ -955,6 +989,7 @@ int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
     if (outcome) {
         outcome->total = c->total;
         outcome->passed = c->passed;
+        outcome->refused = c->refused;
         memcpy(outcome->output_error, c->output_error, sizeof outcome->output_error);
     }
     ae_test_free(&c);

@@ -19,6 +19,7 @@
 #define AE_TEST_TEXT_SIZE 2048
 #define AE_TEST_DEVICE_INFO_SIZE 84
 #define AE_TEST_GAIN_TABLE_SIZE 4100
+#define AE_TEST_REFUSED_SIZE 1536
 
 struct ae_test_context {
     FILE* main_log;   // the library's own log lines during the replay
@@ -55,6 +56,11 @@ struct ae_test_context {
     struct ae_test_outputs* outputs;
     int32_t total;   // calls replayed by the last run
     int32_t passed;  // of them, passed
+    // The calls the library refused (answered 0), "#<seq> <export>" each, as many as the text
+    // holds; the replay counts them as passed, as it has no answer to compare theirs with.
+    int32_t refused;
+    int32_t refused_named;
+    char refused_calls[AE_TEST_REFUSED_SIZE];
 };
 
 // Allocates a zeroed context into *context. The first live context is the one the library's
@@ -73,12 +79,13 @@ int ae_test_free(ae_test_context** context);
 int ae_test_parse_args(ae_test_context* context, uint32_t sensor_id, int32_t argc, char** argv);
 
 // Replays the record file, sweeps the exposure table, resets the instance and writes the
-// summary. 0, or -1 when the record file cannot be opened.
+// summary, after a line naming the calls the library refused when it refused any. 0, or -1 when
+// the record file cannot be opened.
 int ae_test_run(ae_test_context* context, uint32_t sensor_id);
 
 // Frees the text buffers and the pair blocks and puts the output files in place, only when all
-// four were written whole: a write, flush or close that failed is named in output_error and
-// leaves none of them.
+// four were written whole and so was what the run printed on standard output and standard error:
+// a write, flush or close that failed is named in output_error and leaves none of them.
 void ae_test_destroy(ae_test_context* context);
 
 // Formats a line into the context's text buffer, writes it to file (when given) and prints it
@@ -105,8 +112,9 @@ int ae_test_is_dump_name(const char* name);
 
 // What a run of the program came to, for its exit status.
 struct ae_replay_outcome {
-    int32_t total;   // calls replayed
-    int32_t passed;  // of them, passed
+    int32_t total;    // calls replayed
+    int32_t passed;   // of them, passed
+    int32_t refused;  // of them, refused by the library
     char output_error[AE_TEST_ERROR_SIZE];  // as the context's; empty when every file was written
 };
 

@@ -43,3 +43,37 @@ bool replay_input_readable(const char* program, const char* what, const char* pa
     fprintf(stderr, "%s: cannot read %s %s: %s\n", program, what, path, reason);
     return false;
 }
+
+bool replay_options_valid(const char* program, const char* usage, int32_t argc, char** argv,
+                          const replay_option* options, int32_t count) {
+    const auto find = [&](const char* text) -> const replay_option* {
+        for (int32_t k = 0; text != nullptr && k < count; ++k) {
+            if (strcmp(text, options[k].name) == 0) return &options[k];
+        }
+        return nullptr;
+    };
+    // In the order given, so that the line names the first fault on the command line.
+    for (int32_t i = 1; i < argc; ++i) {
+        const replay_option* o = find(argv[i]);
+        if (o == nullptr || o->kind == kReplayFlag) continue;
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (value == nullptr) {
+            fprintf(stderr, "%s: %s needs a value\n%s", program, o->name, usage);
+        } else if (value[0] == '\0') {
+            fprintf(stderr, "%s: %s needs a value, not an empty text\n%s", program, o->name, usage);
+        } else if (find(value) != nullptr) {
+            fprintf(stderr, "%s: %s needs a value, not the option '%s'\n%s", program, o->name, value, usage);
+        } else {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        if (options[k].kind == kReplayRequired && find_string_arg(argc, argv, options[k].name) < 0) {
+            fprintf(stderr, "%s: %s needs a value\n%s", program, options[k].name, usage);
+            return false;
+        }
+    }
+    return true;
+}

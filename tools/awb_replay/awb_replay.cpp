@@ -6,8 +6,9 @@
 // the harness does not replay), 1 when it did not (a list without a record included), 2 for a
 // wrong command line, 3 when it could not be done: an input it cannot read stops it before it
 // writes anything, and logs that cannot be created or written whole, or whose names the rule
-// refuses, fail it; each with one line on standard error naming the file or folder. SIGINT,
-// SIGTERM or SIGHUP leave nothing of the run they end.
+// refuses, or a report that standard output or standard error did not take whole, fail it; each
+// with one line on standard error naming the file, folder or stream. SIGINT, SIGTERM or SIGHUP
+// leave nothing of the run they end.
 //
 // The harness creates its logs in the process's current folder and keeps its write errors to
 // itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the
@@ -29,6 +30,7 @@
 #include "ae_text_args.h"
 #include "output_file.h"
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 #include "tindle.h"
 
 namespace {
@@ -48,11 +50,21 @@ const char kMainLogPrefix[] = "main_log_";
 // recording holds them (the instance's end, the version query).
 const char* const kNotReplayed[] = {"AWB_ALGO_CTRL_UNKNOWN", "tindle_GetModuleVersionString", "awb_algo_destroy"};
 
-// The value of an option, or null when it or its value is missing.
+const char kUsage[] = "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n";
+
+// The program's options; each occurrence of one is checked, and the last one's value is taken.
+const replay_option kOptions[] = {
+    {"-log", kReplayRequired}, {"-f", kReplayRequired}, {"-d", kReplayRequired}, {"-db", kReplayValued}};
+
+// The value of an option, or null when it is not given.
 const char* option(int argc, char** argv, const char* name) {
     const int32_t at = find_string_arg(argc, argv, name);
     return at >= 0 && at + 1 < argc ? argv[at + 1] : nullptr;
 }
+
+// The exit of a run that printed its report: 3 when standard output or standard error did not
+// take it whole.
+int finish(int status) { return cam3a_output::check_reports("awb_replay", true) ? status : kExitCannotRun; }
 
 // Copies text into an array of the harness's records; false when it does not fit.
 template <size_t N>
@@ -199,14 +211,14 @@ std::string named(int folder, const char* prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cam3a_output::hold_standard_streams();
+    if (!replay_options_valid("awb_replay", kUsage, argc, argv, kOptions, sizeof kOptions / sizeof kOptions[0])) {
+        return kExitUsage;
+    }
     const char* log = option(argc, argv, "-log");
     const char* folder = option(argc, argv, "-f");
     const char* list = option(argc, argv, "-d");
     const char* db = option(argc, argv, "-db");
-    if (!log || !folder || !list) {
-        fprintf(stderr, "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
-        return kExitUsage;
-    }
     const std::string map = db ? std::string(db) + "/ParameterDB.db" : std::string();
     const std::string param = db ? std::string(db) + "/awb/ParameterDB_awb.db" : std::string();
     if (!replay_input_readable("awb_replay", "the csv list", list, false) ||
@@ -305,6 +317,8 @@ int main(int argc, char** argv) {
         else if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) trouble = main_log.c_str();
         if (trouble) fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", trouble);
     }
+    // What the run printed is part of its report: lost to a failed write, no log is written out.
+    if (!trouble && !cam3a_output::check_reports("awb_replay", false)) trouble = "";
     // Written out under the rule, both or neither.
     if (!trouble) {
         cam3a_output::OutputFile test_out, main_out;
@@ -331,7 +345,7 @@ int main(int argc, char** argv) {
                 "awb_replay: the replay did not pass: %d of %d calls passed, %d failed, %d erred, %d ended unknown "
                 "(%d of them not replayed by design)\n",
                 results.pass, results.total, results.fail, results.error, results.unknown, results.not_replayed);
-        return kExitFailed;
+        return finish(kExitFailed);
     }
-    return kExitPassed;
+    return finish(kExitPassed);
 }

@@ -128,6 +128,51 @@ TEST_F(AwbReplayProgram, ExitStatusSaysWhetherTheReplayPassed) {
     }
 }
 
+// Every option of the program is refused without its value, with an empty one or with another
+// option in its place (a value forgotten), wherever it stands, and a required one when it is
+// missing: exit 2 with the option named and the usage on standard error, before anything is read
+// or written. -db may be left out, with its value.
+TEST_F(AwbReplayProgram, RefusesAnOptionWithoutItsValue) {
+    ASSERT_TRUE(writeFile(list_, kModeSingle));
+    const std::string db = dir_.file("db");
+    const std::vector<std::string> good = {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db};
+    std::vector<std::pair<std::vector<std::string>, std::string>> cases;  // arguments, the line
+    for (size_t at = 0; at < good.size(); at += 2) {
+        const std::string& option = good[at];
+        std::vector<std::string> args = good;
+        args.push_back(option);  // again at the end, without a value
+        cases.push_back({args, option + " needs a value"});
+        args = good;
+        args[at + 1] = "";
+        cases.push_back({args, option + " needs a value, not an empty text"});
+        args = good;
+        args[at + 1] = "-log";
+        cases.push_back({args, option + " needs a value, not the option '-log'"});
+        args = good;
+        args.insert(args.begin(), {option, ""});  // the last occurrence is good, the first is not
+        cases.push_back({args, option + " needs a value, not an empty text"});
+        if (option == "-db") continue;
+        args = good;
+        args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(at) + 2);
+        cases.push_back({args, option + " needs a value"});
+    }
+    for (const auto& [args, line] : cases) {
+        SCOPED_TRACE(line);
+        const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay, args, dir_.file("out.txt"),
+                                                    dir_.file("err.txt"), run_);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_EQ(readFile(dir_.file("err.txt")),
+                  "awb_replay: " + line +
+                      "\nusage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
+        EXPECT_EQ(readFile(dir_.file("out.txt")), "");
+        EXPECT_TRUE(listFolder(run_).empty());
+    }
+    // Without -db, the good line runs.
+    EXPECT_EQ(replay(kModeSingle, run_), 0) << err_;
+}
+
 // A list without a record has no summary: one line says so, exit 1, and no log is written.
 TEST_F(AwbReplayProgram, ListWithoutARecordFails) {
     for (const std::string list : {"", "cam,0,tid,1"}) {

@@ -1651,6 +1651,100 @@ TEST(ReplayTools, PrintUsage) {
     EXPECT_EQ(bare.err.rfind("ae_replay: -log needs a value\nusage: ae_replay", 0), 0u) << bare.err;
 }
 
+// Every program's report on standard output is part of its output: standard output on a full
+// device, closed (`>&-`) or cut by a file-size limit fails the run, exit 1 for the host and the
+// tuning dump and 3 for the replays, with one line on standard error, and no file of the run is
+// put in place (the host's CSV, the replays' logs). The same runs with standard output on a file
+// pass. The host's report under --csv - goes to standard error, which is then checked as well.
+TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the programs";
+#endif
+    ScratchDir dir;
+    const std::string kt = dir.file("kt"), run = dir.file("run with blank"), out = dir.file("out"),
+                      err = dir.file("err");
+    const HostRun kept = run_host(dir, {"--frames", "1", "--keep-tuning", kt});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    if (kept.out.find("comes with the test suite") != std::string::npos) GTEST_SKIP() << "no demo tuning";
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    // A replay of each library that passes: one call it takes.
+    mkdir(run.c_str(), 0755);
+    for (const char* folder : {"dump", "dump/bin", "db", "db/ae", "data"}) mkdir(dir.file(folder).c_str(), 0755);
+    std::ofstream(dir.file("db/ParameterDB.db")) << "";
+    std::ofstream(dir.file("db/ae/ParameterDB_ae.db")) << "";
+    const uint32_t platform = 1;
+    std::ofstream(dir.file("dump/bin/aed_1_4_0_in_1.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&platform), sizeof platform);
+    std::ofstream(dir.file("record_ab.csv")) << "1,7,ae_algo_ext,4,NAME,0,in,1,aed_1_4_0_in_1.bin,sn0,0,0,4,\n";
+    std::ofstream(dir.file("list_cd.csv"))
+        << "cam,0,tid,1,dp,1,frm,0,api_AWB_ALGO_CTRL_SET_MODE,1001,state,1,log,in0,1,1,1,\n";
+    using cam3a_test::shellWord;
+    const std::string bin = cam3a_demo::program_folder() + "/";
+    const struct {
+        const char* what;
+        std::string command;  // run in the run folder
+        int exit;             // when the report is lost
+        const char* program;
+        size_t files;  // what a run that passes leaves in the run folder
+    } programs[] = {
+        {"exposure run", shellWord(bin + "cam3a_host") + " --frames 30 --tuning " + shellWord(kt) + " --csv run.csv",
+         1, "cam3a_host", 1},
+        {"focus run", shellWord(bin + "cam3a_host") + " --af --tuning " + shellWord(kt) + " --csv run.csv", 1,
+         "cam3a_host", 1},
+        {"tuning dump", shellWord(bin + "cam3a_tuning") + " dump " + shellWord(kt), 1, "cam3a_tuning", 0},
+        {"exposure replay",
+         shellWord(bin + "ae_replay") + " -log 0 -f " + shellWord(dir.file("dump")) + " -d " +
+             shellWord(dir.file("record_ab.csv")) + " -db " + shellWord(dir.file("db")),
+         3, "ae_replay", 4},
+        {"white-balance replay",
+         shellWord(bin + "awb_replay") + " -log 0 -f " + shellWord(dir.file("data")) + " -d " +
+             shellWord(dir.file("list_cd.csv")),
+         3, "awb_replay", 2},
+    };
+    const struct {
+        const char* what;
+        std::string before, redirect;  // ahead of the program in the shell, and its standard output
+        const char* why;               // "": the run passes
+        bool large;                    // only for reports larger than the limit's 512 bytes
+    } outputs[] = {
+        {"a file", "", "> " + shellWord(out), "", false},
+        {"a full device", "", "> /dev/full", "No space left on device", false},
+        {"closed", "", ">&-", "it is closed", false},
+        {"a file-size limit", "trap '' XFSZ; ulimit -f 1; ", "> " + shellWord(out), "File too large", true},
+    };
+    for (const auto& p : programs) {
+        for (const auto& o : outputs) {
+            // The replays' logs are larger than the limit too, and fail first.
+            if (o.large && p.exit == 3) continue;
+            SCOPED_TRACE(std::string(p.what) + ", standard output " + o.what);
+            const std::string command = "cd " + shellWord(run) + " && " + o.before + "exec " + p.command + " " +
+                                        o.redirect + " 2> " + shellWord(err);
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            const std::vector<std::string> left = cam3a_test::listFolder(run);
+            for (const std::string& name : left) unlink((run + "/" + name).c_str());
+            if (o.why[0] == '\0') {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(err);
+                EXPECT_EQ(left.size(), p.files);
+                continue;
+            }
+            EXPECT_EQ(WEXITSTATUS(status), p.exit);
+            EXPECT_EQ(slurp(err), std::string(p.program) + ": cannot write standard output: " + o.why + "\n");
+            EXPECT_EQ(left, std::vector<std::string>());
+        }
+    }
+    // --csv -: the rows on standard output, the report on standard error, which fails; and the
+    // rows' standard output closed.
+    const std::string csv_run = "cd " + shellWord(run) + " && exec " + shellWord(bin + "cam3a_host") +
+                                " --frames 3 --tuning " + shellWord(kt) + " --csv - ";
+    int status = std::system((csv_run + "> " + shellWord(out) + " 2> /dev/full").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(is_csv(slurp(out), 3)) << slurp(out);
+    status = std::system((csv_run + ">&- 2> " + shellWord(err)).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(slurp(err), "cam3a_host: cannot write standard output: it is closed\n");
+}
+
 // A normal run of each camera (exposure, white balance, focus) on the demo's own tuning prints
 // nothing of any library: the host names every database to the library that reads it.
 TEST(DemoHost, NormalRunsPrintNoLibraryLine) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "standard_streams.h"
 
 namespace cam3a_demo {
 
@@ -26,6 +27,10 @@ public:
     // Opens the output; false with a message in *why.
     bool open(const std::string& path, const std::vector<cam3a_output::RunInput>& inputs, std::string* why) {
         if (path != "-") return file_.open(path, inputs, why);
+        if (cam3a_output::standard_stream_closed(STDOUT_FILENO)) {
+            *why = "cannot write standard output: it is closed";
+            return false;
+        }
         // The CSV takes the program's standard output; everything printed from here on goes to
         // standard error.
         const int fd = dup(STDOUT_FILENO);
@@ -44,12 +49,11 @@ public:
     // The run completed: the rows are written out. False with a message in *why.
     bool commit(std::string* why) {
         if (!stdout_) return file_.commit(why);
-        const bool written = std::fflush(stdout_) == 0 && !std::ferror(stdout_);
-        const int write_error = errno;
-        const bool closed = std::fclose(stdout_) == 0;
+        int error = 0;
+        const bool written = cam3a_output::stream_written(stdout_, true, &error);
         stdout_ = nullptr;
-        if (written && closed) return true;
-        *why = std::string("cannot write standard output: ") + std::strerror(written ? errno : write_error);
+        if (written) return true;
+        *why = std::string("cannot write standard output: ") + (error ? std::strerror(error) : "a write failed");
         return false;
     }
 

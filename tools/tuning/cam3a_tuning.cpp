@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "standard_streams.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #include "tuning_fields.h"
@@ -38,9 +39,10 @@ void help() {
         "\n"
         "Output: JSON, one field a line in the records' order; arrays of numbers on one line; what no\n"
         "view names as numbered 32-bit words (word_<n>). Exit 0; 1 when a database is missing or\n"
-        "cannot be read (one line on standard error); 2 for a wrong command line; 3 when the dump is\n"
-        "written but a record of the tuning (any set) is stored at a size other than its record's:\n"
-        "the libraries load it in part, and the accessor's line for each is on standard error.\n");
+        "cannot be read, or the dump is not written whole (one line on standard error); 2 for a wrong\n"
+        "command line; 3 when the dump is written but a record of the tuning (any set) is stored at a\n"
+        "size other than its record's: the libraries load it in part, and the accessor's line for\n"
+        "each is on standard error.\n");
 }
 
 int usage_error(const std::string& why) {
@@ -48,12 +50,17 @@ int usage_error(const std::string& why) {
     return 2;
 }
 
+// The exit of a run that printed its report: 1 when standard output or standard error did not
+// take it whole.
+int finish(int status) { return cam3a_output::check_reports("cam3a_tuning", true) ? status : 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    cam3a_output::hold_standard_streams();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         help();
-        return 0;
+        return finish(0);
     }
     if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return usage_error("the command is dump");
     std::string dir;
@@ -121,14 +128,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     text += "}\n";
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "cam3a_tuning: cannot write the dump: %s\n", std::strerror(errno));
-        return 1;
-    }
+    cam3a_output::print_report(text);
+    if (!cam3a_output::check_reports("cam3a_tuning", false)) return 1;
     // The records as the libraries load them are dumped; those stored at another size are named.
     if (!sizes.empty()) {
         std::fputs(sizes.c_str(), stderr);
-        return 3;
+        return finish(3);
     }
-    return 0;
+    return finish(0);
 }

@@ -385,6 +385,7 @@ TEST_F(AwbReplay, ProgramReplaysFromItsArguments) {
     EXPECT_NE(cam3a_test::readFile("out.txt").find("'total test api':1, 'pass':1,"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(std::system((program + " -log 0 -f x 2> err.txt").c_str())), 2);
     EXPECT_EQ(cam3a_test::readFile("err.txt"),
+              "awb_replay: -d needs a value\n"
               "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
 }
 

@@ -1,0 +1,83 @@
+#include "standard_streams.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace cam3a_output {
+
+namespace {
+
+bool g_closed[3] = {false, false, false};
+bool g_said = false;
+int g_print_error = 0;  // of print_report
+
+std::string reason(int fd, int error) {
+    if (g_closed[fd]) return "it is closed";
+    if (error == 0 && fd == STDOUT_FILENO) error = g_print_error;
+    return error != 0 ? std::strerror(error) : "a write failed";
+}
+
+}  // namespace
+
+void hold_standard_streams() {
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Open for the other direction: standard input reads nothing, the outputs take no write.
+        const int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held < 0) continue;
+        if (held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+        g_closed[fd] = true;
+    }
+}
+
+void print_report(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && g_print_error == 0) g_print_error = errno;
+}
+
+bool standard_stream_closed(int fd) { return fd >= 0 && fd < 3 && g_closed[fd]; }
+
+bool stream_written(FILE* stream, bool close, int* error) {
+    *error = 0;
+    errno = 0;
+    // A write that failed inside the stream left its bytes pending: the flush tries them again
+    // and gives the reason.
+    bool written = std::fflush(stream) == 0;
+    if (!written) *error = errno;
+    if (written && std::ferror(stream)) written = false;
+    if (close && std::fclose(stream) != 0 && written) {
+        written = false;
+        *error = errno;
+    }
+    return written;
+}
+
+bool reports_written(bool close, std::string* why) {
+    int out_error = 0, err_error = 0;
+    const bool out = stream_written(stdout, close, &out_error);
+    const bool err = stream_written(stderr, false, &err_error);
+    if (!out) {
+        *why = "cannot write standard output: " + reason(STDOUT_FILENO, out_error);
+    } else if (!err) {
+        *why = "cannot write standard error: " + reason(STDERR_FILENO, err_error);
+    }
+    return out && err;
+}
+
+bool check_reports(const char* program, bool close) {
+    std::string why;
+    if (reports_written(close, &why)) return true;
+    if (!g_said) {
+        g_said = true;
+        std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    }
+    return false;
+}
+
+}  // namespace cam3a_output

@@ -1,0 +1,41 @@
+// The reports a program of the project writes on standard output and standard error are output
+// too: a report lost to a failed write (a full disk or device, a file-size limit, a stream the
+// program was started without) fails the run, as a file's output does (output_file.h).
+//
+// A program holds its standard streams first thing (hold_standard_streams), checks its reports
+// before it puts its output files in place (reports_written), so that a failed run leaves none,
+// and checks them once more at its end with standard output closed (check_reports).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace cam3a_output {
+
+// First thing in main: a standard stream the program was started without (`>&-`) is held by a
+// descriptor of /dev/null that takes no write. No file the program opens then takes its number
+// and receives what was meant for the stream; a write to it fails, as it would have.
+void hold_standard_streams();
+
+// Whether the standard stream `fd` (0, 1 or 2) was closed when the program started.
+bool standard_stream_closed(int fd);
+
+// Writes text on standard output in one piece, keeping the reason of a write that fails for the
+// check below (a large piece goes past the stream's buffer, and its failure leaves none pending).
+void print_report(const std::string& text);
+
+// Whether what was written to the stream reached it: flushed, its error flag clear, and closed
+// when `close` (a write may fail only at the close). False with the errno of the failure in
+// *error, or 0 when a write failed earlier and its reason is gone.
+bool stream_written(FILE* stream, bool close, int* error);
+
+// Whether everything written so far to standard output and standard error reached them, standard
+// output flushed (and closed when `close`). False with "cannot write standard output: WHY" (or
+// standard error) in *why.
+bool reports_written(bool close, std::string* why);
+
+// reports_written, a failure said in one line on standard error when that stream still takes it,
+// "PROGRAM: cannot write standard output: WHY", once per run.
+bool check_reports(const char* program, bool close);
+
+}  // namespace cam3a_output
