@@ -1,6 +1,7 @@
-// The scripts of tools/ as an engineer runs them: the plot scripts (tools/plot_*.sh), their exit
-// status, standard output and error, and the files they leave. A program they call that a test
-// must not run for real (gnuplot where it is missing) is a stand-in first on PATH.
+// The scripts of tools/ as an engineer runs them: the plot scripts (tools/plot_*.sh) and the
+// set-up script (tools/ensure_deps.sh), their exit status, standard output and error, and the
+// files they leave. Programs they call that a test must not run for real (gnuplot where it is
+// missing, apt-get) are stand-ins first on PATH.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -493,6 +494,94 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
     EXPECT_EQ(slurp(work + "/run.png").substr(0, kPlotHead.size()), kPlotHead);
     setenv("PATH", path.c_str(), 1);
     unsetenv("INSTALL");
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up script with stand-ins for the package manager (dpkg-query: every package installed
+// but MISSING; apt-config: Debian's places; apt-get: fails BUSY times on the step STEP as another
+// package-manager run's lock makes it, or with another error; sleep: kept in the log, returns at
+// once; sudo, for a test run by another user than root, runs its command). A lock held by another
+// run is waited for, tried again every 10 s with one line saying so, up to 60 waits; any other
+// failure fails at once with apt-get's lines; nothing missing, nothing run.
+TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    const std::string bin = dir.file("bin");
+    mkdir(bin.c_str(), 0755);
+    write_file(bin + "/dpkg-query", "#!/bin/bash\n[ \"${@: -1}\" = \"${MISSING:-}\" ] || printf 'install ok installed'\n", 0755);
+    write_file(bin + "/apt-config",
+               "#!/bin/bash\n"
+               "echo \"lists='/var/lib/apt/lists/'\"; echo \"archives='/var/cache/apt/archives/'\"\n"
+               "echo \"status='/var/lib/dpkg/status'\"\n",
+               0755);
+    write_file(bin + "/apt-get",
+               "#!/bin/bash\n"
+               "echo \"apt-get $*\" >> \"$LOG\"\n"
+               "n=0; [ ! -f \"$LOG.$1\" ] || read -r n < \"$LOG.$1\"; echo $((++n)) > \"$LOG.$1\"\n"
+               "if [ \"$1\" = \"$STEP\" ] && ((n <= BUSY)); then\n"
+               "  echo \"E: $WHY\" >&2; echo 'E: and its second line' >&2; exit 100\n"
+               "fi\n"
+               "echo \"$1 done\"\n",
+               0755);
+    write_file(bin + "/sudo", "#!/bin/bash\nexec \"$@\"\n", 0755);
+    write_file(bin + "/sleep", "#!/bin/bash\necho \"sleep $*\" >> \"$LOG\"\n", 0755);
+    const std::string path = std::getenv("PATH");
+    put_first_on_path(bin);
+    setenv("LOG", dir.file("log").c_str(), 1);
+    const std::string update = "apt-get update -qq\n";
+    const std::string install = "apt-get install -y -qq --no-install-recommends gnuplot-nox\n";
+    const std::string lists = "Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)";
+    const std::string dpkg = "Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (unattended-upgr)";
+    const std::string archives = "Could not get lock /var/cache/apt/archives/lock. It is held by process 4242 (apt-get)";
+    const std::string wait = "waiting up to 10 minutes for another package-manager run to end: ";
+    auto repeat = [](const std::string& lines, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += lines;
+        return all;
+    };
+    struct Case {
+        const char* missing;
+        const char* step;
+        int busy;
+        std::string why;
+        int status;
+        std::string out, err, log;
+    } cases[] = {
+        {"gnuplot-nox", "update", 2, lists, 0, "installing: gnuplot-nox\n" + wait + lists + "\nupdate done\ninstall done\n",
+         "", repeat(update + "sleep 10\n", 2) + update + install},
+        {"gnuplot-nox", "install", 1, dpkg, 0, "installing: gnuplot-nox\nupdate done\n" + wait + dpkg + "\ninstall done\n",
+         "", update + install + "sleep 10\n" + install},
+        {"gnuplot-nox", "install", 1, archives, 0,
+         "installing: gnuplot-nox\nupdate done\n" + wait + archives + "\ninstall done\n", "",
+         update + install + "sleep 10\n" + install},
+        // Held for longer than the script waits: apt-get's own lines, its exit status.
+        {"gnuplot-nox", "update", 1000, lists, 100, "installing: gnuplot-nox\n" + wait + lists + "\n",
+         "E: " + lists + "\nE: and its second line\n", repeat(update + "sleep 10\n", 60) + update},
+        {"gnuplot-nox", "update", 1000, "The repository 'x' does not have a Release file.", 100,
+         "installing: gnuplot-nox\n", "E: The repository 'x' does not have a Release file.\nE: and its second line\n",
+         update},
+        {"", "update", 1000, lists, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.busy) + ": " + c.why);
+        setenv("MISSING", c.missing, 1);
+        setenv("STEP", c.step, 1);
+        setenv("BUSY", std::to_string(c.busy).c_str(), 1);
+        setenv("WHY", c.why.c_str(), 1);
+        for (const char* file : {"log", "log.update", "log.install"}) unlink(dir.file(file).c_str());
+        const ProgramRun r = run_script(dir, "ensure_deps.sh", {"gnuplot-nox"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(slurp(dir.file("log")), c.log);
+    }
+    for (const char* name : {"LOG", "MISSING", "STEP", "BUSY", "WHY"}) unsetenv(name);
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
