@@ -169,6 +169,29 @@ std::string ae_csv() {
     return csv;
 }
 
+// A focus run's CSV as the host writes it: the lens moving to the sharpest position, 600.
+std::string af_csv() {
+    std::string csv = "frame,command,lens_position,fv,best,searching,done,sharpest\n";
+    for (int f = 1; f <= 12; ++f) {
+        const int lens = 300 + 25 * f;
+        csv += std::to_string(f) + "," + std::to_string(lens) + "," + std::to_string(lens) + "," +
+               std::to_string(100000 - (lens - 600) * (lens - 600)) + "," + std::to_string(lens) + "," +
+               (f < 10 ? "1,0" : "0,1") + ",600\n";
+    }
+    return csv;
+}
+
+// A white-balance run's CSV as the host writes it (its first columns): tungsten, then daylight.
+std::string awb_csv() {
+    std::string csv = "frame,light,lv,gain_r,gain_g,gain_b,cct,error_deg,stable\n";
+    for (int f = 1; f <= 12; ++f) {
+        csv += std::to_string(f) + (f < 7 ? ",A" : ",D65") + ",6.0," + std::to_string(600 + 20 * f) + ",512," +
+               std::to_string(1200 - 30 * f) + "," + std::to_string(3000 + 100 * f) + "," + std::to_string(12 - f) +
+               ".5,0\n";
+    }
+    return csv;
+}
+
 }  // namespace
 
 namespace {
@@ -341,8 +364,9 @@ namespace {
 // No file name reaches gnuplot's script, where a backtick runs a command and a double quote or a
 // backslash ends or changes a string; nor a shell's, nor an option or an assignment of head, sed
 // or awk. Each name below begins the names of a CSV and of OUT, given relative to the folder the
-// script runs in, and ends that folder's name; a file of the user's bears the name that a string
-// cut at the quote would make, beside each ("out", "notes"). Each plots: exit 0, OUT named on
+// script runs in, and ends that folder's name, for the exposure plot; the first two, joined, for
+// the focus and white-balance plots. A file of the user's bears the name that a string cut at the
+// quote would make, beside each ("out", "notes"). Each plots: exit 0, OUT named on
 // standard output, nothing on standard error, and nothing else in the folders changes; the
 // commands in the names, which would make a marker file, never run. The stand-in gnuplot shows the
 // script it is given: no user's path in it, the CSV's bytes read as data.csv, the CSV's name as the
@@ -363,14 +387,21 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
         "-n",                                   // an option of head or sed
         "k=v",                                  // an assignment to awk
     };
-    const std::string csv = ae_csv();
+    struct Run {
+        const char* script;
+        std::string csv, name;
+    };
+    std::vector<Run> runs;
+    for (const std::string& name : names) runs.push_back({"plot_ae.sh", ae_csv(), name});
+    runs.push_back({"plot_af.sh", af_csv(), names[0] + names[1]});
+    runs.push_back({"plot_awb.sh", awb_csv(), names[1] + names[0]});
     const std::string work = dir.file("work");
     mkdir(work.c_str(), 0755);
     write_file(work + "/notes", "the user's");
-    for (const std::string& name : names) {
-        const std::string folder = work + "/notes" + name;
+    for (const Run& run : runs) {
+        const std::string folder = work + "/notes" + run.name;
         mkdir(folder.c_str(), 0755);
-        write_file(folder + "/" + name + ".csv", csv);
+        write_file(folder + "/" + run.name + ".csv", run.csv);
         write_file(folder + "/out", "the user's");
     }
     std::map<std::string, std::string> expected = tree(work);
@@ -382,15 +413,16 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
     const std::string path = std::getenv("PATH");
     put_first_on_path(dir.file("bin"));
     setenv("GNUPLOT_LOG", dir.file("gnuplot.log").c_str(), 1);
-    for (const std::string& name : names) {
-        SCOPED_TRACE("name [" + name + "]" + (real.empty() ? "" : ", drawn by " + real));
+    for (const Run& run : runs) {
+        const std::string& name = run.name;
+        SCOPED_TRACE(std::string(run.script) + ", name [" + name + "]" + (real.empty() ? "" : ", drawn by " + real));
         const std::string folder = work + "/notes" + name;
-        const ProgramRun r = run_script(dir, "plot_ae.sh", {name + ".csv", "out" + name + ".png"}, folder);
+        const ProgramRun r = run_script(dir, run.script, {name + ".csv", "out" + name + ".png"}, folder);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "out" + name + ".png\n");
         EXPECT_EQ(r.err, "");
         const std::string png = slurp(folder + "/out" + name + ".png");
-        EXPECT_EQ(png.substr(0, kPlotHead.size()), kPlotHead);
+        EXPECT_EQ(png.substr(0, 16), kPlotHead.substr(0, 16));  // a PNG (plot_is_ours checked its size)
         expected[folder + "/out" + name + ".png"] = png;
         const std::string log = slurp(dir.file("gnuplot.log"));
         const size_t title = log.find("\ntitle: ");
@@ -399,7 +431,7 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
         EXPECT_EQ(script.find(dir.path()), std::string::npos) << script;
         EXPECT_EQ(script.find(name), std::string::npos) << script;
         EXPECT_NE(script.find("set output \"plot.png\"\n"), std::string::npos) << script;
-        EXPECT_EQ(log.substr(title + 1), "title: " + name + ".csv\n" + csv);
+        EXPECT_EQ(log.substr(title + 1), "title: " + name + ".csv\n" + run.csv);
     }
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_EQ(changes(expected, tree(work)), std::vector<std::string>{});
