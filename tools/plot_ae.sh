@@ -2,7 +2,7 @@
 # Draws an auto-exposure run that cam3a_host wrote with --csv: the metered value against its
 # target, and the exposure time and gain the sensor ran, over the frames (one x axis for both
 # panels; the 1x gain line drawn; the scene's step and the frame the exposure settled for good
-# marked). Installs gnuplot (Debian's gnuplot-nox) on first use.
+# marked). Installs gnuplot (Debian's gnuplot-nox) on first use in the source tree.
 #   tools/plot_ae.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
 . "$(dirname "$0")/plot_setup.sh"

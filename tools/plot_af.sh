@@ -8,7 +8,7 @@
 # where a search runs, re-searches and reversals); the FV over the frames; and the FV against the
 # lens position, the curve as the search sampled it, with the sharpest position. The end of each
 # search and a depth step (the sharpest position moving) are marked in the panels over the frames.
-# Installs gnuplot (Debian's gnuplot-nox) on first use.
+# Installs gnuplot (Debian's gnuplot-nox) on first use in the source tree.
 #   tools/plot_af.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
 . "$(dirname "$0")/plot_setup.sh"

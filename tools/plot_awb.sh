@@ -2,7 +2,8 @@
 # Draws a white-balance run that cam3a_host wrote with --light ... --csv: the gains the library
 # put out (1x line drawn), and the angle between its estimate and the true light with the colour
 # temperature it reported, over the frames (one x axis for both panels; the light step and the
-# frame the estimate settled for good marked). Installs gnuplot (Debian's gnuplot-nox) on first use.
+# frame the estimate settled for good marked). Installs gnuplot (Debian's gnuplot-nox) on first use
+# in the source tree.
 #   tools/plot_awb.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
 . "$(dirname "$0")/plot_setup.sh"
