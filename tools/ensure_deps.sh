@@ -32,7 +32,7 @@ find_held() {
 
 # apt-get with ARGS. While another package-manager run holds a lock it needs (the system's own
 # updates hold them for minutes after a boot; another set-up may), apt-get fails at once: it is
-# tried again every 10 s, for up to 10 minutes of waiting, with a line saying so. (apt-get's own
+# tried again every 20 s, for up to 10 minutes of waiting, with a line saying so. (apt-get's own
 # wait, DPkg::Lock::Timeout, covers dpkg's locks alone, not the lists' that update takes (apt 2.6),
 # and waits without a word when quiet.) Its standard error is read, then passed on.
 apt_get() {
@@ -41,14 +41,14 @@ apt_get() {
     status=0
     { err=$($SUDO apt-get "$@" 2>&1 >&3 3>&-) || status=$?; } 3>&1
     ((status == 0)) || find_held "$err"
-    if [ -z "$held" ] || ((waits == 60)); then
+    if [ -z "$held" ] || ((waits == 30)); then
       [ -z "$err" ] || printf '%s\n' "$err" >&2
       return "$status"
     fi
     ((waits > 0)) || echo "waiting up to 10 minutes for another package-manager run to end: $held"
     waits=$((waits + 1))
     held=
-    sleep 10
+    sleep 20
   done
 }
 

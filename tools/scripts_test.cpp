@@ -536,7 +536,7 @@ namespace {
 // but MISSING; apt-config: Debian's places; apt-get: fails BUSY times on the step STEP as another
 // package-manager run's lock makes it, or with another error; sleep: kept in the log, returns at
 // once; sudo, for a test run by another user than root, runs its command). A lock held by another
-// run is waited for, tried again every 10 s with one line saying so, up to 60 waits; any other
+// run is waited for, tried again every 20 s with one line saying so, up to 30 waits; any other
 // failure fails at once with apt-get's lines; nothing missing, nothing run.
 TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
 #ifdef CAM3A_EMULATED
@@ -585,15 +585,15 @@ TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
         std::string out, err, log;
     } cases[] = {
         {"gnuplot-nox", "update", 2, lists, 0, "installing: gnuplot-nox\n" + wait + lists + "\nupdate done\ninstall done\n",
-         "", repeat(update + "sleep 10\n", 2) + update + install},
+         "", repeat(update + "sleep 20\n", 2) + update + install},
         {"gnuplot-nox", "install", 1, dpkg, 0, "installing: gnuplot-nox\nupdate done\n" + wait + dpkg + "\ninstall done\n",
-         "", update + install + "sleep 10\n" + install},
+         "", update + install + "sleep 20\n" + install},
         {"gnuplot-nox", "install", 1, archives, 0,
          "installing: gnuplot-nox\nupdate done\n" + wait + archives + "\ninstall done\n", "",
-         update + install + "sleep 10\n" + install},
+         update + install + "sleep 20\n" + install},
         // Held for longer than the script waits: apt-get's own lines, its exit status.
         {"gnuplot-nox", "update", 1000, lists, 100, "installing: gnuplot-nox\n" + wait + lists + "\n",
-         "E: " + lists + "\nE: and its second line\n", repeat(update + "sleep 10\n", 60) + update},
+         "E: " + lists + "\nE: and its second line\n", repeat(update + "sleep 20\n", 30) + update},
         {"gnuplot-nox", "update", 1000, "The repository 'x' does not have a Release file.", 100,
          "installing: gnuplot-nox\n", "E: The repository 'x' does not have a Release file.\nE: and its second line\n",
          update},
