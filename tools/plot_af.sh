@@ -8,13 +8,13 @@
 # where a search runs, re-searches and reversals); the FV over the frames; and the FV against the
 # lens position, the curve as the search sampled it, with the sharpest position. The end of each
 # search and a depth step (the sharpest position moving) are marked in the panels over the frames.
-# Installs gnuplot (Debian's gnuplot-nox) on first use.
+# Installs gnuplot (Debian's gnuplot-nox) on first use in the source tree.
 #   tools/plot_af.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
 . "$(dirname "$0")/plot_setup.sh"
 plot_setup '^frame,command,lens_position,fv,best\(,searching,done\(,sharpest\(,state,sharpness,research,reversal\)\?\)\?\)\?$' \
   "a focus run (frame,command,lens_position,fv,best[,searching,done[,sharpest[,state,sharpness,research,reversal]]])" "$@"
-header=$(head -n 1 "$csv")
+header=$(head -n 1 < "$csv")
 # The host's run also marks the frames of a search.
 search=""
 if [[ $header == *,searching,done* ]]; then
@@ -27,22 +27,23 @@ if [[ $header == *,research,reversal ]]; then
 fi
 
 # The frames a search ended (searching turns 0), the depth step (the first frame whose sharpest
-# position differs from the first frame's) and the sharpest positions, from the CSV's columns.
+# position differs from the first frame's) and the sharpest positions, from the CSV's columns,
+# which go into gnuplot's script as numbers (+ 0): no text of the CSV's does.
 read -r ends step positions <<<"$(awk -F, '
   NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
   {
-    f = $col["frame"]
+    f = $col["frame"] + 0
     if ("searching" in col) {
       if (prev == 1 && $col["searching"] == 0) ends = ends (ends == "" ? "" : ",") f
       prev = $col["searching"]
     }
     if ("sharpest" in col) {
-      s = $col["sharpest"]
+      s = $col["sharpest"] + 0
       if (NR == 2) { first = s; positions = s }
       else if (step == "" && s != first) { step = f; positions = positions "," s }
     }
   }
-  END { print (ends == "" ? "-" : ends), (step == "" ? "-" : step), (positions == "" ? "-" : positions) }' "$csv")"
+  END { print (ends == "" ? "-" : ends), (step == "" ? "-" : step), (positions == "" ? "-" : positions) }' < "$csv")"
 marks=""
 if [ "$ends" != - ]; then
   height=0.94
@@ -67,12 +68,12 @@ fi
 
 # Columns by name, so that the plot follows the CSV's header. FV labels in SI units (120k, 1.2M)
 # so that they fit the margin.
-gnuplot <<GP
+plot_draw <<GP
 set datafile separator ","
 set datafile columnheaders
 set terminal pngcairo size 1000,900 noenhanced
-set output "$png"
-set multiplot layout 3,1 title "$(basename "$csv")"
+set output "plot.png"
+set multiplot layout 3,1 title ARG1
 set grid
 set key outside right top
 # The same plot area in every panel, whatever the width of its key or its labels.
@@ -82,19 +83,19 @@ $marks
 set xlabel "frame"
 set ylabel "lens DAC"
 set yrange [0:1023]
-plot "$csv" using "frame":"lens_position" with linespoints lw 2 pt 7 ps 0.5 title "lens position", \
+plot "data.csv" using "frame":"lens_position" with linespoints lw 2 pt 7 ps 0.5 title "lens position", \
      "" using "frame":"command" with steps dt 2 lw 2 title "command", \
      "" using "frame":"best" with steps lw 3 lc rgb "#e08000" title "best"$sharpest$search
 set autoscale y
 set ylabel "FV"
 set format y "%.1s%c"
-plot "$csv" using "frame":"fv" with linespoints lw 2 pt 7 ps 0.5 title "FV"
+plot "data.csv" using "frame":"fv" with linespoints lw 2 pt 7 ps 0.5 title "FV"
 unset arrow
 unset label
 $at_sharpest
 set xlabel "lens DAC"
 set xrange [0:1023]
-plot "$csv" using "lens_position":"fv" with linespoints lt 3 pt 7 ps 0.7 title "FV by position"
+plot "data.csv" using "lens_position":"fv" with linespoints lt 3 pt 7 ps 0.7 title "FV by position"
 unset multiplot
 GP
 plot_finish

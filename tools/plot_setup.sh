@@ -2,8 +2,13 @@
 # defaults to FILE.png; it must be a writable .png path), checks that the CSV's header is the one
 # the script draws and that it holds frames, and installs gnuplot (Debian's gnuplot-nox) on first
 # use in the source tree. Sets csv, out (where the plot goes, as given), dest (the file replaced:
-# out, or where its links lead) and png (the temporary file gnuplot writes, which plot_finish moves
-# to dest once the picture is complete).
+# out, or where its links lead) and plot_dir, the private folder gnuplot works in.
+#
+# No name the user gave enters gnuplot's script, where a backtick runs a command and a double
+# quote or a backslash ends or changes a string: the script reads the CSV as data.csv (a link to
+# it in plot_dir) and writes plot.png there, which plot_finish moves to dest once the picture is
+# complete; the CSV's name, the title, reaches gnuplot as an argument (ARG1), a value it never
+# interprets. plot_dir is made beside dest, so that the move is a rename.
 #   plot_setup HEADER_REGEX "WHAT THE CSV SHOULD BE" "$@"
 plot_setup() {
   local header=$1 what=$2 script root usage
@@ -28,10 +33,12 @@ plot_setup() {
     *.png) ;;
     *) echo "$script: $out is not a .png file name" >&2; exit 2 ;;
   esac
-  # A link is written through: its target is replaced, in its own folder.
+  # A link is written through: its target is replaced, in its own folder. (dest ends in .png,
+  # which command substitution keeps whole; the folder is cut from it, as a folder's name may end
+  # in a line end, which dirname's output would lose.)
   dest=$(readlink -f -- "$out") || { echo "$script: cannot write $out" >&2; exit 1; }
-  local dir
-  dir=$(dirname -- "$dest")
+  local dir=${dest%/*}
+  dir=${dir:-/}
   # A file or folder without any write permission is the user's to keep, whoever runs the script.
   if [ -d "$dest" ] || [ ! -d "$dir" ] || [ ! -w "$dir" ] || plot_read_only "$dir" ||
      { [ -e "$dest" ] && { [ ! -w "$dest" ] || plot_read_only "$dest"; }; }; then
@@ -49,42 +56,51 @@ plot_setup() {
     echo "$script: $out has other names (hard links), which a new picture would part from it; name another OUT.png" >&2
     exit 1
   fi
+  # The CSV is read through a redirection: a name such as -n.csv or x=1.csv is then no option of
+  # head or sed, nor a variable assignment to awk.
   [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }
-  head -n 1 "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
-  [ "$(head -n 2 "$csv" | wc -l)" -ge 2 ] && [ -n "$(sed -n 2p "$csv")" ] ||
+  head -n 1 < "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
+  [ "$(head -n 2 < "$csv" | wc -l)" -ge 2 ] && [ -n "$(sed -n 2p < "$csv")" ] ||
     { echo "$script: $csv holds no frames" >&2; exit 1; }
   # A file cut mid-row (a run still writing it, a copy cut short) would be drawn with a wrong
   # last point: every row has the header's columns, and the last one its line end.
   local cut
-  cut=$(awk -F, 'NR == 1 { n = NF; next } NF != n { print "row " NR - 1 " has " NF " of its header'"'"'s " n " columns"; exit }' "$csv")
+  cut=$(awk -F, 'NR == 1 { n = NF; next } NF != n { print "row " NR - 1 " has " NF " of its header'"'"'s " n " columns"; exit }' < "$csv")
   [ -n "$cut" ] || [ -z "$(tail -c 1 -- "$csv")" ] || cut="its last row has no line end"
   [ -z "$cut" ] || { echo "$script: $csv is cut short: $cut" >&2; exit 1; }
-  if ! command -v gnuplot >/dev/null; then
-    # In the source tree the set-up script installs it (its progress on standard error: standard
-    # output names the picture); an install tree has none.
+  # The gnuplot program on PATH (type -P: a shell function of that name is never it). In the
+  # source tree the set-up script installs it (its progress on standard error: standard output
+  # names the picture); an install tree has none.
+  if ! type -P gnuplot >/dev/null; then
     if [ -x "$root/tools/ensure_deps.sh" ]; then
-      "$root/tools/ensure_deps.sh" gnuplot-nox >&2
-    else
-      echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2
-      exit 1
+      "$root/tools/ensure_deps.sh" gnuplot-nox >&2 ||
+        { echo "$script: gnuplot could not be installed (Debian: apt-get install gnuplot-nox)" >&2; exit 1; }
     fi
+    type -P gnuplot >/dev/null ||
+      { echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2; exit 1; }
   fi
-  # gnuplot writes a temporary file beside OUT; a run that fails, or that a signal ends, leaves OUT
-  # as it was and no temporary file (gnuplot, run by the function below, is stopped first).
-  png=
+  # A run that fails, or that a signal ends, leaves OUT as it was and removes plot_dir (gnuplot,
+  # run by plot_draw, is stopped first).
+  plot_dir=
   trap plot_cleanup EXIT
   local sig
   for sig in INT TERM HUP; do
     # shellcheck disable=SC2064
     trap "plot_cleanup; trap - $sig EXIT; kill -s $sig \$\$" "$sig"
   done
-  png=$(mktemp "$dir/.$(basename -- "$dest" .png).XXXXXX.png")
+  plot_dir=$(mktemp -d -- "$dir/.${script%.sh}.XXXXXX")
+  # The CSV by a name that holds from plot_dir.
+  local from=$csv
+  [[ $from == /* ]] || from=$PWD/$csv
+  ln -s -- "$from" "$plot_dir/data.csv"
 }
 
-# gnuplot as a job of its own, so that a signal to the script is handled at once (a trap waits
-# for a command in the foreground to end) and stops it before its picture is removed.
-gnuplot() {
-  command gnuplot "$@" <&0 &
+# Runs gnuplot on the script read from standard input, in plot_dir, with the CSV's name as its
+# title (ARG1). gnuplot runs as a job of its own, so that a signal to the script is handled at once
+# (a trap waits for a command in the foreground to end) and stops it before plot_dir is removed.
+plot_draw() {
+  cat > "$plot_dir/plot.gp"
+  (cd -- "$plot_dir" && exec gnuplot -c plot.gp "${csv##*/}") < /dev/null &
   plot_gnuplot=$!
   local status=0
   wait "$plot_gnuplot" || status=$?
@@ -97,7 +113,7 @@ plot_cleanup() {
     kill "$plot_gnuplot" 2>/dev/null || true
     wait "$plot_gnuplot" 2>/dev/null || true
   fi
-  [ -z "${png:-}" ] || rm -f -- "$png"
+  [ -z "${plot_dir:-}" ] || rm -rf -- "$plot_dir"
 }
 
 # True when FILE (or folder) has no write permission bit at all.
@@ -121,22 +137,19 @@ plot_is_ours() {
 # The picture is complete: it replaces OUT, whose name is printed. gnuplot that could not write it
 # all (a full disk) leaves no picture of ours: that fails.
 plot_finish() {
+  local png=$plot_dir/plot.png
   if ! plot_is_ours "$png"; then
     echo "$(basename "$0"): gnuplot did not write the picture $out" >&2
     exit 1
   fi
-  # A replaced plot keeps its permissions; a new one gets those a new file gets, not the
-  # temporary file's owner-only ones.
-  if [ -e "$dest" ]; then
-    chmod --reference="$dest" -- "$png"
-  else
-    chmod =rw -- "$png"
-  fi
+  # A replaced plot keeps its permissions; a new one has those gnuplot gave it, a new file's.
+  [ ! -e "$dest" ] || chmod --reference="$dest" -- "$png"
   sync -- "$png" 2>/dev/null || true
   mv -f -- "$png" "$dest"
-  png=
+  rm -rf -- "$plot_dir"
+  plot_dir=
   trap - EXIT INT TERM HUP
-  echo "$out"
+  printf '%s\n' "$out"
 }
 
 # "set arrow" lines that mark a frame in every panel: a vertical line and a label near the top, at
@@ -157,8 +170,8 @@ plot_panels() {
 set datafile separator ","
 set datafile columnheaders
 set terminal pngcairo size 1000,700 noenhanced
-set output "$png"
-set multiplot layout 2,1 title "$(basename "$csv")"
+set output "plot.png"
+set multiplot layout 2,1 title ARG1
 set grid
 set key outside right top
 set xrange [1:$1]

@@ -1,0 +1,619 @@
+// The scripts of tools/ as an engineer runs them: the plot scripts (tools/plot_*.sh) and the
+// set-up script (tools/ensure_deps.sh), their exit status, standard output and error, and the
+// files they leave. Programs they call that a test must not run for real (gnuplot where it is
+// missing, apt-get) are stand-ins first on PATH.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "program_folder.h"
+#include "program_run.h"
+
+namespace {
+
+using cam3a_test::ProgramRun;
+using cam3a_test::ScratchDir;
+using cam3a_test::slurp;
+
+const std::string kTools = CAM3A_TOOLS_DIR;
+
+// The head of a PNG of the two-panel plots' size (1000 x 700), as plot_is_ours reads it.
+const std::string kPlotHead = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
+
+// Runs `exe` with `args` in `folder` (the test's own when empty) and waits for it.
+ProgramRun run_in(const ScratchDir& dir, const std::string& folder, const std::string& exe,
+                  const std::vector<std::string>& args) {
+    ProgramRun r;
+    const pid_t pid = cam3a_test::start_program(exe, args, dir.file("stdout"), dir.file("stderr"), folder);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(dir.file("stdout"));
+    r.err = slurp(dir.file("stderr"));
+    return r;
+}
+
+// A run of a script of tools/ (or of SCRIPT as a path, when it holds a slash), as bash runs it.
+ProgramRun run_script(const ScratchDir& dir, const std::string& script, const std::vector<std::string>& args,
+                      const std::string& folder = "") {
+    std::vector<std::string> all = {script.find('/') == std::string::npos ? kTools + "/" + script : script};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_in(dir, folder, "/bin/bash", all);
+}
+
+void write_file(const std::string& path, const std::string& text, mode_t mode = 0644) {
+    std::ofstream(path, std::ios::binary) << text;
+    chmod(path.c_str(), mode);
+}
+
+// The files of a folder, by name.
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Everything under a folder: each path with its bytes (a folder as "<folder>", a link as where it
+// leads), so that a file made, changed or removed anywhere shows.
+std::map<std::string, std::string> tree(const std::string& folder) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = e.path().string();
+        if (e.is_symlink()) {
+            all[path] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        } else if (e.is_directory()) {
+            all[path] = "<folder>";
+        } else {
+            all[path] = slurp(path);
+        }
+    }
+    return all;
+}
+
+// What differs from BEFORE in AFTER (two trees): "made PATH", "changed PATH", "removed PATH".
+std::vector<std::string> changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> list;
+    for (const auto& [path, bytes] : after) {
+        const auto was = before.find(path);
+        if (was == before.end()) {
+            list.push_back("made " + path);
+        } else if (was->second != bytes) {
+            list.push_back("changed " + path);
+        }
+    }
+    for (const auto& [path, bytes] : before) {
+        if (after.count(path) == 0) list.push_back("removed " + path);
+    }
+    return list;
+}
+
+// A folder without any write permission for the test's lifetime, writable again before the
+// scratch folder goes, whichever way the test ends.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
+    ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::string folder_;
+};
+
+// The folders of PATH.
+std::vector<std::string> path_folders() {
+    std::vector<std::string> folders;
+    std::istringstream in(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(in, folder, ':')) {
+        if (!folder.empty()) folders.push_back(folder);
+    }
+    return folders;
+}
+
+// Where PATH finds the gnuplot program; empty when it is missing.
+std::string gnuplot_on_path() {
+    for (const std::string& folder : path_folders()) {
+        if (access((folder + "/gnuplot").c_str(), X_OK) == 0) return folder + "/gnuplot";
+    }
+    return "";
+}
+
+// PATH with FIRST before the folders of the test's own.
+void put_first_on_path(const std::string& first) {
+    setenv("PATH", (first + ":" + std::getenv("PATH")).c_str(), 1);
+}
+
+// A stand-in for gnuplot, as the plot scripts run it (gnuplot -c SCRIPT TITLE, in the folder that
+// holds the script). Where GNUPLOT_LOG names a file, it keeps there the script's text, a line
+// "title: TITLE" and the bytes of data.csv, the CSV as it reads it. Then it runs the gnuplot that
+// REAL_GNUPLOT names, or writes the head of a plot of theirs to the output the script names, then
+// waits while FAKE_GNUPLOT_WAIT says, or fails as FAKE_GNUPLOT_STATUS says.
+void write_gnuplot_stand_in(const std::string& path) {
+    write_file(path,
+               "#!/bin/bash\n"
+               "[ \"$1\" = -c ] && [ $# -eq 3 ] || { echo \"stand-in gnuplot: $*\" >&2; exit 9; }\n"
+               "[ -z \"${GNUPLOT_LOG:-}\" ] || { cat -- \"$2\"; printf 'title: %s\\n' \"$3\"; cat data.csv; } > \"$GNUPLOT_LOG\"\n"
+               "[ -z \"${REAL_GNUPLOT:-}\" ] || exec \"$REAL_GNUPLOT\" \"$@\"\n"
+               "out=$(sed -n 's/^set output \"\\(.*\\)\"$/\\1/p' -- \"$2\")\n"
+               "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR\\0\\0\\003\\350\\0\\0\\002\\274new' > \"$out\"\n"
+               "[ -z \"${FAKE_GNUPLOT_STATUS:-}\" ] || exit \"$FAKE_GNUPLOT_STATUS\"\n"
+               "[ -z \"${FAKE_GNUPLOT_WAIT:-}\" ] || exec sleep \"$FAKE_GNUPLOT_WAIT\"\n",
+               0755);
+}
+
+// An exposure run's CSV as the host writes it (its columns; frames 1..12, the scene x4 at 7).
+std::string ae_csv() {
+    std::string csv = "frame,scene,exp_decided_us,afe_decided,isp_decided,exp_applied_us,afe_applied,isp_applied,"
+                      "metered,target,bv,state,stable,main_state,at_limit\n";
+    for (int f = 1; f <= 12; ++f) {
+        const bool bright = f >= 7;
+        csv += std::to_string(f) + (bright ? ",400.000,2500.000" : ",100.000,10000.000") + ",1024,4096," +
+               (bright ? "2500.000" : "10000.000") + ",1024,4096," + (f == 7 ? "2048" : "512") + ",512,4.1,1,1,1,0\n";
+    }
+    return csv;
+}
+
+// A focus run's CSV as the host writes it: the lens moving to the sharpest position, 600.
+std::string af_csv() {
+    std::string csv = "frame,command,lens_position,fv,best,searching,done,sharpest\n";
+    for (int f = 1; f <= 12; ++f) {
+        const int lens = 300 + 25 * f;
+        csv += std::to_string(f) + "," + std::to_string(lens) + "," + std::to_string(lens) + "," +
+               std::to_string(100000 - (lens - 600) * (lens - 600)) + "," + std::to_string(lens) + "," +
+               (f < 10 ? "1,0" : "0,1") + ",600\n";
+    }
+    return csv;
+}
+
+// A white-balance run's CSV as the host writes it (its first columns): tungsten, then daylight.
+std::string awb_csv() {
+    std::string csv = "frame,light,lv,gain_r,gain_g,gain_b,cct,error_deg,stable\n";
+    for (int f = 1; f <= 12; ++f) {
+        csv += std::to_string(f) + (f < 7 ? ",A" : ",D65") + ",6.0," + std::to_string(600 + 20 * f) + ",512," +
+               std::to_string(1200 - 30 * f) + "," + std::to_string(3000 + 100 * f) + "," + std::to_string(12 - f) +
+               ".5,0\n";
+    }
+    return csv;
+}
+
+}  // namespace
+
+namespace {
+
+// The plot scripts write only a .png file that can be written and replace no file of the user's:
+// any other output path, a picture that is not theirs, a CSV without frames is refused with a line
+// on standard error, nothing on standard output and the folder as it was (gnuplot would otherwise
+// write the picture wherever it was told, the terminal included). The refusal comes before gnuplot
+// is looked for.
+TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("work").c_str(), 0755);
+    const std::string work = dir.file("work");
+    std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    std::ofstream(work + "/empty.csv") << "frame,scene,metered,target,\n";
+    // A picture of the user's that shares a CSV's name.
+    std::ofstream(work + "/black.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    const std::string picture = "\x89PNG\r\n\x1a\n\0\0\0\rIHDRuser's own";
+    std::ofstream(work + "/black.png", std::ios::binary) << picture;
+    mkdir((work + "/folder.png").c_str(), 0755);
+    // CSV files cut mid-row: a row short of columns, a last row without its line end.
+    std::ofstream(work + "/cut.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1";
+    std::ofstream(work + "/unended.csv") << "frame,scene,metered,target,\n1,1,1,1,\n2,1,1,1,";
+    std::ofstream(work + "/af_cut.csv") << "frame,command,lens_position,fv,best,searching,done,sharpest\n"
+                                           "1,300,300,100,0,1,0,600\n2,300,3\n3,300,300,100,0,1,0,600\n";
+    // Plots of theirs that are still the user's: one with a second name, one without any write
+    // permission (for the superuser too), one in a folder without any; and a FIFO by a plot's name,
+    // which must be refused without being opened (that would wait for a writer for ever).
+    const std::string plot = kPlotHead;
+    for (const char* name : {"/hard.png", "/ro.png"}) std::ofstream(work + name, std::ios::binary) << plot;
+    link((work + "/hard.png").c_str(), (work + "/hard2.png").c_str());
+    chmod((work + "/ro.png").c_str(), 0444);
+    mkdir((work + "/ro").c_str(), 0755);
+    std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
+    const ReadOnlyFolder read_only(work + "/ro");
+    mkfifo((work + "/fifo.png").c_str(), 0644);
+    const std::vector<std::string> before = folder_names(work);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string why;
+        const char* script = "plot_ae.sh";
+    } cases[] = {
+        {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
+        {{work + "/run.csv", "/dev/stdout"}, 2, "is not a .png file name"},
+        {{work + "/run.csv", work + "/missing/run.png"}, 1, "cannot write"},
+        {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
+        {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
+        {{work + "/run.csv", work + "/fifo.png"}, 1, "fifo.png exists and is not a plot of these scripts"},
+        {{work + "/run.csv", work + "/hard.png"}, 1, "hard.png has other names (hard links), which a new picture would "
+                                                     "part from it; name another OUT.png"},
+        {{work + "/run.csv", work + "/ro.png"}, 1, "cannot write " + work + "/ro.png"},
+        {{work + "/run.csv", work + "/ro/run.png"}, 1, "cannot write " + work + "/ro/run.png"},
+        {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
+        {{work + "/cut.csv"}, 1, "cut.csv is cut short: row 2 has 2 of its header's 5 columns"},
+        {{work + "/unended.csv"}, 1, "unended.csv is cut short: its last row has no line end"},
+        {{work + "/af_cut.csv"}, 1, "af_cut.csv is cut short: row 2 has 3 of its header's 8 columns", "plot_af.sh"},
+        {{}, 2, "usage: plot_ae.sh FILE.csv [OUT.png]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ProgramRun r = run_script(dir, c.script, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(folder_names(work), before);
+    EXPECT_EQ(folder_names(work + "/ro"), std::vector<std::string>{"run.png"});
+    EXPECT_EQ(slurp(work + "/black.png"), picture);
+    for (const char* name : {"/hard.png", "/ro.png", "/ro/run.png"}) EXPECT_EQ(slurp(work + name), plot) << name;
+    // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
+    // scenario's, with its depth step, draw without a word from gnuplot.
+    if (!gnuplot_on_path().empty()) {
+        const std::vector<std::string> runs[] = {
+            {"--af", "--sharpest", "600"},
+            {"--af", "--af-mode", "continuous", "--af-pd", "90", "--af-step", "10:620", "--frames", "30"}};
+        for (const std::vector<std::string>& args : runs) {
+            SCOPED_TRACE(args.back());
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--csv", dir.file("af.csv")});
+            ASSERT_NE(run_in(dir, "", cam3a_demo::program_folder() + "/cam3a_host", all).status, -1);
+            const ProgramRun r = run_script(dir, "plot_af.sh", {dir.file("af.csv")});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, dir.file("af.png") + "\n");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(slurp(dir.file("af.png")).substr(16, 8), std::string("\0\0\3\xe8\0\0\3\x84", 8));  // 1000 x 900
+        }
+    }
+    for (const char* script : {"plot_ae.sh", "plot_af.sh", "plot_awb.sh"}) {
+        const ProgramRun help = run_script(dir, script, {"--help"});
+        EXPECT_EQ(help.status, 0) << script;
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The plot scripts with a stand-in for gnuplot (first on PATH). A link named as OUT is written
+// through (the link stays, its target is the new plot; a link to no file yet makes it). A gnuplot
+// that fails fails the script; a script ended by SIGTERM, SIGINT or SIGHUP while gnuplot draws ends
+// by that signal: either way OUT as it was and gnuplot's private folder beside it gone.
+TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    const std::string path = std::getenv("PATH");
+    mkdir(dir.file("bin").c_str(), 0755);
+    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
+    put_first_on_path(dir.file("bin"));
+    const std::string work = dir.file("work");
+    mkdir(work.c_str(), 0755);
+    std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    std::ofstream(work + "/old.png", std::ios::binary) << kPlotHead << "old";
+    symlink("old.png", (work + "/link.png").c_str());
+    symlink("made.png", (work + "/dangling.png").c_str());
+    for (const char* name : {"link.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = run_script(dir, "plot_ae.sh", {work + "/run.csv", work + "/" + name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, work + "/" + name + "\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(work + "/" + name));
+    }
+    EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
+    EXPECT_EQ(slurp(work + "/made.png"), kPlotHead + "new");
+    const std::vector<std::string> files = folder_names(work);
+
+    setenv("FAKE_GNUPLOT_STATUS", "3", 1);
+    const ProgramRun failed = run_script(dir, "plot_ae.sh", {work + "/run.csv", work + "/old.png"});
+    unsetenv("FAKE_GNUPLOT_STATUS");
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(folder_names(work), files);
+    EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
+
+    setenv("FAKE_GNUPLOT_WAIT", "30", 1);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid = cam3a_test::start_program("/bin/bash", {kTools + "/plot_ae.sh", work + "/run.csv"},
+                                                    dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        // gnuplot at work: the picture in the private folder beside OUT holds its first bytes.
+        const bool drawing = cam3a_test::wait_for([&] {
+            for (const std::string& name : folder_names(work)) {
+                if (name.rfind(".plot_ae.", 0) == 0 && slurp(work + "/" + name + "/plot.png").size() >= kPlotHead.size())
+                    return true;
+            }
+            return false;
+        });
+        const int status = cam3a_test::end_program(pid, drawing ? sig : SIGKILL);
+        ASSERT_TRUE(drawing) << "no picture drawn: " << slurp(dir.file("stderr"));
+        EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
+        EXPECT_EQ(folder_names(work), files);
+    }
+    unsetenv("FAKE_GNUPLOT_WAIT");
+    setenv("PATH", path.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// No file name reaches gnuplot's script, where a backtick runs a command and a double quote or a
+// backslash ends or changes a string; nor a shell's, nor an option or an assignment of head, sed
+// or awk. Each name below begins the names of a CSV and of OUT, given relative to the folder the
+// script runs in, and ends that folder's name, for the exposure plot; the first two, joined, for
+// the focus and white-balance plots. A file of the user's bears the name that a string cut at the
+// quote would make, beside each ("out", "notes"). Each plots: exit 0, OUT named on
+// standard output, nothing on standard error, and nothing else in the folders changes; the
+// commands in the names, which would make a marker file, never run. The stand-in gnuplot shows the
+// script it is given: no user's path in it, the CSV's bytes read as data.csv, the CSV's name as the
+// title (an argument, which gnuplot never interprets). It hands the script to the real gnuplot
+// where that is at hand, which draws each picture.
+TEST(PlotScripts, NoFileNameReachesGnuplot) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    const std::string marker = dir.file("MARK");
+    setenv("MARK", marker.c_str(), 1);
+    const std::string names[] = {
+        "`touch $MARK`",                        // gnuplot runs a command between backticks in a string
+        "\"; x=system(\"touch $MARK\"); y=\"",  // a double quote ends gnuplot's string
+        "\\b$(touch $MARK)\\",                  // a backslash escapes in a gnuplot string; a shell's command
+        "\nline blank\n",                       // line ends, one ending the folder's name; a blank
+        "-n",                                   // an option of head or sed
+        "k=v",                                  // an assignment to awk
+    };
+    struct Run {
+        const char* script;
+        std::string csv, name;
+    };
+    std::vector<Run> runs;
+    for (const std::string& name : names) runs.push_back({"plot_ae.sh", ae_csv(), name});
+    runs.push_back({"plot_af.sh", af_csv(), names[0] + names[1]});
+    runs.push_back({"plot_awb.sh", awb_csv(), names[1] + names[0]});
+    const std::string work = dir.file("work");
+    mkdir(work.c_str(), 0755);
+    write_file(work + "/notes", "the user's");
+    for (const Run& run : runs) {
+        const std::string folder = work + "/notes" + run.name;
+        mkdir(folder.c_str(), 0755);
+        write_file(folder + "/" + run.name + ".csv", run.csv);
+        write_file(folder + "/out", "the user's");
+    }
+    std::map<std::string, std::string> expected = tree(work);
+
+    mkdir(dir.file("bin").c_str(), 0755);
+    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
+    const std::string real = gnuplot_on_path();
+    if (!real.empty()) setenv("REAL_GNUPLOT", real.c_str(), 1);
+    const std::string path = std::getenv("PATH");
+    put_first_on_path(dir.file("bin"));
+    setenv("GNUPLOT_LOG", dir.file("gnuplot.log").c_str(), 1);
+    for (const Run& run : runs) {
+        const std::string& name = run.name;
+        SCOPED_TRACE(std::string(run.script) + ", name [" + name + "]" + (real.empty() ? "" : ", drawn by " + real));
+        const std::string folder = work + "/notes" + name;
+        const ProgramRun r = run_script(dir, run.script, {name + ".csv", "out" + name + ".png"}, folder);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "out" + name + ".png\n");
+        EXPECT_EQ(r.err, "");
+        const std::string png = slurp(folder + "/out" + name + ".png");
+        EXPECT_EQ(png.substr(0, 16), kPlotHead.substr(0, 16));  // a PNG (plot_is_ours checked its size)
+        expected[folder + "/out" + name + ".png"] = png;
+        const std::string log = slurp(dir.file("gnuplot.log"));
+        const size_t title = log.find("\ntitle: ");
+        ASSERT_NE(title, std::string::npos) << log;
+        const std::string script = log.substr(0, title + 1);
+        EXPECT_EQ(script.find(dir.path()), std::string::npos) << script;
+        EXPECT_EQ(script.find(name), std::string::npos) << script;
+        EXPECT_NE(script.find("set output \"plot.png\"\n"), std::string::npos) << script;
+        EXPECT_EQ(log.substr(title + 1), "title: " + name + ".csv\n" + run.csv);
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(changes(expected, tree(work)), std::vector<std::string>{});
+    unsetenv("GNUPLOT_LOG");
+    unsetenv("REAL_GNUPLOT");
+    unsetenv("MARK");
+    setenv("PATH", path.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The plot set-up on a PATH without gnuplot: a copy of the source tree (tools/ with the scripts)
+// installs it with tools/ensure_deps.sh gnuplot-nox, whose progress goes to standard error (a
+// stand-in that records its arguments and puts a stand-in gnuplot on PATH), and plots; a failed
+// install, or one after which gnuplot is still missing, fails with one line. An install tree
+// (bin/ with the scripts, no set-up script) says that gnuplot is missing. Each failure exits 1 and
+// leaves the CSV's folder as it was.
+TEST(PlotScripts, InstallGnuplotWhereMissing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    // PATH: every program of the test's PATH but gnuplot, then a folder where the install puts it.
+    const std::string bare = dir.file("bare");
+    mkdir(bare.c_str(), 0755);
+    for (const std::string& folder : path_folders()) {
+        std::error_code error;
+        for (const auto& e : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("gnuplot", 0) != 0) symlink(e.path().c_str(), (bare + "/" + name).c_str());
+        }
+    }
+    const std::string later = dir.file("later");
+    mkdir(later.c_str(), 0755);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bare + ":" + later).c_str(), 1);
+    ASSERT_EQ(gnuplot_on_path(), "");
+
+    for (const char* tree_folder : {"src/tools", "installed/bin"}) {
+        std::filesystem::create_directories(dir.file(tree_folder));
+        for (const char* script : {"plot_ae.sh", "plot_setup.sh"}) {
+            std::filesystem::copy_file(kTools + "/" + script, dir.file(tree_folder) + "/" + script);
+        }
+    }
+    // The set-up script's stand-in: its arguments kept, then as INSTALL says: "gnuplot" puts the
+    // gnuplot stand-in on PATH, "nothing" ends well without it, "fails" fails as apt-get does.
+    write_file(dir.file("src/tools/ensure_deps.sh"),
+               "#!/bin/bash\n"
+               "printf '%s\\n' \"$*\" >> \"" + dir.file("ensure_deps.log") + "\"\n"
+               "echo \"installing: $*\"\n"
+               "case $INSTALL in\n"
+               "  gnuplot) cp \"" + dir.file("gnuplot") + "\" \"" + later + "/gnuplot\" ;;\n"
+               "  fails) echo 'E: Unable to locate package gnuplot-nox' >&2; exit 100 ;;\n"
+               "esac\n",
+               0755);
+    write_gnuplot_stand_in(dir.file("gnuplot"));
+    const std::string work = dir.file("work");
+    mkdir(work.c_str(), 0755);
+    write_file(work + "/run.csv", ae_csv());
+    const std::vector<std::string> files = folder_names(work);
+
+    struct Case {
+        const char* tree;
+        const char* install;
+        int status;
+        std::string err;  // the line that ends standard error
+    } cases[] = {
+        {"src/tools", "fails", 1, "plot_ae.sh: gnuplot could not be installed (Debian: apt-get install gnuplot-nox)\n"},
+        {"src/tools", "nothing", 1, "plot_ae.sh: gnuplot is missing (Debian: apt-get install gnuplot-nox)\n"},
+        {"installed/bin", "gnuplot", 1, "plot_ae.sh: gnuplot is missing (Debian: apt-get install gnuplot-nox)\n"},
+        {"src/tools", "gnuplot", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tree) + ", install " + c.install);
+        setenv("INSTALL", c.install, 1);
+        unlink(dir.file("ensure_deps.log").c_str());
+        const ProgramRun r = run_script(dir, dir.file(c.tree) + "/plot_ae.sh", {work + "/run.csv"});
+        EXPECT_EQ(r.status, c.status);
+        const bool source = std::string(c.tree) == "src/tools";
+        EXPECT_EQ(slurp(dir.file("ensure_deps.log")), source ? "gnuplot-nox\n" : "");
+        // Standard output names only the picture; the install's progress is on standard error.
+        EXPECT_EQ(r.out, c.status == 0 ? work + "/run.png\n" : "");
+        const std::string progress = source ? "installing: gnuplot-nox\n" : "";
+        const std::string apt = std::string(c.install) == "fails" ? "E: Unable to locate package gnuplot-nox\n" : "";
+        EXPECT_EQ(r.err, progress + apt + c.err);
+        if (c.status != 0) {
+            EXPECT_EQ(folder_names(work), files);
+        }
+    }
+    EXPECT_EQ(slurp(work + "/run.png").substr(0, kPlotHead.size()), kPlotHead);
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("INSTALL");
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up script with stand-ins for the package manager (dpkg-query: every package installed
+// but MISSING; apt-config: Debian's places; apt-get: fails BUSY times on the step STEP as another
+// package-manager run's lock makes it, or with another error; sleep: kept in the log, returns at
+// once; sudo, for a test run by another user than root, runs its command). A lock held by another
+// run is waited for, tried again every 20 s with one line saying so, up to 30 waits; any other
+// failure fails at once with apt-get's lines; nothing missing, nothing run.
+TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    const std::string bin = dir.file("bin");
+    mkdir(bin.c_str(), 0755);
+    write_file(bin + "/dpkg-query", "#!/bin/bash\n[ \"${@: -1}\" = \"${MISSING:-}\" ] || printf 'install ok installed'\n", 0755);
+    write_file(bin + "/apt-config",
+               "#!/bin/bash\n"
+               "echo \"lists='/var/lib/apt/lists/'\"; echo \"archives='/var/cache/apt/archives/'\"\n"
+               "echo \"status='/var/lib/dpkg/status'\"\n",
+               0755);
+    write_file(bin + "/apt-get",
+               "#!/bin/bash\n"
+               "echo \"apt-get $*\" >> \"$LOG\"\n"
+               "n=0; [ ! -f \"$LOG.$1\" ] || read -r n < \"$LOG.$1\"; echo $((++n)) > \"$LOG.$1\"\n"
+               "if [ \"$1\" = \"$STEP\" ] && ((n <= BUSY)); then\n"
+               "  echo \"E: $WHY\" >&2; echo 'E: and its second line' >&2; exit 100\n"
+               "fi\n"
+               "echo \"$1 done\"\n",
+               0755);
+    write_file(bin + "/sudo", "#!/bin/bash\nexec \"$@\"\n", 0755);
+    write_file(bin + "/sleep", "#!/bin/bash\necho \"sleep $*\" >> \"$LOG\"\n", 0755);
+    const std::string path = std::getenv("PATH");
+    put_first_on_path(bin);
+    setenv("LOG", dir.file("log").c_str(), 1);
+    const std::string update = "apt-get update -qq\n";
+    const std::string install = "apt-get install -y -qq --no-install-recommends gnuplot-nox\n";
+    const std::string lists = "Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)";
+    const std::string dpkg = "Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (unattended-upgr)";
+    const std::string archives = "Could not get lock /var/cache/apt/archives/lock. It is held by process 4242 (apt-get)";
+    const std::string wait = "waiting up to 10 minutes for another package-manager run to end: ";
+    auto repeat = [](const std::string& lines, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += lines;
+        return all;
+    };
+    struct Case {
+        const char* missing;
+        const char* step;
+        int busy;
+        std::string why;
+        int status;
+        std::string out, err, log;
+    } cases[] = {
+        {"gnuplot-nox", "update", 2, lists, 0, "installing: gnuplot-nox\n" + wait + lists + "\nupdate done\ninstall done\n",
+         "", repeat(update + "sleep 20\n", 2) + update + install},
+        {"gnuplot-nox", "install", 1, dpkg, 0, "installing: gnuplot-nox\nupdate done\n" + wait + dpkg + "\ninstall done\n",
+         "", update + install + "sleep 20\n" + install},
+        {"gnuplot-nox", "install", 1, archives, 0,
+         "installing: gnuplot-nox\nupdate done\n" + wait + archives + "\ninstall done\n", "",
+         update + install + "sleep 20\n" + install},
+        // Held for longer than the script waits: apt-get's own lines, its exit status.
+        {"gnuplot-nox", "update", 1000, lists, 100, "installing: gnuplot-nox\n" + wait + lists + "\n",
+         "E: " + lists + "\nE: and its second line\n", repeat(update + "sleep 20\n", 30) + update},
+        {"gnuplot-nox", "update", 1000, "The repository 'x' does not have a Release file.", 100,
+         "installing: gnuplot-nox\n", "E: The repository 'x' does not have a Release file.\nE: and its second line\n",
+         update},
+        {"", "update", 1000, lists, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.busy) + ": " + c.why);
+        setenv("MISSING", c.missing, 1);
+        setenv("STEP", c.step, 1);
+        setenv("BUSY", std::to_string(c.busy).c_str(), 1);
+        setenv("WHY", c.why.c_str(), 1);
+        for (const char* file : {"log", "log.update", "log.install"}) unlink(dir.file(file).c_str());
+        const ProgramRun r = run_script(dir, "ensure_deps.sh", {"gnuplot-nox"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(slurp(dir.file("log")), c.log);
+    }
+    for (const char* name : {"LOG", "MISSING", "STEP", "BUSY", "WHY"}) unsetenv(name);
+    setenv("PATH", path.c_str(), 1);
+}
+
+}  // namespace
