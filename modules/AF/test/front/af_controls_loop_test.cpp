@@ -2,7 +2,8 @@
 // camera host loads it, in a closed loop on AFO statistics rendered from a photograph: the host
 // reports the lens not ready while it has not reached the last command, and the lens follows one
 // or two frames late at a limited speed. What matters is output word 124 (the search done and
-// succeeded), which a host reads as "in focus" once word 120 says no search runs.
+// succeeded), which a host reads as "in focus, take the picture", and word 120 (a search runs),
+// which tells it to wait.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,13 +26,22 @@ constexpr uint32_t kDev = 0;
 constexpr int32_t kSharpest = 520;
 constexpr int32_t kScanStep = 40;
 constexpr int32_t kManualTarget = 760;
+constexpr int32_t kOutsideTarget = 900;  // beyond the focus range 200..800: the lens stops at 800
 
-enum class FocusRun { Single, FullScan, Manual, Hybrid };
+enum class FocusRun {
+    Single,         // single AF's contrast search
+    Continuous,     // continuous AF's first contrast search, as a stream starts
+    Hybrid,         // touch AF's hybrid move on confident PD
+    FullScan,       // the full scan (mode 8) over the focus range
+    Manual,         // a manual move (mode 0) after a single-AF search that succeeded
+    ManualFirst,    // a manual move (mode 0) as the device's first run: no result before it
+    ManualOutside,  // a manual move after a search that succeeded, to a target beyond the focus range
+};
 // What word 124 says after the control.
 enum class Want {
-    NeverDone,  // the control stopped the run: no frame says done
+    NeverDone,  // the control stopped the run (the new mode's run waits for its trigger): no frame says done
     KeepsDone,  // the run had ended done: every frame still says so
-    GoesOn,     // the run goes on (or, after a trigger, starts again) and ends as it would have
+    EndsDone,   // the run goes on (or, after a trigger, starts again) and ends done at its result
 };
 
 // A device in single AF on the loop's search tuning, its focus range 200..800 (the host drives its
@@ -46,8 +56,12 @@ struct Rig {
     bool pd = false;
     PdScene pd_scene;
     uint64_t rng = 5;
+    // The last frame as the host ran it: where the lens was exposed and whether the host
+    // reported it ready (at the last command it was given).
+    int32_t at = 0;
+    bool ready = true;
 
-    Rig(AfoCamera& camera, int32_t lag, bool with_pd) : cam(camera), pd(with_pd) {
+    Rig(AfoCamera& camera, int32_t lag, FocusRun run) : cam(camera), pd(run == FocusRun::Hybrid) {
         af_host::props()["vendor.debug.af.log.enable"] = "0";
         if (pd) af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         else af_host::props().erase("vendor.debug.hybrid.mode");
@@ -56,6 +70,17 @@ struct Rig {
         af_tuning::NvramBlock block;
         loop_search_tuning(block.get());
         if (pd) pd_hybrid_tuning(block.get());
+        if (run == FocusRun::Continuous) {
+            // Continuous AF's contrast change test: the window's FV falling or rising by 30 % for
+            // 3 frames is a scene change, within 10 % for 3 frames stable.
+            af_tuning::edit_block<af_scene1_View>(block.get()->scene1, [](af_scene1_View& v) {
+                v.fv_chg_drop = 143;
+                v.fv_chg_rise = 77;
+                v.fv_chg_num = 3;
+                v.fv_stb_thr = 10;
+                v.fv_stb_num = 3;
+            });
+        }
         af_tuning::edit_block<af_common_View>(block.get()->common, [](af_common_View& v) {
             const int32_t steps[4] = {20, 50, 100, 200};
             memcpy(v.mf_step, steps, sizeof steps);
@@ -77,16 +102,20 @@ struct Rig {
     ~Rig() {
         if (lib.finalize) lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
     }
-    void frame() {
+    // `dark`: a frame before the ISP's first statistics, its AFO all zero.
+    void frame(bool dark = false) {
         if (pd) {
             pd_scene.sharpest = cam.scene.sharpest;
             pd_scene.confidence = 90;
             host->list_a = pd_list(pd_scene, lens.position(), 2, 2, &rng);
             add_touch_window(host->list_a, af_WinStatWindow{1800, 1300, 400, 400, 0});
         }
-        host->in.focus_not_ready = lens.on_its_way() ? 1 : 0;
-        std::vector<uint8_t> afo = cam.frame(lens.position());
-        host->frame(lens.position(), afo);
+        at = lens.position();
+        ready = !lens.on_its_way();
+        host->in.focus_not_ready = ready ? 0 : 1;
+        std::vector<uint8_t> afo = cam.frame(at);
+        if (dark) std::fill(afo.begin(), afo.end(), uint8_t{0});
+        host->frame(at, afo);
         lens.command(host->out.focus_pos);
         lens.step();
     }
@@ -105,9 +134,20 @@ struct Rig {
         }
         return false;
     }
-    void start(FocusRun run) {
+    void manual_target(int32_t target) {
+        af_ProcessItem item = {0, 0, &target, sizeof target, 0};
+        af_ProcessParam param = {1, 0, &item};
+        lib.process(kDev, AF_SET_MF_POS, &param, sizeof param);
+    }
+    // False when the search before a manual move did not end done.
+    bool start(FocusRun run) {
         if (run == FocusRun::Single) {
             host->command(AF_TRIGGER);
+        } else if (run == FocusRun::Continuous) {
+            // A stream whose first frame comes before its statistics: the FV's rise from nothing
+            // is the scene change that starts the first search.
+            host->set_mode(2);
+            frame(true);
         } else if (run == FocusRun::Hybrid) {
             // A touch: the trigger with the host's touch mark, then the host asks for the PD
             // windows of the touch area and the centre.
@@ -118,24 +158,27 @@ struct Rig {
             host->set_mode(8);
             host->command(AF_TRIGGER);
         } else {
-            // A manual move away from a search that succeeded: the flag the host reads stands
-            // for the search until then.
-            host->command(AF_TRIGGER);
-            ASSERT_TRUE(until_ended(200));
-            ASSERT_EQ(out().is_search_done, 1);
+            if (run == FocusRun::Manual || run == FocusRun::ManualOutside) {
+                // A manual move away from a search that succeeded: the flag the host reads stands
+                // for the search until then.
+                host->command(AF_TRIGGER);
+                if (!until_ended(200) || out().is_search_done != 1) return false;
+            }
             host->set_mode(0);
-            int32_t target = kManualTarget;
-            af_ProcessItem item = {0, 0, &target, sizeof target, 0};
-            af_ProcessParam param = {1, 0, &item};
-            lib.process(kDev, AF_SET_MF_POS, &param, sizeof param);
+            manual_target(run == FocusRun::ManualOutside ? kOutsideTarget : kManualTarget);
             host->command(AF_TRIGGER);
         }
+        return true;
     }
     void control(const std::string& name, uint32_t mode) {
         if (name == "lock") host->command(AF_LOCK);
         if (name == "cancel") host->command(AF_CANCEL);
         if (name == "unlock") host->command(AF_UNLOCK);
-        if (name == "trigger") host->command(AF_TRIGGER);
+        if (name == "trigger") {
+            host->command(AF_TRIGGER);
+            // A touch again: the host asks for the touch area's PD windows with it.
+            if (pd) host->request_touch_pd_windows(af_PdWindow{1, 1800, 1300, 400, 400, 0});
+        }
         if (name == "mode") host->set_mode(mode);
     }
 };
@@ -143,12 +186,35 @@ struct Rig {
 const char* run_name(FocusRun r) {
     switch (r) {
         case FocusRun::Single: return "single AF";
+        case FocusRun::Continuous: return "continuous AF";
+        case FocusRun::Hybrid: return "touch AF's hybrid move";
         case FocusRun::FullScan: return "full scan";
         case FocusRun::Manual: return "manual focus";
-        case FocusRun::Hybrid: return "touch AF's hybrid move";
+        case FocusRun::ManualFirst: return "manual focus first";
+        case FocusRun::ManualOutside: return "manual focus beyond the range";
     }
     return "?";
 }
+
+bool manual(FocusRun r) { return r == FocusRun::Manual || r == FocusRun::ManualFirst || r == FocusRun::ManualOutside; }
+
+// The frames a run takes at most until word 120 is back to 0, from its trigger or from a control
+// it goes on through, on this rig (the lens 40 DAC a frame, one or two frames late): a quarter
+// more than the longest seen.
+int32_t frames_bound(FocusRun r) {
+    switch (r) {
+        case FocusRun::Single: return 55;
+        case FocusRun::Continuous: return 45;
+        case FocusRun::Hybrid: return 20;
+        case FocusRun::FullScan: return 100;
+        case FocusRun::Manual:
+        case FocusRun::ManualFirst:
+        case FocusRun::ManualOutside: return 30;
+    }
+    return 0;
+}
+
+double sharpness(const FocusScene& scene, int32_t pos) { return 100.0 * scene.blur_min / blur_sigma(scene, pos); }
 
 #ifdef CAM3A_LOOP_SUBSET
 // Instrumented or emulated builds: the lens two frames late stands for both lags.
@@ -157,42 +223,177 @@ const std::vector<int32_t> kLags = {2};
 const std::vector<int32_t> kLags = {1, 2};
 #endif
 
-double sharpness(const FocusScene& scene, int32_t pos) { return 100.0 * scene.blur_min / blur_sigma(scene, pos); }
+struct Case {
+    FocusRun run;
+    const char* control;
+    uint32_t mode;  // of a mode control
+    bool mid;       // sent while the run is under way, else once it ended
+    Want want;
+    // After a mode control to the other kind of MF run, the host triggers the new mode's run (a
+    // manual move to its target, or a full scan), which starts from its beginning and ends done.
+    bool then_trigger = false;
+};
 
-// A lock, a cancel, an unlock or a mode control that stops a run under way leaves word 124 saying
-// no success, whatever the run (a contrast search holds its success flag at 1 while it runs; a
-// manual move away from a finished search held that search's flag); the same controls after a
-// search that ended done keep it. A trigger starts the search afresh, which ends at the sharpest
-// position. A lock, a cancel or an unlock does not stop a full scan or a manual move, which touch
-// no AF state: those run on to their end and report it.
-TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
-    struct Case {
-        FocusRun run;
-        const char* control;
-        uint32_t mode;  // of a mode control
-        bool mid;       // sent while the run is under way, else once it ended
-        Want want;
-    } cases[] = {
+// One cell of the table at one lens lag.
+void run_case(AfoCamera& cam, const Case& c, int32_t lag) {
+    Rig rig(cam, lag, c.run);
+    ASSERT_TRUE(rig.start(c.run)) << "the search before the manual move did not end done";
+    bool manual_result = manual(c.run);  // the run's result is the manual target, else the sharpest position
+    int32_t n = 0;                       // frames from the run's start
+    std::string trace;                   // frame:lens (~ on its way)/word 120/word 124
+    int32_t wrong = 0;
+    std::string first_wrong;
+    // At every frame: done only with no search running, the lens reported at rest where the frame
+    // leaves it, and there the run's result.
+    auto frame = [&]() {
+        rig.frame();
+        const af_HandleOutput& o = rig.out();
+        trace += std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") + "/" +
+                 std::to_string(o.is_af_search) + "/" + std::to_string(o.is_search_done) + " ";
+        if (o.is_search_done == 1) {
+            const bool at_result = manual_result ? rig.at == kManualTarget : sharpness(cam.scene, rig.at) >= 98.0;
+            if ((o.is_af_search != 0 || !rig.ready || o.focus_pos != rig.at || !at_result) && wrong++ == 0) {
+                first_wrong = "frame " + std::to_string(n) + ": done with word 120 at " + std::to_string(o.is_af_search) +
+                              ", the lens at " + std::to_string(rig.at) + (rig.ready ? " (ready)" : " (on its way)") +
+                              ", sent to " + std::to_string(o.focus_pos);
+            }
+        }
+        ++n;
+    };
+    // Frames after a control: word 120 back to 0 within the bound and kept there, the frames
+    // observed reaching past it; the frames saying done and not counted.
+    int32_t done = 0, not_done = 0;
+    // A trigger asks for a new run (in continuous AF it only marks the scene for the monitor): no
+    // frame says done before that run has run, the last run's result not being the new one's.
+    auto observe = [&](int32_t bound, bool new_run) {
+        int32_t last_searching = -1, early = 0;
+        done = not_done = 0;
+        for (int32_t k = 0; k < bound + 20; ++k) {
+            frame();
+            if (rig.out().is_af_search != 0) last_searching = k;
+            (rig.out().is_search_done == 1 ? done : not_done) += 1;
+            if (new_run && last_searching < 0 && rig.out().is_search_done == 1) ++early;
+        }
+        EXPECT_EQ(early, 0) << "frames saying done after the trigger before the new run has run\n" << trace;
+        EXPECT_LT(last_searching, bound) << "word 120 still non-zero " << last_searching << " frames after the control\n"
+                                         << trace;
+    };
+    auto ended_done = [&]() {
+        EXPECT_EQ(rig.out().is_search_done, 1) << trace;
+        if (manual_result) {
+            EXPECT_EQ(rig.at, kManualTarget) << trace;
+        } else {
+            EXPECT_GE(sharpness(cam.scene, rig.at), 98.0) << rig.at << "\n" << trace;
+        }
+    };
+
+    if (c.mid) {
+        // A few frames into the run: the search's fourth step, the scan's third position, the
+        // manual move's second approach, the hybrid move under way.
+        const int32_t into = manual(c.run) ? 2 : c.run == FocusRun::FullScan ? 12 : 4;
+        int32_t running = 0;
+        while (n < 100 && running < into) {
+            frame();
+            if (rig.out().is_af_search != 0) ++running;
+        }
+        ASSERT_EQ(running, into) << trace;
+    } else {
+        // The run's end, and three frames of rest after it.
+        bool started = false;
+        int32_t rest = -1;
+        while (n < 400 && rest < 3) {
+            frame();
+            started = started || rig.out().is_af_search != 0;
+            if (started && rig.out().is_af_search == 0 && rest < 0) rest = 0;
+            if (rest >= 0) rest = rig.lens.on_its_way() ? 0 : rest + 1;
+        }
+        ASSERT_EQ(rest, 3) << trace;
+        ASSERT_EQ(rig.out().is_search_done, 1) << trace;
+    }
+    trace += "| ";
+    rig.control(c.control, c.mode);
+    observe(frames_bound(c.run), strcmp(c.control, "trigger") == 0 && c.run != FocusRun::Continuous);
+    switch (c.want) {
+        case Want::NeverDone: EXPECT_EQ(done, 0) << "frames saying done after the control\n" << trace; break;
+        case Want::KeepsDone: EXPECT_EQ(not_done, 0) << "frames not saying done after the control\n" << trace; break;
+        case Want::EndsDone: ended_done(); break;
+    }
+    if (c.then_trigger) {
+        trace += "| ";
+        const bool to_manual = c.mode == 0 || c.mode == 5 || c.mode == 6;
+        if (to_manual) rig.manual_target(kManualTarget);
+        rig.host->command(AF_TRIGGER);
+        manual_result = to_manual;
+        observe(frames_bound(to_manual ? FocusRun::Manual : FocusRun::FullScan), true);
+        ended_done();
+    }
+    EXPECT_EQ(wrong, 0) << "frames saying done before the run has ended at its result, the first " << first_wrong << "\n"
+                        << trace;
+}
+
+// The done word (124) says done only once no run is under way and the last run ended with the lens
+// at rest at its result; word 120 stays non-zero while a run is under way and returns to 0 within
+// the run's bound. A lock, a cancel, an unlock or a mode control that stops a run leaves no
+// success (a contrast search holds its success flag at 1 while it runs; a manual move away from a
+// finished search held that search's flag); the same controls after a run that ended done keep
+// it. A trigger starts the run afresh, and no frame says done before the new run has run.
+// Continuous AF's search goes on through a lock or an unlock and reports its own end; a cancel,
+// a trigger or a mode control returns it to Monitor or Idle (its trigger after the end keeps the
+// result). A full scan or a manual move goes on through a lock, a cancel, an unlock, a trigger
+// (from its start) or a mode control to its own kind of run (7 and 8; a manual mode to 0); a mode
+// control to the other kind stops it and leaves the new mode's run waiting for its trigger. A
+// manual move that reaches its target reports done, one whose target the lens is not sent to does
+// not.
+TEST(AfControlsLoop, TheDoneWordOnlyOnceTheRunHasEndedAtItsResult) {
+    const Case cases[] = {
         {FocusRun::Single, "lock", 0, true, Want::NeverDone},
         {FocusRun::Single, "cancel", 0, true, Want::NeverDone},
         {FocusRun::Single, "unlock", 0, true, Want::NeverDone},
         {FocusRun::Single, "mode", 1, true, Want::NeverDone},
+        {FocusRun::Single, "mode", 6, true, Want::NeverDone},
         {FocusRun::Single, "mode", 8, true, Want::NeverDone},
-        {FocusRun::Single, "trigger", 0, true, Want::GoesOn},
+        {FocusRun::Single, "trigger", 0, true, Want::EndsDone},
         {FocusRun::Single, "lock", 0, false, Want::KeepsDone},
         {FocusRun::Single, "cancel", 0, false, Want::KeepsDone},
         {FocusRun::Single, "unlock", 0, false, Want::KeepsDone},
         {FocusRun::Single, "mode", 1, false, Want::KeepsDone},
-        {FocusRun::FullScan, "mode", 1, true, Want::NeverDone},
-        {FocusRun::FullScan, "lock", 0, true, Want::GoesOn},
-        {FocusRun::FullScan, "cancel", 0, true, Want::GoesOn},
-        {FocusRun::FullScan, "lock", 0, false, Want::KeepsDone},
-        {FocusRun::FullScan, "mode", 1, false, Want::KeepsDone},
-        {FocusRun::Manual, "mode", 6, true, Want::NeverDone},
-        {FocusRun::Manual, "lock", 0, true, Want::GoesOn},
+        {FocusRun::Single, "trigger", 0, false, Want::EndsDone},
+        {FocusRun::Continuous, "lock", 0, true, Want::EndsDone},
+        {FocusRun::Continuous, "unlock", 0, true, Want::EndsDone},
+        {FocusRun::Continuous, "cancel", 0, true, Want::NeverDone},
+        {FocusRun::Continuous, "trigger", 0, true, Want::NeverDone},
+        {FocusRun::Continuous, "mode", 2, true, Want::NeverDone},
+        {FocusRun::Continuous, "mode", 1, true, Want::NeverDone},
+        {FocusRun::Continuous, "mode", 0, true, Want::NeverDone},
+        {FocusRun::Continuous, "mode", 8, true, Want::NeverDone},
+        {FocusRun::Continuous, "lock", 0, false, Want::KeepsDone},
+        {FocusRun::Continuous, "unlock", 0, false, Want::KeepsDone},
+        {FocusRun::Continuous, "trigger", 0, false, Want::KeepsDone},
         {FocusRun::Hybrid, "lock", 0, true, Want::NeverDone},
         {FocusRun::Hybrid, "mode", 1, true, Want::NeverDone},
         {FocusRun::Hybrid, "lock", 0, false, Want::KeepsDone},
+        {FocusRun::Hybrid, "trigger", 0, false, Want::EndsDone},
+        {FocusRun::FullScan, "lock", 0, true, Want::EndsDone},
+        {FocusRun::FullScan, "cancel", 0, true, Want::EndsDone},
+        {FocusRun::FullScan, "trigger", 0, true, Want::EndsDone},
+        {FocusRun::FullScan, "mode", 7, true, Want::EndsDone},
+        {FocusRun::FullScan, "mode", 1, true, Want::NeverDone},
+        {FocusRun::FullScan, "mode", 2, true, Want::NeverDone},
+        {FocusRun::FullScan, "mode", 0, true, Want::NeverDone, true},
+        {FocusRun::FullScan, "lock", 0, false, Want::KeepsDone},
+        {FocusRun::FullScan, "mode", 1, false, Want::KeepsDone},
+        {FocusRun::FullScan, "trigger", 0, false, Want::EndsDone},
+        {FocusRun::Manual, "lock", 0, true, Want::EndsDone},
+        {FocusRun::Manual, "mode", 6, true, Want::NeverDone},
+        {FocusRun::Manual, "mode", 1, true, Want::NeverDone},
+        {FocusRun::Manual, "mode", 8, true, Want::NeverDone, true},
+        {FocusRun::ManualFirst, "lock", 0, true, Want::EndsDone},
+        {FocusRun::ManualFirst, "trigger", 0, true, Want::EndsDone},
+        {FocusRun::ManualFirst, "mode", 0, true, Want::EndsDone},
+        {FocusRun::ManualFirst, "mode", 7, true, Want::NeverDone},
+        {FocusRun::ManualFirst, "lock", 0, false, Want::KeepsDone},
+        {FocusRun::ManualFirst, "trigger", 0, false, Want::EndsDone},
+        {FocusRun::ManualOutside, "lock", 0, true, Want::NeverDone},
     };
     AfoCamera cam;
     cam.scene.image = camera_photo();
@@ -202,44 +403,7 @@ TEST(AfControlsLoop, AControlThatStopsARunLeavesNoSuccess) {
             std::string name = std::string(run_name(c.run)) + ", " + c.control;
             if (strcmp(c.control, "mode") == 0) name += " " + std::to_string(c.mode);
             SCOPED_TRACE(name + (c.mid ? " mid-run" : " after the end") + ", lag " + std::to_string(lag));
-            Rig rig(cam, lag, c.run == FocusRun::Hybrid);
-            rig.start(c.run);
-            if (c.mid) {
-                // A few frames into the run: the search's fourth step, the scan's third position,
-                // the manual move's second approach, the hybrid move under way.
-                const int32_t into = c.run == FocusRun::Manual ? 2 : c.run == FocusRun::FullScan ? 12 : 4;
-                int32_t running = 0;
-                for (int32_t n = 0; n < 100 && running < into; ++n) {
-                    rig.frame();
-                    if (rig.out().is_af_search != 0) ++running;
-                }
-                ASSERT_EQ(running, into);
-            } else {
-                ASSERT_TRUE(rig.until_ended(400));
-                ASSERT_EQ(rig.out().is_search_done, 1);
-            }
-            rig.control(c.control, c.mode);
-            int32_t done = 0, not_done = 0, frames = 0;
-            if (c.want == Want::GoesOn) {
-                ASSERT_TRUE(rig.until_ended(400));
-            } else {
-                for (frames = 0; frames < 40; ++frames) {
-                    rig.frame();
-                    (rig.out().is_search_done == 1 ? done : not_done) += 1;
-                }
-            }
-            switch (c.want) {
-                case Want::NeverDone: EXPECT_EQ(done, 0) << "frames saying done of " << frames; break;
-                case Want::KeepsDone: EXPECT_EQ(not_done, 0) << "frames saying not done of " << frames; break;
-                case Want::GoesOn:
-                    if (c.run == FocusRun::Manual) {
-                        EXPECT_EQ(rig.lens.position(), kManualTarget);
-                    } else {
-                        EXPECT_EQ(rig.out().is_search_done, 1);
-                        EXPECT_GE(sharpness(cam.scene, rig.lens.position()), 98.0) << rig.lens.position();
-                    }
-                    break;
-            }
+            run_case(cam, c, lag);
         }
     }
 }

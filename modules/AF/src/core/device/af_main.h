@@ -264,6 +264,7 @@ struct af_MainFlow {
     int32_t keep_lv_diff_enable;  // no record gives it: 0, the search type never keeps the LV difference
     int32_t search_success;    // the last search found its peak
     int32_t search_finished;
+    int32_t mf_target_sent;    // the manual move's own target went to the lens (its last approach)
     int32_t trigger_type;      // 0 none, 1 hybrid target, 2 contrast search
     int32_t latest_target[4];  // the hybrid's latest target: position, reserved, confidence, reserved
     int32_t fv_win_kind;       // 1 CAF ROI, 3 normal, 5 PD sub-window, 6 second AP window

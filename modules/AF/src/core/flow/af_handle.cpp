@@ -348,15 +348,30 @@ void run_mode(const af_Device& dev, af_Main_Data& main) {
         return;
     }
     if (manual_mode(mode)) {
-        if (mf_state(main) == 1) afc_clearDebugInfo(dev);
+        af_MainFlow& f = main.flow;
+        const int32_t before = mf_state(main);
+        // A manual move reports its own result: none until it has reached its target.
+        if (before == 1) {
+            afc_clearDebugInfo(dev);
+            f.search_success = 0;
+            f.mf_target_sent = 0;
+        }
         af_MF_Data* mf = dev.mf;
         const af_HwConfig& hw = main.results.hw_config;
-        const af_MF_RunInput run = {mode,     main.flow.lens_pos, cur_fv(main), main.flow.af_area, main.zoom.crop,
-                                    hw.th_h0, hw.th_h1,           hw.th_v,      main.flow.lens_not_ready};
+        const af_MF_RunInput run = {mode,     f.lens_pos, cur_fv(main), f.af_area, main.zoom.crop,
+                                    hw.th_h0, hw.th_h1,   hw.th_v,      f.lens_not_ready};
         af_MF_ScanResult r{};
         const bool drive = mf && runMF(mf, &run, &r);
-        if (mf) main.flow.mf_record.state = r.state;
-        if (drive) AF_SetFocusPos(dev, r.target);
+        if (mf) f.mf_record.state = r.state;
+        if (drive) {
+            const bool sent = AF_SetFocusPos(dev, r.target);
+            // The report state follows the move to the target itself.
+            if (r.state == 5) f.mf_target_sent = sent ? 1 : 0;
+        }
+        // The report comes once the host has the lens ready at the last target: the move has
+        // reached its target when that target was its own (one outside the focus range is
+        // refused, and the lens rests where the approach left it).
+        if (before == 5 && r.state == 0) f.search_success = f.mf_target_sent;
     } else if (auto_mode(mode)) {
         AF_RunStateMachine(dev, mode);
     } else if (scan_mode(mode)) {

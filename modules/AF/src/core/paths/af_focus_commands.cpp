@@ -22,14 +22,13 @@ bool manual_or_scan(int32_t mode) {
            mode == kAfModeFullScan;
 }
 
-// Every command ends here: a new command starts from no search.
-void end_command(af_Main_Data* main) {
-    af_MainFlow& f = main->flow;
-    if (f.search_type != 0) {
-        AF_LOG("[AFALGO_search_type] set type from %d to %d, KeepLVDiff %d \n", f.search_type, 0, 0);
-    }
-    f.keep_lv_diff = 0;
-    f.search_type = 0;
+// The runs that share the MF state, each with states of its own meaning: manual focus (1), the full
+// scan (2) and the local full scan (3); 0 for the modes that run no MF state.
+int32_t mf_run_kind(int32_t mode) {
+    if (mode == kAfModeManual || mode == kAfModeManualInf || mode == kAfModeMF) return 1;
+    if (mode == kAfModeFullScan7 || mode == kAfModeFullScan) return 2;
+    if (mode == kAfModeLocalFullScan) return 3;
+    return 0;
 }
 
 void set_mf_state(const af_Device& dev, int32_t state) {
@@ -61,6 +60,22 @@ bool run_under_way(const af_Device& dev) {
     return false;
 }
 
+// Every command ends here: a new command starts from no search. A run that goes on through the
+// command (continuous AF's search through a lock or an unlock; a manual move or a full scan
+// through a lock, a cancel, an unlock, a trigger or a mode control to its own kind of run) keeps
+// its search type until it ends: the host reads output word 124 as done once the type is 0, and
+// a running search holds its success flag at 1.
+void end_command(const af_Device& dev) {
+    af_MainFlow& f = dev.main->flow;
+    const bool goes_on = run_under_way(dev);
+    const int32_t type = goes_on ? f.search_type : 0;
+    if (f.search_type != type) {
+        AF_LOG("[AFALGO_search_type] set type from %d to %d, KeepLVDiff %d \n", f.search_type, type, 0);
+    }
+    f.keep_lv_diff = 0;
+    f.search_type = type;
+}
+
 // A command that stops a run under way leaves no success behind: a running search holds its
 // success flag at 1 until it fails, and the host reads the flag as the search's result once no
 // search runs (output word 124). A run that goes on, or none, keeps the flag: a lock after a
@@ -89,11 +104,14 @@ void Cmd_triggerAF(const af_Device& dev) {
     const bool was_under_way = run_under_way(dev);
     c.af_request = 1;
     c.trigger_request = 1;
+    // Whether the trigger asks for a new run (continuous AF's only marks the scene for its monitor).
+    bool new_run = true;
     if (manual_or_scan(mode)) {
         if (!running_sync_slave(dev)) {
             set_mf_state(dev, 1);
             afc_clearDebugInfo(dev);
         } else {
+            new_run = false;
             AF_LOG("[GetSync]Current bokeh AF sync is doing, dont Trig slave cam\n");
         }
     } else if (continuous(mode)) {
@@ -101,6 +119,7 @@ void Cmd_triggerAF(const af_Device& dev) {
         AF_state(dev, AF_STATE_MONITOR);
         if (scene) Scene_SetMTrig(scene);
         main->tuning_words.trigger_flag = 0;
+        new_run = false;
     } else {
         out.roi_sel = 1;
         AF_state(dev, AF_STATE_MONITOR);
@@ -115,12 +134,16 @@ void Cmd_triggerAF(const af_Device& dev) {
         main->tuning_words.trigger_flag = mode == kAfModeSingle ? 1 : 0;
         if (mode == kAfModeCalibration) c.cali_start = 1;
     }
-    // A trigger that starts the run afresh ends the one under way.
+    // A trigger that starts the run afresh ends the one under way. The run it asks for has no
+    // result yet: the search-done word the host reads stays 0 until that run has ended, not only
+    // until the next frame (single AF's search starts a few frames after the trigger, and in
+    // between the last search's success stood for the new one).
     end_stopped_run(dev, was_under_way);
+    if (new_run) main->flow.search_success = 0;
     out.is_search_done = 0;
     if (af_Stats_Data* stats = dev.stats) Stats_ClearOptActive(stats);
     AF_LOG("[Cmd_triggerAF][Mode]%d isafstrig %d \n", mode, main->tuning_words.trigger_flag);
-    end_command(main);
+    end_command(dev);
 }
 
 void Cmd_cancelAF(const af_Device& dev) {
@@ -140,7 +163,7 @@ void Cmd_cancelAF(const af_Device& dev) {
     AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type,
             main->flow.keep_lv_diff);
     AF_LOG("[Cmd_cancelAF][Mode]%d iss %d isF %d\n", mode, main->flow.search_type, main->results.output.is_search_done);
-    end_command(main);
+    end_command(dev);
 }
 
 void Cmd_lockAF(const af_Device& dev) {
@@ -161,7 +184,7 @@ void Cmd_lockAF(const af_Device& dev) {
     end_stopped_run(dev, was_under_way);
     AF_LOG("[Cmd_lockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
            main->results.output.is_search_done, main->control.lock_flag);
-    end_command(main);
+    end_command(dev);
 }
 
 void Cmd_unlockAF(const af_Device& dev) {
@@ -188,7 +211,7 @@ void Cmd_unlockAF(const af_Device& dev) {
     end_stopped_run(dev, was_under_way);
     AF_LOG("[Cmd_unlockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
            main->results.output.is_search_done, main->control.lock_flag);
-    end_command(main);
+    end_command(dev);
 }
 
 void Cmd_setAFMode(const af_Device& dev, uint32_t requested) {
@@ -227,7 +250,16 @@ void Cmd_setAFMode(const af_Device& dev, uint32_t requested) {
             AF_LOG("[setAFMode] Mode %d -> Mode %d are equal.\n", kAfModeCafAlias, kAfModeCafVideo);
         }
     }
-    // The new mode's idle reports done, unless a run the change stopped leaves no success.
-    main->results.output.is_search_done = end_stopped_run(dev, was_under_way) ? 0 : 1;
-    end_command(main);
+    // The MF state belongs to the run of the mode that set it: the manual move's approach states
+    // mean nothing to the full scan, whose next target waits on a lens that is already there, and
+    // the scan's settle state nothing to manual focus, so the run never ended. A change to
+    // another kind of run stops the one under way and leaves the new one waiting for its trigger;
+    // a change within the kind lets the run go on as the mode's own steps leave it (between 7 and
+    // 8, or from a manual mode to 0).
+    if (mf_run_kind(m.mode) != mf_run_kind(old)) set_mf_state(dev, 0);
+    // The new mode's idle reports done; a run the change stopped leaves no success, and one that
+    // goes on reports its own end.
+    const bool stopped = end_stopped_run(dev, was_under_way);
+    main->results.output.is_search_done = stopped || run_under_way(dev) ? 0 : 1;
+    end_command(dev);
 }
