@@ -1318,9 +1318,33 @@ int load_libraries(const Options& o) {
     return failures;
 }
 
+// The libraries the run loads, loaded while the CSV is opened: the loader then reports them and
+// what they link (the database layer, SQLite), so that the CSV replaces none of them
+// (cam3a_output::loaded_inputs). Each is unloaded again when this ends; the run loads it afresh.
+class LibrariesHeld {
+public:
+    explicit LibrariesHeld(const Options& o) {
+        for (const Deliverable& d : kDeliverables) {
+            // One that does not load is named among the inputs all the same (run_inputs), and the
+            // run says why it does not load.
+            void* handle = dlopen((o.libDir + "/" + d.file).c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle) handles_.push_back(handle);
+        }
+    }
+    ~LibrariesHeld() {
+        for (void* handle : handles_) dlclose(handle);
+    }
+    LibrariesHeld(const LibrariesHeld&) = delete;
+    LibrariesHeld& operator=(const LibrariesHeld&) = delete;
+
+private:
+    std::vector<void*> handles_;
+};
+
 // The files the run reads, which its CSV must not replace whatever name reaches them: the
 // picture, every database of the tuning folder (whichever the run reads), the files of the tuning
-// the run wrote, the libraries it loads and the camera's photographs.
+// the run wrote, the libraries it loads (by their names here; the program, and what the loader has
+// mapped, the output rule adds) and the camera's photographs.
 std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t) {
     std::vector<cam3a_output::RunInput> inputs;
     if (!o.picture.empty()) inputs.push_back({o.picture, "the run's picture"});
@@ -1417,7 +1441,12 @@ int main(int argc, char** argv) {
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
     if (!tuning_holds(o, tuning)) return 1;
     cam3a_demo::CsvOutput csv_output;
-    if (!o.csv.empty() && !csv_output.open(o.csv, run_inputs(o, tuning), &why)) {
+    bool csv_open = true;
+    if (!o.csv.empty()) {
+        const LibrariesHeld held(o);
+        csv_open = csv_output.open(o.csv, run_inputs(o, tuning), &why);
+    }
+    if (!csv_open) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         unkeep(o, tuning);
         return 1;
