@@ -35,6 +35,7 @@
 #include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
+#include "main_guard.h"
 #include "picture_file.h"
 #include "program_folder.h"
 #include "signal_cleanup.h"
@@ -626,16 +627,42 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 // the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db),
 // the white-balance ones under it as an install root (DataSet/Vaultrix/db/...) and the auto-focus
 // ones in af/ (ParameterDB.db, ParameterDB_af.db).
+//
+// The --keep-tuning folder is the run's output as its CSV is: kept only when the run completes
+// (keep()). A run that fails, is refused, ends on an exception or by a signal leaves the folder as
+// it found it: one it made is removed, one it found empty is emptied again.
 struct Tuning {
     std::string map, param, awb_root, af_map, af_param, scratch, label;
     std::vector<int> scratch_cleanup;  // the scratch folder's entries in the signal cleanup
-    bool keep_made = false;            // the --keep-tuning folder was made by the run
+    std::string kept;                  // the --keep-tuning folder, once the run writes into it
+    std::string kept_made;             // the first folder the run made for it (it or a parent); empty
+                                       // when the folder was there
+    std::vector<int> kept_cleanup;     // what the run made there, in the signal cleanup
+    Tuning() = default;
+    Tuning(const Tuning&) = delete;
+    Tuning& operator=(const Tuning&) = delete;
     ~Tuning() {
-        if (scratch.empty()) return;
         cam3a_output::SignalsHeld held;
         std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
         for (int entry : scratch_cleanup) cam3a_output::cleanup_drop(entry);
+        if (!kept_made.empty()) std::filesystem::remove_all(kept_made, ignored);
+        if (!kept.empty() && kept_made.empty()) {
+            std::vector<std::filesystem::path> made;
+            for (std::filesystem::directory_iterator it(kept, ignored), end; !ignored && it != end; it.increment(ignored)) {
+                made.push_back(it->path());
+            }
+            for (const std::filesystem::path& path : made) std::filesystem::remove_all(path, ignored);
+        }
+        for (int entry : kept_cleanup) cam3a_output::cleanup_drop(entry);
+    }
+    // The run completed: the kept tuning stays.
+    void keep() {
+        cam3a_output::SignalsHeld held;
+        for (int entry : kept_cleanup) cam3a_output::cleanup_drop(entry);
+        kept_cleanup.clear();
+        kept.clear();
+        kept_made.clear();
     }
 };
 
@@ -735,15 +762,40 @@ bool find_tuning(const Options& o, Tuning* t) {
     std::string dir = o.keep_tuning;
     if (!dir.empty() && !keep_folder_is_free(dir)) return false;
     std::error_code error;
-    t->keep_made = !dir.empty() && !std::filesystem::exists(dir, error);
-    // A signal waits until the tuning is written (or its writing failed): a kept folder is then
-    // complete, and the scratch folder is registered, as it stands, for the signal's handler to
-    // remove.
+    // A signal waits until the tuning is written (or its writing failed): the scratch folder and
+    // what the run made for the kept one are then registered, as they stand, for the signal's
+    // handler to remove (a kept folder the run found, empty, stays).
     cam3a_output::SignalsHeld held;
+    if (!dir.empty()) {
+        t->kept = dir;
+        // The folders the run makes: the kept one, and those above it that do not exist yet (a
+        // name that cannot be looked up is none of them).
+        const auto missing = [](const std::filesystem::path& path) {
+            std::error_code unknown;
+            return std::filesystem::symlink_status(path, unknown).type() == std::filesystem::file_type::not_found;
+        };
+        std::filesystem::path made = dir;
+        if (missing(made)) {
+            for (std::filesystem::path up = made.parent_path(); !up.empty() && up != made && missing(up);
+                 up = up.parent_path()) {
+                made = up;
+            }
+            t->kept_made = made.string();
+        }
+    }
     struct ScratchRegistered {
         Tuning* t;
         ~ScratchRegistered() {
             if (!t->scratch.empty()) t->scratch_cleanup = cam3a_output::cleanup_add_tree(t->scratch);
+            if (!t->kept_made.empty()) {
+                t->kept_cleanup = cam3a_output::cleanup_add_tree(t->kept_made);
+            } else if (!t->kept.empty()) {
+                t->kept_cleanup = cam3a_output::cleanup_add_tree(t->kept);
+                if (!t->kept_cleanup.empty()) {
+                    cam3a_output::cleanup_drop(t->kept_cleanup.front());
+                    t->kept_cleanup.erase(t->kept_cleanup.begin());
+                }
+            }
         }
     } registered{t};
     if (dir.empty()) {
@@ -1375,23 +1427,9 @@ std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t
     return inputs;
 }
 
-// A run refused before it ran leaves the --keep-tuning folder as it found it: new or empty.
-void unkeep(const Options& o, const Tuning& t) {
-    if (o.keep_tuning.empty() || !o.tuning.empty()) return;
-    std::error_code error;
-    if (t.keep_made) {
-        std::filesystem::remove_all(o.keep_tuning, error);
-        return;
-    }
-    for (std::filesystem::directory_iterator it(o.keep_tuning, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(it->path(), ignored);
-    }
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
+static int host_main(int argc, char** argv) {
     // A reader that stops early (cam3a_host | head) must not end the run before the scratch
     // tuning is removed.
     signal(SIGPIPE, SIG_IGN);
@@ -1448,7 +1486,6 @@ int main(int argc, char** argv) {
     }
     if (!csv_open) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
-        unkeep(o, tuning);
         return 1;
     }
     FILE* const csv = csv_output.file();
@@ -1482,5 +1519,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
+    // The tuning kept with the run's output; a failed run's goes with it.
+    if (!failures) tuning.keep();
     return failures || missed ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, has unwound the run: its
+    // scratch tuning, temporary CSV and the tuning it was to keep are removed on the way.
+    return cam3a_output::run_main("cam3a_host", 1, [&] { return host_main(argc, argv); });
 }

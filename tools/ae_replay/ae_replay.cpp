@@ -14,6 +14,7 @@
 
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
+#include "main_guard.h"
 #include "signal_cleanup.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool has_value(int argc, char** argv, const char* option) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int replay_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -78,4 +79,10 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     return kExitPassed;
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, has unwound the run and
+    // removed its files: the replay could not be done.
+    return cam3a_output::run_main("ae_replay", kExitCannotRun, [&] { return replay_main(argc, argv); });
 }

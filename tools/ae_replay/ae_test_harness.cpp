@@ -949,8 +949,19 @@ void ae_test_destroy(ae_test_context* c) {
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
     ae_test_context* c = nullptr;
     if (ae_test_create(&c) != 0) return -1;
-    int result = ae_test_parse_args(c, kSensorId, argc, argv);
-    if (result == 0) result = ae_test_run(c, kSensorId);
+    int result = -1;
+    try {
+        result = ae_test_parse_args(c, kSensorId, argc, argv);
+        if (result == 0) result = ae_test_run(c, kSensorId);
+    } catch (...) {
+        // A run that an exception ends (memory that ran out) leaves none of its files: they are
+        // discarded, not put in place, and the exception goes on to the program.
+        delete c->outputs;
+        c->outputs = nullptr;
+        ae_test_destroy(c);
+        ae_test_free(&c);
+        throw;
+    }
     ae_test_destroy(c);
     if (outcome) {
         outcome->total = c->total;

@@ -22,11 +22,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ae_text_args.h"
+#include "main_guard.h"
 #include "output_file.h"
 #include "signal_cleanup.h"
 #include "tindle.h"
@@ -198,7 +200,7 @@ std::string named(int folder, const char* prefix) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int replay_main(int argc, char** argv) {
     const char* log = option(argc, argv, "-log");
     const char* folder = option(argc, argv, "-f");
     const char* list = option(argc, argv, "-d");
@@ -262,11 +264,19 @@ int main(int argc, char** argv) {
         if (here >= 0) close(here);
         return kExitCannotRun;
     }
+    bool unstaged = false;
     const auto unstage = [&] {
+        if (unstaged) return;
+        unstaged = true;
         cam3a_output::SignalsHeld held;
         remove_folder(here, staging);
         cam3a_output::cleanup_drop(staged);
     };
+    // An exception that ends the run (memory that ran out) takes the private folder with it too.
+    struct UnstagedAtEnd {
+        const std::function<void()> unstage;
+        ~UnstagedAtEnd() { unstage(); }
+    } unstaged_at_end{unstage};
     const int there = openat(here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (there < 0 || fchdir(there) != 0) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
@@ -334,4 +344,10 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     return kExitPassed;
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, has unwound the run and
+    // removed its private folder and logs: the replay could not be done.
+    return cam3a_output::run_main("awb_replay", kExitCannotRun, [&] { return replay_main(argc, argv); });
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "main_guard.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #include "tuning_fields.h"
@@ -38,9 +39,10 @@ void help() {
         "\n"
         "Output: JSON, one field a line in the records' order; arrays of numbers on one line; what no\n"
         "view names as numbered 32-bit words (word_<n>). Exit 0; 1 when a database is missing or\n"
-        "cannot be read (one line on standard error); 2 for a wrong command line; 3 when the dump is\n"
-        "written but a record of the tuning (any set) is stored at a size other than its record's:\n"
-        "the libraries load it in part, and the accessor's line for each is on standard error.\n");
+        "cannot be read, or memory runs out (one line on standard error); 2 for a wrong command line;\n"
+        "3 when the dump is written but a record of the tuning (any set) is stored at a size other than\n"
+        "its record's: the libraries load it in part, and the accessor's line for each is on standard\n"
+        "error.\n");
 }
 
 int usage_error(const std::string& why) {
@@ -50,7 +52,7 @@ int usage_error(const std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int tuning_main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         help();
         return 0;
@@ -131,4 +133,9 @@ int main(int argc, char** argv) {
         return 3;
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, ends the dump with one line.
+    return cam3a_output::run_main("cam3a_tuning", 1, [&] { return tuning_main(argc, argv); });
 }
