@@ -174,6 +174,9 @@ protected:
         ASSERT_EQ(chdir(run_.c_str()), 0);
         g_calls.clear();
         g_during = nullptr;
+        // The exposure table of a test that set one is not the next test's.
+        g_ev_max = g_ev_min = 0;
+        g_exposures.clear();
     }
     void TearDown() override { EXPECT_EQ(chdir(old_cwd_), 0); }
 
@@ -501,15 +504,20 @@ TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
 }
 
 // A run ended by a signal leaves nothing behind: none of its four files, nor a file being
-// written. The run is held in the load of an item file that is a pipe nobody writes.
+// written. The run is held in the read of a record file that is a FIFO whose writer has written
+// half a line and keeps it open.
 TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
 #endif
     makeDatabases();
-    ASSERT_EQ(mkfifo((dump_ + "/bin/aed_93015_4_0_in_1.bin").c_str(), 0600), 0);
-    ASSERT_TRUE(writeFile(record_, "1,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_1.bin,sn0,0,0,4,\n"));
+    ASSERT_EQ(mkfifo(record_.c_str(), 0600), 0);
+    // Open at both ends here, so that opening it waits for no one.
+    const int writer = open(record_.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string half = "1,7,ae_algo_ext,4,NAME,0,in,1,";
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_EQ(write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
         SCOPED_TRACE(signal_number);
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
                                                     {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
@@ -522,6 +530,7 @@ TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
         EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
         EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     }
+    close(writer);
 }
 
 // A record file without lines still sweeps the exposure table, from empty kept records, and

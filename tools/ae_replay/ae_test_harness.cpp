@@ -23,6 +23,7 @@
 #include "ae_pline_types.h"
 #include "ae_report_types.h"
 #include "ae_text_args.h"
+#include "input_file.h"
 #include "merrow.h"
 #include "output_file.h"
 #include "share_log.h"
@@ -252,12 +253,13 @@ int ae_test_load_bin(ae_test_context* c, const char* name, uint8_t** buffer, siz
         ae_test_error(c, "open file error: %s\n", path);  // never a cut path
         return -1;
     }
-    FILE* f = fopen(path, "rb");
+    // Only a regular file is an item file (its items are found by offset): anything else is
+    // refused before it is read, and opened without waiting, so that a FIFO nobody writes does
+    // not hold the replay.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        fclose(f);
-        f = nullptr;
-    }
+    FILE* f = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (!f && fd >= 0) close(fd);
     if (!f) {
         ae_test_error(c, "open file error: %s\n", path);
         return -1;
@@ -866,7 +868,9 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
 
 int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     if (!c || !c->record_path) return -1;
-    FILE* record = fopen(c->record_path, "r");
+    // A record file that is a FIFO is read as it comes; one that no program writes yet is waited
+    // on with a line saying so.
+    FILE* record = cam3a_output::open_input(c->record_path, "the record file");
     if (!record) {
         ae_test_log(c, c->test_log, 1, "Open dump file %s error\n", c->record_path);
         return -1;

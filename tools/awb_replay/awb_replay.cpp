@@ -217,6 +217,13 @@ static int replay_main(int argc, char** argv) {
                 !replay_input_readable("awb_replay", "the parameter database", param.c_str(), false)))) {
         return kExitCannotRun;
     }
+    // The list is read twice, here and by the harness: a FIFO or a device would give the harness
+    // only what is left of it.
+    struct stat list_file;
+    if (stat(list, &list_file) == 0 && !S_ISREG(list_file.st_mode)) {
+        fprintf(stderr, "awb_replay: cannot read the csv list %s: not a regular file (it is read twice)\n", list);
+        return kExitCannotRun;
+    }
     if (!holds_a_record(list)) {
         fprintf(stderr, "awb_replay: the csv list %s holds no record (no line ends in a line break)\n", list);
         return kExitFailed;
