@@ -1555,32 +1555,42 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
 }
 
 // A run ended by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves nothing of its own: no
-// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was. Each is
-// sent once the temporary CSV is there, the run under way.
+// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was, no
+// tuning it was to keep (the folder it made for it gone). Each is sent once the temporary CSV is
+// there, the run under way.
 TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
-    const std::string tmp = dir.file("tmp"), work = dir.file("work");
+    const std::string tmp = dir.file("tmp"), work = dir.file("work"), keep = dir.file("keep");
     mkdir(tmp.c_str(), 0755);
     mkdir(work.c_str(), 0755);
+    mkdir(keep.c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
     setenv("TMPDIR", tmp.c_str(), 1);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(sig));
-        const pid_t pid =
-            start_program(host_path(), {"--frames", "100000", "--csv", csv}, dir.file("stdout"), dir.file("stderr"));
+    const struct {
+        int sig;
+        bool kept;  // the run keeps its tuning in a folder of its own under keep/
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.kept ? ", a kept tuning" : ""));
+        std::vector<std::string> args = {"--frames", "100000", "--csv", csv};
+        if (c.kept) args.insert(args.end(), {"--keep-tuning", keep + "/kt"});
+        const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
-        // Under way: the temporary CSV beside run.csv (the scratch tuning is written before it).
+        // Under way: the temporary CSV beside run.csv (the tuning is written before it).
         const bool under_way = wait_for([&] { return folder_names(work).size() > 1; });
         const size_t scratch = folder_names(tmp).size();
-        const int status = cam3a_test::end_program(pid, under_way ? sig : SIGKILL);
+        const size_t kept = folder_names(keep).size();
+        const int status = cam3a_test::end_program(pid, under_way ? c.sig : SIGKILL);
         ASSERT_TRUE(under_way) << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
-        EXPECT_EQ(scratch, 1u) << "the scratch tuning under TMPDIR";
-        EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
+        EXPECT_EQ(scratch, c.kept ? 0u : 1u) << "the scratch tuning under TMPDIR";
+        EXPECT_EQ(kept, c.kept ? 1u : 0u) << "the kept tuning";
+        EXPECT_TRUE(cam3a_test::ended_by(status, c.sig)) << status;
         EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+        EXPECT_EQ(folder_names(keep), std::vector<std::string>());
         EXPECT_EQ(folder_names(work), std::vector<std::string>{"run.csv"});
         EXPECT_EQ(slurp(csv), "mine");
     }
