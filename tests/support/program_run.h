@@ -75,8 +75,8 @@ inline ProgramRun run_program(const std::string& exe, const std::vector<std::str
 
 // Runs `exe` with `args` as run_program does, under a limit of the system's on the program:
 // `resource` (RLIMIT_AS: the memory it may map, which a program under test meets as allocations
-// that fail; RLIMIT_FSIZE: the size of the files it writes, which it meets as a full disk, with
-// SIGXFSZ ignored so that the write fails rather than ending it) set to `limit` bytes.
+// that fail; RLIMIT_FSIZE: the size of the files it writes, which it meets as a full disk once it
+// ignores SIGXFSZ, as the project's programs do) set to `limit` bytes.
 inline ProgramRun run_limited(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                               const std::string& err, decltype(RLIMIT_AS) resource, rlim_t limit) {
     std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
@@ -89,7 +89,6 @@ inline ProgramRun run_limited(const std::string& exe, const std::vector<std::str
         struct sigaction act = {};
         act.sa_handler = SIG_DFL;
         for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &act, nullptr);
-        act.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &act, nullptr);
         const struct rlimit bound = {limit, limit};
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
