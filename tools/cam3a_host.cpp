@@ -35,6 +35,7 @@
 #include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
+#include "main_guard.h"
 #include "picture_file.h"
 #include "program_folder.h"
 #include "signal_cleanup.h"
@@ -175,7 +176,8 @@ void print_help() {
         "                  on with its own tuning block\n"
         "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR); DIR\n"
         "                  must be new or empty: one that holds anything, such as a tuning kept and edited\n"
-        "                  before, is refused (exit 1) and left as it is\n"
+        "                  before, is refused (exit 1) and left as it is. Kept when the run completes, as\n"
+        "                  the CSV is: a run that fails or is refused leaves DIR new or empty, as it was\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
         "                  completes; a run that fails to run leaves FILE as it was (a focus run that\n"
         "                  ran and missed its goal writes it). \"-\": standard output (the report then\n"
@@ -183,9 +185,11 @@ void print_help() {
         "                  renamed to FILE; a link is written through to its target; a device or\n"
         "                  FIFO is written in place. Refused before the run (exit 1): a folder, a\n"
         "                  read-only file, a file with other names (hard links), a block device, a\n"
-        "                  file the run reads (the picture, the tuning), a folder that takes no new\n"
-        "                  file. Ended by Ctrl-C, SIGTERM or SIGHUP, a run removes its temporary\n"
-        "                  CSV and scratch tuning (under TMPDIR, else /tmp)\n"
+        "                  file the run reads (the picture, the tuning, a library it loads, the\n"
+        "                  program), a folder that takes no new file. A FIFO that no program reads\n"
+        "                  yet is waited on, with a line saying so. Ended by Ctrl-C, SIGTERM or\n"
+        "                  SIGHUP, a run removes its temporary CSV, its scratch tuning (under TMPDIR,\n"
+        "                  else /tmp) and the tuning it was to keep\n"
         "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
         "                  categories named: ae, awb, af (the library the run drives), db (the\n"
         "                  database accessor). Each distinct line is printed once; at the end of the\n"
@@ -628,16 +632,42 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 // the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db),
 // the white-balance ones under it as an install root (DataSet/Vaultrix/db/...) and the auto-focus
 // ones in af/ (ParameterDB.db, ParameterDB_af.db).
+//
+// The --keep-tuning folder is the run's output as its CSV is: kept only when the run completes
+// (keep()). A run that fails, is refused, ends on an exception or by a signal leaves the folder as
+// it found it: one it made is removed, one it found empty is emptied again.
 struct Tuning {
     std::string map, param, awb_root, af_map, af_param, scratch, label;
     std::vector<int> scratch_cleanup;  // the scratch folder's entries in the signal cleanup
-    bool keep_made = false;            // the --keep-tuning folder was made by the run
+    std::string kept;                  // the --keep-tuning folder, once the run writes into it
+    std::string kept_made;             // the first folder the run made for it (it or a parent); empty
+                                       // when the folder was there
+    std::vector<int> kept_cleanup;     // what the run made there, in the signal cleanup
+    Tuning() = default;
+    Tuning(const Tuning&) = delete;
+    Tuning& operator=(const Tuning&) = delete;
     ~Tuning() {
-        if (scratch.empty()) return;
         cam3a_output::SignalsHeld held;
         std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
         for (int entry : scratch_cleanup) cam3a_output::cleanup_drop(entry);
+        if (!kept_made.empty()) std::filesystem::remove_all(kept_made, ignored);
+        if (!kept.empty() && kept_made.empty()) {
+            std::vector<std::filesystem::path> made;
+            for (std::filesystem::directory_iterator it(kept, ignored), end; !ignored && it != end; it.increment(ignored)) {
+                made.push_back(it->path());
+            }
+            for (const std::filesystem::path& path : made) std::filesystem::remove_all(path, ignored);
+        }
+        for (int entry : kept_cleanup) cam3a_output::cleanup_drop(entry);
+    }
+    // The run completed: the kept tuning stays.
+    void keep() {
+        cam3a_output::SignalsHeld held;
+        for (int entry : kept_cleanup) cam3a_output::cleanup_drop(entry);
+        kept_cleanup.clear();
+        kept.clear();
+        kept_made.clear();
     }
 };
 
@@ -737,15 +767,40 @@ bool find_tuning(const Options& o, Tuning* t) {
     std::string dir = o.keep_tuning;
     if (!dir.empty() && !keep_folder_is_free(dir)) return false;
     std::error_code error;
-    t->keep_made = !dir.empty() && !std::filesystem::exists(dir, error);
-    // A signal waits until the tuning is written (or its writing failed): a kept folder is then
-    // complete, and the scratch folder is registered, as it stands, for the signal's handler to
-    // remove.
+    // A signal waits until the tuning is written (or its writing failed): the scratch folder and
+    // what the run made for the kept one are then registered, as they stand, for the signal's
+    // handler to remove (a kept folder the run found, empty, stays).
     cam3a_output::SignalsHeld held;
+    if (!dir.empty()) {
+        t->kept = dir;
+        // The folders the run makes: the kept one, and those above it that do not exist yet (a
+        // name that cannot be looked up is none of them).
+        const auto missing = [](const std::filesystem::path& path) {
+            std::error_code unknown;
+            return std::filesystem::symlink_status(path, unknown).type() == std::filesystem::file_type::not_found;
+        };
+        std::filesystem::path made = dir;
+        if (missing(made)) {
+            for (std::filesystem::path up = made.parent_path(); !up.empty() && up != made && missing(up);
+                 up = up.parent_path()) {
+                made = up;
+            }
+            t->kept_made = made.string();
+        }
+    }
     struct ScratchRegistered {
         Tuning* t;
         ~ScratchRegistered() {
             if (!t->scratch.empty()) t->scratch_cleanup = cam3a_output::cleanup_add_tree(t->scratch);
+            if (!t->kept_made.empty()) {
+                t->kept_cleanup = cam3a_output::cleanup_add_tree(t->kept_made);
+            } else if (!t->kept.empty()) {
+                t->kept_cleanup = cam3a_output::cleanup_add_tree(t->kept);
+                if (!t->kept_cleanup.empty()) {
+                    cam3a_output::cleanup_drop(t->kept_cleanup.front());
+                    t->kept_cleanup.erase(t->kept_cleanup.begin());
+                }
+            }
         }
     } registered{t};
     if (dir.empty()) {
@@ -1316,9 +1371,33 @@ int load_libraries(const Options& o) {
     return failures;
 }
 
+// The libraries the run loads, loaded while the CSV is opened: the loader then reports them and
+// what they link (the database layer, SQLite), so that the CSV replaces none of them
+// (cam3a_output::loaded_inputs). Each is unloaded again when this ends; the run loads it afresh.
+class LibrariesHeld {
+public:
+    explicit LibrariesHeld(const Options& o) {
+        for (const Deliverable& d : kDeliverables) {
+            // One that does not load is named among the inputs all the same (run_inputs), and the
+            // run says why it does not load.
+            void* handle = dlopen((o.libDir + "/" + d.file).c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle) handles_.push_back(handle);
+        }
+    }
+    ~LibrariesHeld() {
+        for (void* handle : handles_) dlclose(handle);
+    }
+    LibrariesHeld(const LibrariesHeld&) = delete;
+    LibrariesHeld& operator=(const LibrariesHeld&) = delete;
+
+private:
+    std::vector<void*> handles_;
+};
+
 // The files the run reads, which its CSV must not replace whatever name reaches them: the
 // picture, every database of the tuning folder (whichever the run reads), the files of the tuning
-// the run wrote, the libraries it loads and the camera's photographs.
+// the run wrote, the libraries it loads (by their names here; the program, and what the loader has
+// mapped, the output rule adds) and the camera's photographs.
 std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t) {
     std::vector<cam3a_output::RunInput> inputs;
     if (!o.picture.empty()) inputs.push_back({o.picture, "the run's picture"});
@@ -1349,27 +1428,13 @@ std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t
     return inputs;
 }
 
-// A run refused before it ran leaves the --keep-tuning folder as it found it: new or empty.
-void unkeep(const Options& o, const Tuning& t) {
-    if (o.keep_tuning.empty() || !o.tuning.empty()) return;
-    std::error_code error;
-    if (t.keep_made) {
-        std::filesystem::remove_all(o.keep_tuning, error);
-        return;
-    }
-    for (std::filesystem::directory_iterator it(o.keep_tuning, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(it->path(), ignored);
-    }
-}
-
 // The exit of a run that printed its report: 1 when standard output or standard error did not
 // take it whole.
 int finish(int status) { return cam3a_output::check_reports("cam3a_host", true) ? status : 1; }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int host_main(int argc, char** argv) {
     cam3a_output::hold_standard_streams();
     // A reader that stops early (cam3a_host | head) must not end the run before the scratch
     // tuning is removed.
@@ -1420,9 +1485,13 @@ int main(int argc, char** argv) {
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
     if (!tuning_holds(o, tuning)) return 1;
     cam3a_demo::CsvOutput csv_output;
-    if (!o.csv.empty() && !csv_output.open(o.csv, run_inputs(o, tuning), &why)) {
+    bool csv_open = true;
+    if (!o.csv.empty()) {
+        const LibrariesHeld held(o);
+        csv_open = csv_output.open(o.csv, run_inputs(o, tuning), &why);
+    }
+    if (!csv_open) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
-        unkeep(o, tuning);
         return 1;
     }
     FILE* const csv = csv_output.file();
@@ -1458,5 +1527,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
+    // The tuning kept with the run's output; a failed run's goes with it.
+    if (!failures) tuning.keep();
     return finish(failures || missed ? 1 : 0);
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, has unwound the run: its
+    // scratch tuning, temporary CSV and the tuning it was to keep are removed on the way.
+    return cam3a_output::run_main("cam3a_host", 1, [&] { return host_main(argc, argv); });
 }

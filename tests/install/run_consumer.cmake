@@ -104,6 +104,100 @@ if(NOT last_output MATCHES "white-balance summary")
   message(FATAL_ERROR "the installed host ran no white balance: ${last_output}")
 endif()
 
+# What a program runs is none of its outputs. The host's --csv at each library under lib/ (each
+# file and each link to it) and at the program itself (by its name and by a link to it) is
+# refused, exit 1, one line, nothing on standard output; the replay programs' logs under names
+# that are links to a library they load or to the program itself likewise (exit 3). After every
+# run lib/ and the programs are byte for byte as installed, and no file of the run is left.
+function(installed_snapshot out_var)
+  file(GLOB names LIST_DIRECTORIES false "${prefix}/lib/*.so*")
+  list(APPEND names "${prefix}/bin/cam3a_host" "${prefix}/bin/ae_replay" "${prefix}/bin/awb_replay")
+  set(entries "")
+  foreach(name IN LISTS names)
+    if(IS_SYMLINK "${name}")
+      file(READ_SYMLINK "${name}" to)
+      list(APPEND entries "${name} -> ${to}")
+    else()
+      file(SHA256 "${name}" hash)
+      list(APPEND entries "${name} ${hash}")
+    endif()
+  endforeach()
+  set(${out_var} "${entries}" PARENT_SCOPE)
+endfunction()
+installed_snapshot(installed)
+set(refused "(a library the run loads|a library the program has loaded|the program itself) [^\n]*\n$")
+file(GLOB libraries LIST_DIRECTORIES false "${prefix}/lib/*.so*")
+file(CREATE_LINK "${prefix}/bin/cam3a_host" "${WORK_DIR}/host link" SYMBOLIC)
+file(MAKE_DIRECTORY "${WORK_DIR}/csv")
+foreach(target IN LISTS libraries ITEMS "${prefix}/bin/cam3a_host" "${WORK_DIR}/host link")
+  execute_process(COMMAND "${prefix}/bin/cam3a_host" --frames 3 --csv "${target}"
+    WORKING_DIRECTORY "${WORK_DIR}/csv" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^cam3a_host: cannot write [^\n]*: it is ${refused}")
+    message(FATAL_ERROR "--csv ${target} (${rc}) was not refused as the run's own:\n${out}\n${err}")
+  endif()
+  installed_snapshot(now)
+  if(NOT now STREQUAL installed)
+    message(FATAL_ERROR "--csv ${target} changed the install tree:\n${now}")
+  endif()
+endforeach()
+file(GLOB left "${WORK_DIR}/csv/*" "${prefix}/lib/*.*.*.*" "${prefix}/bin/*.*")
+list(FILTER left EXCLUDE REGEX "/bin/plot_[a-z_]+\\.sh$|\\.so\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+if(left)
+  message(FATAL_ERROR "a refused --csv left files behind: ${left}")
+endif()
+# The replays write their logs into the current folder under names of their own, with the time to
+# the second: a link of each name the run may take (6 seconds from now) leads to the target.
+file(MAKE_DIRECTORY "${WORK_DIR}/replay/dump/bin" "${WORK_DIR}/replay/data" "${WORK_DIR}/replay/run")
+file(WRITE "${WORK_DIR}/replay/record.csv" "")
+file(WRITE "${WORK_DIR}/replay/list_cd.csv"
+  "cam,0,tid,1,dp,1,frm,0,api_AWB_ALGO_CTRL_SET_MODE,1001,state,1,log,in0,1,1,1,\n")
+set(ae_run "${prefix}/bin/ae_replay" -log 0 -f "${WORK_DIR}/replay/dump" -d "${WORK_DIR}/replay/record.csv"
+  -db "${tuning}")
+set(awb_run "${prefix}/bin/awb_replay" -log 0 -f "${WORK_DIR}/replay/data" -d "${WORK_DIR}/replay/list_cd.csv")
+foreach(case
+    "ae_replay|test_log_0_|_rd|${prefix}/bin/ae_replay"
+    "ae_replay|test_log_0_|_rd|${prefix}/lib/libVaultrix_VER_ALL.so.${major}"
+    "awb_replay|test_log_|_cd|${prefix}/bin/awb_replay"
+    "awb_replay|test_log_|_cd|${prefix}/lib/libtindle.so.${major}"
+    "awb_replay|test_log_|_cd|${prefix}/lib/libVaultrix_VER_ALL.so.${major}")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 program)
+  list(GET case 1 name_head)
+  list(GET case 2 name_tail)
+  list(GET case 3 target)
+  file(GLOB old "${WORK_DIR}/replay/run/*")
+  if(old)
+    file(REMOVE ${old})
+  endif()
+  set(ENV{LINK_TARGET} "${target}")
+  set(ENV{LINK_HEAD} "${WORK_DIR}/replay/run/${name_head}")
+  set(ENV{LINK_TAIL} "${name_tail}")
+  # (No semicolon in the script: run() takes its arguments as a list.)
+  run(sh -c [[
+now=$(date +%s)
+for i in 0 1 2 3 4 5
+do
+  ln -s "$LINK_TARGET" "$LINK_HEAD$(date -d "@$((now + i))" +%Y_%m%d_%H%M%S)$LINK_TAIL" || exit 1
+done
+]])
+  file(GLOB placed "${WORK_DIR}/replay/run/*")
+  if(program STREQUAL "ae_replay")
+    set(command ${ae_run})
+  else()
+    set(command ${awb_run})
+  endif()
+  execute_process(COMMAND ${command} WORKING_DIRECTORY "${WORK_DIR}/replay/run"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 3 OR NOT err MATCHES "^${program}: cannot write ${name_head}[^\n]*: it is ${refused}")
+    message(FATAL_ERROR "${program}'s log over ${target} (${rc}) was not refused as the run's own:\n${out}\n${err}")
+  endif()
+  installed_snapshot(now)
+  file(GLOB after "${WORK_DIR}/replay/run/*")
+  if(NOT now STREQUAL installed OR NOT after STREQUAL placed)
+    message(FATAL_ERROR "${program}'s log over ${target} changed the install tree or left files:\n${now}\n${after}")
+  endif()
+endforeach()
+
 # A normal run of the consumer: no library line on either stream; the exposure settles on the
 # target without passing it; the white balance makes the grey card grey; the focus search ends
 # near the sharpest position.

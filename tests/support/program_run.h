@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,38 @@ inline ProgramRun run_program(const std::string& exe, const std::vector<std::str
                               const std::string& err) {
     ProgramRun r;
     const pid_t pid = start_program(exe, args, out, err);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+// Runs `exe` with `args` as run_program does, under a limit of the system's on the program:
+// `resource` (RLIMIT_AS: the memory it may map, which a program under test meets as allocations
+// that fail; RLIMIT_FSIZE: the size of the files it writes, which it meets as a full disk once it
+// ignores SIGXFSZ, as the project's programs do) set to `limit` bytes.
+inline ProgramRun run_limited(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
+                              const std::string& err, decltype(RLIMIT_AS) resource, rlim_t limit) {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ProgramRun r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls a forked child of a threaded program may make, until the program runs.
+        struct sigaction act = {};
+        act.sa_handler = SIG_DFL;
+        for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &act, nullptr);
+        sigaction(SIGXFSZ, &act, nullptr);
+        const struct rlimit bound = {limit, limit};
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || setrlimit(resource, &bound) != 0) _exit(126);
+        execve(exe.c_str(), argv.data(), environ);
+        _exit(127);
+    }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -16,6 +16,7 @@
 
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
+#include "main_guard.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
 
@@ -46,7 +47,7 @@ int finish(int status) { return cam3a_output::check_reports("ae_replay", true) ?
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int replay_main(int argc, char** argv) {
     cam3a_output::hold_standard_streams();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -84,4 +85,10 @@ int main(int argc, char** argv) {
         return finish(kExitFailed);
     }
     return finish(kExitPassed);
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, has unwound the run and
+    // removed its files: the replay could not be done.
+    return cam3a_output::run_main("ae_replay", kExitCannotRun, [&] { return replay_main(argc, argv); });
 }

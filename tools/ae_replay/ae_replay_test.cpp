@@ -179,6 +179,9 @@ protected:
         g_calls.clear();
         g_during = nullptr;
         g_refuses = nullptr;
+        // The exposure table of a test that set one is not the next test's.
+        g_ev_max = g_ev_min = 0;
+        g_exposures.clear();
     }
     void TearDown() override { EXPECT_EQ(chdir(old_cwd_), 0); }
 
@@ -560,15 +563,20 @@ TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
 }
 
 // A run ended by a signal leaves nothing behind: none of its four files, nor a file being
-// written. The run is held in the load of an item file that is a pipe nobody writes.
+// written. The run is held in the read of a record file that is a FIFO whose writer has written
+// half a line and keeps it open.
 TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
 #endif
     makeDatabases();
-    ASSERT_EQ(mkfifo((dump_ + "/bin/aed_93015_4_0_in_1.bin").c_str(), 0600), 0);
-    ASSERT_TRUE(writeFile(record_, "1,7,ae_algo_ext,4,NAME,0,in,1,aed_93015_4_0_in_1.bin,sn0,0,0,4,\n"));
+    ASSERT_EQ(mkfifo(record_.c_str(), 0600), 0);
+    // Open at both ends here, so that opening it waits for no one.
+    const int writer = open(record_.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string half = "1,7,ae_algo_ext,4,NAME,0,in,1,";
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_EQ(write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
         SCOPED_TRACE(signal_number);
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
                                                     {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
@@ -581,6 +589,37 @@ TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
         EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
         EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     }
+    close(writer);
+}
+
+// A record file that is a FIFO no program writes yet is waited on, with one line saying so on
+// standard error; a writer that comes after is replayed as a file would be, and the run's four
+// files are written.
+TEST_F(ReplayTest, ProgramWaitsWithALineForAWriterOfARecordFifo) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+    ASSERT_EQ(mkfifo(record_.c_str(), 0600), 0);
+    const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
+                                                {"-log", "0", "-f", dump_, "-d", record_, "-db", db_, "--s"},
+                                                dir_.file("out.txt"), dir_.file("err.txt"), run_);
+    ASSERT_GT(pid, 0);
+    const std::string waiting = "ae_replay: waiting for a program to write the FIFO " + record_ + " (the record file)\n";
+    const bool said = cam3a_test::wait_for([&] { return readFile(dir_.file("err.txt")) == waiting; });
+    if (!said) cam3a_test::end_program(pid, SIGKILL);
+    ASSERT_TRUE(said) << readFile(dir_.file("err.txt"));
+    const int writer = open(record_.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(write(writer, passes.data(), passes.size()), static_cast<ssize_t>(passes.size()));
+    close(writer);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(dir_.file("err.txt")), waiting);
+    EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
+    EXPECT_NE(output("test_log_").find(counts(1, 1)), std::string::npos);
 }
 
 // A record file without lines still sweeps the exposure table, from empty kept records, and
@@ -817,21 +856,26 @@ TEST_F(ReplayTest, ItemsThatDoNotFitTheirFileOrFormAreRefused) {
 }
 
 // An item file that does not load fails its call, which the summary counts as a failure; the
-// other calls go on.
+// other calls go on. A FIFO in the item file's place is no item file: refused at once, never
+// waited on.
 TEST_F(ReplayTest, FailedLoadCountsAsFailure) {
     const std::string ok = line(1, "ae_algo_ctrl", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, le32(1)}});
     const std::string missing = "2,7,ae_algo_main,2,NAME,0,in,1,aed_93015_2_0_in_2.bin,sn0,3,0,4,";
-    const std::string after = line(3, "ae_algo_init", 1, 0, {{0, le32(1)}});
-    ASSERT_EQ(replay({ok, missing, after}), 0);
+    ASSERT_EQ(mkfifo((dump_ + "/bin/aed_93015_2_0_in_3.bin").c_str(), 0600), 0);
+    const std::string fifo = "3,7,ae_algo_main,2,NAME,0,in,1,aed_93015_2_0_in_3.bin,sn0,3,0,4,";
+    const std::string after = line(4, "ae_algo_init", 1, 0, {{0, le32(1)}});
+    ASSERT_EQ(replay({ok, missing, fifo, after}), 0);
     const std::string log = output("test_log_");
     EXPECT_EQ(log.rfind("Test #1 ae_algo_ctrl OK.\n"
                         "Test #2 ae_algo_main Fail: -1. error: { open file error: " +
                             dump_ + "/bin/aed_93015_2_0_in_2.bin\n }\n"
-                                    "Test #3 ae_algo_init OK.\n",
+                                    "Test #3 ae_algo_main Fail: -1. error: { open file error: " +
+                            dump_ + "/bin/aed_93015_2_0_in_3.bin\n }\n"
+                                    "Test #4 ae_algo_init OK.\n",
                         0),
               0u)
         << log;
-    EXPECT_NE(log.find(counts(3, 2)), std::string::npos) << log;
+    EXPECT_NE(log.find(counts(4, 2)), std::string::npos) << log;
     EXPECT_TRUE(calls("main").empty());
     EXPECT_EQ(calls("init").size(), 1u);
 }

@@ -23,6 +23,7 @@
 #include "ae_pline_types.h"
 #include "ae_report_types.h"
 #include "ae_text_args.h"
+#include "input_file.h"
 #include "merrow.h"
 #include "output_file.h"
 #include "share_log.h"
@@ -253,12 +254,13 @@ int ae_test_load_bin(ae_test_context* c, const char* name, uint8_t** buffer, siz
         ae_test_error(c, "open file error: %s\n", path);  // never a cut path
         return -1;
     }
-    FILE* f = fopen(path, "rb");
+    // Only a regular file is an item file (its items are found by offset): anything else is
+    // refused before it is read, and opened without waiting, so that a FIFO nobody writes does
+    // not hold the replay.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        fclose(f);
-        f = nullptr;
-    }
+    FILE* f = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (!f && fd >= 0) close(fd);
     if (!f) {
         ae_test_error(c, "open file error: %s\n", path);
         return -1;
@@ -886,7 +888,9 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
 
 int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     if (!c || !c->record_path) return -1;
-    FILE* record = fopen(c->record_path, "r");
+    // A record file that is a FIFO is read as it comes; one that no program writes yet is waited
+    // on with a line saying so.
+    FILE* record = cam3a_output::open_input(c->record_path, "the record file");
     if (!record) {
         ae_test_log(c, c->test_log, 1, "Open dump file %s error\n", c->record_path);
         return -1;
@@ -983,8 +987,19 @@ void ae_test_destroy(ae_test_context* c) {
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
     ae_test_context* c = nullptr;
     if (ae_test_create(&c) != 0) return -1;
-    int result = ae_test_parse_args(c, kSensorId, argc, argv);
-    if (result == 0) result = ae_test_run(c, kSensorId);
+    int result = -1;
+    try {
+        result = ae_test_parse_args(c, kSensorId, argc, argv);
+        if (result == 0) result = ae_test_run(c, kSensorId);
+    } catch (...) {
+        // A run that an exception ends (memory that ran out) leaves none of its files: they are
+        // discarded, not put in place, and the exception goes on to the program.
+        delete c->outputs;
+        c->outputs = nullptr;
+        ae_test_destroy(c);
+        ae_test_free(&c);
+        throw;
+    }
     ae_test_destroy(c);
     if (outcome) {
         outcome->total = c->total;

@@ -23,11 +23,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ae_text_args.h"
+#include "main_guard.h"
 #include "output_file.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
@@ -210,7 +212,7 @@ std::string named(int folder, const char* prefix) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int replay_main(int argc, char** argv) {
     cam3a_output::hold_standard_streams();
     if (!replay_options_valid("awb_replay", kUsage, argc, argv, kOptions, sizeof kOptions / sizeof kOptions[0])) {
         return kExitUsage;
@@ -225,6 +227,13 @@ int main(int argc, char** argv) {
         !replay_input_readable("awb_replay", "the data folder", folder, true) ||
         (db && (!replay_input_readable("awb_replay", "the map database", map.c_str(), false) ||
                 !replay_input_readable("awb_replay", "the parameter database", param.c_str(), false)))) {
+        return kExitCannotRun;
+    }
+    // The list is read twice, here and by the harness: a FIFO or a device would give the harness
+    // only what is left of it.
+    struct stat list_file;
+    if (stat(list, &list_file) == 0 && !S_ISREG(list_file.st_mode)) {
+        fprintf(stderr, "awb_replay: cannot read the csv list %s: not a regular file (it is read twice)\n", list);
         return kExitCannotRun;
     }
     if (!holds_a_record(list)) {
@@ -274,11 +283,19 @@ int main(int argc, char** argv) {
         if (here >= 0) close(here);
         return kExitCannotRun;
     }
+    bool unstaged = false;
     const auto unstage = [&] {
+        if (unstaged) return;
+        unstaged = true;
         cam3a_output::SignalsHeld held;
         remove_folder(here, staging);
         cam3a_output::cleanup_drop(staged);
     };
+    // An exception that ends the run (memory that ran out) takes the private folder with it too.
+    struct UnstagedAtEnd {
+        const std::function<void()> unstage;
+        ~UnstagedAtEnd() { unstage(); }
+    } unstaged_at_end{unstage};
     const int there = openat(here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (there < 0 || fchdir(there) != 0) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
@@ -348,4 +365,10 @@ int main(int argc, char** argv) {
         return finish(kExitFailed);
     }
     return finish(kExitPassed);
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, has unwound the run and
+    // removed its private folder and logs: the replay could not be done.
+    return cam3a_output::run_main("awb_replay", kExitCannotRun, [&] { return replay_main(argc, argv); });
 }

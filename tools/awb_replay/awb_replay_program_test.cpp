@@ -183,6 +183,27 @@ TEST_F(AwbReplayProgram, ListWithoutARecordFails) {
     }
 }
 
+// A csv list that is no regular file (a FIFO) is refused before anything is read or written, exit
+// 3 and one line: the program reads the list, then the harness reads it again, which a FIFO
+// would hand it only in part. No writer is waited for.
+TEST_F(AwbReplayProgram, CsvListThatIsNoRegularFileIsRefused) {
+    const std::string fifo = dir_.file("fifo_cd.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay,
+                                                {"-log", "0", "-f", dir_.file("data"), "-d", fifo},
+                                                dir_.file("out.txt"), dir_.file("err.txt"), run_);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) cam3a_test::end_program(pid, SIGKILL);
+    ASSERT_TRUE(ended) << "the program waits on the FIFO";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(readFile(dir_.file("err.txt")),
+              "awb_replay: cannot read the csv list " + fifo + ": not a regular file (it is read twice)\n");
+    EXPECT_EQ(readFile(dir_.file("out.txt")), "");
+    EXPECT_TRUE(listFolder(run_).empty());
+}
+
 // The logs follow the output rule of every program of the project (the demo host's --csv): a
 // link is written through; a name the rule refuses fails the run with exit 3 and one line naming
 // the folder or the file, what stood there untouched and nothing of the run left; a log the

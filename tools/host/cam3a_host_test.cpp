@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -84,6 +85,31 @@ public:
 
 private:
     std::string folder_;
+};
+
+// TMPDIR pointed at a folder of the test's for its lifetime, as it was before afterwards: the
+// next test in the process must not look for its scratch folder in one that is gone.
+class TmpdirFor {
+public:
+    explicit TmpdirFor(const std::string& folder) {
+        const char* before = std::getenv("TMPDIR");
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TmpdirFor() {
+        if (had_) {
+            setenv("TMPDIR", before_.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    TmpdirFor(const TmpdirFor&) = delete;
+    TmpdirFor& operator=(const TmpdirFor&) = delete;
+
+private:
+    bool had_ = false;
+    std::string before_;
 };
 
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
@@ -1443,7 +1469,8 @@ bool make_device(const std::string& path, mode_t kind, dev_t device, std::string
 
 // The output rule over every kind of file a --csv FILE can name. A missing or regular file of one
 // name replaced by the rows (through a link, the link's target); a character device or a FIFO
-// written in place and left a device or FIFO, a write it refuses failing the run; everything else
+// written in place and left a device or FIFO (the FIFO's reader comes once the host says it waits
+// for one), a write it refuses failing the run; everything else
 // refused before the run with one line, exit 1, and nothing written: a folder, a read-only file,
 // a folder that takes no new file, a file with two names, a block device, and the run's own
 // inputs whatever name reaches them (the picture, a tuning database, a file of the tuning it
@@ -1492,6 +1519,8 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
         Needs needs;
     };
     const std::string cannot = "cam3a_host: cannot write " + w + "/";
+    // The reader of the FIFO comes once the host says it waits for one.
+    const std::string waiting = "cam3a_host: waiting for a program to read the FIFO " + w + "/fifo\n";
     const Reader none = Reader::kNone;
     const Needs any = Needs::kNothing;
     const std::vector<std::string> on_kt = {};
@@ -1501,8 +1530,8 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
         {"target.csv", "", false, "target.csv", none, on_kt, any},
         {"link.csv", "", false, "target.csv", none, on_kt, any},
         {"dangling.csv", "", false, "new.csv", none, on_kt, any},
-        {"fifo", "", false, "", Reader::kReads, on_kt, any},
-        {"fifo", cannot + "fifo: Broken pipe\n", false, "", Reader::kCloses, on_kt, any},
+        {"fifo", waiting, false, "", Reader::kReads, on_kt, any},
+        {"fifo", waiting + cannot + "fifo: Broken pipe\n", false, "", Reader::kCloses, on_kt, any},
         {"missing/run.csv", cannot + "missing/run.csv: the folder " + w + "/missing does not exist\n", true, "", none,
          on_kt, any},
         {"ro", cannot + "ro: it is a folder\n", true, "", none, on_kt, any},
@@ -1536,8 +1565,10 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
         args.insert(args.end(), {"--frames", "3", "--csv", w + "/" + c.csv});
         std::string got;
         std::thread reader;
+        std::ofstream(dir.file("stderr"), std::ios::trunc);
         if (c.reader != Reader::kNone) {
             reader = std::thread([&] {
+                if (!wait_for([&] { return slurp(dir.file("stderr")).find(waiting) != std::string::npos; })) return;
                 const int fd = open((w + "/fifo").c_str(), O_RDONLY);
                 if (fd < 0) return;
                 char buf[4096];
@@ -1556,7 +1587,7 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
             reader.join();
         }
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(r.status, c.err.empty() || c.err == waiting ? 0 : 1);
         if (c.refused) {
             EXPECT_EQ(r.out, "");
         }
@@ -1589,9 +1620,64 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
 }
 
 // A run ended by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves nothing of its own: no
-// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was. Each is
-// sent once the temporary CSV is there, the run under way.
+// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was, no
+// tuning it was to keep (the folder it made for it gone). Each is sent once the temporary CSV is
+// there, the run under way.
 TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp"), work = dir.file("work"), keep = dir.file("keep");
+    mkdir(tmp.c_str(), 0755);
+    mkdir(work.c_str(), 0755);
+    mkdir(keep.c_str(), 0755);
+    const std::string csv = work + "/run.csv";
+    std::ofstream(csv) << "mine";
+    const TmpdirFor tmpdir(tmp);
+    const struct {
+        int sig;
+        bool kept;  // the run keeps its tuning in a folder of its own under keep/
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.kept ? ", a kept tuning" : ""));
+        std::vector<std::string> args = {"--frames", "100000", "--csv", csv};
+        if (c.kept) args.insert(args.end(), {"--keep-tuning", keep + "/kt"});
+        const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        // Under way: the temporary CSV beside run.csv (the tuning is written before it).
+        const bool under_way = wait_for([&] { return folder_names(work).size() > 1; });
+        const size_t scratch = folder_names(tmp).size();
+        const size_t kept = folder_names(keep).size();
+        const int status = cam3a_test::end_program(pid, under_way ? c.sig : SIGKILL);
+        ASSERT_TRUE(under_way) << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
+        EXPECT_EQ(scratch, c.kept ? 0u : 1u) << "the scratch tuning under TMPDIR";
+        EXPECT_EQ(kept, c.kept ? 1u : 0u) << "the kept tuning";
+        EXPECT_TRUE(cam3a_test::ended_by(status, c.sig)) << status;
+        EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+        EXPECT_EQ(folder_names(keep), std::vector<std::string>());
+        EXPECT_EQ(folder_names(work), std::vector<std::string>{"run.csv"});
+        EXPECT_EQ(slurp(csv), "mine");
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CAM3A_HOST_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAM3A_HOST_TEST_SANITIZED 1
+#endif
+#endif
+
+// A run that fails or is refused leaves nothing it made: no scratch tuning under TMPDIR, no
+// temporary CSV, the user's CSV as it was, and no --keep-tuning folder or the folders made for it
+// (a folder it found empty stays, empty). The runs: refused after the tuning was written (a
+// sharpest position beyond the lens travel, exit 2); failed (no libraries, exit 1); a disk that
+// fills while the tuning is written (a file size limit, exit 1, one line); memory that runs out
+// wherever it may (an address space limit stepped up from 8 MiB by 1 MiB until a run completes: the
+// loader or a library failing says so, an allocation of the host's ends the run with one line,
+// never an abort, exit 1).
+TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
@@ -1599,25 +1685,106 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
     const std::string tmp = dir.file("tmp"), work = dir.file("work");
     mkdir(tmp.c_str(), 0755);
     mkdir(work.c_str(), 0755);
+    mkdir((work + "/empty").c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
-    setenv("TMPDIR", tmp.c_str(), 1);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(sig));
-        const pid_t pid =
-            start_program(host_path(), {"--frames", "100000", "--csv", csv}, dir.file("stdout"), dir.file("stderr"));
-        ASSERT_GT(pid, 0);
-        // Under way: the temporary CSV beside run.csv (the scratch tuning is written before it).
-        const bool under_way = wait_for([&] { return folder_names(work).size() > 1; });
-        const size_t scratch = folder_names(tmp).size();
-        const int status = cam3a_test::end_program(pid, under_way ? sig : SIGKILL);
-        ASSERT_TRUE(under_way) << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
-        EXPECT_EQ(scratch, 1u) << "the scratch tuning under TMPDIR";
-        EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
+    const TmpdirFor tmpdir(tmp);
+    const auto left_as_it_was = [&] {
         EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
-        EXPECT_EQ(folder_names(work), std::vector<std::string>{"run.csv"});
+        EXPECT_EQ(folder_names(work), (std::vector<std::string>{"empty", "run.csv"}));
+        EXPECT_EQ(folder_names(work + "/empty"), std::vector<std::string>());
         EXPECT_EQ(slurp(csv), "mine");
+    };
+    const std::string beyond = "cam3a_host: --sharpest 900 lies outside the lens travel";
+    const struct {
+        std::vector<std::string> args;
+        rlim_t file_size;  // 0: no limit
+        int exit;
+        std::string err;   // standard error begins so
+        bool one_line;     // and is that line alone
+    } cases[] = {
+        {{"--af", "--sharpest", "900", "--keep-tuning", work + "/kt"}, 0, 2, beyond, true},
+        {{"--af", "--sharpest", "900", "--keep-tuning", work + "/new/deeper/kt"}, 0, 2, beyond, true},
+        {{"--af", "--sharpest", "900", "--keep-tuning", work + "/empty"}, 0, 2, beyond, true},
+        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "cam3a_host: cannot load", false},
+        {{"--keep-tuning", work + "/kt"}, 16 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
+        {{"--keep-tuning", work + "/kt"}, 64 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 1] + " " + std::to_string(c.file_size));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "5", "--csv", csv});
+        const HostRun r = c.file_size ? cam3a_test::run_limited(host_path(), args, dir.file("stdout"), dir.file("stderr"),
+                                                                RLIMIT_FSIZE, c.file_size)
+                                      : run_host(dir, args);
+        EXPECT_EQ(r.status, c.exit) << r.err;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        if (c.one_line) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        left_as_it_was();
     }
+#ifndef CAM3A_HOST_TEST_SANITIZED
+    bool stopped = false;  // a run that the memory limit stopped in the host's own allocation
+    for (rlim_t kib = 8 * 1024; kib <= 64 * 1024; kib += 1024) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        const HostRun r = cam3a_test::run_limited(host_path(), {"--frames", "3", "--keep-tuning", work + "/kt", "--csv", csv},
+                                                  dir.file("stdout"), dir.file("stderr"), RLIMIT_AS, kib * 1024);
+        if (r.status == 0) break;
+        // Too little to map the program's own libraries: the loader stops it before it runs.
+        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
+        EXPECT_EQ(r.status, 1) << r.err;
+        if (r.err.find("the run stopped") != std::string::npos) {
+            stopped = true;
+            EXPECT_EQ(r.err, "cam3a_host: the run stopped: out of memory\n");
+        }
+        left_as_it_was();
+    }
+    EXPECT_TRUE(stopped) << "no limit ended the run in an allocation of the host's";
+#endif
+}
+
+// A FIFO as the CSV that no program reads yet is waited on, with one line saying so: a reader that
+// comes after gets the rows, the run completes. A signal while the run waits ends it by that
+// signal with nothing of its own left.
+TEST(DemoHost, CsvFifoWithoutAReaderIsWaitedOnWithALine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp"), fifo = dir.file("rows fifo");
+    mkdir(tmp.c_str(), 0755);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const TmpdirFor tmpdir(tmp);
+    const std::string waiting = "cam3a_host: waiting for a program to read the FIFO " + fifo + "\n";
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "a late reader" : "a signal");
+        const pid_t pid = start_program(host_path(), {"--frames", "3", "--csv", fifo}, dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        const bool said = wait_for([&] { return slurp(dir.file("stderr")) == waiting; });
+        if (!read || !said) {
+            const int status = cam3a_test::end_program(pid, said ? SIGTERM : SIGKILL);
+            ASSERT_TRUE(said) << slurp(dir.file("stderr"));
+            EXPECT_TRUE(cam3a_test::ended_by(status, SIGTERM)) << status;
+            EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+            continue;
+        }
+        std::string rows;
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) rows.append(buf, static_cast<size_t>(n));
+        close(fd);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(slurp(dir.file("stderr")), waiting);
+        EXPECT_TRUE(is_csv(rows, 3)) << rows;
+        EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+    }
+    struct stat st;
+    EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 // "--csv -" writes the rows to standard output, and the report goes to standard error.

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,11 +68,70 @@ std::string kind_refusal(const struct stat& st, bool* in_place) {
     return "";
 }
 
+// Whether an existing file is one of the inputs: the same device and inode, whatever the names.
+const RunInput* input_at(const struct stat& st, const std::vector<RunInput>& inputs) {
+    for (const RunInput& input : inputs) {
+        struct stat in;
+        if (stat(input.path.c_str(), &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) return &input;
+    }
+    return nullptr;
+}
+
+// Opens a character device or FIFO for writing in place. A FIFO that no program reads yet is
+// waited on, as the system does, but with a line saying so: a run would otherwise stand still
+// without a word until a reader comes.
+int open_in_place(const std::string& target, const std::string& shown, bool fifo) {
+    int fd = -1;
+    if (fifo) {
+        fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO) return -1;
+        std::fprintf(stderr, "%s: waiting for a program to read the FIFO %s\n", program_invocation_short_name,
+                     shown.c_str());
+    }
+    do {
+        fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 }  // namespace
 
+std::vector<RunInput> loaded_inputs() {
+    std::vector<RunInput> inputs;
+    // The program by the path it was started from, unless that path leads elsewhere by now (the
+    // file renamed or replaced since): then by the system's own link to it.
+    std::string program = "/proc/self/exe";
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    struct stat running, named;
+    if (n > 0 && stat("/proc/self/exe", &running) == 0) {
+        exe[n] = '\0';
+        if (stat(exe, &named) == 0 && named.st_dev == running.st_dev && named.st_ino == running.st_ino) program = exe;
+    }
+    inputs.push_back({program, "the program itself"});
+    // The shared objects by the paths the loader opened them at. The program itself is listed
+    // without a name, the kernel's virtual object by a name that is no path: neither is a file
+    // here.
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name && std::strchr(info->dlpi_name, '/')) {
+                static_cast<std::vector<RunInput>*>(list)->push_back({info->dlpi_name, "a library the program has loaded"});
+            }
+            return 0;
+        },
+        &inputs);
+    return inputs;
+}
+
+// The output as the user named it, and where a link leads.
+std::string OutputFile::shown() const { return target_ == path_ ? path_ : path_ + " (a link to " + target_ + ")"; }
+
 std::string OutputFile::refusal(const std::string& reason) const {
-    const std::string shown = target_ == path_ ? path_ : path_ + " (a link to " + target_ + ")";
-    return "cannot write " + shown + ": " + reason;
+    return "cannot write " + shown() + ": " + reason;
 }
 
 // Why the folder refused the temporary file or the rename, from errno.
@@ -102,12 +162,13 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
             *why = refusal("it is a folder");
             return false;
         }
-        for (const RunInput& input : inputs) {
-            struct stat in;
-            if (stat(input.path.c_str(), &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) {
-                *why = refusal("it is " + input.what + " " + input.path);
-                return false;
-            }
+        // The inputs the caller names first: what they are to the user says more.
+        const std::vector<RunInput> loaded = loaded_inputs();
+        const RunInput* input = input_at(st, inputs);
+        if (!input) input = input_at(st, loaded);
+        if (input) {
+            *why = refusal("it is " + input->what + " " + input->path);
+            return false;
         }
         const std::string reason = kind_refusal(st, &in_place);
         if (!reason.empty()) {
@@ -122,7 +183,7 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
         }
     }
     if (in_place) {
-        const int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int fd = open_in_place(target_, shown(), S_ISFIFO(st.st_mode));
         if (fd < 0 || !(file_ = fdopen(fd, "w"))) {
             *why = refusal(std::strerror(errno));
             if (fd >= 0) close(fd);

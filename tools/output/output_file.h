@@ -5,13 +5,15 @@
 //    A replaced FILE keeps its permissions.
 //  - a symbolic link is written through: its target is FILE, replaced in the target's own folder.
 //  - a character device or a FIFO (/dev/null, a terminal, a named pipe) is written in place, as
-//    the output comes: never renamed over. A write, flush or close that fails is reported.
+//    the output comes: never renamed over. A write, flush or close that fails is reported. A FIFO
+//    that no program reads yet is waited on, with one line on standard error saying so.
 //  - refused, with the reason, before anything is written: a folder; one of the run's own inputs,
-//    compared by device and inode whatever the names; a read-only file (no write permission bit,
-//    whoever runs the program); a regular file with more than one name (hard links): replacing it
-//    would part the names, and writing it in place could leave every name half-written by a
-//    failed run, so it is left to the user; a block device (a disk), a socket; a folder that takes
-//    no new file.
+//    compared by device and inode whatever the names: those the program names, and always the
+//    program itself and every shared object loaded in the process (loaded_inputs); a read-only
+//    file (no write permission bit, whoever runs the program); a regular file with more than one
+//    name (hard links): replacing it would part the names, and writing it in place could leave
+//    every name half-written by a failed run, so it is left to the user; a block device (a disk),
+//    a socket; a folder that takes no new file.
 //
 // The temporary file is removed when the output is discarded, and when SIGINT, SIGTERM or SIGHUP
 // ends the program (signal_cleanup.h; the program calls cleanup_on_signals()).
@@ -30,6 +32,11 @@ struct RunInput {
     std::string what;
 };
 
+// What the process runs and has loaded: the program itself and every shared object the loader has
+// mapped (the libraries it links, those loaded since with dlopen and what they link). An output
+// over any of them would replace code the program, or the next run, executes.
+std::vector<RunInput> loaded_inputs();
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -37,8 +44,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { discard(); }
 
-    // Opens the output for `path` (a FIFO: once a reader opens it). False with the refusal,
-    // "cannot write PATH: why", in *why, and nothing written.
+    // Opens the output for `path` (a FIFO: once a reader opens it). `inputs` are the files the run
+    // reads besides loaded_inputs(), which are always refused too: a library the run is still to
+    // load is loaded first by the caller (with what it links) or named here. False with the
+    // refusal, "cannot write PATH: why", in *why, and nothing written.
     bool open(const std::string& path, const std::vector<RunInput>& inputs, std::string* why);
 
     // Where to write; null before open and after commit or discard.
@@ -58,6 +67,7 @@ public:
     void discard();
 
 private:
+    std::string shown() const;
     std::string refusal(const std::string& reason) const;
     std::string folder_refusal(int error) const;
 

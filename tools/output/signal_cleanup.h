@@ -17,7 +17,8 @@
 namespace cam3a_output {
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP, once; a signal the program was started
-// with ignored (nohup, a background job) stays ignored.
+// with ignored (nohup, a background job) stays ignored. SIGXFSZ is ignored: a write beyond a file
+// size limit then fails as any write does, and the run's failure path cleans up.
 void cleanup_on_signals();
 
 // Holds SIGINT, SIGTERM and SIGHUP for its lifetime: one that comes meanwhile is handled when it

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "standard_streams.h"
+#include "main_guard.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #include "tuning_fields.h"
@@ -39,10 +40,10 @@ void help() {
         "\n"
         "Output: JSON, one field a line in the records' order; arrays of numbers on one line; what no\n"
         "view names as numbered 32-bit words (word_<n>). Exit 0; 1 when a database is missing or\n"
-        "cannot be read, or the dump is not written whole (one line on standard error); 2 for a wrong\n"
-        "command line; 3 when the dump is written but a record of the tuning (any set) is stored at a\n"
-        "size other than its record's: the libraries load it in part, and the accessor's line for\n"
-        "each is on standard error.\n");
+        "cannot be read, the dump is not written whole, or memory runs out (one line on standard error);\n"
+        "2 for a wrong command line; 3 when the dump is written but a record of the tuning (any set) is\n"
+        "stored at a size other than its record's: the libraries load it in part, and the accessor's\n"
+        "line for each is on standard error.\n");
 }
 
 int usage_error(const std::string& why) {
@@ -56,7 +57,7 @@ int finish(int status) { return cam3a_output::check_reports("cam3a_tuning", true
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int tuning_main(int argc, char** argv) {
     cam3a_output::hold_standard_streams();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         help();
@@ -136,4 +137,9 @@ int main(int argc, char** argv) {
         return finish(3);
     }
     return finish(0);
+}
+
+int main(int argc, char** argv) {
+    // An exception that reaches here, memory that ran out included, ends the dump with one line.
+    return cam3a_output::run_main("cam3a_tuning", 1, [&] { return tuning_main(argc, argv); });
 }
