@@ -68,7 +68,7 @@ void measure_pd(af_FullScanPd& p, int32_t* pd, int32_t pos) {
     if (p.hist_val[1] < p.min_val[1] && p.hist_pos[1] > kPdMinPos) copy3(p.min_pos, p.min_val, p.hist_pos, p.hist_val);
 }
 
-// The curve index of a position: the scan start is 0, scaled by k / 100.
+// The curve index of a position: the scan's first sample is 0, scaled by k / 100.
 int32_t curve_index(int64_t pos, int64_t start, int64_t k) {
     int64_t i = ((pos - start) * k) / 100;
     if (i < 0) i = 0;
@@ -189,7 +189,7 @@ void scan_settle(af_MF_Data& d, int32_t cur) {
     }
 }
 
-void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_ScanResult* out) {
+void scan_peak(af_MF_Data& d, int64_t k, int32_t windows, af_MF_ScanResult* out) {
     const int32_t peak = fv_peak(d.m_i4PeakPos, d.m_i8PeakFv, d.scan_first);
     const bool show = g_af_log.pdoffset > 0 || g_af_log.level > 0;
     if (show) af_log_print("[Fullscan] [max] %d\n", peak);
@@ -207,7 +207,7 @@ void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_S
     if (d.m_i4DumpFlag >= 1) {
         AF_LOG("[Fullscan] ***Peak %d\n", peak);
         AF_LOG("Fullscan_check [Peak]\t%d\t \n", peak);
-        dump_append(d, peak, d.m_i8FvCurve[curve_index(peak, start, k)]);
+        dump_append(d, peak, d.m_i8FvCurve[curve_index(peak, d.scan_first, k)]);
     }
     d.m_i8LastResult = peak;
     out->status = 1;
@@ -216,8 +216,8 @@ void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_S
     mf_setState(d, 6);
 }
 
-void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, int32_t end, int32_t step, int64_t k,
-                  int32_t windows, af_MF_ScanResult* out) {
+void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t end, int32_t step, int64_t k, int32_t windows,
+                  af_MF_ScanResult* out) {
     const int32_t p = d.m_i4TargetPos;
     const int64_t f = in.frame_fv;
     shift3(d.m_i4HistPos, d.m_i8HistFv, p, f);
@@ -235,7 +235,7 @@ void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, i
     AF_LOG("Fullscan_check [DAC]\t%d\t [Stp]%d\t, [PD value]\t%d\t , [CONF]\t%d\t , [FV]\t%d\t  \n", p, step,
            d.m_i4PdVal, d.m_i4PdConf, static_cast<int32_t>(f));
     if (d.m_i4DumpFlag >= 1) {
-        d.m_i8FvCurve[curve_index(p, start, k)] = f;
+        d.m_i8FvCurve[curve_index(p, d.scan_first, k)] = f;
         AF_LOG("[Fullscan] %d/%d [p]%d [v]%ld [m]%d %d %d\n", p, end, p, static_cast<long>(f),
                static_cast<int32_t>(d.m_i8PeakFv[0]), static_cast<int32_t>(d.m_i8PeakFv[1]),
                static_cast<int32_t>(d.m_i8PeakFv[2]));
@@ -250,7 +250,7 @@ void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, i
         mf_setState(d, d.m_i4PreRunTar == 0 && in.scan[0] == d.m_i4TargetPos ? 3 : 2);
     } else {
         mf_setState(d, 5);
-        scan_peak(d, start, k, windows, out);
+        scan_peak(d, k, windows, out);
     }
 }
 
@@ -334,7 +334,7 @@ void full_scan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult
             if (in->lens_not_ready != 1) scan_start(d, *in, start, s, windows, out);
             break;
         case 2: scan_settle(d, in->scan[0]); break;
-        case 3: scan_measure(d, *in, start, end, s, k, windows, out); break;
+        case 3: scan_measure(d, *in, end, s, k, windows, out); break;
         case 6:
             // The scan ends once the lens rests at its peak: the frames while the host reports the
             // lens not ready do not count, so a host is not told the scan is done while the lens
