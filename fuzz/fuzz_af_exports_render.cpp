@@ -112,6 +112,25 @@ lens::Image loop_image(uint32_t scene) {
     return img;
 }
 
+// The scene's pixels, made once per process: every render of a scene starts from them, and a
+// texture costs as much to make as a render. Static storage, as the caches above.
+constexpr int32_t kLoopSide = 128;
+lens::Image loop_scene_image(uint32_t scene) {
+    static uint8_t pixels[kAfLoopScenes][kLoopSide * kLoopSide];
+    static bool made[kAfLoopScenes];
+    if (!made[scene]) {
+        const lens::Image img = loop_image(scene);
+        if (img.width != kLoopSide || img.height != kLoopSide) abort();
+        memcpy(pixels[scene], img.pixels.data(), sizeof pixels[scene]);
+        made[scene] = true;
+    }
+    lens::Image img;
+    img.width = kLoopSide;
+    img.height = kLoopSide;
+    img.pixels.assign(pixels[scene], pixels[scene] + sizeof pixels[scene]);
+    return img;
+}
+
 }  // namespace
 
 std::vector<uint8_t> loop_afo(uint32_t scene, int32_t offset) {
@@ -131,7 +150,7 @@ std::vector<uint8_t> loop_afo(uint32_t scene, int32_t offset) {
         Render& r = renders[scene][i];
         if (!r.done) {
             lens::FocusScene s;
-            s.image = loop_image(scene);
+            s.image = loop_scene_image(scene);
             s.sharpest = 0;
             const std::vector<lens::AfoValues> v = lens::afo_values(s, static_cast<double>(i * lens::kGridStep - kReach), lay);
             if (v.size() != kBlocks) abort();

@@ -12,6 +12,9 @@ int64_t overlap(int64_t a, int64_t a_len, int64_t b, int64_t b_len) {
     return 0;
 }
 
+// |v| as unsigned, for every int64 but INT64_MIN (the callers' differences of int32 words).
+uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
 }  // namespace
 
 int32_t af_TruncI32(double v) {
@@ -34,9 +37,28 @@ int32_t af_Interpolate(int32_t x, int32_t x0, int32_t x1, int32_t y0, int32_t y1
     const int64_t d = static_cast<int64_t>(x1) - x0;
     if (d == 0) return y0;
     const int64_t dy = static_cast<int64_t>(y1) - y0;
+    const int64_t dx = static_cast<int64_t>(x) - x0;
     int64_t h = d >> 1;
     if (dy < 0) h = -h;
-    return af_SatI32(y0 + (dy * (static_cast<int64_t>(x) - x0) + h) / d);
+    int64_t n;
+    if (!__builtin_mul_overflow(dy, dx, &n) && !__builtin_add_overflow(n, h, &n)) return af_SatI32(y0 + n / d);
+    // Differences of int32 words reach 2^32, their product 2^64: the numerator is formed as a
+    // sign and an unsigned magnitude, which holds it exactly, and divided the same way.
+    const uint64_t pm = magnitude(dy) * magnitude(dx), hm = magnitude(h);
+    const bool pneg = (dy < 0) != (dx < 0), hneg = h < 0;
+    uint64_t nm;
+    bool nneg;
+    if (pneg == hneg) {
+        nm = pm + hm;
+        nneg = pneg;
+    } else {
+        nm = pm >= hm ? pm - hm : hm - pm;
+        nneg = pm >= hm ? pneg : hneg;
+    }
+    // Truncated toward zero, as the 64-bit division; beyond 2^33 the result is limited anyway.
+    const uint64_t q = nm / magnitude(d);
+    const int64_t qs = q > (uint64_t{1} << 33) ? (int64_t{1} << 33) : static_cast<int64_t>(q);
+    return af_SatI32(y0 + (nneg != (d < 0) ? -qs : qs));
 }
 
 int32_t af_ParabolaVertex(const int32_t x[3], const int64_t y[3]) {

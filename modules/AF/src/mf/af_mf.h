@@ -80,7 +80,10 @@ struct af_MF_Data {
     int32_t m_i4SeekStep[5]; // approach step per level, 0 for level 0
     uint32_t device;         // the device the debug hook appends for
     af_DebugHook debug_hook;
-    uint8_t reserved[8392];
+    // The scan's first sample, DAC: the one point of the scan that the cleared history precedes.
+    // The host's range may move later; the peak rule keys on this, not on the range's start.
+    int32_t scan_first;
+    uint8_t reserved[8388];
 };
 static_assert(sizeof(af_MF_Data) == 37144, "af_MF_Data size");
 

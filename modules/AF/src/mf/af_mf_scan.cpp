@@ -68,7 +68,7 @@ void measure_pd(af_FullScanPd& p, int32_t* pd, int32_t pos) {
     if (p.hist_val[1] < p.min_val[1] && p.hist_pos[1] > kPdMinPos) copy3(p.min_pos, p.min_val, p.hist_pos, p.hist_val);
 }
 
-// The curve index of a position: the scan start is 0, scaled by k / 100.
+// The curve index of a position: the scan's first sample is 0, scaled by k / 100.
 int32_t curve_index(int64_t pos, int64_t start, int64_t k) {
     int64_t i = ((pos - start) * k) / 100;
     if (i < 0) i = 0;
@@ -98,15 +98,25 @@ struct LineBuf {
 
 // The FV peak of a peak triple. Before the scan's first sample the triple holds the cleared history
 // (position 0, FV 0), which is no measurement: a parabola through it puts the vertex below the
-// range, where the lens is refused. A largest FV at the first sample is a peak at that sample, as
-// the vertex rule already gives the last sample when it is the largest.
-int32_t fv_peak(const int32_t pos[3], const int64_t fv[3], int32_t start) {
-    if (pos[1] == start) return start;
+// first sample, where the lens is refused or the scan ends short of the sharpest position. A
+// largest FV at the first sample is a peak at that sample, as the vertex rule already gives the
+// last sample when it is the largest. The scan's own first sample marks the triple: a range start
+// the host moves during the scan is no sample of it, or a later one.
+int32_t fv_peak(const int32_t pos[3], const int64_t fv[3], int32_t first) {
+    if (pos[1] == first) return first;
     return af_ParabolaVertex(pos, fv);
 }
 
+// Where the PD crosses zero, from the minimum triple of |PD| (negated): the same rule, for a
+// smallest |PD| at the first sample, whose left point is the cleared history's (0, the largest
+// |PD|) and would put the zero halfway to the next sample whatever the values.
+int32_t pd_zero(const int32_t pos[3], const int64_t neg[3], int32_t first) {
+    if (pos[1] == first) return first;
+    return af_ParabolaVertex(pos, neg);
+}
+
 // The PD offset of every window for one PD: the PD zero position against the window's FV peak.
-void pd_offsets(af_MF_Data& d, int32_t start, int32_t windows, bool second, bool show, const char* details,
+void pd_offsets(af_MF_Data& d, int32_t windows, bool second, bool show, const char* details,
                 const char* final_hdr) {
     LineBuf line;
     line.add("%s", details);
@@ -118,8 +128,8 @@ void pd_offsets(af_MF_Data& d, int32_t start, int32_t windows, bool second, bool
             p.min_val[i] = -p.min_val[i];
             neg[i] = p.min_val[i];
         }
-        win.fv_peak = fv_peak(win.peak_pos, win.peak_fv, start);
-        p.zero_pos = af_ParabolaVertex(p.min_pos, neg);
+        win.fv_peak = fv_peak(win.peak_pos, win.peak_fv, d.scan_first);
+        p.zero_pos = pd_zero(p.min_pos, neg, d.scan_first);
         const int32_t diff = af_SatI32(static_cast<int64_t>(p.zero_pos) - win.fv_peak);
         (second ? win.diff2 : win.diff1) = diff;
         line.add("[%d](Cen)(%d - %d = %d)(%.2f)", w, p.zero_pos, win.fv_peak, diff, diff * 16.0 / 40.0);
@@ -159,6 +169,7 @@ void scan_start(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, int
     mf_debug(d, 189, in.inf_pos, 1);
     AF_LOG("[AFMODE]%d step %d\n", in.mode, in.mode == 7 ? 2 : step);
     d.m_i4TargetPos = start;
+    d.scan_first = start;
     out->target = start;
     if (d.m_i4DumpFlag >= 1) {
         d.m_u4DumpIdx = 0;
@@ -178,14 +189,14 @@ void scan_settle(af_MF_Data& d, int32_t cur) {
     }
 }
 
-void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_ScanResult* out) {
-    const int32_t peak = fv_peak(d.m_i4PeakPos, d.m_i8PeakFv, start);
+void scan_peak(af_MF_Data& d, int64_t k, int32_t windows, af_MF_ScanResult* out) {
+    const int32_t peak = fv_peak(d.m_i4PeakPos, d.m_i8PeakFv, d.scan_first);
     const bool show = g_af_log.pdoffset > 0 || g_af_log.level > 0;
     if (show) af_log_print("[Fullscan] [max] %d\n", peak);
     const bool dual = d.m_i4DualPd == 1;
-    pd_offsets(d, start, windows, false, show, dual ? "[PDCAF][Details][LR]: " : "[PDCAF][Details]: ",
+    pd_offsets(d, windows, false, show, dual ? "[PDCAF][Details][LR]: " : "[PDCAF][Details]: ",
                dual ? "[PDCAF][Final][LR]: " : "[PDCAF][Final]: ");
-    if (dual) pd_offsets(d, start, windows, true, show, "[PDCAF][Details][TB]: ", "[PDCAF][Final][TB]: ");
+    if (dual) pd_offsets(d, windows, true, show, "[PDCAF][Details][TB]: ", "[PDCAF][Final][TB]: ");
     LineBuf line;
     line.add("[Fullscan][Peak][%d]: ", d.m_i4ScanCnt);
     for (int32_t w = 0; w < windows; ++w) line.add("[%d](Cen) %d ", w, d.m_rWin[w].fv_peak);
@@ -196,7 +207,7 @@ void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_S
     if (d.m_i4DumpFlag >= 1) {
         AF_LOG("[Fullscan] ***Peak %d\n", peak);
         AF_LOG("Fullscan_check [Peak]\t%d\t \n", peak);
-        dump_append(d, peak, d.m_i8FvCurve[curve_index(peak, start, k)]);
+        dump_append(d, peak, d.m_i8FvCurve[curve_index(peak, d.scan_first, k)]);
     }
     d.m_i8LastResult = peak;
     out->status = 1;
@@ -205,8 +216,8 @@ void scan_peak(af_MF_Data& d, int32_t start, int64_t k, int32_t windows, af_MF_S
     mf_setState(d, 6);
 }
 
-void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, int32_t end, int32_t step, int64_t k,
-                  int32_t windows, af_MF_ScanResult* out) {
+void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t end, int32_t step, int64_t k, int32_t windows,
+                  af_MF_ScanResult* out) {
     const int32_t p = d.m_i4TargetPos;
     const int64_t f = in.frame_fv;
     shift3(d.m_i4HistPos, d.m_i8HistFv, p, f);
@@ -224,7 +235,7 @@ void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, i
     AF_LOG("Fullscan_check [DAC]\t%d\t [Stp]%d\t, [PD value]\t%d\t , [CONF]\t%d\t , [FV]\t%d\t  \n", p, step,
            d.m_i4PdVal, d.m_i4PdConf, static_cast<int32_t>(f));
     if (d.m_i4DumpFlag >= 1) {
-        d.m_i8FvCurve[curve_index(p, start, k)] = f;
+        d.m_i8FvCurve[curve_index(p, d.scan_first, k)] = f;
         AF_LOG("[Fullscan] %d/%d [p]%d [v]%ld [m]%d %d %d\n", p, end, p, static_cast<long>(f),
                static_cast<int32_t>(d.m_i8PeakFv[0]), static_cast<int32_t>(d.m_i8PeakFv[1]),
                static_cast<int32_t>(d.m_i8PeakFv[2]));
@@ -239,7 +250,7 @@ void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, i
         mf_setState(d, d.m_i4PreRunTar == 0 && in.scan[0] == d.m_i4TargetPos ? 3 : 2);
     } else {
         mf_setState(d, 5);
-        scan_peak(d, start, k, windows, out);
+        scan_peak(d, k, windows, out);
     }
 }
 
@@ -323,7 +334,7 @@ void full_scan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult
             if (in->lens_not_ready != 1) scan_start(d, *in, start, s, windows, out);
             break;
         case 2: scan_settle(d, in->scan[0]); break;
-        case 3: scan_measure(d, *in, start, end, s, k, windows, out); break;
+        case 3: scan_measure(d, *in, end, s, k, windows, out); break;
         case 6:
             // The scan ends once the lens rests at its peak: the frames while the host reports the
             // lens not ready do not count, so a host is not told the scan is done while the lens

@@ -31,6 +31,7 @@ void MF_InitState(af_MF_Data* data, int32_t initial_pos) {
     d.m_i4ScanStep = 2;
     d.m_i4LocalRange = d.m_i4MaxDac / 10;
     d.m_i4TargetPos = initial_pos;
+    d.scan_first = initial_pos;
     for (int64_t& fv : d.m_i8FvCurve) fv = 0;
     for (int32_t i = 0; i < 3; ++i) {
         d.m_i8PeakFv[i] = d.m_i8HistFv[i] = 0;

@@ -25,6 +25,12 @@ TEST(AfNumeric, InterpolateRoundsAndExtrapolates) {
         {0, -2000000000, 2000000000, 0, 1000, 500},
         {2000000000, 0, 2000000000, -2000000000, 2000000000, 2000000000},
         {2000000000, 0, 1, 0, 2000000000, INT32_MAX},
+        // Differences of 2^32 - 1 on both axes: their product leaves 64 bits, the result stays exact.
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN + 1},
+        {INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MIN, INT32_MIN},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(af_Interpolate(c.x, c.x0, c.x1, c.y0, c.y1), c.want) << c.x << " " << c.x0 << " " << c.x1;

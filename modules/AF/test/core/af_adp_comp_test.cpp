@@ -22,6 +22,18 @@ TEST(AfAdpComp, EquivalentPosition) {
         {100, 200, 0, 2, 4, 4, false, (800 + 351) / 7, 0},
         // DAC x microseconds beyond 32 bits.
         {1000, 1023, 0, 3000000, 3000000, 3000000, false, (1023LL * 3000000 + 3000000LL * 1012) / 6000001, 0},
+        // A host's extreme words: the weighted sums leave 64 bits, the position stays between the
+        // samples.
+        {INT32_MAX - 1, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, false, INT32_MAX - 1, 0},
+        {INT32_MAX, INT32_MAX - 1, INT32_MAX, INT32_MAX - 1, 0, INT32_MAX, false, INT32_MAX - 1, 0},
+        {INT32_MAX - 1, INT32_MAX, 0, INT32_MAX - 1, INT32_MAX, INT32_MAX, false, INT32_MAX - 1, 0},
+        {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX - 1, 0, INT32_MAX, false, -1073741824, 0},
+        {INT32_MIN, INT32_MAX, 0, INT32_MAX - 1, INT32_MAX, INT32_MAX, false, 1073741823, 0},
+        // A negative duration (a negative moving time or exposure offset): an input error, not a
+        // division by B + M + A + 1 = 0 or a position outside the move.
+        {100, 200, 2, -3, 0, -3, false, 200, 2},
+        {100, 200, 0, 2, -3, 4, false, 200, 2},
+        {100, 200, 5, -1, 0, 4, false, 200, 2},
     };
     for (const auto& k : cases) {
         int32_t code = -1;
@@ -32,23 +44,46 @@ TEST(AfAdpComp, EquivalentPosition) {
 
 // Which share of the window's exposure saw the lens move. Line time 1,000 ns (pixel_in_line
 // 1,000 at 1 GHz), window 100 lines from line 0: the window's last line ends 100 us after
-// ts_ml_start = 1,000, at 1,100; W = 100 us.
+// ts_ml_start = 1,000, at 1,100; W = 100 us. A host's line time and window that put the last line
+// beyond 64 bits, before the clock's start or beyond its end are input errors; a move's end 2^63
+// us and more before the window, with a negative moving time, leaves the whole window after it.
 TEST(AfAdpComp, InputCheck) {
-    struct Case { const char* name; int32_t pil; uint32_t clk; uint64_t done; int32_t move, ofs; bool held; int32_t rc; af_AdpSpans want; } cases[] = {
-        {"no line length", 0, 1000000000u, 1000, 50, 0, false, 3, {0, 0, 0}},
-        {"no clock", 1000, 0, 1000, 50, 0, false, 3, {0, 0, 0}},
-        {"move ends after the window", 1000, 1000000000u, 1101, 50, 0, false, 3, {0, 0, 0}},
-        {"lens held", 1000, 1000000000u, 1000, 50, 7, true, 3, {0, 100, 107}},
-        {"move inside", 1000, 1000000000u, 1060, 50, 0, false, 0, {60, 40, 0}},  // D 40 < T: moving 40
-        {"move then still", 1000, 1000000000u, 1030, 50, 0, false, 0, {30, 50, 20}},  // over 20
-        {"still all along", 1000, 1000000000u, 900, 50, 0, false, 0, {0, 0, 100}},    // after 150 >= H
-        {"offset widens the window", 1000, 1000000000u, 1030, 50, 30, false, 0, {60, 50, 20}},
+    constexpr uint32_t kGHz = 1000000000u;
+    struct Case {
+        const char* name;
+        int32_t pil;
+        uint32_t clk;
+        uint64_t start;
+        int32_t win_y, win_h;
+        uint64_t done;
+        int32_t move, ofs;
+        bool held;
+        int32_t rc;
+        af_AdpSpans want;
+    } cases[] = {
+        {"no line length", 0, kGHz, 1000, 0, 100, 1000, 50, 0, false, 3, {0, 0, 0}},
+        {"no clock", 1000, 0, 1000, 0, 100, 1000, 50, 0, false, 3, {0, 0, 0}},
+        {"move ends after the window", 1000, kGHz, 1000, 0, 100, 1101, 50, 0, false, 3, {0, 0, 0}},
+        {"lens held", 1000, kGHz, 1000, 0, 100, 1000, 50, 7, true, 3, {0, 100, 107}},
+        {"move inside", 1000, kGHz, 1000, 0, 100, 1060, 50, 0, false, 0, {60, 40, 0}},  // D 40 < T: moving 40
+        {"move then still", 1000, kGHz, 1000, 0, 100, 1030, 50, 0, false, 0, {30, 50, 20}},  // over 20
+        {"still all along", 1000, kGHz, 1000, 0, 100, 900, 50, 0, false, 0, {0, 0, 100}},    // after 150 >= H
+        {"offset widens the window", 1000, kGHz, 1000, 0, 100, 1030, 50, 30, false, 0, {60, 50, 20}},
+        // 134,558,720 pixels a line at 1 Hz: a line of 1.3e17 ns, times 1,700 rows (the exports
+        // fuzzer's reproducer: fuzz/regressions/af_exports/lens_timing_window_overflow.bin).
+        {"line time x rows beyond 64 bits", 134558720, 1, 1000, 1600, 100, 0, 50, 0, false, 3, {0, 0, 0}},
+        {"window span beyond 64 bits", 134558720, 1, 1000, -2000000, 2000000, 0, 50, 0, false, 3, {0, 0, 0}},
+        {"last line before the clock's start", 1000, kGHz, 1000, -2000, 100, 0, 50, 0, false, 3, {0, 0, 0}},
+        {"last line beyond the clock's end", 1000, kGHz, UINT64_MAX - 10, 0, 100, 0, 50, 0, false, 3, {0, 0, 0}},
+        {"move's end 2^64 - 300 us before", 1000, kGHz, UINT64_MAX - 200, 0, 100, 0, -5, 0, false, 0, {0, 0, 100}},
+        // The durations as the rules give them; AdpComp takes the negative one as an input error.
+        {"negative moving time", 1000, kGHz, 1000, 0, 100, 1060, -5, 0, false, 0, {60, -5, 45}},
     };
     for (const auto& k : cases) {
         af_AdpTiming t{};
-        t.win_y = 0;
-        t.win_h = 100;
-        t.ts_ml_start = 1000;
+        t.win_y = k.win_y;
+        t.win_h = k.win_h;
+        t.ts_ml_start = k.start;
         t.ts_af_done = k.done;
         t.pixel_in_line = k.pil;
         t.pixel_clk = k.clk;

@@ -239,6 +239,64 @@ const std::vector<int32_t> kLags = {2};
 const std::vector<int32_t> kLags = {1, 2};
 #endif
 
+struct ScanEnd {
+    bool ended = false;       // word 120 went back to 0 after the scan started
+    int32_t early_done = -1;  // the first frame with word 124 at 1 before the end or away from focus
+    int32_t lens = -1;        // where the lens rests
+    int32_t done = -1;        // word 124 at the end
+    double sharp = 0;         // the sharpness where the lens rests, %
+};
+
+// Range lo..hi at `step`, the photograph's sharpest position `sharpest`; from the frame the lens
+// passes `move_at` the host's focus range starts at `moved_lo` (move_at 0: the range stays).
+ScanEnd run_full_scan(StatsByDistance& renders, int32_t lo, int32_t hi, int32_t step, int32_t sharpest, int32_t lag,
+                      int32_t move_at, int32_t moved_lo) {
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = sharpest;
+    renders.fill(cam);
+    af_host::props()["vendor.debug.af.log.enable"] = "0";
+    af_host::Corvin lib;
+    lib.load();
+    lib.init_with(kDev, nullptr, 0);
+    af_tuning::NvramBlock block;
+    loop_search_tuning(block.get());
+    af_InitInput record = af_tuning::initInput();
+    record.lens_min = lo;
+    record.lens_max = hi;
+    lib.init_v2(kDev, &block, &record);
+    AfoHostFrame host(lib.process, kDev, cam.config());
+    host.in.lens_min = lo;
+    host.in.lens_max = hi;
+    host.in.full_scan_step = step;
+    Lens lens;
+    lens.lag = lag;
+    lens.max_speed = 40;
+    lens.place(lo == 0 ? 300 : lo + 100);
+    host_frame(host, cam, lens);
+    host.set_mode(8);
+    host.command(AF_TRIGGER);
+    ScanEnd r;
+    bool started = false;
+    int32_t rest = 0;
+    for (int32_t n = 0; n < 1500 && rest < 10; ++n) {
+        if (move_at > 0 && lens.position() >= move_at) host.in.lens_min = moved_lo;
+        host_frame(host, cam, lens);
+        started = started || host.out.is_af_search != 0;
+        if (started && host.out.is_af_search == 0) r.ended = true;
+        // Done only once the scan is over, with the lens at rest at the sharpest position.
+        const bool in_focus = !lens.on_its_way() && std::abs(lens.position() - sharpest) <= step &&
+                              sharpness(cam.scene, lens.position()) >= 98.0;
+        if (host.out.is_search_done == 1 && (!r.ended || !in_focus) && r.early_done < 0) r.early_done = n;
+        rest = r.ended && !lens.on_its_way() ? rest + 1 : 0;
+    }
+    r.lens = lens.position();
+    r.done = host.out.is_search_done;
+    r.sharp = sharpness(cam.scene, r.lens);
+    lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+    return r;
+}
+
 TEST(AfMfLoop, FullScanEndsAtTheSharpestPositionAtEitherEndOfItsRange) {
     struct Case {
         const char* name;
@@ -255,57 +313,54 @@ TEST(AfMfLoop, FullScanEndsAtTheSharpestPositionAtEitherEndOfItsRange) {
     };
     StatsByDistance renders;
     for (const Case& c : cases) {
-        AfoCamera cam;
-        cam.scene.image = camera_photo();
-        cam.scene.sharpest = c.sharpest;
-        renders.fill(cam);
         for (int32_t lag : kLags) {
             SCOPED_TRACE(std::string(c.name) + ", lag " + std::to_string(lag));
-            af_host::props()["vendor.debug.af.log.enable"] = "0";
-            af_host::Corvin lib;
-            lib.load();
-            lib.init_with(kDev, nullptr, 0);
-            af_tuning::NvramBlock block;
-            loop_search_tuning(block.get());
-            af_InitInput record = af_tuning::initInput();
-            record.lens_min = c.lo;
-            record.lens_max = c.hi;
-            lib.init_v2(kDev, &block, &record);
-            AfoHostFrame host(lib.process, kDev, cam.config());
-            host.in.lens_min = c.lo;
-            host.in.lens_max = c.hi;
-            host.in.full_scan_step = c.step;
-            Lens lens;
-            lens.lag = lag;
-            lens.max_speed = 40;
-            lens.place(c.lo == 0 ? 300 : c.lo + 100);
-            host_frame(host, cam, lens);
-            host.set_mode(8);
-            host.command(AF_TRIGGER);
-            bool started = false, ended = false;
-            int32_t rest = 0, early_done = -1;
-            for (int32_t n = 0; n < 1500 && rest < 10; ++n) {
-                if (c.narrowed_lo > 0 && lens.position() >= 700) host.in.lens_min = c.narrowed_lo;
-                host_frame(host, cam, lens);
-                started = started || host.out.is_af_search != 0;
-                if (started && host.out.is_af_search == 0) ended = true;
-                // Done only once the scan is over, with the lens at rest at the sharpest position.
-                const bool in_focus = !lens.on_its_way() && std::abs(lens.position() - c.sharpest) <= c.step &&
-                                      sharpness(cam.scene, lens.position()) >= 98.0;
-                if (host.out.is_search_done == 1 && (!ended || !in_focus) && early_done < 0) early_done = n;
-                rest = ended && !lens.on_its_way() ? rest + 1 : 0;
-            }
-            EXPECT_TRUE(ended);
-            EXPECT_EQ(early_done, -1) << "done at frame " << early_done << " away from the sharpest position";
+            const ScanEnd r = run_full_scan(renders, c.lo, c.hi, c.step, c.sharpest, lag, c.narrowed_lo > 0 ? 700 : 0,
+                                            c.narrowed_lo);
+            EXPECT_TRUE(r.ended);
+            EXPECT_EQ(r.early_done, -1) << "done at frame " << r.early_done << " away from the sharpest position";
             if (c.narrowed_lo > 0) {
-                EXPECT_EQ(host.out.is_search_done, 0);
-                EXPECT_GE(lens.position(), 780) << "the lens stays where the scan left it";
+                EXPECT_EQ(r.done, 0);
+                EXPECT_GE(r.lens, 780) << "the lens stays where the scan left it";
             } else {
-                EXPECT_EQ(host.out.is_search_done, 1);
-                EXPECT_LE(std::abs(lens.position() - c.sharpest), c.step) << lens.position();
-                EXPECT_GE(sharpness(cam.scene, lens.position()), 98.0) << lens.position();
+                EXPECT_EQ(r.done, 1);
+                EXPECT_LE(std::abs(r.lens - c.sharpest), c.step) << r.lens;
+                EXPECT_GE(r.sharp, 98.0) << r.lens;
             }
-            lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+        }
+    }
+}
+
+// A host that moves its range's start during the scan, to a position the scan never sampled or
+// onto one it did, changes nothing of the scan: it samples the positions of the range it started
+// on and ends where the same scan ends with its range kept, done. The first-sample rule keys on
+// the scan's own first sample: keyed on the frame's range start, a start lowered to 150 or 0
+// fitted the vertex through the cleared history (0, 0) and sent the lens to 175 (88 %) with the
+// scan reported done, and a start raised onto the peak's middle sample returned that sample
+// unfitted (512 for a sharpest position at 520).
+TEST(AfMfLoop, FullScanWhoseRangeStartMovesEndsAsWithItsRangeKept) {
+    struct Case {
+        const char* name;
+        int32_t step, sharpest;
+        int32_t move_at, moved_lo;  // from the frame the lens passes move_at, the range starts at moved_lo
+    } cases[] = {
+        {"first sample, start lowered to 150", 16, 200, 500, 150},
+        {"first sample, start lowered to 0", 16, 200, 500, 0},
+        {"between, start raised onto the middle sample", 24, 520, 600, 512},
+    };
+    StatsByDistance renders;
+    for (const Case& c : cases) {
+        for (int32_t lag : kLags) {
+            SCOPED_TRACE(std::string(c.name) + ", lag " + std::to_string(lag));
+            const ScanEnd kept = run_full_scan(renders, 200, 800, c.step, c.sharpest, lag, 0, 0);
+            const ScanEnd moved = run_full_scan(renders, 200, 800, c.step, c.sharpest, lag, c.move_at, c.moved_lo);
+            ASSERT_TRUE(kept.ended && moved.ended);
+            EXPECT_EQ(kept.done, 1);
+            EXPECT_LE(std::abs(kept.lens - c.sharpest), c.step) << kept.lens;
+            EXPECT_GE(kept.sharp, 98.0) << kept.lens;
+            EXPECT_EQ(moved.lens, kept.lens);
+            EXPECT_EQ(moved.done, 1);
+            EXPECT_EQ(moved.early_done, -1) << "done at frame " << moved.early_done << " away from the sharpest position";
         }
     }
 }

@@ -251,6 +251,37 @@ TEST(AfMfFullScan, FirstMaximumWinsAndNearPdIgnored) {
     EXPECT_EQ(d->m_rWin[0].p1.min_val[1], -5) << "negated for the zero crossing";
 }
 
+// The frame FV, a window's FV and its |PD| all at their best on the scan's first sample (200),
+// with the range's start lowered to 150 after the first frames: the scan's peak, the window's FV
+// peak and its PD zero are that sample, and the dump's curve keeps its first sample at index 0,
+// where the peak's entry reads it. Through the cleared history's point (0) the vertex fell at 186
+// and the PD zero halfway to the next sample, 205; the peak's entry read index 50, never written.
+TEST(AfMfFullScan, BestAtTheFirstSampleWhateverTheRangeDoesLater) {
+    af_test::install(0);
+    auto d = make_mf();
+    set_scan(d.get(), 1, 10, 0, 1);
+    auto fv = [](int32_t p) { return int64_t{100000} - int64_t{(p - 150) * (p - 150)}; };
+    auto pd = [](int32_t p) { return 200 - p - 3; };
+    int32_t cur = 0, peak = -1;
+    for (int32_t call = 0; call < 1000 && !(call > 0 && MF_GetState(d.get()) == 0); ++call) {
+        af_MF_FullScanInput in = scan_in(cur, 300, call < 4 ? 200 : 150, fv(cur));
+        in.win_fv[0] = fv(cur);
+        in.win_pd[0][0] = pd(cur);
+        af_MF_ScanResult r{};
+        runAFFullScan(d.get(), &in, &r);
+        if (r.status == 1) peak = r.target;
+        if (r.target >= 0) cur = r.target;
+    }
+    EXPECT_EQ(peak, 200);
+    EXPECT_EQ(d->m_rWin[0].fv_peak, 200);
+    EXPECT_EQ(d->m_rWin[0].p1.zero_pos, 200);
+    EXPECT_EQ(d->m_i8FvCurve[0], fv(200));
+    EXPECT_EQ(d->m_i8FvCurve[100], fv(300));
+    ASSERT_GE(d->m_u4DumpIdx, 1u);
+    EXPECT_EQ(d->m_rDump[d->m_u4DumpIdx - 1].pos, 200);
+    EXPECT_EQ(d->m_rDump[d->m_u4DumpIdx - 1].fv, fv(200));
+}
+
 // Bad ranges change nothing; an oversized step is cut to a tenth of the range, and a range under
 // ten codes is scanned code by code; a grid beyond 16 windows scans the first 16.
 TEST(AfMfFullScan, RangeStepAndGridChecks) {
