@@ -1435,10 +1435,9 @@ int finish(int status) { return cam3a_output::check_reports("cam3a_host", true) 
 }  // namespace
 
 static int host_main(int argc, char** argv) {
+    // A reader that stops early (cam3a_host | head) fails the run's writes rather than ending it
+    // before the scratch tuning is removed.
     cam3a_output::hold_standard_streams();
-    // A reader that stops early (cam3a_host | head) must not end the run before the scratch
-    // tuning is removed.
-    signal(SIGPIPE, SIG_IGN);
     // Ended by SIGINT, SIGTERM or SIGHUP, the run removes its scratch tuning and temporary CSV.
     cam3a_output::cleanup_on_signals();
     Options o;

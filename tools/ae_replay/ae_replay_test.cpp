@@ -512,7 +512,7 @@ TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
              chmod(n.c_str(), 0444);
          }),
          run_, "", 3, "ae_replay: cannot write main_log_0_", "_15: the file is read-only\n"},
-        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", 3,
+        {"files of at most 512 bytes", [] {}, run_, "ulimit -f 1; ", 3,
          "ae_replay: cannot write test_log_0_", "_15: writing the temporary file in . failed: File too large\n"},
         {"a link of the name, written through",
          taken("test_log", "", [&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "",

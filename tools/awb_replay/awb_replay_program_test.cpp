@@ -234,7 +234,7 @@ TEST_F(AwbReplayProgram, LogsFollowTheOutputRule) {
         {"the csv list under the name", taken([&](const std::string& n) { link(list_.c_str(), n.c_str()); }), run_,
          "", 3, "awb_replay: cannot write test_log_", "_cd: it is the run's csv list " + list_ + "\n"},
         // The harness's writes fail, and it tells no one.
-        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", 3,
+        {"files of at most 512 bytes", [] {}, run_, "ulimit -f 1; ", 3,
          "awb_replay: cannot write test_log_", "_cd: a write failed, the file is cut short\n"},
         {"a link of the name, written through",
          taken([&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "", ""},

@@ -1819,10 +1819,14 @@ TEST(ReplayTools, PrintUsage) {
 }
 
 // Every program's report on standard output is part of its output: standard output on a full
-// device, closed (`>&-`) or cut by a file-size limit fails the run, exit 1 for the host and the
-// tuning dump and 3 for the replays, with one line on standard error, and no file of the run is
-// put in place (the host's CSV, the replays' logs). The same runs with standard output on a file
-// pass. The host's report under --csv - goes to standard error, which is then checked as well.
+// device, closed (`>&-`), cut by a file-size limit or a pipe whose reader has left (`program |
+// head -1` once head has its line) fails the run, exit 1 for the host and the tuning dump and 3
+// for the replays, with one line on standard error, and no file of the run is put in place or
+// left behind (the host's CSV, the replays' logs, their temporary files, awb_replay's private
+// folder). The programs themselves see to it that the limit and the pipe fail the write rather
+// than end them by SIGXFSZ or SIGPIPE: the shell leaves both at their default action. The same
+// runs with standard output on a file pass. The host's report under --csv - goes to standard
+// error, which is then checked as well.
 TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the programs";
@@ -1847,6 +1851,23 @@ TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
         << "cam,0,tid,1,dp,1,frm,0,api_AWB_ALGO_CTRL_SET_MODE,1001,state,1,log,in0,1,1,1,\n";
     using cam3a_test::shellWord;
     const std::string bin = cam3a_demo::program_folder() + "/";
+    // A pipe whose reader has left: its write end, which the shell's redirection names (one digit,
+    // as sh takes), with SIGPIPE at its default action, as an interactive shell's job has it.
+    struct LeftPipe {
+        int ends[2] = {-1, -1};
+        struct sigaction before = {};
+        LeftPipe() {
+            if (pipe(ends) == 0) close(ends[0]);
+            struct sigaction act = {};
+            act.sa_handler = SIG_DFL;
+            sigaction(SIGPIPE, &act, &before);
+        }
+        ~LeftPipe() {
+            if (ends[1] >= 0) close(ends[1]);
+            sigaction(SIGPIPE, &before, nullptr);
+        }
+    } left_pipe;
+    ASSERT_TRUE(left_pipe.ends[1] > 2 && left_pipe.ends[1] < 10) << left_pipe.ends[1];
     const struct {
         const char* what;
         std::string command;  // run in the run folder
@@ -1877,7 +1898,8 @@ TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
         {"a file", "", "> " + shellWord(out), "", false},
         {"a full device", "", "> /dev/full", "No space left on device", false},
         {"closed", "", ">&-", "it is closed", false},
-        {"a file-size limit", "trap '' XFSZ; ulimit -f 1; ", "> " + shellWord(out), "File too large", true},
+        {"a file-size limit", "ulimit -f 1; ", "> " + shellWord(out), "File too large", true},
+        {"a pipe whose reader has left", "", ">&" + std::to_string(left_pipe.ends[1]), "Broken pipe", false},
     };
     for (const auto& p : programs) {
         for (const auto& o : outputs) {

@@ -78,10 +78,6 @@ void cleanup_on_signals() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // A file size limit (ulimit -f) would end the program by SIGXFSZ at the write that crosses
-    // it, leaving what the run made; ignored, that write fails (EFBIG) as on a full disk, and the
-    // run's failure removes it.
-    signal(SIGXFSZ, SIG_IGN);
     for (int s : kSignals) {
         struct sigaction old;
         if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

@@ -17,8 +17,8 @@
 namespace cam3a_output {
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP, once; a signal the program was started
-// with ignored (nohup, a background job) stays ignored. SIGXFSZ is ignored: a write beyond a file
-// size limit then fails as any write does, and the run's failure path cleans up.
+// with ignored (nohup, a background job) stays ignored. (SIGPIPE and SIGXFSZ, which a failed write
+// would raise, are ignored from the start: hold_standard_streams in standard_streams.h.)
 void cleanup_on_signals();
 
 // Holds SIGINT, SIGTERM and SIGHUP for its lifetime: one that comes meanwhile is handled when it
