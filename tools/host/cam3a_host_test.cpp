@@ -1744,6 +1744,66 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
 #endif
 }
 
+// A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
+// on for ever without a word) is refused before anything loads or is made, with one line and exit
+// 1, whichever of the four it is and in --version too: no scratch tuning, no kept tuning, the CSV
+// as it was. A folder of links to the libraries loads them.
+TEST(DemoHost, LibraryThatIsNoRegularFileIsRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp"), libs = dir.file("lib dir"), csv = dir.file("run.csv"),
+                      kt = dir.file("kt");
+    mkdir(tmp.c_str(), 0755);
+    mkdir(libs.c_str(), 0755);
+    std::ofstream(csv) << "mine";
+    const TmpdirFor tmpdir(tmp);
+    // Links to the build's libraries, by every name; the four by their sonames (lib<name>.so.N).
+    const std::string built = cam3a_demo::program_folder() + "/../lib";
+    std::vector<std::string> sonames;
+    for (const std::string& name : folder_names(built)) {
+        const size_t so = name.find(".so");
+        if (so == std::string::npos) continue;
+        ASSERT_EQ(symlink((built + "/" + name).c_str(), (libs + "/" + name).c_str()), 0);
+        const std::string after = name.substr(so + 3);
+        if (after.size() > 1 && after[0] == '.' && after.find('.', 1) == std::string::npos &&
+            name.rfind("libVaultrix", 0) != 0) {
+            sonames.push_back(name);
+        }
+    }
+    ASSERT_EQ(sonames.size(), 4u);
+    const HostRun linked = run_host(dir, {"--frames", "3", "--libdir", libs});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_NE(linked.out.find("all four libraries loaded"), std::string::npos) << linked.out;
+    for (const std::string& soname : sonames) {
+        for (const bool version : {false, true}) {
+            if (version && soname != sonames.back()) continue;
+            SCOPED_TRACE(soname + (version ? " --version" : ""));
+            const std::string path = libs + "/" + soname;
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            const std::vector<std::string> args =
+                version ? std::vector<std::string>{"--version", "--libdir", libs}
+                        : std::vector<std::string>{"--frames", "3", "--libdir", libs, "--keep-tuning", kt, "--csv", csv};
+            const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            const bool ended = wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+            if (!ended) cam3a_test::end_program(pid, SIGKILL);
+            ASSERT_TRUE(ended) << "the host waits on the FIFO";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            EXPECT_EQ(slurp(dir.file("stderr")), "cam3a_host: cannot load " + path + ": not a regular file\n");
+            EXPECT_EQ(slurp(dir.file("stdout")), "");
+            EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+            EXPECT_NE(access(kt.c_str(), F_OK), 0);
+            EXPECT_EQ(slurp(csv), "mine");
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            ASSERT_EQ(symlink((built + "/" + soname).c_str(), path.c_str()), 0);
+        }
+    }
+}
+
 // A FIFO as the CSV that no program reads yet is waited on, with one line saying so: a reader that
 // comes after gets the rows, the run completes. A signal while the run waits ends it by that
 // signal with nothing of its own left.
