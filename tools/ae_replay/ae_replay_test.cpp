@@ -575,7 +575,8 @@ TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
     const int writer = open(record_.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
     const std::string half = "1,7,ae_algo_ext,4,NAME,0,in,1,";
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    cam3a_test::no_core_files();
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         ASSERT_EQ(write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
         SCOPED_TRACE(signal_number);
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,

@@ -8,8 +8,8 @@
 // names that is no regular file among them) stops it before it writes anything, and logs that
 // cannot be created or written whole, or whose names the rule refuses, or a report that standard
 // output or standard error did not take whole, fail it; each with one line on standard error
-// naming the file, folder or stream. SIGINT, SIGTERM or SIGHUP
-// leave nothing of the run they end.
+// naming the file, folder or stream. SIGINT, SIGTERM, SIGHUP or SIGQUIT leave nothing of the run
+// they end.
 //
 // The harness creates its logs in the process's current folder and keeps its write errors to
 // itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the

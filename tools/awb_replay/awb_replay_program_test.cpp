@@ -281,7 +281,8 @@ TEST_F(AwbReplayProgram, LogsFollowTheOutputRule) {
 // its line.
 TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
     ASSERT_TRUE(writeFile(list_, kModeSingle));
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    cam3a_test::no_core_files();
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal_number);
         // A FIFO by the test log's name for each second the run may start in.
         std::vector<std::string> fifos = testLogNames(6);

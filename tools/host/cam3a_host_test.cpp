@@ -1619,10 +1619,10 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
     }
 }
 
-// A run ended by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves nothing of its own: no
-// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was, no
-// tuning it was to keep (the folder it made for it gone). Each is sent once the temporary CSV is
-// there, the run under way.
+// A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-\) ends by that signal and leaves nothing
+// of its own: no scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it
+// was, no tuning it was to keep (the folder it made for it gone). Each is sent once the temporary
+// CSV is there, the run under way.
 TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -1638,7 +1638,8 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
     const struct {
         int sig;
         bool kept;  // the run keeps its tuning in a folder of its own under keep/
-    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGTERM, true}};
+    cam3a_test::no_core_files();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.kept ? ", a kept tuning" : ""));
         std::vector<std::string> args = {"--frames", "100000", "--csv", csv};
