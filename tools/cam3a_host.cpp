@@ -187,14 +187,15 @@ void print_help() {
         "                  read-only file, a file with other names (hard links), a block device, a\n"
         "                  file the run reads (the picture, the tuning, a library it loads, the\n"
         "                  program), a folder that takes no new file. A FIFO that no program reads\n"
-        "                  yet is waited on, with a line saying so. Ended by Ctrl-C, SIGTERM or\n"
-        "                  SIGHUP, a run removes its temporary CSV, its scratch tuning (under TMPDIR,\n"
-        "                  else /tmp) and the tuning it was to keep\n"
+        "                  yet is waited on, with a line saying so. Ended by Ctrl-C, Ctrl-\\, SIGTERM\n"
+        "                  or SIGHUP, a run removes its temporary CSV, its scratch tuning (under\n"
+        "                  TMPDIR, else /tmp) and the tuning it was to keep\n"
         "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
         "                  categories named: ae, awb, af (the library the run drives), db (the\n"
         "                  database accessor). Each distinct line is printed once; at the end of the\n"
         "                  run \"library: N times: LINE\" counts the lines that came again\n"
-        "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
+        "  --libdir DIR    folder of the libraries (default ../lib beside this program); one there\n"
+        "                  that is no regular file (a FIFO) is refused before anything loads (exit 1)\n"
         "  --version       the project version, then each library's own version texts\n"
         "  --at FRAME:CONTROL[=VALUE]  (repeatable) a control sent at FRAME through the library's own\n"
         "                  command; the summary counts it as an event. Exposure run: ev=N (EV\n"
@@ -1371,6 +1372,23 @@ int load_libraries(const Options& o) {
     return failures;
 }
 
+// Whether each library the run loads is a file the loader can load: it opens a library and reads
+// it, and a FIFO that no program writes would hold it there for ever without a word. A library
+// that is there but is no regular file (a link to one is) is refused with one line; one that is
+// missing is the loader's to report.
+bool libraries_are_files(const Options& o) {
+    for (const Deliverable& d : kDeliverables) {
+        const std::string path = o.libDir + "/" + d.file;
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            std::fprintf(stderr, "cam3a_host: cannot load %s: not a regular file\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // The libraries the run loads, loaded while the CSV is opened: the loader then reports them and
 // what they link (the database layer, SQLite), so that the CSV replaces none of them
 // (cam3a_output::loaded_inputs). Each is unloaded again when this ends; the run loads it afresh.
@@ -1435,11 +1453,11 @@ int finish(int status) { return cam3a_output::check_reports("cam3a_host", true) 
 }  // namespace
 
 static int host_main(int argc, char** argv) {
+    // A reader that stops early (cam3a_host | head) fails the run's writes rather than ending it
+    // before the scratch tuning is removed.
     cam3a_output::hold_standard_streams();
-    // A reader that stops early (cam3a_host | head) must not end the run before the scratch
-    // tuning is removed.
-    signal(SIGPIPE, SIG_IGN);
-    // Ended by SIGINT, SIGTERM or SIGHUP, the run removes its scratch tuning and temporary CSV.
+    // Ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, the run removes its scratch tuning and temporary
+    // CSV.
     cam3a_output::cleanup_on_signals();
     Options o;
     o.libDir = defaultLibDir();
@@ -1452,6 +1470,8 @@ static int host_main(int argc, char** argv) {
         print_help();
         return finish(0);
     }
+    // Before anything loads a library, or is made for the run.
+    if (!libraries_are_files(o)) return 1;
     if (o.version) {
         std::printf("cam3a_host (camera3a) %s\n", CAM3A_VERSION);
         return finish(load_libraries(o) ? 1 : 0);

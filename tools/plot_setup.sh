@@ -56,6 +56,10 @@ plot_setup() {
     echo "$script: $out has other names (hard links), which a new picture would part from it; name another OUT.png" >&2
     exit 1
   fi
+  # The CSV is read several times (its header, its rows, then by gnuplot): a FIFO would hold the
+  # first read, without a word, until a program writes it, and leave the later ones nothing, and a
+  # device or a folder holds no run. Only a regular file (or a link to one) is read.
+  [ ! -e "$csv" ] || [ -f "$csv" ] || { echo "$script: $csv is not a regular file" >&2; exit 1; }
   # The CSV is read through a redirection: a name such as -n.csv or x=1.csv is then no option of
   # head or sed, nor a variable assignment to awk.
   [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }

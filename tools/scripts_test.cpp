@@ -2,6 +2,7 @@
 // set-up script (tools/ensure_deps.sh), their exit status, standard output and error, and the
 // files they leave. Programs they call that a test must not run for real (gnuplot where it is
 // missing, apt-get) are stand-ins first on PATH.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -290,6 +291,62 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
     }
+}
+
+// A CSV that is no regular file is refused before anything reads it, with one line and exit 1, as
+// the scripts refuse other CSVs they cannot draw: a FIFO (head would wait for a writer for ever,
+// without a word, and gnuplot then read it empty) for each plot script, a link to a FIFO, a folder
+// and a character device. No writer is waited for and nothing is written beside OUT. A link to a
+// regular CSV plots.
+TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    const std::string path = std::getenv("PATH");
+    mkdir(dir.file("bin").c_str(), 0755);
+    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
+    put_first_on_path(dir.file("bin"));
+    const std::string work = dir.file("work"), fifo = work + "/fifo.csv", out = work + "/out.png";
+    mkdir(work.c_str(), 0755);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    symlink("fifo.csv", (work + "/to_fifo.csv").c_str());
+    mkdir((work + "/folder.csv").c_str(), 0755);
+    write_file(work + "/run.csv", ae_csv());
+    symlink("run.csv", (work + "/link.csv").c_str());
+    const std::vector<std::string> before = folder_names(work);
+    const struct {
+        const char* script;
+        std::string csv;
+    } cases[] = {
+        {"plot_ae.sh", fifo},     {"plot_af.sh", fifo},
+        {"plot_awb.sh", fifo},    {"plot_ae.sh", work + "/to_fifo.csv"},
+        {"plot_ae.sh", work + "/folder.csv"}, {"plot_ae.sh", "/dev/null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.csv);
+        const pid_t pid = cam3a_test::start_program("/bin/bash", {kTools + "/" + c.script, c.csv, out},
+                                                    dir.file("stdout"), dir.file("stderr"));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            cam3a_test::end_program(pid, SIGKILL);
+            // A reader the script started ends at the FIFO's end.
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+        ASSERT_TRUE(ended) << "the script waits on the FIFO";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(slurp(dir.file("stdout")), "");
+        EXPECT_EQ(slurp(dir.file("stderr")), std::string(c.script) + ": " + c.csv + " is not a regular file\n");
+        EXPECT_EQ(folder_names(work), before);
+    }
+    const ProgramRun linked = run_script(dir, "plot_ae.sh", {work + "/link.csv", out});
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.out, out + "\n");
+    EXPECT_EQ(slurp(out), kPlotHead + "new");
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ inline std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM and SIGHUP at their
-// default action, whatever this test inherited), in `folder` when one is given, its standard
-// output and error into the files `out` and `err` (created or emptied); does not wait. Returns
-// its process id, or -1.
+// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// at their default action, whatever this test inherited), in `folder` when one is given, its
+// standard output and error into the files `out` and `err` (created or emptied); does not wait.
+// Returns its process id, or -1.
 inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                            const std::string& err, const std::string& folder = "") {
     std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
@@ -45,7 +45,7 @@ inline pid_t start_program(const std::string& exe, const std::vector<std::string
     posix_spawnattr_init(&attr);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t files;
@@ -88,7 +88,7 @@ inline ProgramRun run_limited(const std::string& exe, const std::vector<std::str
         // Only calls a forked child of a threaded program may make, until the program runs.
         struct sigaction act = {};
         act.sa_handler = SIG_DFL;
-        for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &act, nullptr);
+        for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(s, &act, nullptr);
         sigaction(SIGXFSZ, &act, nullptr);
         const struct rlimit bound = {limit, limit};
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -113,6 +113,16 @@ bool wait_for(Ready ready) {
         usleep(10000);
     }
     return false;
+}
+
+// For a test that ends programs by SIGQUIT, whose default action dumps a core file where the limit
+// allows one: the limit of the test's process, which the programs it starts inherit, set to 0, so
+// that no core file lands among the files the test looks at.
+inline void no_core_files() {
+    struct rlimit core;
+    if (getrlimit(RLIMIT_CORE, &core) != 0) return;
+    core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 // Sends `sig` to a program start_program started and waits for it to end: its wait status, or -1.

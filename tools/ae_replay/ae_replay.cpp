@@ -9,7 +9,7 @@
 // line, 3 when it could not be done: an input it cannot read stops it before it writes anything,
 // and an output file refused or not written whole, or a report that standard output or standard
 // error did not take whole, fails it, each with one line on standard error naming the file or
-// stream. SIGINT, SIGTERM or SIGHUP leave nothing of the run they end.
+// stream. SIGINT, SIGTERM, SIGHUP or SIGQUIT leave nothing of the run they end.
 #include <cstdio>
 #include <cstring>
 #include <string>

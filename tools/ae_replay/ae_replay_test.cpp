@@ -512,7 +512,7 @@ TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
              chmod(n.c_str(), 0444);
          }),
          run_, "", 3, "ae_replay: cannot write main_log_0_", "_15: the file is read-only\n"},
-        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", 3,
+        {"files of at most 512 bytes", [] {}, run_, "ulimit -f 1; ", 3,
          "ae_replay: cannot write test_log_0_", "_15: writing the temporary file in . failed: File too large\n"},
         {"a link of the name, written through",
          taken("test_log", "", [&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "",
@@ -575,7 +575,8 @@ TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
     const int writer = open(record_.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
     const std::string half = "1,7,ae_algo_ext,4,NAME,0,in,1,";
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    cam3a_test::no_core_files();
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         ASSERT_EQ(write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
         SCOPED_TRACE(signal_number);
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,

@@ -4,11 +4,12 @@
 // project's programs (tools/output/output_file.h); the summary line also goes to standard output.
 // Exit 0 when the replay passed (a call passed; none failed, erred or ended unknown but the calls
 // the harness does not replay), 1 when it did not (a list without a record included), 2 for a
-// wrong command line, 3 when it could not be done: an input it cannot read stops it before it
-// writes anything, and logs that cannot be created or written whole, or whose names the rule
-// refuses, or a report that standard output or standard error did not take whole, fail it; each
-// with one line on standard error naming the file, folder or stream. SIGINT, SIGTERM or SIGHUP
-// leave nothing of the run they end.
+// wrong command line, 3 when it could not be done: an input it cannot read (a data file the list
+// names that is no regular file among them) stops it before it writes anything, and logs that
+// cannot be created or written whole, or whose names the rule refuses, or a report that standard
+// output or standard error did not take whole, fail it; each with one line on standard error
+// naming the file, folder or stream. SIGINT, SIGTERM, SIGHUP or SIGQUIT leave nothing of the run
+// they end.
 //
 // The harness creates its logs in the process's current folder and keeps its write errors to
 // itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the
@@ -89,6 +90,49 @@ bool holds_a_record(const char* list) {
     }
     fclose(f);
     return ch == '\n';
+}
+
+// How the harness reads the list: in pieces of at most 1,023 characters (a longer line makes
+// several), each split at commas with empty fields not counted, at most 64 fields a piece; a
+// piece of fewer than 12 fields is no record, and its item groups, four fields each, begin at the
+// 14th field.
+constexpr size_t kListPiece = 1024;
+constexpr int kPieceFields = 64;
+constexpr int kHeadFields = 12;
+constexpr int kFirstGroupField = 13;
+
+// The first data file the list names that is in the data folder but is no regular file, or empty.
+// The harness opens a group's data file (its fourth field, when it holds ".bin" and is a plain
+// name) in the data folder as it comes to the record, and a FIFO that no program writes would
+// hold it there for ever without a word: so the program looks at each one before the harness
+// runs. Every data file named is looked at, whichever records the harness then reaches.
+std::string first_irregular_data_file(const char* list, const char* folder) {
+    FILE* f = fopen(list, "r");
+    if (f == nullptr) return "";  // the harness says what it finds
+    std::string found;
+    char piece[kListPiece];
+    while (found.empty() && fgets(piece, sizeof piece, f) != nullptr) {
+        piece[strcspn(piece, "\n")] = '\0';
+        std::vector<const char*> fields;
+        char* save = nullptr;
+        for (char* field = strtok_r(piece, ",", &save); field != nullptr && fields.size() < kPieceFields;
+             field = strtok_r(nullptr, ",", &save)) {
+            fields.push_back(field);
+        }
+        if (fields.size() < static_cast<size_t>(kHeadFields)) continue;
+        for (size_t at = kFirstGroupField; at + 3 < fields.size() && found.empty(); at += 4) {
+            const char* name = fields[at + 3];
+            if (strstr(name, ".bin") == nullptr || strchr(name, '/') != nullptr || strchr(name, '\\') != nullptr ||
+                strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+                continue;
+            }
+            const std::string path = std::string(folder) + "/" + name;
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) found = path;
+        }
+    }
+    fclose(f);
+    return found;
 }
 
 bool read_at(int folder, const std::string& name, std::string* text) {
@@ -239,6 +283,12 @@ static int replay_main(int argc, char** argv) {
     if (!holds_a_record(list)) {
         fprintf(stderr, "awb_replay: the csv list %s holds no record (no line ends in a line break)\n", list);
         return kExitFailed;
+    }
+    const std::string irregular = first_irregular_data_file(list, folder);
+    if (!irregular.empty()) {
+        fprintf(stderr, "awb_replay: cannot read the data file %s: not a regular file (the csv list names it)\n",
+                irregular.c_str());
+        return kExitCannotRun;
     }
 
     char cwd_text[4096];

@@ -234,7 +234,7 @@ TEST_F(AwbReplayProgram, LogsFollowTheOutputRule) {
         {"the csv list under the name", taken([&](const std::string& n) { link(list_.c_str(), n.c_str()); }), run_,
          "", 3, "awb_replay: cannot write test_log_", "_cd: it is the run's csv list " + list_ + "\n"},
         // The harness's writes fail, and it tells no one.
-        {"files of at most 512 bytes", [] {}, run_, "trap '' XFSZ; ulimit -f 1; ", 3,
+        {"files of at most 512 bytes", [] {}, run_, "ulimit -f 1; ", 3,
          "awb_replay: cannot write test_log_", "_cd: a write failed, the file is cut short\n"},
         {"a link of the name, written through",
          taken([&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "", ""},
@@ -276,24 +276,109 @@ TEST_F(AwbReplayProgram, LogsFollowTheOutputRule) {
 }
 
 // A run ended by a signal leaves nothing behind: neither its private folder nor a log. The run
-// is held in the harness's open of a data file that is a pipe nobody writes.
+// is held once the harness has written both logs in the private folder, where the program opens
+// the test log's name to write it out: a FIFO there that no program reads is waited on, after
+// its line.
 TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
-    ASSERT_EQ(mkfifo(dir_.file("data/held.bin").c_str(), 0600), 0);
-    ASSERT_TRUE(writeFile(list_, kModeSingle + record(7, "awb_algo_main", 5, 1, "in0,0,4,held.bin,")));
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    ASSERT_TRUE(writeFile(list_, kModeSingle));
+    cam3a_test::no_core_files();
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal_number);
+        // A FIFO by the test log's name for each second the run may start in.
+        std::vector<std::string> fifos = testLogNames(6);
+        std::sort(fifos.begin(), fifos.end());
+        for (const std::string& name : fifos) ASSERT_EQ(mkfifo((run_ + "/" + name).c_str(), 0600), 0);
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay,
                                                     {"-log", "0", "-f", dir_.file("data"), "-d", list_},
                                                     dir_.file("out.txt"), dir_.file("err.txt"), run_);
         ASSERT_GT(pid, 0);
-        // Held once its private folder holds both logs.
+        // Held once it waits on the FIFO, its private folder holding both logs.
+        std::vector<std::string> logs;
         const bool held = cam3a_test::wait_for([&] {
-            const std::vector<std::string> names = listFolder(run_);
-            return names.size() == 1 && listFolder(run_ + "/" + names[0]).size() == 2;
+            if (readFile(dir_.file("err.txt")).find("waiting for a program to read the FIFO") == std::string::npos) {
+                return false;
+            }
+            for (const std::string& name : listFolder(run_)) {
+                if (name.rfind(".awb_replay.", 0) == 0) logs = listFolder(run_ + "/" + name);
+            }
+            return true;
         });
         const int status = cam3a_test::end_program(pid, held ? signal_number : SIGKILL);
         ASSERT_TRUE(held) << readFile(dir_.file("err.txt"));
+        ASSERT_EQ(logs.size(), 2u);
+        EXPECT_EQ(logs[0].rfind("main_log_", 0), 0u);
+        EXPECT_EQ(logs[1].rfind("test_log_", 0), 0u);
         EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
+        const std::string err = readFile(dir_.file("err.txt"));
+        EXPECT_EQ(err.rfind("awb_replay: waiting for a program to read the FIFO test_log_", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(listFolder(run_), fifos);  // only what the test placed
+        for (const std::string& name : fifos) unlink((run_ + "/" + name).c_str());
+    }
+}
+
+// A data file the csv list names that is no regular file (a FIFO, a folder, a link to a FIFO) is
+// refused before the harness runs, which would wait on a FIFO nobody writes for ever without a
+// word: exit 3 and one line naming it, nothing written, no writer waited for. A data file that
+// is missing is the harness's to report, and a link to a regular file is read.
+TEST_F(AwbReplayProgram, DataFileThatIsNoRegularFileIsRefused) {
+    const std::string data = dir_.file("data");
+    ASSERT_EQ(mkfifo((data + "/fifo.bin").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((data + "/folder.bin").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((data + "/fifo.bin").c_str(), (data + "/to_fifo.bin").c_str()), 0);
+    ASSERT_TRUE(writeFile(data + "/plain.bin", std::string(64, '\0')));
+    ASSERT_EQ(symlink((data + "/plain.bin").c_str(), (data + "/to_plain.bin").c_str()), 0);
+    const auto main_with = [](const std::string& file) {
+        return record(7, "awb_algo_main", 5, 1, "in0,0,4," + file + ",");
+    };
+    // A line the harness reads in two pieces: 1,023 characters, then a record of its own.
+    const std::string head = "cam,0,tid,7,dp,90,frm,0,api_awb_algo_main,5,state,1,log,in0,1,1,";
+    const std::string long_line = head + std::string(1022 - head.size(), '7') + "," + main_with("fifo.bin");
+    const struct {
+        const char* what;
+        std::string list;
+        std::string refused;  // the data file named; empty: the harness runs
+    } cases[] = {
+        {"a FIFO", kModeSingle + main_with("fifo.bin"), "fifo.bin"},
+        {"a folder", kModeSingle + main_with("folder.bin"), "folder.bin"},
+        {"a link to a FIFO", kModeSingle + main_with("to_fifo.bin"), "to_fifo.bin"},
+        // In a later item group of a record, after a regular one.
+        {"a FIFO in the second group", kModeSingle + record(7, "awb_algo_main", 5, 1, "in0,0,4,plain.bin,in1,0,4,fifo.bin,"),
+         "fifo.bin"},
+        // In the piece the harness reads after the first 1,023 characters of a long line.
+        {"a FIFO in a long line's second piece", kModeSingle + long_line, "fifo.bin"},
+        {"a link to a regular file", kModeSingle + main_with("to_plain.bin"), ""},
+        {"a missing file", kModeSingle + main_with("missing.bin"), ""},
+        {"a FIFO named with a folder, which the harness never opens", kModeSingle + main_with("../data/fifo.bin"),
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : listFolder(run_)) unlink((run_ + "/" + name).c_str());
+        ASSERT_TRUE(writeFile(list_, c.list));
+        const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", data, "-d", list_},
+                                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) cam3a_test::end_program(pid, SIGKILL);
+        ASSERT_TRUE(ended) << "the program waits on the FIFO";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (c.refused.empty()) {
+            // The replay ran (the main call, which the harness cannot compare, skipped) and wrote
+            // its logs.
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(readFile(dir_.file("err.txt")), "");
+            EXPECT_NE(readFile(dir_.file("out.txt")).find("'total test api':2, 'pass':1, 'fail':0, 'skip':1"),
+                      std::string::npos)
+                << readFile(dir_.file("out.txt"));
+            EXPECT_EQ(listFolder(run_).size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_EQ(readFile(dir_.file("err.txt")), "awb_replay: cannot read the data file " + data + "/" + c.refused +
+                                                      ": not a regular file (the csv list names it)\n");
+        EXPECT_EQ(readFile(dir_.file("out.txt")), "");
         EXPECT_TRUE(listFolder(run_).empty());
     }
 }

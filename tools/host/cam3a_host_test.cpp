@@ -1619,10 +1619,10 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
     }
 }
 
-// A run ended by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves nothing of its own: no
-// scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it was, no
-// tuning it was to keep (the folder it made for it gone). Each is sent once the temporary CSV is
-// there, the run under way.
+// A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-\) ends by that signal and leaves nothing
+// of its own: no scratch tuning under TMPDIR, no temporary CSV beside the user's, which stays as it
+// was, no tuning it was to keep (the folder it made for it gone). Each is sent once the temporary
+// CSV is there, the run under way.
 TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -1638,7 +1638,8 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
     const struct {
         int sig;
         bool kept;  // the run keeps its tuning in a folder of its own under keep/
-    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGTERM, true}};
+    cam3a_test::no_core_files();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.kept ? ", a kept tuning" : ""));
         std::vector<std::string> args = {"--frames", "100000", "--csv", csv};
@@ -1744,6 +1745,66 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
 #endif
 }
 
+// A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
+// on for ever without a word) is refused before anything loads or is made, with one line and exit
+// 1, whichever of the four it is and in --version too: no scratch tuning, no kept tuning, the CSV
+// as it was. A folder of links to the libraries loads them.
+TEST(DemoHost, LibraryThatIsNoRegularFileIsRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp"), libs = dir.file("lib dir"), csv = dir.file("run.csv"),
+                      kt = dir.file("kt");
+    mkdir(tmp.c_str(), 0755);
+    mkdir(libs.c_str(), 0755);
+    std::ofstream(csv) << "mine";
+    const TmpdirFor tmpdir(tmp);
+    // Links to the build's libraries, by every name; the four by their sonames (lib<name>.so.N).
+    const std::string built = cam3a_demo::program_folder() + "/../lib";
+    std::vector<std::string> sonames;
+    for (const std::string& name : folder_names(built)) {
+        const size_t so = name.find(".so");
+        if (so == std::string::npos) continue;
+        ASSERT_EQ(symlink((built + "/" + name).c_str(), (libs + "/" + name).c_str()), 0);
+        const std::string after = name.substr(so + 3);
+        if (after.size() > 1 && after[0] == '.' && after.find('.', 1) == std::string::npos &&
+            name.rfind("libVaultrix", 0) != 0) {
+            sonames.push_back(name);
+        }
+    }
+    ASSERT_EQ(sonames.size(), 4u);
+    const HostRun linked = run_host(dir, {"--frames", "3", "--libdir", libs});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_NE(linked.out.find("all four libraries loaded"), std::string::npos) << linked.out;
+    for (const std::string& soname : sonames) {
+        for (const bool version : {false, true}) {
+            if (version && soname != sonames.back()) continue;
+            SCOPED_TRACE(soname + (version ? " --version" : ""));
+            const std::string path = libs + "/" + soname;
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            const std::vector<std::string> args =
+                version ? std::vector<std::string>{"--version", "--libdir", libs}
+                        : std::vector<std::string>{"--frames", "3", "--libdir", libs, "--keep-tuning", kt, "--csv", csv};
+            const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            const bool ended = wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+            if (!ended) cam3a_test::end_program(pid, SIGKILL);
+            ASSERT_TRUE(ended) << "the host waits on the FIFO";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            EXPECT_EQ(slurp(dir.file("stderr")), "cam3a_host: cannot load " + path + ": not a regular file\n");
+            EXPECT_EQ(slurp(dir.file("stdout")), "");
+            EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+            EXPECT_NE(access(kt.c_str(), F_OK), 0);
+            EXPECT_EQ(slurp(csv), "mine");
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            ASSERT_EQ(symlink((built + "/" + soname).c_str(), path.c_str()), 0);
+        }
+    }
+}
+
 // A FIFO as the CSV that no program reads yet is waited on, with one line saying so: a reader that
 // comes after gets the rows, the run completes. A signal while the run waits ends it by that
 // signal with nothing of its own left.
@@ -1819,10 +1880,14 @@ TEST(ReplayTools, PrintUsage) {
 }
 
 // Every program's report on standard output is part of its output: standard output on a full
-// device, closed (`>&-`) or cut by a file-size limit fails the run, exit 1 for the host and the
-// tuning dump and 3 for the replays, with one line on standard error, and no file of the run is
-// put in place (the host's CSV, the replays' logs). The same runs with standard output on a file
-// pass. The host's report under --csv - goes to standard error, which is then checked as well.
+// device, closed (`>&-`), cut by a file-size limit or a pipe whose reader has left (`program |
+// head -1` once head has its line) fails the run, exit 1 for the host and the tuning dump and 3
+// for the replays, with one line on standard error, and no file of the run is put in place or
+// left behind (the host's CSV, the replays' logs, their temporary files, awb_replay's private
+// folder). The programs themselves see to it that the limit and the pipe fail the write rather
+// than end them by SIGXFSZ or SIGPIPE: the shell leaves both at their default action. The same
+// runs with standard output on a file pass. The host's report under --csv - goes to standard
+// error, which is then checked as well.
 TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the programs";
@@ -1847,6 +1912,23 @@ TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
         << "cam,0,tid,1,dp,1,frm,0,api_AWB_ALGO_CTRL_SET_MODE,1001,state,1,log,in0,1,1,1,\n";
     using cam3a_test::shellWord;
     const std::string bin = cam3a_demo::program_folder() + "/";
+    // A pipe whose reader has left: its write end, which the shell's redirection names (one digit,
+    // as sh takes), with SIGPIPE at its default action, as an interactive shell's job has it.
+    struct LeftPipe {
+        int ends[2] = {-1, -1};
+        struct sigaction before = {};
+        LeftPipe() {
+            if (pipe(ends) == 0) close(ends[0]);
+            struct sigaction act = {};
+            act.sa_handler = SIG_DFL;
+            sigaction(SIGPIPE, &act, &before);
+        }
+        ~LeftPipe() {
+            if (ends[1] >= 0) close(ends[1]);
+            sigaction(SIGPIPE, &before, nullptr);
+        }
+    } left_pipe;
+    ASSERT_TRUE(left_pipe.ends[1] > 2 && left_pipe.ends[1] < 10) << left_pipe.ends[1];
     const struct {
         const char* what;
         std::string command;  // run in the run folder
@@ -1877,7 +1959,8 @@ TEST(Programs, ReportLostToAFailedWriteFailsTheRun) {
         {"a file", "", "> " + shellWord(out), "", false},
         {"a full device", "", "> /dev/full", "No space left on device", false},
         {"closed", "", ">&-", "it is closed", false},
-        {"a file-size limit", "trap '' XFSZ; ulimit -f 1; ", "> " + shellWord(out), "File too large", true},
+        {"a file-size limit", "ulimit -f 1; ", "> " + shellWord(out), "File too large", true},
+        {"a pipe whose reader has left", "", ">&" + std::to_string(left_pipe.ends[1]), "Broken pipe", false},
     };
     for (const auto& p : programs) {
         for (const auto& o : outputs) {

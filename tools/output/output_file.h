@@ -15,8 +15,8 @@
 //    every name half-written by a failed run, so it is left to the user; a block device (a disk),
 //    a socket; a folder that takes no new file.
 //
-// The temporary file is removed when the output is discarded, and when SIGINT, SIGTERM or SIGHUP
-// ends the program (signal_cleanup.h; the program calls cleanup_on_signals()).
+// The temporary file is removed when the output is discarded, and when SIGINT, SIGTERM, SIGHUP or
+// SIGQUIT ends the program (signal_cleanup.h; the program calls cleanup_on_signals()).
 #pragma once
 
 #include <cstdio>
@@ -80,8 +80,8 @@ private:
 };
 
 // Commits the outputs of one run together: each is finished first, and only when every one was
-// written whole are they put in place, one after another with SIGINT, SIGTERM and SIGHUP held, so
-// that a signal finds them all in place or none. False with the first failure's line in *why; the
+// written whole are they put in place, one after another with SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// held, so that a signal finds them all in place or none. False with the first failure's line in *why; the
 // outputs not yet in place are then discarded.
 bool commit_together(const std::vector<OutputFile*>& outputs, std::string* why);
 

@@ -25,7 +25,8 @@ Entry g_entries[kEntries];
 // Entries [0, g_count) are in use; a dropped one has a null path.
 volatile sig_atomic_t g_count = 0;
 
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT (Ctrl-\) ends a program as the others do, with a core dump where the limits allow one.
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 sigset_t cleanup_signals() {
     sigset_t set;
@@ -78,17 +79,13 @@ void cleanup_on_signals() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // A file size limit (ulimit -f) would end the program by SIGXFSZ at the write that crosses
-    // it, leaving what the run made; ignored, that write fails (EFBIG) as on a full disk, and the
-    // run's failure removes it.
-    signal(SIGXFSZ, SIG_IGN);
     for (int s : kSignals) {
         struct sigaction old;
         if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         struct sigaction act;
         memset(&act, 0, sizeof act);
         act.sa_handler = remove_and_end;
-        // The other two wait while the handler removes the paths.
+        // The others wait while the handler removes the paths.
         act.sa_mask = cleanup_signals();
         act.sa_flags = SA_RESETHAND;
         sigaction(s, &act, nullptr);

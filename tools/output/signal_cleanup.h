@@ -1,10 +1,10 @@
-// What a program of the project leaves behind when SIGINT, SIGTERM or SIGHUP ends it: nothing of
-// its own. Paths registered here (a temporary output file, a scratch folder and what it holds) are
-// removed by the signal's handler, which then ends the program by the same signal, so that its
-// parent sees the status the signal gives.
+// What a program of the project leaves behind when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it:
+// nothing of its own. Paths registered here (a temporary output file, a scratch folder and what it
+// holds) are removed by the signal's handler, which then ends the program by the same signal, so
+// that its parent sees the status the signal gives.
 //
 // The handler only calls unlink, rmdir and raise on paths copied here beforehand: every change to
-// the list is made with the three signals held (SignalsHeld), so that the handler never sees it
+// the list is made with the four signals held (SignalsHeld), so that the handler never sees it
 // half-made. A program that is single-threaded, as the project's are, needs nothing else.
 #pragma once
 
@@ -16,12 +16,12 @@
 
 namespace cam3a_output {
 
-// Installs the handler for SIGINT, SIGTERM and SIGHUP, once; a signal the program was started
-// with ignored (nohup, a background job) stays ignored. SIGXFSZ is ignored: a write beyond a file
-// size limit then fails as any write does, and the run's failure path cleans up.
+// Installs the handler for SIGINT, SIGTERM, SIGHUP and SIGQUIT, once; a signal the program was started
+// with ignored (nohup, a background job) stays ignored. (SIGPIPE and SIGXFSZ, which a failed write
+// would raise, are ignored from the start: hold_standard_streams in standard_streams.h.)
 void cleanup_on_signals();
 
-// Holds SIGINT, SIGTERM and SIGHUP for its lifetime: one that comes meanwhile is handled when it
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT for its lifetime: one that comes meanwhile is handled when it
 // ends. For the steps that create a path and register it, or remove it and drop it.
 class SignalsHeld {
 public:

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,6 +24,12 @@ std::string reason(int fd, int error) {
 }  // namespace
 
 void hold_standard_streams() {
+    // A write that cannot be done fails as a write, which the program sees and answers by failing
+    // its run and removing what it made. Left to their default action, SIGPIPE (a reader that
+    // left early: `program | head -1`) and SIGXFSZ (a file-size limit, ulimit -f) would end the
+    // program at that write and leave its temporary files and folders behind.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     for (int fd = 0; fd < 3; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // Open for the other direction: standard input reads nothing, the outputs take no write.

@@ -14,7 +14,9 @@ namespace cam3a_output {
 
 // First thing in main: a standard stream the program was started without (`>&-`) is held by a
 // descriptor of /dev/null that takes no write. No file the program opens then takes its number
-// and receives what was meant for the stream; a write to it fails, as it would have.
+// and receives what was meant for the stream; a write to it fails, as it would have. SIGPIPE and
+// SIGXFSZ are ignored: a write to a pipe whose reader left (EPIPE) or beyond a file-size limit
+// (EFBIG) then fails as any write does, and the run's failure path cleans up.
 void hold_standard_streams();
 
 // Whether the standard stream `fd` (0, 1 or 2) was closed when the program started.
