@@ -268,11 +268,20 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
     // on through every other one, and after a mode control it ran in the new mode.
     std::vector<const AfControl*> through;
     const AfControl* ender = nullptr;
-    int mode = e.mode;
+    // A mode control in the frame the run got under way in set the mode it began in (the
+    // calibration starts at its mode control): the run did not run on through it.
+    int began_in = e.mode;
     if (e.start_frame > 0) {
         for (const AfControl& c : e.controls) {
-            if (c.frame >= e.start_frame) through.push_back(&c);
+            if (c.frame == e.start_frame && c.name == "mode") {
+                began_in = c.mode_to;
+            } else if (c.frame >= e.start_frame) {
+                through.push_back(&c);
+            }
         }
+    }
+    int mode = began_in;
+    if (e.start_frame > 0) {
         if (ended && !through.empty() && through.back()->frame >= e.end_frame - 1) {
             ender = through.back();
             through.pop_back();
@@ -287,7 +296,7 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
     // mode control made it another kind of run.
     const auto went_on = [&](const char* verb) {
         if (through.empty()) return std::string();
-        const std::string began = started_in(af_mode(e.mode));
+        const std::string began = started_in(af_mode(began_in));
         std::string text = "; " + (began != what ? "begun as a " + began + ", " : std::string()) + "it " + verb +
                            " on through ";
         for (size_t k = 0; k < through.size(); ++k) {

@@ -660,6 +660,13 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
          "summary: the full scan did not end within 60 frames (under way from frame 3); it ran on through the AF lock at "
          "frame 40 (af-lock); the lens at ",
          "goal: the full scan done at >= 98 % sharpness: missed (it did not end within 60 frames)\n", 0, 1023, ""},
+        // The mode control a temperature calibration starts at is what began it, not a control
+        // the run went on through.
+        {{"--at", "2:mode=calibration", "--frames", "40"}, 1,
+         "summary: the temperature calibration did not end within 40 frames (under way from frame 2); the lens at ",
+         "goal: the temperature calibration ended with the lens where the library sent it: missed (it did not end "
+         "within 40 frames)\n",
+         0, 1023, ""},
     };
     for (const auto& c : cases) {
         std::string shown;
