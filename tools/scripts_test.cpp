@@ -34,25 +34,13 @@ const std::string kTools = CAM3A_TOOLS_DIR;
 // The head of a PNG of the two-panel plots' size (1000 x 700), as plot_is_ours reads it.
 const std::string kPlotHead = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
 
-// Runs `exe` with `args` in `folder` (the test's own when empty) and waits for it.
-ProgramRun run_in(const ScratchDir& dir, const std::string& folder, const std::string& exe,
-                  const std::vector<std::string>& args) {
-    ProgramRun r;
-    const pid_t pid = cam3a_test::start_program(exe, args, dir.file("stdout"), dir.file("stderr"), folder);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(dir.file("stdout"));
-    r.err = slurp(dir.file("stderr"));
-    return r;
-}
-
-// A run of a script of tools/ (or of SCRIPT as a path, when it holds a slash), as bash runs it.
+// A run of a script of tools/ (or of SCRIPT as a path, when it holds a slash), as bash runs it, in
+// `folder` (the test's own when empty).
 ProgramRun run_script(const ScratchDir& dir, const std::string& script, const std::vector<std::string>& args,
                       const std::string& folder = "") {
     std::vector<std::string> all = {script.find('/') == std::string::npos ? kTools + "/" + script : script};
     all.insert(all.end(), args.begin(), args.end());
-    return run_in(dir, folder, "/bin/bash", all);
+    return cam3a_test::run_program("/bin/bash", all, dir.file("stdout"), dir.file("stderr"), folder);
 }
 
 void write_file(const std::string& path, const std::string& text, mode_t mode = 0644) {
@@ -277,7 +265,8 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
             SCOPED_TRACE(args.back());
             std::vector<std::string> all = args;
             all.insert(all.end(), {"--csv", dir.file("af.csv")});
-            ASSERT_NE(run_in(dir, "", cam3a_demo::program_folder() + "/cam3a_host", all).status, -1);
+            const std::string host = cam3a_demo::program_folder() + "/cam3a_host";
+            ASSERT_NE(cam3a_test::run_program(host, all, dir.file("stdout"), dir.file("stderr")).status, -1);
             const ProgramRun r = run_script(dir, "plot_af.sh", {dir.file("af.csv")});
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.out, dir.file("af.png") + "\n");

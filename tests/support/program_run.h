@@ -32,15 +32,33 @@ inline std::string slurp(const std::string& path) {
     return s.str();
 }
 
+// `exe` and `args` as the program's argument list, ended by a null pointer (pointing into them).
+inline std::vector<char*> argument_list(const std::string& exe, const std::vector<std::string>& args) {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Waits for the program `pid` (-1: it did not start) to end: its exit status, and what it wrote
+// to the files `out` and `err`.
+inline ProgramRun finish_program(pid_t pid, const std::string& out, const std::string& err) {
+    ProgramRun r;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
 // Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM, SIGHUP and SIGQUIT
 // at their default action, whatever this test inherited), in `folder` when one is given, its
 // standard output and error into the files `out` and `err` (created or emptied); does not wait.
 // Returns its process id, or -1.
 inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                            const std::string& err, const std::string& folder = "") {
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argument_list(exe, args);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -62,15 +80,8 @@ inline pid_t start_program(const std::string& exe, const std::vector<std::string
 
 // Runs `exe` with `args` as start_program does, and waits for it.
 inline ProgramRun run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
-                              const std::string& err) {
-    ProgramRun r;
-    const pid_t pid = start_program(exe, args, out, err);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+                              const std::string& err, const std::string& folder = "") {
+    return finish_program(start_program(exe, args, out, err, folder), out, err);
 }
 
 // Runs `exe` with `args` as run_program does, under a limit of the system's on the program:
@@ -79,10 +90,7 @@ inline ProgramRun run_program(const std::string& exe, const std::vector<std::str
 // ignores SIGXFSZ, as the project's programs do) set to `limit` bytes.
 inline ProgramRun run_limited(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                               const std::string& err, decltype(RLIMIT_AS) resource, rlim_t limit) {
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ProgramRun r;
+    const std::vector<char*> argv = argument_list(exe, args);
     const pid_t pid = fork();
     if (pid == 0) {
         // Only calls a forked child of a threaded program may make, until the program runs.
@@ -97,12 +105,7 @@ inline ProgramRun run_limited(const std::string& exe, const std::vector<std::str
         execve(exe.c_str(), argv.data(), environ);
         _exit(127);
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return finish_program(pid, out, err);
 }
 
 // Waits up to 20 s for `ready`, polling; false when it never came.
