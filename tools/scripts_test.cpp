@@ -317,15 +317,13 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
         const pid_t pid = cam3a_test::start_program("/bin/bash", {kTools + "/" + c.script, c.csv, out},
                                                     dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
-        int status = 0;
-        const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (!ended) {
-            cam3a_test::end_program(pid, SIGKILL);
+        const int status = cam3a_test::wait_end(pid);
+        if (status == -1) {
             // A reader the script started ends at the FIFO's end.
             const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) close(fd);
         }
-        ASSERT_TRUE(ended) << "the script waits on the FIFO";
+        ASSERT_NE(status, -1) << "the script waits on the FIFO";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(slurp(dir.file("stdout")), "");
         EXPECT_EQ(slurp(dir.file("stderr")), std::string(c.script) + ": " + c.csv + " is not a regular file\n");

@@ -135,6 +135,16 @@ inline int end_program(pid_t pid, int sig) {
     return status;
 }
 
+// Waits up to 20 s for a program start_program started to end, as one must that is to refuse what
+// it cannot read whole without waiting on it (a FIFO that no program writes): its wait status; -1
+// when it was still running, and then it is ended by SIGKILL.
+inline int wait_end(pid_t pid) {
+    int status = 0;
+    if (wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return status;
+    end_program(pid, SIGKILL);
+    return -1;
+}
+
 // Whether a wait status is that of a program ended by `sig`.
 inline bool ended_by(int status, int sig) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
 

@@ -193,10 +193,8 @@ TEST_F(AwbReplayProgram, CsvListThatIsNoRegularFileIsRefused) {
                                                 {"-log", "0", "-f", dir_.file("data"), "-d", fifo},
                                                 dir_.file("out.txt"), dir_.file("err.txt"), run_);
     ASSERT_GT(pid, 0);
-    int status = 0;
-    const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) cam3a_test::end_program(pid, SIGKILL);
-    ASSERT_TRUE(ended) << "the program waits on the FIFO";
+    const int status = cam3a_test::wait_end(pid);
+    ASSERT_NE(status, -1) << "the program waits on the FIFO";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
     EXPECT_EQ(readFile(dir_.file("err.txt")),
               "awb_replay: cannot read the csv list " + fifo + ": not a regular file (it is read twice)\n");
@@ -359,10 +357,8 @@ TEST_F(AwbReplayProgram, DataFileThatIsNoRegularFileIsRefused) {
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", data, "-d", list_},
                                                     dir_.file("out.txt"), dir_.file("err.txt"), run_);
         ASSERT_GT(pid, 0);
-        int status = 0;
-        const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (!ended) cam3a_test::end_program(pid, SIGKILL);
-        ASSERT_TRUE(ended) << "the program waits on the FIFO";
+        const int status = cam3a_test::wait_end(pid);
+        ASSERT_NE(status, -1) << "the program waits on the FIFO";
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (c.refused.empty()) {
             // The replay ran (the main call, which the harness cannot compare, skipped) and wrote

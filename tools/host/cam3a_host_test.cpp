@@ -1789,10 +1789,8 @@ TEST(DemoHost, LibraryThatIsNoRegularFileIsRefused) {
                         : std::vector<std::string>{"--frames", "3", "--libdir", libs, "--keep-tuning", kt, "--csv", csv};
             const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
             ASSERT_GT(pid, 0);
-            int status = 0;
-            const bool ended = wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-            if (!ended) cam3a_test::end_program(pid, SIGKILL);
-            ASSERT_TRUE(ended) << "the host waits on the FIFO";
+            const int status = cam3a_test::wait_end(pid);
+            ASSERT_NE(status, -1) << "the host waits on the FIFO";
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
             EXPECT_EQ(slurp(dir.file("stderr")), "cam3a_host: cannot load " + path + ": not a regular file\n");
             EXPECT_EQ(slurp(dir.file("stdout")), "");
