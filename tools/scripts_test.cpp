@@ -26,6 +26,8 @@
 namespace {
 
 using cam3a_test::ProgramRun;
+using cam3a_test::listExistingFolder;
+using cam3a_test::ReadOnlyFolder;
 using cam3a_test::ScratchDir;
 using cam3a_test::slurp;
 
@@ -46,14 +48,6 @@ ProgramRun run_script(const ScratchDir& dir, const std::string& script, const st
 void write_file(const std::string& path, const std::string& text, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << text;
     chmod(path.c_str(), mode);
-}
-
-// The files of a folder, by name.
-std::vector<std::string> folder_names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Everything under a folder: each path with its bytes (a folder as "<folder>", a link as where it
@@ -90,19 +84,6 @@ std::vector<std::string> changes(const std::map<std::string, std::string>& befor
     }
     return list;
 }
-
-// A folder without any write permission for the test's lifetime, writable again before the
-// scratch folder goes, whichever way the test ends.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
-    ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    std::string folder_;
-};
 
 // The folders of PATH.
 std::vector<std::string> path_folders() {
@@ -220,7 +201,7 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
     const ReadOnlyFolder read_only(work + "/ro");
     mkfifo((work + "/fifo.png").c_str(), 0644);
-    const std::vector<std::string> before = folder_names(work);
+    const std::vector<std::string> before = listExistingFolder(work);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -251,8 +232,8 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
-    EXPECT_EQ(folder_names(work), before);
-    EXPECT_EQ(folder_names(work + "/ro"), std::vector<std::string>{"run.png"});
+    EXPECT_EQ(listExistingFolder(work), before);
+    EXPECT_EQ(listExistingFolder(work + "/ro"), std::vector<std::string>{"run.png"});
     EXPECT_EQ(slurp(work + "/black.png"), picture);
     for (const char* name : {"/hard.png", "/ro.png", "/ro/run.png"}) EXPECT_EQ(slurp(work + name), plot) << name;
     // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
@@ -303,7 +284,7 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
     mkdir((work + "/folder.csv").c_str(), 0755);
     write_file(work + "/run.csv", ae_csv());
     symlink("run.csv", (work + "/link.csv").c_str());
-    const std::vector<std::string> before = folder_names(work);
+    const std::vector<std::string> before = listExistingFolder(work);
     const struct {
         const char* script;
         std::string csv;
@@ -327,7 +308,7 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(slurp(dir.file("stdout")), "");
         EXPECT_EQ(slurp(dir.file("stderr")), std::string(c.script) + ": " + c.csv + " is not a regular file\n");
-        EXPECT_EQ(folder_names(work), before);
+        EXPECT_EQ(listExistingFolder(work), before);
     }
     const ProgramRun linked = run_script(dir, "plot_ae.sh", {work + "/link.csv", out});
     setenv("PATH", path.c_str(), 1);
@@ -368,14 +349,14 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
     }
     EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
     EXPECT_EQ(slurp(work + "/made.png"), kPlotHead + "new");
-    const std::vector<std::string> files = folder_names(work);
+    const std::vector<std::string> files = listExistingFolder(work);
 
     setenv("FAKE_GNUPLOT_STATUS", "3", 1);
     const ProgramRun failed = run_script(dir, "plot_ae.sh", {work + "/run.csv", work + "/old.png"});
     unsetenv("FAKE_GNUPLOT_STATUS");
     EXPECT_EQ(failed.status, 3);
     EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(folder_names(work), files);
+    EXPECT_EQ(listExistingFolder(work), files);
     EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
 
     setenv("FAKE_GNUPLOT_WAIT", "30", 1);
@@ -386,7 +367,7 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
         ASSERT_GT(pid, 0);
         // gnuplot at work: the picture in the private folder beside OUT holds its first bytes.
         const bool drawing = cam3a_test::wait_for([&] {
-            for (const std::string& name : folder_names(work)) {
+            for (const std::string& name : listExistingFolder(work)) {
                 if (name.rfind(".plot_ae.", 0) == 0 && slurp(work + "/" + name + "/plot.png").size() >= kPlotHead.size())
                     return true;
             }
@@ -395,7 +376,7 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
         const int status = cam3a_test::end_program(pid, drawing ? sig : SIGKILL);
         ASSERT_TRUE(drawing) << "no picture drawn: " << slurp(dir.file("stderr"));
         EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
-        EXPECT_EQ(folder_names(work), files);
+        EXPECT_EQ(listExistingFolder(work), files);
     }
     unsetenv("FAKE_GNUPLOT_WAIT");
     setenv("PATH", path.c_str(), 1);
@@ -537,7 +518,7 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
     const std::string work = dir.file("work");
     mkdir(work.c_str(), 0755);
     write_file(work + "/run.csv", ae_csv());
-    const std::vector<std::string> files = folder_names(work);
+    const std::vector<std::string> files = listExistingFolder(work);
 
     struct Case {
         const char* tree;
@@ -564,7 +545,7 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
         const std::string apt = std::string(c.install) == "fails" ? "E: Unable to locate package gnuplot-nox\n" : "";
         EXPECT_EQ(r.err, progress + apt + c.err);
         if (c.status != 0) {
-            EXPECT_EQ(folder_names(work), files);
+            EXPECT_EQ(listExistingFolder(work), files);
         }
     }
     EXPECT_EQ(slurp(work + "/run.png").substr(0, kPlotHead.size()), kPlotHead);
