@@ -104,9 +104,9 @@ std::string gnuplot_on_path() {
     return "";
 }
 
-// PATH with FIRST before the folders of the test's own.
-void put_first_on_path(const std::string& first) {
-    setenv("PATH", (first + ":" + std::getenv("PATH")).c_str(), 1);
+// PATH with FIRST before the folders of the test's own, for the object's lifetime.
+cam3a_test::EnvFor first_on_path(const std::string& first) {
+    return cam3a_test::EnvFor("PATH", first + ":" + std::getenv("PATH"));
 }
 
 // A stand-in for gnuplot, as the plot scripts run it (gnuplot -c SCRIPT TITLE, in the folder that
@@ -125,6 +125,14 @@ void write_gnuplot_stand_in(const std::string& path) {
                "[ -z \"${FAKE_GNUPLOT_STATUS:-}\" ] || exit \"$FAKE_GNUPLOT_STATUS\"\n"
                "[ -z \"${FAKE_GNUPLOT_WAIT:-}\" ] || exec sleep \"$FAKE_GNUPLOT_WAIT\"\n",
                0755);
+}
+
+// The stand-in for gnuplot in the folder bin of the test's, first on PATH for the object's
+// lifetime.
+cam3a_test::EnvFor gnuplot_stand_in_first(const ScratchDir& dir) {
+    mkdir(dir.file("bin").c_str(), 0755);
+    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
+    return first_on_path(dir.file("bin"));
 }
 
 // An exposure run's CSV as the host writes it (its columns; frames 1..12, the scene x4 at 7).
@@ -273,10 +281,7 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
     GTEST_SKIP() << "the emulator cannot start the scripts";
 #endif
     ScratchDir dir;
-    const std::string path = std::getenv("PATH");
-    mkdir(dir.file("bin").c_str(), 0755);
-    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
-    put_first_on_path(dir.file("bin"));
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
     const std::string work = dir.file("work"), fifo = work + "/fifo.csv", out = work + "/out.png";
     mkdir(work.c_str(), 0755);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -311,7 +316,6 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
         EXPECT_EQ(listExistingFolder(work), before);
     }
     const ProgramRun linked = run_script(dir, "plot_ae.sh", {work + "/link.csv", out});
-    setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(linked.status, 0) << linked.err;
     EXPECT_EQ(linked.out, out + "\n");
     EXPECT_EQ(slurp(out), kPlotHead + "new");
@@ -330,10 +334,7 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
     GTEST_SKIP() << "the emulator cannot start the scripts";
 #endif
     ScratchDir dir;
-    const std::string path = std::getenv("PATH");
-    mkdir(dir.file("bin").c_str(), 0755);
-    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
-    put_first_on_path(dir.file("bin"));
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
     const std::string work = dir.file("work");
     mkdir(work.c_str(), 0755);
     std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
@@ -379,7 +380,6 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
         EXPECT_EQ(listExistingFolder(work), files);
     }
     unsetenv("FAKE_GNUPLOT_WAIT");
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
@@ -431,12 +431,9 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
     }
     std::map<std::string, std::string> expected = tree(work);
 
-    mkdir(dir.file("bin").c_str(), 0755);
-    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
     const std::string real = gnuplot_on_path();
     if (!real.empty()) setenv("REAL_GNUPLOT", real.c_str(), 1);
-    const std::string path = std::getenv("PATH");
-    put_first_on_path(dir.file("bin"));
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
     setenv("GNUPLOT_LOG", dir.file("gnuplot.log").c_str(), 1);
     for (const Run& run : runs) {
         const std::string& name = run.name;
@@ -463,7 +460,6 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
     unsetenv("GNUPLOT_LOG");
     unsetenv("REAL_GNUPLOT");
     unsetenv("MARK");
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
@@ -493,8 +489,7 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
     }
     const std::string later = dir.file("later");
     mkdir(later.c_str(), 0755);
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", (bare + ":" + later).c_str(), 1);
+    const cam3a_test::EnvFor bare_path("PATH", bare + ":" + later);
     ASSERT_EQ(gnuplot_on_path(), "");
 
     for (const char* tree_folder : {"src/tools", "installed/bin"}) {
@@ -549,7 +544,6 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
         }
     }
     EXPECT_EQ(slurp(work + "/run.png").substr(0, kPlotHead.size()), kPlotHead);
-    setenv("PATH", path.c_str(), 1);
     unsetenv("INSTALL");
 }
 
@@ -587,8 +581,7 @@ TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
                0755);
     write_file(bin + "/sudo", "#!/bin/bash\nexec \"$@\"\n", 0755);
     write_file(bin + "/sleep", "#!/bin/bash\necho \"sleep $*\" >> \"$LOG\"\n", 0755);
-    const std::string path = std::getenv("PATH");
-    put_first_on_path(bin);
+    const cam3a_test::EnvFor on_path = first_on_path(bin);
     setenv("LOG", dir.file("log").c_str(), 1);
     const std::string update = "apt-get update -qq\n";
     const std::string install = "apt-get install -y -qq --no-install-recommends gnuplot-nox\n";
@@ -638,7 +631,6 @@ TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
         EXPECT_EQ(slurp(dir.file("log")), c.log);
     }
     for (const char* name : {"LOG", "MISSING", "STEP", "BUSY", "WHY"}) unsetenv(name);
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

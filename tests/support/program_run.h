@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -22,6 +24,34 @@ namespace cam3a_test {
 struct ProgramRun {
     int status = -1;  // exit status; -1 when a signal ended the program or it did not start
     std::string out, err;
+};
+
+// A variable of the environment, which the programs a test starts inherit, set to `value` for the
+// object's lifetime and as it was before afterwards (unset, where it was), whichever way the test
+// ends: the next test in the process must not find it (a TMPDIR naming a scratch folder that is
+// gone, a PATH that leads to stand-ins).
+class EnvFor {
+public:
+    EnvFor(std::string name, const std::string& value) : name_(std::move(name)) {
+        const char* before = std::getenv(name_.c_str());
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        setenv(name_.c_str(), value.c_str(), 1);
+    }
+    ~EnvFor() {
+        if (had_) {
+            setenv(name_.c_str(), before_.c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    EnvFor(const EnvFor&) = delete;
+    EnvFor& operator=(const EnvFor&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string before_;
 };
 
 // A file's bytes; empty when it cannot be read.

@@ -68,31 +68,6 @@ std::vector<std::map<std::string, std::string>> read_csv(const std::string& path
     return rows;
 }
 
-// TMPDIR pointed at a folder of the test's for its lifetime, as it was before afterwards: the
-// next test in the process must not look for its scratch folder in one that is gone.
-class TmpdirFor {
-public:
-    explicit TmpdirFor(const std::string& folder) {
-        const char* before = std::getenv("TMPDIR");
-        had_ = before != nullptr;
-        if (had_) before_ = before;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TmpdirFor() {
-        if (had_) {
-            setenv("TMPDIR", before_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-    TmpdirFor(const TmpdirFor&) = delete;
-    TmpdirFor& operator=(const TmpdirFor&) = delete;
-
-private:
-    bool had_ = false;
-    std::string before_;
-};
-
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
 // "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
 std::vector<std::string> library_lines(const std::string& text) {
@@ -1615,7 +1590,7 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
     mkdir(keep.c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     const struct {
         int sig;
         bool kept;  // the run keeps its tuning in a folder of its own under keep/
@@ -1670,7 +1645,7 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
     mkdir((work + "/empty").c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     const auto left_as_it_was = [&] {
         EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
         EXPECT_EQ(listExistingFolder(work), (std::vector<std::string>{"empty", "run.csv"}));
@@ -1740,7 +1715,7 @@ TEST(DemoHost, LibraryThatIsNoRegularFileIsRefused) {
     mkdir(tmp.c_str(), 0755);
     mkdir(libs.c_str(), 0755);
     std::ofstream(csv) << "mine";
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     // Links to the build's libraries, by every name; the four by their sonames (lib<name>.so.N).
     const std::string built = cam3a_demo::program_folder() + "/../lib";
     std::vector<std::string> sonames;
@@ -1795,7 +1770,7 @@ TEST(DemoHost, CsvFifoWithoutAReaderIsWaitedOnWithALine) {
     const std::string tmp = dir.file("tmp"), fifo = dir.file("rows fifo");
     mkdir(tmp.c_str(), 0755);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     const std::string waiting = "cam3a_host: waiting for a program to read the FIFO " + fifo + "\n";
     for (const bool read : {true, false}) {
         SCOPED_TRACE(read ? "a late reader" : "a signal");
