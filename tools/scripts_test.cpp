@@ -26,6 +26,8 @@
 namespace {
 
 using cam3a_test::ProgramRun;
+using cam3a_test::listExistingFolder;
+using cam3a_test::ReadOnlyFolder;
 using cam3a_test::ScratchDir;
 using cam3a_test::slurp;
 
@@ -34,38 +36,18 @@ const std::string kTools = CAM3A_TOOLS_DIR;
 // The head of a PNG of the two-panel plots' size (1000 x 700), as plot_is_ours reads it.
 const std::string kPlotHead = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\3\xe8\0\0\2\xbc", 24);
 
-// Runs `exe` with `args` in `folder` (the test's own when empty) and waits for it.
-ProgramRun run_in(const ScratchDir& dir, const std::string& folder, const std::string& exe,
-                  const std::vector<std::string>& args) {
-    ProgramRun r;
-    const pid_t pid = cam3a_test::start_program(exe, args, dir.file("stdout"), dir.file("stderr"), folder);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(dir.file("stdout"));
-    r.err = slurp(dir.file("stderr"));
-    return r;
-}
-
-// A run of a script of tools/ (or of SCRIPT as a path, when it holds a slash), as bash runs it.
+// A run of a script of tools/ (or of SCRIPT as a path, when it holds a slash), as bash runs it, in
+// `folder` (the test's own when empty).
 ProgramRun run_script(const ScratchDir& dir, const std::string& script, const std::vector<std::string>& args,
                       const std::string& folder = "") {
     std::vector<std::string> all = {script.find('/') == std::string::npos ? kTools + "/" + script : script};
     all.insert(all.end(), args.begin(), args.end());
-    return run_in(dir, folder, "/bin/bash", all);
+    return cam3a_test::run_program("/bin/bash", all, dir.file("stdout"), dir.file("stderr"), folder);
 }
 
 void write_file(const std::string& path, const std::string& text, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << text;
     chmod(path.c_str(), mode);
-}
-
-// The files of a folder, by name.
-std::vector<std::string> folder_names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Everything under a folder: each path with its bytes (a folder as "<folder>", a link as where it
@@ -103,19 +85,6 @@ std::vector<std::string> changes(const std::map<std::string, std::string>& befor
     return list;
 }
 
-// A folder without any write permission for the test's lifetime, writable again before the
-// scratch folder goes, whichever way the test ends.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
-    ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    std::string folder_;
-};
-
 // The folders of PATH.
 std::vector<std::string> path_folders() {
     std::vector<std::string> folders;
@@ -135,9 +104,9 @@ std::string gnuplot_on_path() {
     return "";
 }
 
-// PATH with FIRST before the folders of the test's own.
-void put_first_on_path(const std::string& first) {
-    setenv("PATH", (first + ":" + std::getenv("PATH")).c_str(), 1);
+// PATH with FIRST before the folders of the test's own, for the object's lifetime.
+cam3a_test::EnvFor first_on_path(const std::string& first) {
+    return cam3a_test::EnvFor("PATH", first + ":" + std::getenv("PATH"));
 }
 
 // A stand-in for gnuplot, as the plot scripts run it (gnuplot -c SCRIPT TITLE, in the folder that
@@ -156,6 +125,14 @@ void write_gnuplot_stand_in(const std::string& path) {
                "[ -z \"${FAKE_GNUPLOT_STATUS:-}\" ] || exit \"$FAKE_GNUPLOT_STATUS\"\n"
                "[ -z \"${FAKE_GNUPLOT_WAIT:-}\" ] || exec sleep \"$FAKE_GNUPLOT_WAIT\"\n",
                0755);
+}
+
+// The stand-in for gnuplot in the folder bin of the test's, first on PATH for the object's
+// lifetime.
+cam3a_test::EnvFor gnuplot_stand_in_first(const ScratchDir& dir) {
+    mkdir(dir.file("bin").c_str(), 0755);
+    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
+    return first_on_path(dir.file("bin"));
 }
 
 // An exposure run's CSV as the host writes it (its columns; frames 1..12, the scene x4 at 7).
@@ -232,7 +209,7 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
     std::ofstream(work + "/ro/run.png", std::ios::binary) << plot;
     const ReadOnlyFolder read_only(work + "/ro");
     mkfifo((work + "/fifo.png").c_str(), 0644);
-    const std::vector<std::string> before = folder_names(work);
+    const std::vector<std::string> before = listExistingFolder(work);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -263,8 +240,8 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
-    EXPECT_EQ(folder_names(work), before);
-    EXPECT_EQ(folder_names(work + "/ro"), std::vector<std::string>{"run.png"});
+    EXPECT_EQ(listExistingFolder(work), before);
+    EXPECT_EQ(listExistingFolder(work + "/ro"), std::vector<std::string>{"run.png"});
     EXPECT_EQ(slurp(work + "/black.png"), picture);
     for (const char* name : {"/hard.png", "/ro.png", "/ro/run.png"}) EXPECT_EQ(slurp(work + name), plot) << name;
     // Where gnuplot is at hand (the script would install it otherwise), the focus run's CSV and a
@@ -277,7 +254,8 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
             SCOPED_TRACE(args.back());
             std::vector<std::string> all = args;
             all.insert(all.end(), {"--csv", dir.file("af.csv")});
-            ASSERT_NE(run_in(dir, "", cam3a_demo::program_folder() + "/cam3a_host", all).status, -1);
+            const std::string host = cam3a_demo::program_folder() + "/cam3a_host";
+            ASSERT_NE(cam3a_test::run_program(host, all, dir.file("stdout"), dir.file("stderr")).status, -1);
             const ProgramRun r = run_script(dir, "plot_af.sh", {dir.file("af.csv")});
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.out, dir.file("af.png") + "\n");
@@ -303,10 +281,7 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
     GTEST_SKIP() << "the emulator cannot start the scripts";
 #endif
     ScratchDir dir;
-    const std::string path = std::getenv("PATH");
-    mkdir(dir.file("bin").c_str(), 0755);
-    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
-    put_first_on_path(dir.file("bin"));
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
     const std::string work = dir.file("work"), fifo = work + "/fifo.csv", out = work + "/out.png";
     mkdir(work.c_str(), 0755);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -314,7 +289,7 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
     mkdir((work + "/folder.csv").c_str(), 0755);
     write_file(work + "/run.csv", ae_csv());
     symlink("run.csv", (work + "/link.csv").c_str());
-    const std::vector<std::string> before = folder_names(work);
+    const std::vector<std::string> before = listExistingFolder(work);
     const struct {
         const char* script;
         std::string csv;
@@ -328,22 +303,19 @@ TEST(PlotScripts, RefuseACsvThatIsNoRegularFile) {
         const pid_t pid = cam3a_test::start_program("/bin/bash", {kTools + "/" + c.script, c.csv, out},
                                                     dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
-        int status = 0;
-        const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (!ended) {
-            cam3a_test::end_program(pid, SIGKILL);
+        const int status = cam3a_test::wait_end(pid);
+        if (status == -1) {
             // A reader the script started ends at the FIFO's end.
             const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) close(fd);
         }
-        ASSERT_TRUE(ended) << "the script waits on the FIFO";
+        ASSERT_NE(status, -1) << "the script waits on the FIFO";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_EQ(slurp(dir.file("stdout")), "");
         EXPECT_EQ(slurp(dir.file("stderr")), std::string(c.script) + ": " + c.csv + " is not a regular file\n");
-        EXPECT_EQ(folder_names(work), before);
+        EXPECT_EQ(listExistingFolder(work), before);
     }
     const ProgramRun linked = run_script(dir, "plot_ae.sh", {work + "/link.csv", out});
-    setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(linked.status, 0) << linked.err;
     EXPECT_EQ(linked.out, out + "\n");
     EXPECT_EQ(slurp(out), kPlotHead + "new");
@@ -362,10 +334,7 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
     GTEST_SKIP() << "the emulator cannot start the scripts";
 #endif
     ScratchDir dir;
-    const std::string path = std::getenv("PATH");
-    mkdir(dir.file("bin").c_str(), 0755);
-    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
-    put_first_on_path(dir.file("bin"));
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
     const std::string work = dir.file("work");
     mkdir(work.c_str(), 0755);
     std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
@@ -381,14 +350,14 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
     }
     EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
     EXPECT_EQ(slurp(work + "/made.png"), kPlotHead + "new");
-    const std::vector<std::string> files = folder_names(work);
+    const std::vector<std::string> files = listExistingFolder(work);
 
     setenv("FAKE_GNUPLOT_STATUS", "3", 1);
     const ProgramRun failed = run_script(dir, "plot_ae.sh", {work + "/run.csv", work + "/old.png"});
     unsetenv("FAKE_GNUPLOT_STATUS");
     EXPECT_EQ(failed.status, 3);
     EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(folder_names(work), files);
+    EXPECT_EQ(listExistingFolder(work), files);
     EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
 
     setenv("FAKE_GNUPLOT_WAIT", "30", 1);
@@ -399,7 +368,7 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
         ASSERT_GT(pid, 0);
         // gnuplot at work: the picture in the private folder beside OUT holds its first bytes.
         const bool drawing = cam3a_test::wait_for([&] {
-            for (const std::string& name : folder_names(work)) {
+            for (const std::string& name : listExistingFolder(work)) {
                 if (name.rfind(".plot_ae.", 0) == 0 && slurp(work + "/" + name + "/plot.png").size() >= kPlotHead.size())
                     return true;
             }
@@ -408,10 +377,9 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
         const int status = cam3a_test::end_program(pid, drawing ? sig : SIGKILL);
         ASSERT_TRUE(drawing) << "no picture drawn: " << slurp(dir.file("stderr"));
         EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
-        EXPECT_EQ(folder_names(work), files);
+        EXPECT_EQ(listExistingFolder(work), files);
     }
     unsetenv("FAKE_GNUPLOT_WAIT");
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
@@ -463,12 +431,9 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
     }
     std::map<std::string, std::string> expected = tree(work);
 
-    mkdir(dir.file("bin").c_str(), 0755);
-    write_gnuplot_stand_in(dir.file("bin/gnuplot"));
     const std::string real = gnuplot_on_path();
     if (!real.empty()) setenv("REAL_GNUPLOT", real.c_str(), 1);
-    const std::string path = std::getenv("PATH");
-    put_first_on_path(dir.file("bin"));
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
     setenv("GNUPLOT_LOG", dir.file("gnuplot.log").c_str(), 1);
     for (const Run& run : runs) {
         const std::string& name = run.name;
@@ -495,7 +460,6 @@ TEST(PlotScripts, NoFileNameReachesGnuplot) {
     unsetenv("GNUPLOT_LOG");
     unsetenv("REAL_GNUPLOT");
     unsetenv("MARK");
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
@@ -525,8 +489,7 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
     }
     const std::string later = dir.file("later");
     mkdir(later.c_str(), 0755);
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", (bare + ":" + later).c_str(), 1);
+    const cam3a_test::EnvFor bare_path("PATH", bare + ":" + later);
     ASSERT_EQ(gnuplot_on_path(), "");
 
     for (const char* tree_folder : {"src/tools", "installed/bin"}) {
@@ -550,7 +513,7 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
     const std::string work = dir.file("work");
     mkdir(work.c_str(), 0755);
     write_file(work + "/run.csv", ae_csv());
-    const std::vector<std::string> files = folder_names(work);
+    const std::vector<std::string> files = listExistingFolder(work);
 
     struct Case {
         const char* tree;
@@ -577,11 +540,10 @@ TEST(PlotScripts, InstallGnuplotWhereMissing) {
         const std::string apt = std::string(c.install) == "fails" ? "E: Unable to locate package gnuplot-nox\n" : "";
         EXPECT_EQ(r.err, progress + apt + c.err);
         if (c.status != 0) {
-            EXPECT_EQ(folder_names(work), files);
+            EXPECT_EQ(listExistingFolder(work), files);
         }
     }
     EXPECT_EQ(slurp(work + "/run.png").substr(0, kPlotHead.size()), kPlotHead);
-    setenv("PATH", path.c_str(), 1);
     unsetenv("INSTALL");
 }
 
@@ -619,8 +581,7 @@ TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
                0755);
     write_file(bin + "/sudo", "#!/bin/bash\nexec \"$@\"\n", 0755);
     write_file(bin + "/sleep", "#!/bin/bash\necho \"sleep $*\" >> \"$LOG\"\n", 0755);
-    const std::string path = std::getenv("PATH");
-    put_first_on_path(bin);
+    const cam3a_test::EnvFor on_path = first_on_path(bin);
     setenv("LOG", dir.file("log").c_str(), 1);
     const std::string update = "apt-get update -qq\n";
     const std::string install = "apt-get install -y -qq --no-install-recommends gnuplot-nox\n";
@@ -670,7 +631,6 @@ TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
         EXPECT_EQ(slurp(dir.file("log")), c.log);
     }
     for (const char* name : {"LOG", "MISSING", "STEP", "BUSY", "WHY"}) unsetenv(name);
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -213,14 +213,24 @@ std::string readFile(const std::string& path) {
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::string> listFolder(const std::string& path) {
+namespace {
+
+std::vector<std::string> sortedNames(std::filesystem::directory_iterator folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        names.push_back(entry.path().filename().string());
-    }
+    for (const auto& entry : folder) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFolder(const std::string& path) {
+    std::error_code error;
+    return sortedNames(std::filesystem::directory_iterator(path, error));
+}
+
+std::vector<std::string> listExistingFolder(const std::string& path) {
+    return sortedNames(std::filesystem::directory_iterator(path));
 }
 
 std::string shellWord(const std::string& text) {
@@ -243,6 +253,10 @@ void expectUnchanged(const std::string& path, const std::string& folder, const F
     EXPECT_EQ(after.time, before.time) << path;
     EXPECT_EQ(after.folder, before.folder) << "files appeared beside " << path;
 }
+
+ReadOnlyFolder::ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
+
+ReadOnlyFolder::~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
 
 ScratchDir::ScratchDir(Root where) {
     const char* base = std::getenv("CAM3A_TEST_TMP");

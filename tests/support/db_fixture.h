@@ -77,8 +77,12 @@ struct FileTime {
 // Sets the modification time to now.
 ::testing::AssertionResult touchFile(const std::string& path);
 
-// The names in a folder, sorted (without "." and "..").
+// The names in a folder, sorted (without "." and ".."); none when it cannot be read.
 std::vector<std::string> listFolder(const std::string& path);
+// The names in a folder that must be there, sorted: one that is gone or cannot be read throws
+// (the test fails) where listFolder gives none, so that a folder a program removed is not taken
+// for one it left empty.
+std::vector<std::string> listExistingFolder(const std::string& path);
 
 // `text` as one word of a shell command line (in single quotes), so that a path with blanks or
 // quotes in it, a clone's wherever it lives, stays one argument.
@@ -94,6 +98,19 @@ struct FileSnapshot {
 FileSnapshot snapshotFile(const std::string& path, const std::string& folder);
 // Fails the test when the file or its folder changed since `before`.
 void expectUnchanged(const std::string& path, const std::string& folder, const FileSnapshot& before);
+
+// A folder without any write permission for the object's lifetime, writable again afterwards
+// (before its scratch folder goes), whichever way the test ends.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::string folder_;
+};
 
 // A scratch folder of its own for one test, removed with everything in it at the end. Made
 // under $CAM3A_TEST_TMP when that is set (ctest sets it to a folder of the build tree), else

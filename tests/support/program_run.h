@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -24,6 +26,34 @@ struct ProgramRun {
     std::string out, err;
 };
 
+// A variable of the environment, which the programs a test starts inherit, set to `value` for the
+// object's lifetime and as it was before afterwards (unset, where it was), whichever way the test
+// ends: the next test in the process must not find it (a TMPDIR naming a scratch folder that is
+// gone, a PATH that leads to stand-ins).
+class EnvFor {
+public:
+    EnvFor(std::string name, const std::string& value) : name_(std::move(name)) {
+        const char* before = std::getenv(name_.c_str());
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        setenv(name_.c_str(), value.c_str(), 1);
+    }
+    ~EnvFor() {
+        if (had_) {
+            setenv(name_.c_str(), before_.c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    EnvFor(const EnvFor&) = delete;
+    EnvFor& operator=(const EnvFor&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string before_;
+};
+
 // A file's bytes; empty when it cannot be read.
 inline std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -32,15 +62,33 @@ inline std::string slurp(const std::string& path) {
     return s.str();
 }
 
+// `exe` and `args` as the program's argument list, ended by a null pointer (pointing into them).
+inline std::vector<char*> argument_list(const std::string& exe, const std::vector<std::string>& args) {
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Waits for the program `pid` (-1: it did not start) to end: its exit status, and what it wrote
+// to the files `out` and `err`.
+inline ProgramRun finish_program(pid_t pid, const std::string& out, const std::string& err) {
+    ProgramRun r;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
 // Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM, SIGHUP and SIGQUIT
 // at their default action, whatever this test inherited), in `folder` when one is given, its
 // standard output and error into the files `out` and `err` (created or emptied); does not wait.
 // Returns its process id, or -1.
 inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                            const std::string& err, const std::string& folder = "") {
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argument_list(exe, args);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -62,15 +110,8 @@ inline pid_t start_program(const std::string& exe, const std::vector<std::string
 
 // Runs `exe` with `args` as start_program does, and waits for it.
 inline ProgramRun run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
-                              const std::string& err) {
-    ProgramRun r;
-    const pid_t pid = start_program(exe, args, out, err);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+                              const std::string& err, const std::string& folder = "") {
+    return finish_program(start_program(exe, args, out, err, folder), out, err);
 }
 
 // Runs `exe` with `args` as run_program does, under a limit of the system's on the program:
@@ -79,10 +120,7 @@ inline ProgramRun run_program(const std::string& exe, const std::vector<std::str
 // ignores SIGXFSZ, as the project's programs do) set to `limit` bytes.
 inline ProgramRun run_limited(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                               const std::string& err, decltype(RLIMIT_AS) resource, rlim_t limit) {
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ProgramRun r;
+    const std::vector<char*> argv = argument_list(exe, args);
     const pid_t pid = fork();
     if (pid == 0) {
         // Only calls a forked child of a threaded program may make, until the program runs.
@@ -97,12 +135,7 @@ inline ProgramRun run_limited(const std::string& exe, const std::vector<std::str
         execve(exe.c_str(), argv.data(), environ);
         _exit(127);
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return finish_program(pid, out, err);
 }
 
 // Waits up to 20 s for `ready`, polling; false when it never came.
@@ -130,6 +163,16 @@ inline int end_program(pid_t pid, int sig) {
     int status = 0;
     if (kill(pid, sig) != 0 || waitpid(pid, &status, 0) != pid) return -1;
     return status;
+}
+
+// Waits up to 20 s for a program start_program started to end, as one must that is to refuse what
+// it cannot read whole without waiting on it (a FIFO that no program writes): its wait status; -1
+// when it was still running, and then it is ended by SIGKILL.
+inline int wait_end(pid_t pid) {
+    int status = 0;
+    if (wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return status;
+    end_program(pid, SIGKILL);
+    return -1;
 }
 
 // Whether a wait status is that of a program ended by `sig`.

@@ -25,6 +25,7 @@
 #include "ae_test_harness.h"
 #include "db_fixture.h"
 #include "merrow.h"
+#include "option_cases.h"
 #include "program_run.h"
 
 namespace {
@@ -360,26 +361,7 @@ TEST_F(ReplayTest, ProgramRefusesAnOptionWithoutItsValue) {
     makeDatabases();
     ASSERT_TRUE(writeFile(record_, ""));
     const std::vector<std::string> good = {"-log", "0", "-f", dump_, "-d", record_, "-db", db_};
-    std::vector<std::pair<std::vector<std::string>, std::string>> cases;  // arguments, the line
-    for (size_t at = 0; at < good.size(); at += 2) {
-        const std::string& option = good[at];
-        std::vector<std::string> args = good;
-        args.push_back(option);  // again at the end, without a value
-        cases.push_back({args, option + " needs a value"});
-        args = good;
-        args[at + 1] = "";
-        cases.push_back({args, option + " needs a value, not an empty text"});
-        args = good;
-        args[at + 1] = "--s";
-        cases.push_back({args, option + " needs a value, not the option '--s'"});
-        args = good;
-        args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(at) + 2);
-        cases.push_back({args, option + " needs a value"});
-        args = good;
-        args.insert(args.begin(), {option, ""});  // the last occurrence is good, the first is not
-        cases.push_back({args, option + " needs a value, not an empty text"});
-    }
-    for (const auto& [args, line] : cases) {
+    for (const auto& [args, line] : cam3a_test::option_value_cases(good, "--s")) {
         SCOPED_TRACE(line);
         const cam3a_test::ProgramRun r =
             cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, args, dir_.file("out.txt"), dir_.file("err.txt"));

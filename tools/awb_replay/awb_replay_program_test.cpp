@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "option_cases.h"
 #include "program_run.h"
 
 namespace {
@@ -136,27 +137,7 @@ TEST_F(AwbReplayProgram, RefusesAnOptionWithoutItsValue) {
     ASSERT_TRUE(writeFile(list_, kModeSingle));
     const std::string db = dir_.file("db");
     const std::vector<std::string> good = {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db};
-    std::vector<std::pair<std::vector<std::string>, std::string>> cases;  // arguments, the line
-    for (size_t at = 0; at < good.size(); at += 2) {
-        const std::string& option = good[at];
-        std::vector<std::string> args = good;
-        args.push_back(option);  // again at the end, without a value
-        cases.push_back({args, option + " needs a value"});
-        args = good;
-        args[at + 1] = "";
-        cases.push_back({args, option + " needs a value, not an empty text"});
-        args = good;
-        args[at + 1] = "-log";
-        cases.push_back({args, option + " needs a value, not the option '-log'"});
-        args = good;
-        args.insert(args.begin(), {option, ""});  // the last occurrence is good, the first is not
-        cases.push_back({args, option + " needs a value, not an empty text"});
-        if (option == "-db") continue;
-        args = good;
-        args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(at) + 2);
-        cases.push_back({args, option + " needs a value"});
-    }
-    for (const auto& [args, line] : cases) {
+    for (const auto& [args, line] : cam3a_test::option_value_cases(good, "-log", {"-db"})) {
         SCOPED_TRACE(line);
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay, args, dir_.file("out.txt"),
                                                     dir_.file("err.txt"), run_);
@@ -193,10 +174,8 @@ TEST_F(AwbReplayProgram, CsvListThatIsNoRegularFileIsRefused) {
                                                 {"-log", "0", "-f", dir_.file("data"), "-d", fifo},
                                                 dir_.file("out.txt"), dir_.file("err.txt"), run_);
     ASSERT_GT(pid, 0);
-    int status = 0;
-    const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) cam3a_test::end_program(pid, SIGKILL);
-    ASSERT_TRUE(ended) << "the program waits on the FIFO";
+    const int status = cam3a_test::wait_end(pid);
+    ASSERT_NE(status, -1) << "the program waits on the FIFO";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
     EXPECT_EQ(readFile(dir_.file("err.txt")),
               "awb_replay: cannot read the csv list " + fifo + ": not a regular file (it is read twice)\n");
@@ -359,10 +338,8 @@ TEST_F(AwbReplayProgram, DataFileThatIsNoRegularFileIsRefused) {
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", data, "-d", list_},
                                                     dir_.file("out.txt"), dir_.file("err.txt"), run_);
         ASSERT_GT(pid, 0);
-        int status = 0;
-        const bool ended = cam3a_test::wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (!ended) cam3a_test::end_program(pid, SIGKILL);
-        ASSERT_TRUE(ended) << "the program waits on the FIFO";
+        const int status = cam3a_test::wait_end(pid);
+        ASSERT_NE(status, -1) << "the program waits on the FIFO";
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (c.refused.empty()) {
             // The replay ran (the main call, which the harness cannot compare, skipped) and wrote

@@ -30,6 +30,8 @@
 namespace {
 
 using cam3a_test::ScratchDir;
+using cam3a_test::listExistingFolder;
+using cam3a_test::ReadOnlyFolder;
 
 using HostRun = cam3a_test::ProgramRun;
 using cam3a_test::slurp;
@@ -65,52 +67,6 @@ std::vector<std::map<std::string, std::string>> read_csv(const std::string& path
     }
     return rows;
 }
-
-// The files of a folder, by name.
-std::vector<std::string> folder_names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A folder without any write permission for the test's lifetime, writable again before the
-// scratch folder goes, whichever way the test ends.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { chmod(folder_.c_str(), 0555); }
-    ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    std::string folder_;
-};
-
-// TMPDIR pointed at a folder of the test's for its lifetime, as it was before afterwards: the
-// next test in the process must not look for its scratch folder in one that is gone.
-class TmpdirFor {
-public:
-    explicit TmpdirFor(const std::string& folder) {
-        const char* before = std::getenv("TMPDIR");
-        had_ = before != nullptr;
-        if (had_) before_ = before;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TmpdirFor() {
-        if (had_) {
-            setenv("TMPDIR", before_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-    TmpdirFor(const TmpdirFor&) = delete;
-    TmpdirFor& operator=(const TmpdirFor&) = delete;
-
-private:
-    bool had_ = false;
-    std::string before_;
-};
 
 // The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
 // "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
@@ -1414,12 +1370,12 @@ TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
         const HostRun r = run_host(dir, all);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(slurp(csv), kept);
-        EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+        EXPECT_EQ(listExistingFolder(dir.file("work")), std::vector<std::string>{"run.csv"});
     }
     const HostRun good = run_host(dir, {"--frames", "5", "--csv", csv});
     ASSERT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(read_csv(csv).size(), 5u);
-    EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+    EXPECT_EQ(listExistingFolder(dir.file("work")), std::vector<std::string>{"run.csv"});
 }
 
 // What a folder holds, each entry by its path under the folder: its kind, its number of names, its
@@ -1641,7 +1597,7 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
     mkdir(keep.c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     const struct {
         int sig;
         bool kept;  // the run keeps its tuning in a folder of its own under keep/
@@ -1654,17 +1610,17 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
         const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
         // Under way: the temporary CSV beside run.csv (the tuning is written before it).
-        const bool under_way = wait_for([&] { return folder_names(work).size() > 1; });
-        const size_t scratch = folder_names(tmp).size();
-        const size_t kept = folder_names(keep).size();
+        const bool under_way = wait_for([&] { return listExistingFolder(work).size() > 1; });
+        const size_t scratch = listExistingFolder(tmp).size();
+        const size_t kept = listExistingFolder(keep).size();
         const int status = cam3a_test::end_program(pid, under_way ? c.sig : SIGKILL);
         ASSERT_TRUE(under_way) << "the run wrote no temporary CSV: " << slurp(dir.file("stderr"));
         EXPECT_EQ(scratch, c.kept ? 0u : 1u) << "the scratch tuning under TMPDIR";
         EXPECT_EQ(kept, c.kept ? 1u : 0u) << "the kept tuning";
         EXPECT_TRUE(cam3a_test::ended_by(status, c.sig)) << status;
-        EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
-        EXPECT_EQ(folder_names(keep), std::vector<std::string>());
-        EXPECT_EQ(folder_names(work), std::vector<std::string>{"run.csv"});
+        EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+        EXPECT_EQ(listExistingFolder(keep), std::vector<std::string>());
+        EXPECT_EQ(listExistingFolder(work), std::vector<std::string>{"run.csv"});
         EXPECT_EQ(slurp(csv), "mine");
     }
 }
@@ -1696,11 +1652,11 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
     mkdir((work + "/empty").c_str(), 0755);
     const std::string csv = work + "/run.csv";
     std::ofstream(csv) << "mine";
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     const auto left_as_it_was = [&] {
-        EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
-        EXPECT_EQ(folder_names(work), (std::vector<std::string>{"empty", "run.csv"}));
-        EXPECT_EQ(folder_names(work + "/empty"), std::vector<std::string>());
+        EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+        EXPECT_EQ(listExistingFolder(work), (std::vector<std::string>{"empty", "run.csv"}));
+        EXPECT_EQ(listExistingFolder(work + "/empty"), std::vector<std::string>());
         EXPECT_EQ(slurp(csv), "mine");
     };
     const std::string beyond = "cam3a_host: --sharpest 900 lies outside the lens travel";
@@ -1766,11 +1722,11 @@ TEST(DemoHost, LibraryThatIsNoRegularFileIsRefused) {
     mkdir(tmp.c_str(), 0755);
     mkdir(libs.c_str(), 0755);
     std::ofstream(csv) << "mine";
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     // Links to the build's libraries, by every name; the four by their sonames (lib<name>.so.N).
     const std::string built = cam3a_demo::program_folder() + "/../lib";
     std::vector<std::string> sonames;
-    for (const std::string& name : folder_names(built)) {
+    for (const std::string& name : listExistingFolder(built)) {
         const size_t so = name.find(".so");
         if (so == std::string::npos) continue;
         ASSERT_EQ(symlink((built + "/" + name).c_str(), (libs + "/" + name).c_str()), 0);
@@ -1796,14 +1752,12 @@ TEST(DemoHost, LibraryThatIsNoRegularFileIsRefused) {
                         : std::vector<std::string>{"--frames", "3", "--libdir", libs, "--keep-tuning", kt, "--csv", csv};
             const pid_t pid = start_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
             ASSERT_GT(pid, 0);
-            int status = 0;
-            const bool ended = wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-            if (!ended) cam3a_test::end_program(pid, SIGKILL);
-            ASSERT_TRUE(ended) << "the host waits on the FIFO";
+            const int status = cam3a_test::wait_end(pid);
+            ASSERT_NE(status, -1) << "the host waits on the FIFO";
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
             EXPECT_EQ(slurp(dir.file("stderr")), "cam3a_host: cannot load " + path + ": not a regular file\n");
             EXPECT_EQ(slurp(dir.file("stdout")), "");
-            EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+            EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
             EXPECT_NE(access(kt.c_str(), F_OK), 0);
             EXPECT_EQ(slurp(csv), "mine");
             ASSERT_EQ(unlink(path.c_str()), 0);
@@ -1823,7 +1777,7 @@ TEST(DemoHost, CsvFifoWithoutAReaderIsWaitedOnWithALine) {
     const std::string tmp = dir.file("tmp"), fifo = dir.file("rows fifo");
     mkdir(tmp.c_str(), 0755);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    const TmpdirFor tmpdir(tmp);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     const std::string waiting = "cam3a_host: waiting for a program to read the FIFO " + fifo + "\n";
     for (const bool read : {true, false}) {
         SCOPED_TRACE(read ? "a late reader" : "a signal");
@@ -1834,7 +1788,7 @@ TEST(DemoHost, CsvFifoWithoutAReaderIsWaitedOnWithALine) {
             const int status = cam3a_test::end_program(pid, said ? SIGTERM : SIGKILL);
             ASSERT_TRUE(said) << slurp(dir.file("stderr"));
             EXPECT_TRUE(cam3a_test::ended_by(status, SIGTERM)) << status;
-            EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+            EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
             continue;
         }
         std::string rows;
@@ -1849,7 +1803,7 @@ TEST(DemoHost, CsvFifoWithoutAReaderIsWaitedOnWithALine) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(slurp(dir.file("stderr")), waiting);
         EXPECT_TRUE(is_csv(rows, 3)) << rows;
-        EXPECT_EQ(folder_names(tmp), std::vector<std::string>());
+        EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
     }
     struct stat st;
     EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -2174,7 +2128,7 @@ TEST(DemoHost, KeptTuningRerunsTheSameRun) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(slurp(edited), before);
-    EXPECT_EQ(folder_names(dir.file("other")), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(listExistingFolder(dir.file("other")), std::vector<std::string>{"notes.txt"});
     // An empty folder is as good as a new one.
     mkdir(dir.file("empty").c_str(), 0755);
     EXPECT_EQ(run_host(dir, {"--frames", "5", "--keep-tuning", dir.file("empty")}).status, 0);
