@@ -96,23 +96,17 @@ struct LineBuf {
     }
 };
 
-// The FV peak of a peak triple. Before the scan's first sample the triple holds the cleared history
-// (position 0, FV 0), which is no measurement: a parabola through it puts the vertex below the
-// first sample, where the lens is refused or the scan ends short of the sharpest position. A
-// largest FV at the first sample is a peak at that sample, as the vertex rule already gives the
-// last sample when it is the largest. The scan's own first sample marks the triple: a range start
-// the host moves during the scan is no sample of it, or a later one.
-int32_t fv_peak(const int32_t pos[3], const int64_t fv[3], int32_t first) {
+// The vertex of a scan triple: the FV peak of a peak triple, or the PD zero of a minimum triple
+// of |PD| (negated). Before the scan's first sample a triple holds the cleared history (position
+// 0, FV 0 or the largest |PD|), which is no measurement: a parabola through it puts the FV peak
+// below the first sample, where the lens is refused or the scan ends short of the sharpest
+// position, and the PD zero halfway to the next sample whatever the values. A largest FV (or a
+// smallest |PD|) at the first sample is the vertex at that sample, as the vertex rule already
+// gives the last sample when it is the largest. The scan's own first sample marks the triple: a
+// range start the host moves during the scan is no sample of it, or a later one.
+int32_t scan_vertex(const int32_t pos[3], const int64_t y[3], int32_t first) {
     if (pos[1] == first) return first;
-    return af_ParabolaVertex(pos, fv);
-}
-
-// Where the PD crosses zero, from the minimum triple of |PD| (negated): the same rule, for a
-// smallest |PD| at the first sample, whose left point is the cleared history's (0, the largest
-// |PD|) and would put the zero halfway to the next sample whatever the values.
-int32_t pd_zero(const int32_t pos[3], const int64_t neg[3], int32_t first) {
-    if (pos[1] == first) return first;
-    return af_ParabolaVertex(pos, neg);
+    return af_ParabolaVertex(pos, y);
 }
 
 // The PD offset of every window for one PD: the PD zero position against the window's FV peak.
@@ -128,8 +122,8 @@ void pd_offsets(af_MF_Data& d, int32_t windows, bool second, bool show, const ch
             p.min_val[i] = -p.min_val[i];
             neg[i] = p.min_val[i];
         }
-        win.fv_peak = fv_peak(win.peak_pos, win.peak_fv, d.scan_first);
-        p.zero_pos = pd_zero(p.min_pos, neg, d.scan_first);
+        win.fv_peak = scan_vertex(win.peak_pos, win.peak_fv, d.scan_first);
+        p.zero_pos = scan_vertex(p.min_pos, neg, d.scan_first);
         const int32_t diff = af_SatI32(static_cast<int64_t>(p.zero_pos) - win.fv_peak);
         (second ? win.diff2 : win.diff1) = diff;
         line.add("[%d](Cen)(%d - %d = %d)(%.2f)", w, p.zero_pos, win.fv_peak, diff, diff * 16.0 / 40.0);
@@ -190,7 +184,7 @@ void scan_settle(af_MF_Data& d, int32_t cur) {
 }
 
 void scan_peak(af_MF_Data& d, int64_t k, int32_t windows, af_MF_ScanResult* out) {
-    const int32_t peak = fv_peak(d.m_i4PeakPos, d.m_i8PeakFv, d.scan_first);
+    const int32_t peak = scan_vertex(d.m_i4PeakPos, d.m_i8PeakFv, d.scan_first);
     const bool show = g_af_log.pdoffset > 0 || g_af_log.level > 0;
     if (show) af_log_print("[Fullscan] [max] %d\n", peak);
     const bool dual = d.m_i4DualPd == 1;
