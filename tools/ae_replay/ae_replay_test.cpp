@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ae_init_items.h"
@@ -601,6 +602,41 @@ TEST_F(ReplayTest, ProgramWaitsWithALineForAWriterOfARecordFifo) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readFile(dir_.file("err.txt")), waiting);
+    EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
+    EXPECT_NE(output("test_log_").find(counts(1, 1)), std::string::npos);
+}
+
+// A writer already waiting on the record FIFO when the program starts is replayed too: checking
+// the record file must not open the FIFO and lose what the writer sent.
+TEST_F(ReplayTest, ProgramReadsAWriterOfARecordFifoThatCameFirst) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+    ASSERT_EQ(mkfifo(record_.c_str(), 0600), 0);
+    // The writer blocks in its open until the program opens the FIFO for reading. A reader that
+    // opened and closed at once (the fault) leaves its write failing, not the test killed.
+    signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = open(record_.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        EXPECT_EQ(write(fd, passes.data(), passes.size()), static_cast<ssize_t>(passes.size()));
+        close(fd);
+    });
+    const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
+                                                {"-log", "0", "-f", dump_, "-d", record_, "-db", db_, "--s"},
+                                                dir_.file("out.txt"), dir_.file("err.txt"), run_);
+    ASSERT_GT(pid, 0);
+    const int status = cam3a_test::wait_end(pid);
+    if (status < 0) {
+        // Killed after waiting too long: free the writer if it is still in its open.
+        const int fd = open(record_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
+    writer.join();
+    ASSERT_GE(status, 0) << readFile(dir_.file("err.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << readFile(dir_.file("err.txt"));
     EXPECT_EQ(cam3a_test::listFolder(run_).size(), 4u);
     EXPECT_NE(output("test_log_").find(counts(1, 1)), std::string::npos);
 }

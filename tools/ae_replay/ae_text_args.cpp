@@ -28,10 +28,13 @@ int32_t find_string_arg(int32_t count, char** arguments, const char* name) {
 }
 
 bool replay_input_readable(const char* program, const char* what, const char* path, bool folder) {
-    // Non-blocking: a pipe named as a file must not hold the check.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : 0));
     const char* reason = nullptr;
-    if (fd < 0) {
+    // A FIFO is not opened here: a writer already waiting would be let through by this open and
+    // its data lost when the check closed it, leaving the real open waiting for ever.
+    struct stat named;
+    if (!folder && stat(path, &named) == 0 && S_ISFIFO(named.st_mode)) {
+        if (access(path, R_OK) != 0) reason = strerror(errno);
+    } else if (const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : 0)); fd < 0) {
         reason = folder && errno == ENOTDIR ? "not a folder" : strerror(errno);
     } else {
         // A folder opens for reading as well; as a file it reads nothing.
