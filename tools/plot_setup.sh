@@ -70,7 +70,7 @@ plot_setup() {
   # last point: every row has the header's columns, and the last one its line end.
   local cut
   cut=$(awk -F, 'NR == 1 { n = NF; next } NF != n { print "row " NR - 1 " has " NF " of its header'"'"'s " n " columns"; exit }' < "$csv")
-  [ -n "$cut" ] || [ -z "$(tail -c 1 -- "$csv")" ] || cut="its last row has no line end"
+  [ -n "$cut" ] || [ -z "$(tail -c 1 < "$csv")" ] || cut="its last row has no line end"
   [ -z "$cut" ] || { echo "$script: $csv is cut short: $cut" >&2; exit 1; }
   # The gnuplot program on PATH (type -P: a shell function of that name is never it). In the
   # source tree the set-up script installs it (its progress on standard error: standard output
