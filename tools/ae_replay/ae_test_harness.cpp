@@ -1004,7 +1004,6 @@ int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
     if (outcome) {
         outcome->total = c->total;
         outcome->passed = c->passed;
-        outcome->refused = c->refused;
         memcpy(outcome->output_error, c->output_error, sizeof outcome->output_error);
     }
     ae_test_free(&c);

@@ -114,7 +114,6 @@ int ae_test_is_dump_name(const char* name);
 struct ae_replay_outcome {
     int32_t total;    // calls replayed
     int32_t passed;   // of them, passed
-    int32_t refused;  // of them, refused by the library
     char output_error[AE_TEST_ERROR_SIZE];  // as the context's; empty when every file was written
 };
 

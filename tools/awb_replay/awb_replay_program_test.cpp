@@ -139,15 +139,12 @@ TEST_F(AwbReplayProgram, RefusesAnOptionWithoutItsValue) {
     const std::vector<std::string> good = {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db};
     for (const auto& [args, line] : cam3a_test::option_value_cases(good, "-log", {"-db"})) {
         SCOPED_TRACE(line);
-        const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay, args, dir_.file("out.txt"),
-                                                    dir_.file("err.txt"), run_);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-        EXPECT_EQ(readFile(dir_.file("err.txt")),
-                  "awb_replay: " + line +
-                      "\nusage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
-        EXPECT_EQ(readFile(dir_.file("out.txt")), "");
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_awb_replay, args, dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "awb_replay: " + line +
+                             "\nusage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n");
+        EXPECT_EQ(r.out, "");
         EXPECT_TRUE(listFolder(run_).empty());
     }
     // Without -db, the good line runs.

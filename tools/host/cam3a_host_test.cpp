@@ -1531,7 +1531,9 @@ TEST(DemoHost, CsvReplacesOnlyARegularFileThatIsNoneOfTheRunsInputs) {
         std::ofstream(dir.file("stderr"), std::ios::trunc);
         if (c.reader != Reader::kNone) {
             reader = std::thread([&] {
-                if (!wait_for([&] { return slurp(dir.file("stderr")).find(waiting) != std::string::npos; })) return;
+                // Opened whether or not the line came, so that a host that waits without it ends
+                // and the test fails on its standard error rather than hanging.
+                wait_for([&] { return slurp(dir.file("stderr")).find(waiting) != std::string::npos; });
                 const int fd = open((w + "/fifo").c_str(), O_RDONLY);
                 if (fd < 0) return;
                 char buf[4096];

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "standard_streams.h"
 #include "main_guard.h"
+#include "standard_streams.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
 #include "tuning_fields.h"
