@@ -1672,7 +1672,7 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/kt"}, 0, 2, beyond, true},
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/new/deeper/kt"}, 0, 2, beyond, true},
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/empty"}, 0, 2, beyond, true},
-        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "cam3a_host: cannot load", false},
+        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "libmerrow.so.0 ", false},
         {{"--keep-tuning", work + "/kt"}, 16 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
         {{"--keep-tuning", work + "/kt"}, 64 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
     };
