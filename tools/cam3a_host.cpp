@@ -364,17 +364,30 @@ bool run_uses(const RunOptions& run, const std::string& option) {
     return false;
 }
 
+bool option_takes_value(const std::string& arg) {
+    for (const char* o : {"--af-mode", "--af-pd", "--af-step", "--af-lux", "--af-photo", "--af-lag", "--af-start",
+                          "--frames", "--scene", "--delay", "--platform", "--tuning", "--csv", "--libdir", "--sharpest",
+                          "--keep-tuning", "--picture", "--light", "--at"}) {
+        if (arg == o) return true;
+    }
+    return false;
+}
+
 // Returns false with a message in *why.
 bool parse_options(int argc, char** argv, Options* o, std::string* why) {
+    // Help asked for is help, whatever else the line holds; where a value is due the word is the
+    // value forgotten, which is said as such below.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            o->help = true;
+            return true;
+        }
+        if (option_takes_value(argv[i])) ++i;
+    }
     std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool af_valued = arg == "--af-mode" || arg == "--af-pd" || arg == "--af-step" || arg == "--af-lux" ||
-                               arg == "--af-photo" || arg == "--af-lag" || arg == "--af-start";
-        const bool takes_value = af_valued || arg == "--frames" || arg == "--scene" || arg == "--delay" ||
-                                 arg == "--platform" || arg == "--tuning" || arg == "--csv" || arg == "--libdir" ||
-                                 arg == "--sharpest" || arg == "--keep-tuning" || arg == "--picture" ||
-                                 arg == "--light" || arg == "--at";
+        const bool takes_value = option_takes_value(arg);
         if (takes_value && i + 1 < argc && looks_like_option(argv[i + 1])) {
             *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
             return false;

@@ -2,6 +2,7 @@
 // standard output and error, and the CSV it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -286,6 +287,101 @@ TEST(DemoHost, VersionNamesTheProjectAndEachLibrary) {
     EXPECT_NE(lines[4].find("$DateUTC: 2022-10-14 01:14:10Z $"), std::string::npos) << lines[4];
     EXPECT_EQ(lines[5], "all four libraries loaded");
     EXPECT_EQ(r.err, "");
+}
+
+// Help asked for is help for every program, wherever it stands on the line (but where an option's
+// value is due: that is the value forgotten) and whatever else the line holds: the usage on
+// standard output, nothing on standard error, exit 0.
+TEST(DemoHost, HelpIsHelpWhereverItStands) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"cam3a_host", {"--help"}},
+        {"cam3a_host", {"-h"}},
+        {"cam3a_host", {"--frames", "x", "--help"}},
+        {"cam3a_host", {"--csv", "x.csv", "--bogus", "--help"}},
+        {"cam3a_host", {"--af", "--light", "A", "-h"}},
+        {"cam3a_host", {"--help", "--bogus"}},
+        {"cam3a_tuning", {"--help"}},
+        {"cam3a_tuning", {"-h"}},
+        {"cam3a_tuning", {"dump", "--help"}},
+        {"cam3a_tuning", {"dump", "DIR", "--help"}},
+        {"cam3a_tuning", {"--key", "Sensor=2", "-h"}},
+        {"cam3a_tuning", {"--help", "extra"}},
+    };
+    for (const auto& c : cases) {
+        std::string shown = c.program;
+        for (const std::string& a : c.args) shown += " " + a;
+        SCOPED_TRACE(shown);
+        const HostRun r = cam3a_test::run_program(cam3a_demo::program_folder() + "/" + c.program, c.args,
+                                                  dir.file("stdout"), dir.file("stderr"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(std::string("usage: ") + c.program + " ", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A library missing from --libdir, whichever of the four: the loader's "load failed" line for it
+// and the count go to standard error, none to standard output, and the run (or --version) exits 1.
+TEST(DemoHost, MissingLibraryIsToldOnStandardError) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string libs = cam3a_demo::program_folder() + "/../lib";
+    const char* names[] = {"libmerrow.so.0", "libsallow.so.0", "libtindle.so.0", "libcorvin.so.0"};
+    for (const char* missing : names) {
+        const std::string folder = dir.file(std::string("without_") + missing);
+        mkdir(folder.c_str(), 0755);
+        for (const char* name : names) {
+            if (name != missing) symlink((libs + "/" + name).c_str(), (folder + "/" + name).c_str());
+        }
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--frames", "1", "--libdir", folder}, {"--version", "--libdir", folder}}) {
+            SCOPED_TRACE(std::string(missing) + " missing, " + args[0]);
+            const HostRun r = run_host(dir, args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out.find("load failed"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("failed to load"), std::string::npos) << r.out;
+            EXPECT_EQ(r.err.rfind(std::string(missing) + " ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(" load failed: " + folder + "/" + missing), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("cam3a_host: some libraries failed to load\n"), std::string::npos) << r.err;
+        }
+    }
+}
+
+// A CSV name of any length the system takes is written (the temporary name beside it is cut to
+// fit), and one it cannot take is refused before the run with the system's reason; nothing is
+// left beside it either way.
+TEST(DemoHost, CsvNameOfAnyLengthTheSystemTakesIsWritten) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string w = dir.file("work");
+    mkdir(w.c_str(), 0755);
+    // The temporary name adds 7 characters: 248 is the longest name that needs no cut, 255 the
+    // longest the system takes.
+    for (const size_t length : {248, 249, 251, 255, 256}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        const std::string name = std::string(length - 4, 'c') + ".csv";
+        const HostRun r = run_host(dir, {"--frames", "2", "--csv", w + "/" + name});
+        if (length <= NAME_MAX) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(listExistingFolder(w), std::vector<std::string>{name});
+            EXPECT_EQ(read_csv(w + "/" + name).size(), 2u);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "cam3a_host: cannot write " + w + "/" + name + ": File name too long\n");
+            EXPECT_EQ(listExistingFolder(w), std::vector<std::string>());
+        }
+        unlink((w + "/" + name).c_str());
+    }
 }
 
 // A wrong option names itself, prints the usage line on standard error and exits 2 before
@@ -624,10 +720,13 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
          "within 40 frames)\n",
          0, 1023, ""},
     };
+    // A build that reads no picture files refuses --picture: its rows are the picture tests'.
+    const bool images = run_host(dir, {"--help"}).out.find("(not in this build)") == std::string::npos;
     for (const auto& c : cases) {
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
+        if (!images && std::find(c.args.begin(), c.args.end(), "--picture") != c.args.end()) continue;
         const std::string csv = dir.file("af.csv");
         std::vector<std::string> args = {"--af", "--csv", csv};
         for (const std::string& a : c.args) args.push_back(a == "flat.pgm" || a == "gradient.pgm" ? dir.file(a) : a);

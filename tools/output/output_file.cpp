@@ -219,6 +219,12 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
     if (target_ != path && lstat(target_.c_str(), &st) != 0 && stat(path.c_str(), &st) == 0) target_ = path;
     folder_ = folder_of(target_);
     const bool exists = stat(target_.c_str(), &st) == 0;
+    // A name the system cannot take is refused as it is, before the run (the temporary file's
+    // name, cut to fit, would be made, and the rename fail at the end).
+    if (!exists && errno == ENAMETOOLONG) {
+        *why = refusal(std::strerror(ENAMETOOLONG));
+        return false;
+    }
     bool in_place = false;
     if (exists) {
         if (S_ISDIR(st.st_mode)) {
