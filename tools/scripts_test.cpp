@@ -724,3 +724,38 @@ TEST(UserNames, JudgedWhereTheyLead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plot script run through a link (one in a folder on PATH, a link to that link, a relative one)
+// finds its set-up script beside the file the links lead to, and draws.
+TEST(PlotScripts, RunThroughALinkFindTheirSetUp) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
+    const std::string links = dir.file("links"), again = dir.file("again");
+    mkdir(links.c_str(), 0755);
+    mkdir(again.c_str(), 0755);
+    const struct {
+        const char* script;
+        std::string csv;
+    } scripts[] = {{"plot_ae.sh", ae_csv()}, {"plot_af.sh", af_csv()}, {"plot_awb.sh", awb_csv()}};
+    for (const auto& s : scripts) {
+        const std::string name = s.script;
+        symlink((kTools + "/" + name).c_str(), (links + "/" + name).c_str());
+        symlink(("../links/" + name).c_str(), (again + "/" + name).c_str());
+        write_file(dir.file("run.csv"), s.csv);
+        for (const std::string& link : {links + "/" + name, again + "/" + name}) {
+            SCOPED_TRACE(link);
+            unlink(dir.file("run.png").c_str());
+            const ProgramRun r = run_script(dir, link, {"run.csv"}, dir.path());
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, "run.png\n");
+            EXPECT_EQ(slurp(dir.file("run.png")).rfind(kPlotHead.substr(0, 16), 0), 0u);
+        }
+    }
+}
+
+}  // namespace
