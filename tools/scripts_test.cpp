@@ -656,6 +656,9 @@ TEST(UserNames, JudgedWhereTheyLead) {
     mkdir(dir.file("tmp").c_str(), 0755);
     const std::string host = cam3a_demo::program_folder() + "/cam3a_host";
     write_file(dir.file("run.csv"), ae_csv());
+    const std::string kept = dir.file("kept");
+    ASSERT_EQ(cam3a_test::run_program(host, {"--frames", "1", "--keep-tuning", kept}, dir.file("stdout"),
+                                      dir.file("stderr")).status, 0);
     const std::string s = dir.file("s"), child = s + "/child";
     for (const std::string& folder : {s, s + "/full", child, child + "/awb"}) mkdir(folder.c_str(), 0755);
     write_file(s + "/full/camera.bin", "mine");
@@ -696,6 +699,8 @@ TEST(UserNames, JudgedWhereTheyLead) {
                     unsetenv("FAKE_GNUPLOT_STATUS");
                 } else {
                     std::vector<std::string> args = {"--frames", "3", p.name, name};
+                    // The CSV's runs read a tuning kept beforehand: quicker than writing one.
+                    if (p.suffix == std::string(".csv")) args.insert(args.end(), {"--tuning", kept});
                     if (late) args.insert(args.end(), {"--af", "--sharpest", "900"});
                     r = cam3a_test::run_program(host, args, dir.file("stdout"), dir.file("stderr"), child);
                 }

@@ -1843,7 +1843,8 @@ bool main_began(const HostRun& r) { return r.status != 127 && r.status != -1 && 
 // Memory that runs out anywhere in a run, once the program's main has begun, ends the run with
 // exit 1 and a line on standard error, and leaves nothing it made: no scratch tuning under TMPDIR,
 // no temporary CSV, the user's CSV as it was, no --keep-tuning folder. Each run kind (exposure,
-// white balance, focus, focus keeping its tuning, each with a CSV) is run under an address space
+// white balance, focus with its scratch tuning, focus keeping its tuning, each with a CSV) is run
+// under an address space
 // limit stepped by 100 KiB across the band where it fails: from the lowest limit at which main
 // begins (found by bisection with --help; below it the loader or a static initialiser stops the
 // program, which has made nothing) up to where the run completes at five steps in a row. The
@@ -1866,13 +1867,18 @@ TEST(DemoHost, OutOfMemoryAnywhereLeavesNothing) {
         (main_began(help(mid)) ? high : low) = mid;
     }
     const rlim_t foot = high;
+    // The focus runs write the demo's tuning, to a scratch folder or to the folder they keep it
+    // in, and fail at every step until it is written; the exposure and white-balance runs, whose
+    // libraries need more, run on a tuning kept beforehand, so that their long band costs little.
+    const std::string kept = dir.file("kept");
+    ASSERT_EQ(run_host(dir, {"--frames", "1", "--keep-tuning", kept}).status, 0);
     const struct Kind {
         const char* name;
         std::vector<std::string> args;
         bool keeps;
     } kinds[] = {
-        {"exposure", {"--frames", "3"}, false},
-        {"white balance", {"--light", "D65", "--frames", "3"}, false},
+        {"exposure", {"--frames", "3", "--tuning", kept}, false},
+        {"white balance", {"--light", "D65", "--frames", "3", "--tuning", kept}, false},
         {"focus", {"--af", "--frames", "30"}, false},
         {"focus keeping its tuning", {"--af", "--frames", "30"}, true},
     };
