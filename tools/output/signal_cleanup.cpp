@@ -45,7 +45,9 @@ sigset_t cleanup_signals() {
 // What a removal works in, made once with the program: removing takes no memory (a run out of
 // memory still removes what it made) and little stack. Used with the signals held, or by their
 // handler, never by both at once.
-constexpr int kDepth = 16;  // folders below a tree's top that are entered
+// Levels of folders below a tree's top that are entered: far more than any program of the
+// project makes (its deepest, the demo's tuning, is four); a folder below them is left.
+constexpr int kDepth = 64;
 alignas(8) char g_listing[4096];
 int g_level_fd[kDepth + 1];
 bool g_level_stuck[kDepth + 1];
