@@ -1734,6 +1734,12 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
 #endif
 #endif
 
+// Whether the program got as far as its main: not stopped by the loader (127, or a signal) or by
+// a static initialiser that found no memory (abort: a signal).
+#ifndef CAM3A_HOST_TEST_SANITIZED
+bool main_began(const HostRun& r) { return r.status != 127 && r.status != -1 && r.status != 134; }
+#endif
+
 // A run that fails or is refused leaves nothing it made: no scratch tuning under TMPDIR, no
 // temporary CSV, the user's CSV as it was, and no --keep-tuning folder or the folders made for it
 // (a folder it found empty stays, empty). The runs: refused after the tuning was written (a
@@ -1796,8 +1802,14 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
         const HostRun r = cam3a_test::run_limited(host_path(), {"--frames", "3", "--keep-tuning", work + "/kt", "--csv", csv},
                                                   dir.file("stdout"), dir.file("stderr"), RLIMIT_AS, kib * 1024);
         if (r.status == 0) break;
-        // Too little to map the program's own libraries: the loader stops it before it runs.
-        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
+        // Too little to map the program's own libraries, or for the static initialisers: the loader
+        // or an abort stops it before its main, having made nothing (where that happens depends on
+        // the build).
+        if ((r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) ||
+            (!main_began(r) && r.err.find("terminate called without an active exception") != std::string::npos)) {
+            left_as_it_was();
+            continue;
+        }
         EXPECT_EQ(r.status, 1) << r.err;
         if (r.err.find("the run stopped") != std::string::npos) {
             stopped = true;
@@ -1835,10 +1847,6 @@ HostRun run_host_limited(const std::vector<std::string>& args, const std::string
     }
     return cam3a_test::finish_program(pid, out, err);
 }
-
-// Whether the program got as far as its main: not stopped by the loader (127, or a signal) or by
-// a static initialiser that found no memory (abort: a signal).
-bool main_began(const HostRun& r) { return r.status != 127 && r.status != -1 && r.status != 134; }
 
 // Memory that runs out anywhere in a run, once the program's main has begun, ends the run with
 // exit 1 and a line on standard error, and leaves nothing it made: no scratch tuning under TMPDIR,

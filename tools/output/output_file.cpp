@@ -109,7 +109,8 @@ bool where_it_leads(const std::string& path, std::string* target, size_t* existi
             *why = std::string("the current folder cannot be named: ") + std::strerror(errno);
             return false;
         }
-        at = here;
+        // The root is kept as the empty text, which each part is appended to after a "/".
+        if (std::strcmp(here, "/") != 0) at = here;
     }
     bool exists = true;
     std::string missing;  // the first part that does not exist, as given
