@@ -5,7 +5,8 @@
 # marked). Installs gnuplot (Debian's gnuplot-nox) on first use in the source tree.
 #   tools/plot_ae.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
-. "$(dirname "$0")/plot_setup.sh"
+# The set-up script beside this one, wherever a link to it (or a chain of them) stands.
+. "$(dirname -- "$(readlink -f -- "$0")")/plot_setup.sh"
 plot_setup '^frame,.*,metered,target,' "a cam3a_host --csv file" "$@"
 
 # The step: the first frame whose scene level differs from the first frame's. Settled: the first

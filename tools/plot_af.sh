@@ -11,7 +11,8 @@
 # Installs gnuplot (Debian's gnuplot-nox) on first use in the source tree.
 #   tools/plot_af.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
-. "$(dirname "$0")/plot_setup.sh"
+# The set-up script beside this one, wherever a link to it (or a chain of them) stands.
+. "$(dirname -- "$(readlink -f -- "$0")")/plot_setup.sh"
 plot_setup '^frame,command,lens_position,fv,best\(,searching,done\(,sharpest\(,state,sharpness,research,reversal\)\?\)\?\)\?$' \
   "a focus run (frame,command,lens_position,fv,best[,searching,done[,sharpest[,state,sharpness,research,reversal]]])" "$@"
 header=$(head -n 1 < "$csv")

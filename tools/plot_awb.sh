@@ -6,7 +6,8 @@
 # in the source tree.
 #   tools/plot_awb.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
-. "$(dirname "$0")/plot_setup.sh"
+# The set-up script beside this one, wherever a link to it (or a chain of them) stands.
+. "$(dirname -- "$(readlink -f -- "$0")")/plot_setup.sh"
 plot_setup '^frame,light,lv,gain_r,gain_g,gain_b,cct,error_deg,' "a cam3a_host --light ... --csv file" "$@"
 
 # The step: the first frame under another light than the first frame's. Settled: as the host's

@@ -2,6 +2,7 @@
 // standard output and error, and the CSV it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -286,6 +287,101 @@ TEST(DemoHost, VersionNamesTheProjectAndEachLibrary) {
     EXPECT_NE(lines[4].find("$DateUTC: 2022-10-14 01:14:10Z $"), std::string::npos) << lines[4];
     EXPECT_EQ(lines[5], "all four libraries loaded");
     EXPECT_EQ(r.err, "");
+}
+
+// Help asked for is help for every program, wherever it stands on the line (but where an option's
+// value is due: that is the value forgotten) and whatever else the line holds: the usage on
+// standard output, nothing on standard error, exit 0.
+TEST(DemoHost, HelpIsHelpWhereverItStands) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"cam3a_host", {"--help"}},
+        {"cam3a_host", {"-h"}},
+        {"cam3a_host", {"--frames", "x", "--help"}},
+        {"cam3a_host", {"--csv", "x.csv", "--bogus", "--help"}},
+        {"cam3a_host", {"--af", "--light", "A", "-h"}},
+        {"cam3a_host", {"--help", "--bogus"}},
+        {"cam3a_tuning", {"--help"}},
+        {"cam3a_tuning", {"-h"}},
+        {"cam3a_tuning", {"dump", "--help"}},
+        {"cam3a_tuning", {"dump", "DIR", "--help"}},
+        {"cam3a_tuning", {"--key", "Sensor=2", "-h"}},
+        {"cam3a_tuning", {"--help", "extra"}},
+    };
+    for (const auto& c : cases) {
+        std::string shown = c.program;
+        for (const std::string& a : c.args) shown += " " + a;
+        SCOPED_TRACE(shown);
+        const HostRun r = cam3a_test::run_program(cam3a_demo::program_folder() + "/" + c.program, c.args,
+                                                  dir.file("stdout"), dir.file("stderr"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(std::string("usage: ") + c.program + " ", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A library missing from --libdir, whichever of the four: the loader's "load failed" line for it
+// and the count go to standard error, none to standard output, and the run (or --version) exits 1.
+TEST(DemoHost, MissingLibraryIsToldOnStandardError) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string libs = cam3a_demo::program_folder() + "/../lib";
+    const char* names[] = {"libmerrow.so.0", "libsallow.so.0", "libtindle.so.0", "libcorvin.so.0"};
+    for (const char* missing : names) {
+        const std::string folder = dir.file(std::string("without_") + missing);
+        mkdir(folder.c_str(), 0755);
+        for (const char* name : names) {
+            if (name != missing) symlink((libs + "/" + name).c_str(), (folder + "/" + name).c_str());
+        }
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--frames", "1", "--libdir", folder}, {"--version", "--libdir", folder}}) {
+            SCOPED_TRACE(std::string(missing) + " missing, " + args[0]);
+            const HostRun r = run_host(dir, args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out.find("load failed"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("failed to load"), std::string::npos) << r.out;
+            EXPECT_EQ(r.err.rfind(std::string(missing) + " ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(" load failed: " + folder + "/" + missing), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("cam3a_host: some libraries failed to load\n"), std::string::npos) << r.err;
+        }
+    }
+}
+
+// A CSV name of any length the system takes is written (the temporary name beside it is cut to
+// fit), and one it cannot take is refused before the run with the system's reason; nothing is
+// left beside it either way.
+TEST(DemoHost, CsvNameOfAnyLengthTheSystemTakesIsWritten) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string w = dir.file("work");
+    mkdir(w.c_str(), 0755);
+    // The temporary name adds 7 characters: 248 is the longest name that needs no cut, 255 the
+    // longest the system takes.
+    for (const size_t length : {248, 249, 251, 255, 256}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        const std::string name = std::string(length - 4, 'c') + ".csv";
+        const HostRun r = run_host(dir, {"--frames", "2", "--csv", w + "/" + name});
+        if (length <= NAME_MAX) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(listExistingFolder(w), std::vector<std::string>{name});
+            EXPECT_EQ(read_csv(w + "/" + name).size(), 2u);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "cam3a_host: cannot write " + w + "/" + name + ": File name too long\n");
+            EXPECT_EQ(listExistingFolder(w), std::vector<std::string>());
+        }
+        unlink((w + "/" + name).c_str());
+    }
 }
 
 // A wrong option names itself, prints the usage line on standard error and exits 2 before
@@ -624,10 +720,13 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
          "within 40 frames)\n",
          0, 1023, ""},
     };
+    // A build that reads no picture files refuses --picture: its rows are the picture tests'.
+    const bool images = run_host(dir, {"--help"}).out.find("(not in this build)") == std::string::npos;
     for (const auto& c : cases) {
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
+        if (!images && std::find(c.args.begin(), c.args.end(), "--picture") != c.args.end()) continue;
         const std::string csv = dir.file("af.csv");
         std::vector<std::string> args = {"--af", "--csv", csv};
         for (const std::string& a : c.args) args.push_back(a == "flat.pgm" || a == "gradient.pgm" ? dir.file(a) : a);
@@ -1635,6 +1734,12 @@ TEST(DemoHost, RunEndedBySignalLeavesNothingBehind) {
 #endif
 #endif
 
+// Whether the program got as far as its main: not stopped by the loader (127, or a signal) or by
+// a static initialiser that found no memory (abort: a signal).
+#ifndef CAM3A_HOST_TEST_SANITIZED
+bool main_began(const HostRun& r) { return r.status != 127 && r.status != -1 && r.status != 134; }
+#endif
+
 // A run that fails or is refused leaves nothing it made: no scratch tuning under TMPDIR, no
 // temporary CSV, the user's CSV as it was, and no --keep-tuning folder or the folders made for it
 // (a folder it found empty stays, empty). The runs: refused after the tuning was written (a
@@ -1672,7 +1777,7 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/kt"}, 0, 2, beyond, true},
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/new/deeper/kt"}, 0, 2, beyond, true},
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/empty"}, 0, 2, beyond, true},
-        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "cam3a_host: cannot load", false},
+        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "libmerrow.so.0 ", false},
         {{"--keep-tuning", work + "/kt"}, 16 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
         {{"--keep-tuning", work + "/kt"}, 64 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
     };
@@ -1697,8 +1802,14 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
         const HostRun r = cam3a_test::run_limited(host_path(), {"--frames", "3", "--keep-tuning", work + "/kt", "--csv", csv},
                                                   dir.file("stdout"), dir.file("stderr"), RLIMIT_AS, kib * 1024);
         if (r.status == 0) break;
-        // Too little to map the program's own libraries: the loader stops it before it runs.
-        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
+        // Too little to map the program's own libraries, or for the static initialisers: the loader
+        // or an abort stops it before its main, having made nothing (where that happens depends on
+        // the build).
+        if ((r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) ||
+            (!main_began(r) && r.err.find("terminate called without an active exception") != std::string::npos)) {
+            left_as_it_was();
+            continue;
+        }
         EXPECT_EQ(r.status, 1) << r.err;
         if (r.err.find("the run stopped") != std::string::npos) {
             stopped = true;
@@ -1709,6 +1820,115 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
     EXPECT_TRUE(stopped) << "no limit ended the run in an allocation of the host's";
 #endif
 }
+
+#ifndef CAM3A_HOST_TEST_SANITIZED
+// The host under an address space limit of `kib` KiB, with TMPDIR set to `tmp`: run as run_limited
+// runs it, from a thread of its own (the environment is handed to the program, not set here).
+HostRun run_host_limited(const std::vector<std::string>& args, const std::string& tmp, rlim_t kib,
+                         const std::string& out, const std::string& err) {
+    const std::string exe = host_path();
+    const std::vector<char*> argv = cam3a_test::argument_list(exe, args);
+    std::vector<std::string> env_text = {"TMPDIR=" + tmp};
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) env_text.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls a forked child of a threaded program may make, until the program runs.
+        const struct rlimit bound = {kib * 1024, kib * 1024};
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || setrlimit(RLIMIT_AS, &bound) != 0) _exit(126);
+        execve(exe.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    return cam3a_test::finish_program(pid, out, err);
+}
+
+// Memory that runs out anywhere in a run, once the program's main has begun, ends the run with
+// exit 1 and a line on standard error, and leaves nothing it made: no scratch tuning under TMPDIR,
+// no temporary CSV, the user's CSV as it was, no --keep-tuning folder. Each run kind (exposure,
+// white balance, focus with its scratch tuning, focus keeping its tuning, each with a CSV) is run
+// under an address space
+// limit stepped by 100 KiB across the band where it fails: from the lowest limit at which main
+// begins (found by bisection with --help; below it the loader or a static initialiser stops the
+// program, which has made nothing) up to where the run completes at five steps in a row. The
+// kinds run side by side, each in its own folders.
+TEST(DemoHost, OutOfMemoryAnywhereLeavesNothing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    constexpr rlim_t kStep = 100;  // KiB
+    // The band's foot: main begins at `high`, not at `low`.
+    rlim_t low = 1024, high = 256 * 1024;
+    const auto help = [&](rlim_t kib) {
+        return run_host_limited({"--help"}, dir.path(), kib, dir.file("stdout"), dir.file("stderr"));
+    };
+    ASSERT_FALSE(main_began(help(low)));
+    ASSERT_TRUE(main_began(help(high)));
+    while (high - low > kStep) {
+        const rlim_t mid = (low + high) / 2;
+        (main_began(help(mid)) ? high : low) = mid;
+    }
+    const rlim_t foot = high;
+    // The focus runs write the demo's tuning, to a scratch folder or to the folder they keep it
+    // in, and fail at every step until it is written; the exposure and white-balance runs, whose
+    // libraries need more, run on a tuning kept beforehand, so that their long band costs little.
+    const std::string kept = dir.file("kept");
+    ASSERT_EQ(run_host(dir, {"--frames", "1", "--keep-tuning", kept}).status, 0);
+    const struct Kind {
+        const char* name;
+        std::vector<std::string> args;
+        bool keeps;
+    } kinds[] = {
+        {"exposure", {"--frames", "3", "--tuning", kept}, false},
+        {"white balance", {"--light", "D65", "--frames", "3", "--tuning", kept}, false},
+        {"focus", {"--af", "--frames", "30"}, false},
+        {"focus keeping its tuning", {"--af", "--frames", "30"}, true},
+    };
+    const auto step_across = [&](const Kind& k, int index) {
+        const std::string base = dir.file("kind" + std::to_string(index));
+        const std::string tmp = base + "/tmp", work = base + "/work", csv = work + "/run.csv", kt = work + "/kt";
+        for (const std::string& folder : {base, tmp, work}) mkdir(folder.c_str(), 0755);
+        std::vector<std::string> args = k.args;
+        args.insert(args.end(), {"--csv", csv});
+        if (k.keeps) args.insert(args.end(), {"--keep-tuning", kt});
+        int completed = 0;
+        rlim_t kib = foot;
+        for (; completed < 5; kib += kStep) {
+            SCOPED_TRACE(std::string(k.name) + " under " + std::to_string(kib) + " KiB");
+            std::ofstream(csv) << "mine";
+            const HostRun r = run_host_limited(args, tmp, kib, base + "/stdout", base + "/stderr");
+            EXPECT_TRUE(main_began(r)) << r.status << ": " << r.err;
+            EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+            if (r.status == 0) {
+                ++completed;
+                std::filesystem::remove_all(kt);
+                continue;
+            }
+            completed = 0;
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << r.err;
+            EXPECT_EQ(listExistingFolder(work), std::vector<std::string>{"run.csv"});
+            EXPECT_EQ(slurp(csv), "mine");
+            if (kib > foot + 256 * 1024) {
+                ADD_FAILURE() << k.name << ": no run completed";
+                return;
+            }
+        }
+        // The band, for the record: it depends on the build.
+        std::printf("%s: main begins at %llu KiB, the run completes from %llu KiB\n", k.name,
+                    static_cast<unsigned long long>(foot), static_cast<unsigned long long>(kib - 5 * kStep));
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) threads.emplace_back(step_across, kinds[i], i);
+    for (std::thread& t : threads) t.join();
+}
+#endif
 
 // A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
 // on for ever without a word) is refused before anything loads or is made, with one line and exit

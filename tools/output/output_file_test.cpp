@@ -1,6 +1,7 @@
 // Outputs of one run committed together, and a folder that a library fills removed when a signal
 // ends the program. Each case runs in a child process of its own: a file size limit makes its
 // writes fail, or a signal ends it.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -108,6 +109,60 @@ TEST(SignalCleanup, FilledFolderAndTemporaryFileGoOnASignal) {
     EXPECT_EQ(status, 1000 + SIGTERM);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"user.csv"});
     EXPECT_EQ(readFile(user), "mine");
+}
+
+// What a program made is removed by the name it recorded, and only that: a folder it made goes
+// with everything below it (twenty levels of folders), a folder it found empty is emptied and
+// stays, and a link in either is removed as a link, what it leads to (the user's folder and file)
+// left as it is. A folder or file made new takes no name that is there, a link to nowhere
+// included.
+TEST(SignalCleanup, RemovedByTheRecordedNameWithoutFollowingLinks) {
+    cam3a_test::ScratchDir dir;
+    const std::string user = dir.file("user"), made = dir.file("made"), found = dir.file("found");
+    ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(user + "/mine", "mine"));
+    ASSERT_EQ(mkdir(found.c_str(), 0755), 0);
+    const int made_entry = cam3a_output::cleanup_make_folder(made, 0755);
+    ASSERT_GE(made_entry, 0);
+    int found_entry = -1;
+    {
+        cam3a_output::SignalsHeld held;
+        found_entry = cam3a_output::cleanup_add_tree(found, true);
+    }
+    ASSERT_GE(found_entry, 0);
+    for (const std::string& top : {made, found}) {
+        std::string deep = top;
+        for (int level = 0; level < 20; ++level) {
+            deep += "/d" + std::to_string(level);
+            ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+            ASSERT_TRUE(writeFile(deep + "/f", "x"));
+        }
+        ASSERT_TRUE(writeFile(top + "/file", "x"));
+        ASSERT_EQ(symlink(user.c_str(), (top + "/to user folder").c_str()), 0);
+        ASSERT_EQ(symlink((user + "/mine").c_str(), (top + "/d0/to user file").c_str()), 0);
+    }
+    // Names that are taken are not made again.
+    symlink("nowhere", dir.file("dangling").c_str());
+    for (const std::string& taken : {made, user, dir.file("dangling")}) {
+        EXPECT_EQ(cam3a_output::cleanup_make_folder(taken, 0755), -1) << taken;
+        EXPECT_EQ(errno, EEXIST) << taken;
+    }
+    std::string pattern = dir.file("temp.XXXXXX");
+    int fd = -1;
+    const int temp_entry = cam3a_output::cleanup_make_temp(&pattern, false, &fd);
+    ASSERT_GE(temp_entry, 0);
+    EXPECT_NE(pattern, dir.file("temp.XXXXXX"));
+    EXPECT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(readFile(pattern), "");
+
+    cam3a_output::cleanup_remove(made_entry);
+    cam3a_output::cleanup_remove(found_entry);
+    cam3a_output::cleanup_remove(temp_entry);
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"dangling", "found", "user"}));
+    EXPECT_EQ(listFolder(found), std::vector<std::string>());
+    EXPECT_EQ(listFolder(user), std::vector<std::string>{"mine"});
+    EXPECT_EQ(readFile(user + "/mine"), "mine");
 }
 
 }  // namespace

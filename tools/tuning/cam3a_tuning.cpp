@@ -59,9 +59,13 @@ int finish(int status) { return cam3a_output::check_reports("cam3a_tuning", true
 
 static int tuning_main(int argc, char** argv) {
     cam3a_output::hold_standard_streams();
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        help();
-        return finish(0);
+    // Help asked for is help, wherever it stands on the line but where --key's value is due.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            help();
+            return finish(0);
+        }
+        if (std::strcmp(argv[i], "--key") == 0) ++i;
     }
     if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return usage_error("the command is dump");
     std::string dir;
