@@ -709,22 +709,7 @@ int open_outputs(ae_test_context* c, char* const names[4], FILE** files[4]) {
     int fds[4];
     const int error = replay_create_new(4, stem_list, suffixes, c->outputs->made, fds);
     if (error != 0) {
-        std::string failed;
-        for (const replay_made_file& m : c->outputs->made) {
-            if (m.name[0] != '\0') failed = m.name;
-        }
-        std::string why;
-        if (error == EEXIST) {
-            why = "it and the names with the counters 1 to " + std::to_string(kReplayMaxCounter) + " are taken";
-        } else if (error == ENOENT) {
-            why = "the folder . does not exist";
-        } else if (error == ENOMEM) {
-            why = "out of memory";
-        } else {
-            why = std::string("the folder . refuses new files (") + strerror(error) + ")";
-        }
-        if (error == EEXIST) failed = std::string(stem_list[0]) + suffixes[0];
-        output_failed(c, "cannot write " + failed + ": " + why);
+        output_failed(c, "cannot write " + replay_create_refusal(error, 4, stem_list, suffixes, c->outputs->made));
         delete c->outputs;
         c->outputs = nullptr;
         return -1;

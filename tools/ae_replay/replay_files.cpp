@@ -99,6 +99,21 @@ int replay_create_new(int count, const char* const stems[], const char* const su
     return EEXIST;
 }
 
+std::string replay_create_refusal(int error, int count, const char* const stems[], const char* const suffixes[],
+                                  const replay_made_file made[]) {
+    if (error == EEXIST) {
+        return std::string(stems[0]) + suffixes[0] + ": it and the names with the counters 1 to " +
+               std::to_string(kReplayMaxCounter) + " are taken";
+    }
+    std::string name;
+    for (int k = 0; k < count && k < kMaxSet && name.empty(); ++k) {
+        if (made[k].name[0] != '\0') name = made[k].name;
+    }
+    if (error == ENOENT) return name + ": the folder . does not exist";
+    if (error == ENOMEM) return name + ": out of memory";
+    return name + ": the folder . refuses new files (" + strerror(error) + ")";
+}
+
 void replay_remove_made(replay_made_file* file) {
     if (file->name[0] == '\0') return;
     cam3a_output::SignalsHeld held;

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 
 // A file the program created new.
 struct replay_made_file {
@@ -29,6 +30,11 @@ constexpr int kReplayMaxCounter = 9999;
 // made[k].name) with made[k].name the name that failed, and nothing of the set left.
 int replay_create_new(int count, const char* const stems[], const char* const suffixes[], replay_made_file made[],
                       int fds[]);
+
+// "NAME: why" for a replay_create_new that returned `error` with `made`: the name that failed (the
+// set's first for EEXIST) and the reason.
+std::string replay_create_refusal(int error, int count, const char* const stems[], const char* const suffixes[],
+                                  const replay_made_file made[]);
 
 // Removes a made file, when its name still leads to the file that was made, and drops it from the
 // signal cleanup. Allocates nothing. A file never made (empty name) is left alone.
