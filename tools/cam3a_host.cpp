@@ -7,9 +7,11 @@
 // (the layout of both the build tree and an install tree).
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -635,40 +638,28 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 // ones in af/ (ParameterDB.db, ParameterDB_af.db).
 //
 // The --keep-tuning folder is the run's output as its CSV is: kept only when the run completes
-// (keep()). A run that fails, is refused, ends on an exception or by a signal leaves the folder as
-// it found it: one it made is removed, one it found empty is emptied again.
+// (keep()). A run that fails, is refused, ends on an exception (memory that ran out included) or
+// by a signal leaves the folder as it found it: one it made is removed, one it found empty is
+// emptied again. What the run makes is recorded as it is made, in the signal cleanup's list, and
+// removed by the recorded names with no memory taken (cam3a_output::cleanup_remove).
 struct Tuning {
-    std::string map, param, awb_root, af_map, af_param, scratch, label;
-    std::vector<int> scratch_cleanup;  // the scratch folder's entries in the signal cleanup
-    std::string kept;                  // the --keep-tuning folder, once the run writes into it
-    std::string kept_made;             // the first folder the run made for it (it or a parent); empty
-                                       // when the folder was there
-    std::vector<int> kept_cleanup;     // what the run made there, in the signal cleanup
+    std::string map, param, awb_root, af_map, af_param, label;
+    std::string written;   // the folder the demo's tuning is written to (scratch or kept)
+    int scratch = -1;      // the scratch folder's entry in the cleanup
+    int kept = -1;         // the --keep-tuning folder's: the first folder the run made for it, or
+                           // what it holds when the run found it empty
     Tuning() = default;
     Tuning(const Tuning&) = delete;
     Tuning& operator=(const Tuning&) = delete;
     ~Tuning() {
-        cam3a_output::SignalsHeld held;
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-        for (int entry : scratch_cleanup) cam3a_output::cleanup_drop(entry);
-        if (!kept_made.empty()) std::filesystem::remove_all(kept_made, ignored);
-        if (!kept.empty() && kept_made.empty()) {
-            std::vector<std::filesystem::path> made;
-            for (std::filesystem::directory_iterator it(kept, ignored), end; !ignored && it != end; it.increment(ignored)) {
-                made.push_back(it->path());
-            }
-            for (const std::filesystem::path& path : made) std::filesystem::remove_all(path, ignored);
-        }
-        for (int entry : kept_cleanup) cam3a_output::cleanup_drop(entry);
+        cam3a_output::cleanup_remove(scratch);
+        cam3a_output::cleanup_remove(kept);
     }
     // The run completed: the kept tuning stays.
     void keep() {
         cam3a_output::SignalsHeld held;
-        for (int entry : kept_cleanup) cam3a_output::cleanup_drop(entry);
-        kept_cleanup.clear();
-        kept.clear();
-        kept_made.clear();
+        cam3a_output::cleanup_drop(kept);
+        kept = -1;
     }
 };
 
@@ -722,8 +713,14 @@ std::string write_awb_camera(const std::string& dir) {
     auto in = std::make_unique<awb_init_input_t>();
     awb_calibration::camera_init(in.get());
     const std::string path = dir + "/awb/camera.bin";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
+    // Made new in the run's own folder: never written through a link or over a file found there.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        const std::string why = "cannot write " + path + ": " + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return why;
+    }
     const size_t bytes = offsetof(awb_init_input_t, awb_mode);
     const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes;
     if (std::fclose(f) != 0 || !written) return "cannot write " + path;
@@ -732,22 +729,59 @@ std::string write_awb_camera(const std::string& dir) {
 #endif
 
 #ifdef CAM3A_HOST_AE_LOOP
-// A --keep-tuning folder is new or empty: a tuning kept there before, perhaps edited since, is
-// the user's, and the demo's would replace it. False, with the refusal printed, otherwise.
-bool keep_folder_is_free(const std::string& dir) {
+// The --keep-tuning folder, judged where its name leads (its links and `..` resolved as the system
+// resolves them; one with `..` after a part that does not exist is refused): new or empty, as a
+// tuning kept there before, perhaps edited since, is the user's and the demo's would replace it.
+// The folders it lacks are made new, one by one, and recorded for removal before the tuning is
+// written into them; one found empty is recorded so that what the run writes there goes with a
+// failed run. Returns the folder to write to, or an empty text with the refusal printed.
+std::string make_keep_folder(const std::string& name, Tuning* t) {
+    std::string dir, why;
+    size_t existing = 0;
+    if (!cam3a_output::where_it_leads(name, &dir, &existing, &why)) {
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: %s\n", name.c_str(), why.c_str());
+        return "";
+    }
+    // Where the name leads, when that is not plain from the name.
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(dir, error);
-    if (!std::filesystem::exists(status)) return true;
-    if (!std::filesystem::is_directory(status)) {
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", dir.c_str());
-        return false;
+    const std::string plain = std::filesystem::absolute(name, error).lexically_normal().string();
+    const std::string shown = name + (plain == dir || plain == dir + "/" ? "" : " (which leads to " + dir + ")");
+    if (existing == dir.size()) {
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", shown.c_str());
+            return "";
+        }
+        if (!std::filesystem::is_empty(dir, error) || error) {
+            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
+                         "be lost; name a new or empty folder (or remove this one first)\n", shown.c_str());
+            return "";
+        }
+        cam3a_output::SignalsHeld held;
+        t->kept = cam3a_output::cleanup_add_tree(dir, true);
+        if (t->kept < 0) throw std::bad_alloc();
+        return dir;
     }
-    if (!std::filesystem::is_empty(dir, error) || error) {
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
-                     "be lost; name a new or empty folder (or remove this one first)\n", dir.c_str());
-        return false;
+    // The first folder it lacks is the run's: made new and recorded, with what comes below it.
+    const size_t first = dir.find('/', existing == 1 ? 1 : existing + 1);
+    const std::string top = dir.substr(0, first);
+    t->kept = cam3a_output::cleanup_make_folder(top, 0777);
+    if (t->kept < 0) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), top.c_str(),
+                     std::strerror(errno));
+        return "";
     }
-    return true;
+    for (size_t at = first; at != std::string::npos;) {
+        at = dir.find('/', at + 1);
+        const std::string folder = dir.substr(0, at);
+        if (mkdir(folder.c_str(), 0777) != 0) {
+            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), folder.c_str(),
+                         std::strerror(errno));
+            return "";
+        }
+    }
+    return dir;
 }
 #endif
 
@@ -765,57 +799,26 @@ bool find_tuning(const Options& o, Tuning* t) {
         return true;
     }
 #ifdef CAM3A_HOST_AE_LOOP
-    std::string dir = o.keep_tuning;
-    if (!dir.empty() && !keep_folder_is_free(dir)) return false;
-    std::error_code error;
-    // A signal waits until the tuning is written (or its writing failed): the scratch folder and
-    // what the run made for the kept one are then registered, as they stand, for the signal's
-    // handler to remove (a kept folder the run found, empty, stays).
-    cam3a_output::SignalsHeld held;
-    if (!dir.empty()) {
-        t->kept = dir;
-        // The folders the run makes: the kept one, and those above it that do not exist yet (a
-        // name that cannot be looked up is none of them).
-        const auto missing = [](const std::filesystem::path& path) {
-            std::error_code unknown;
-            return std::filesystem::symlink_status(path, unknown).type() == std::filesystem::file_type::not_found;
-        };
-        std::filesystem::path made = dir;
-        if (missing(made)) {
-            for (std::filesystem::path up = made.parent_path(); !up.empty() && up != made && missing(up);
-                 up = up.parent_path()) {
-                made = up;
-            }
-            t->kept_made = made.string();
-        }
-    }
-    struct ScratchRegistered {
-        Tuning* t;
-        ~ScratchRegistered() {
-            if (!t->scratch.empty()) t->scratch_cleanup = cam3a_output::cleanup_add_tree(t->scratch);
-            if (!t->kept_made.empty()) {
-                t->kept_cleanup = cam3a_output::cleanup_add_tree(t->kept_made);
-            } else if (!t->kept.empty()) {
-                t->kept_cleanup = cam3a_output::cleanup_add_tree(t->kept);
-                if (!t->kept_cleanup.empty()) {
-                    cam3a_output::cleanup_drop(t->kept_cleanup.front());
-                    t->kept_cleanup.erase(t->kept_cleanup.begin());
-                }
-            }
-        }
-    } registered{t};
-    if (dir.empty()) {
-        // Where the user keeps temporary files.
+    std::string dir;
+    if (!o.keep_tuning.empty()) {
+        dir = make_keep_folder(o.keep_tuning, t);
+        if (dir.empty()) return false;
+    } else {
+        // Where the user keeps temporary files: a folder made new there, recorded as it is made.
         const char* tmp = std::getenv("TMPDIR");
         const std::string root = tmp && *tmp ? tmp : "/tmp";
         std::string path = root + "/cam3a_demo_XXXXXX";
-        if (!mkdtemp(&path[0])) {
+        t->scratch = cam3a_output::cleanup_make_temp(&path, true, nullptr);
+        if (t->scratch < 0) {
+            if (errno == ENOMEM) throw std::bad_alloc();
             std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning in %s: %s\n", root.c_str(),
                          std::strerror(errno));
             return false;
         }
-        dir = t->scratch = path;
+        dir = path;
     }
+    t->written = dir;
+    std::error_code error;
     std::filesystem::create_directories(dir + "/ae", error);
     if (error) {
         std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", dir.c_str(), error.message().c_str());
@@ -843,7 +846,7 @@ bool find_tuning(const Options& o, Tuning* t) {
     t->awb_root = dir;
     t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) +
                ", touch metering on; AWB calibrated on the camera)";
-    if (!o.keep_tuning.empty()) t->label += ", kept in " + dir;
+    if (!o.keep_tuning.empty()) t->label += ", kept in " + o.keep_tuning;
     return true;
 #else
     (void)o, (void)t;
@@ -1347,28 +1350,38 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
 }
 
 // Loads each library by its SONAME, as a host that links them finds them at run time, and prints
-// its own version texts. Returns the number of failures.
+// its own version texts; one that does not load, or lacks a version text, is a failure, told on
+// standard error with the loader's reason. Returns the number of failures.
 int load_libraries(const Options& o) {
     int failures = 0;
     for (const Deliverable& d : kDeliverables) {
         const std::string path = o.libDir + "/" + d.file;
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
-            std::printf("%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
+            std::fflush(stdout);
+            std::fprintf(stderr, "%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
             ++failures;
             continue;
         }
-        std::printf("%-14s %-20s", d.file, d.role);
+        std::string line;
+        bool complete = true;
         for (const char* sym : d.versionSymbols) {
             if (!sym) break;
             auto fn = reinterpret_cast<const char* (*)()>(dlsym(handle, sym));
-            std::printf(" %s", fn ? fn() : "(missing)");
-            if (!fn) ++failures;
+            line += std::string(" ") + (fn ? fn() : "(missing)");
+            complete = complete && fn;
         }
-        std::printf("\n");
+        std::fflush(stdout);
+        std::fprintf(complete ? stdout : stderr, "%-14s %-20s%s\n", d.file, d.role, line.c_str());
+        failures += complete ? 0 : 1;
         dlclose(handle);
     }
-    std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
+    std::fflush(stdout);
+    if (failures) {
+        std::fprintf(stderr, "cam3a_host: some libraries failed to load\n");
+    } else {
+        std::printf("all four libraries loaded\n");
+    }
     return failures;
 }
 
@@ -1431,7 +1444,7 @@ std::vector<cam3a_output::RunInput> run_inputs(const Options& o, const Tuning& t
             inputs.push_back({o.tuning + "/" + db, "the run's tuning database"});
         }
     }
-    const std::string written = !t.scratch.empty() ? t.scratch : o.tuning.empty() ? o.keep_tuning : "";
+    const std::string& written = t.written;
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator it(written, error), end; !written.empty() && !error && it != end;
          it.increment(error)) {

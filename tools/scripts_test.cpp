@@ -634,3 +634,93 @@ TEST(EnsureDeps, WaitsForThePackageManagersLocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name the user gives an output is judged where the system will resolve it, by every program
+// that takes one: the demo host's --keep-tuning folder and --csv file, and a plot script's OUT.
+// Each name form below, from the folder `child` of the scratch folder S, for each program: `..`
+// after a part that does not exist (refused: the system finds no such path), a link to a folder
+// that holds the user's files (refused), names through that link and `..` out of `child` (written
+// where they lead). A refused run exits non-zero with one line and leaves S as it was; a written
+// one adds only what lies at the place the name leads to. Each is run again as a run that fails
+// after its output was begun (the host's focus run with a sharpest position beyond the lens
+// travel, exit 2; the plot with a gnuplot that fails, exit 3): S as it was.
+TEST(UserNames, JudgedWhereTheyLead) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the programs";
+#endif
+    ScratchDir dir;
+    const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", dir.file("tmp"));
+    mkdir(dir.file("tmp").c_str(), 0755);
+    const std::string host = cam3a_demo::program_folder() + "/cam3a_host";
+    write_file(dir.file("run.csv"), ae_csv());
+    const std::string s = dir.file("s"), child = s + "/child";
+    for (const std::string& folder : {s, s + "/full", child, child + "/awb"}) mkdir(folder.c_str(), 0755);
+    write_file(s + "/full/camera.bin", "mine");
+    write_file(s + "/full/ParameterDB.db", "mine");
+    // The user's files in the folder the run starts in, as a kept tuning would name them.
+    write_file(child + "/awb/camera.bin", "mine");
+    write_file(child + "/ParameterDB.db", "mine");
+    // Links to the folder of the user's files, one by each program's suffix.
+    for (const char* suffix : {"", ".csv", ".png"}) symlink((s + "/full").c_str(), (child + "/lnk" + suffix).c_str());
+
+    struct Program {
+        const char* name;
+        const char* suffix;
+    };
+    const Program programs[] = {{"--keep-tuning", ""}, {"--csv", ".csv"}, {"plot_ae.sh", ".png"}};
+    // Each form with the program's suffix after it; `leads` is where it leads from S, or empty
+    // where the run is refused.
+    const struct {
+        std::string form;
+        bool suffixed;
+        std::string leads;
+    } forms[] = {
+        {"new/..", false, ""},       {"new/../x", true, ""},       {"../new/../x", true, ""},
+        {"lnk", true, ""},           {"..", false, ""},            {"lnk/new", true, "/full/new"},
+        {"lnk/../x", true, "/x"},    {"../x", true, "/x"},         {"../full/../y", true, "/y"},
+    };
+    for (const Program& p : programs) {
+        for (const auto& f : forms) {
+            for (const bool late : {false, true}) {
+                const std::string name = f.form + (f.suffixed ? p.suffix : "");
+                const std::string leads = f.leads.empty() ? "" : s + f.leads + p.suffix;
+                SCOPED_TRACE(std::string(p.name) + " " + name + (late ? ", failing late" : ""));
+                const std::map<std::string, std::string> before = tree(s);
+                ProgramRun r;
+                if (std::string(p.name) == "plot_ae.sh") {
+                    if (late) setenv("FAKE_GNUPLOT_STATUS", "3", 1);
+                    r = run_script(dir, "plot_ae.sh", {dir.file("run.csv"), name}, child);
+                    unsetenv("FAKE_GNUPLOT_STATUS");
+                } else {
+                    std::vector<std::string> args = {"--frames", "3", p.name, name};
+                    if (late) args.insert(args.end(), {"--af", "--sharpest", "900"});
+                    r = cam3a_test::run_program(host, args, dir.file("stdout"), dir.file("stderr"), child);
+                }
+                std::vector<std::string> made;
+                for (const std::string& change : changes(before, tree(s))) {
+                    const bool under = !leads.empty() && !late &&
+                                       (change == "made " + leads || change.rfind("made " + leads + "/", 0) == 0);
+                    if (!under) made.push_back(change);
+                }
+                EXPECT_EQ(made, std::vector<std::string>()) << r.err;
+                EXPECT_EQ(listExistingFolder(dir.file("tmp")), std::vector<std::string>());
+                if (leads.empty() || late) {
+                    EXPECT_NE(r.status, 0);
+                    // (The stand-in gnuplot fails without a word.)
+                    if (leads.empty() || p.suffix != std::string(".png")) {
+                        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                    }
+                } else {
+                    EXPECT_EQ(r.status, 0) << r.err;
+                    EXPECT_TRUE(std::filesystem::exists(leads));
+                    std::filesystem::remove_all(leads);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1672,7 +1672,7 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/kt"}, 0, 2, beyond, true},
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/new/deeper/kt"}, 0, 2, beyond, true},
         {{"--af", "--sharpest", "900", "--keep-tuning", work + "/empty"}, 0, 2, beyond, true},
-        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "cam3a_host: cannot load", false},
+        {{"--keep-tuning", work + "/kt", "--libdir", dir.file("nowhere")}, 0, 1, "libmerrow.so.0 ", false},
         {{"--keep-tuning", work + "/kt"}, 16 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
         {{"--keep-tuning", work + "/kt"}, 64 * 1024, 1, "cam3a_host: demo tuning not written to " + work + "/kt: ", true},
     };
@@ -1709,6 +1709,113 @@ TEST(DemoHost, FailedOrRefusedRunLeavesNothingBehind) {
     EXPECT_TRUE(stopped) << "no limit ended the run in an allocation of the host's";
 #endif
 }
+
+#ifndef CAM3A_HOST_TEST_SANITIZED
+// The host under an address space limit of `kib` KiB, with TMPDIR set to `tmp`: run as run_limited
+// runs it, from a thread of its own (the environment is handed to the program, not set here).
+HostRun run_host_limited(const std::vector<std::string>& args, const std::string& tmp, rlim_t kib,
+                         const std::string& out, const std::string& err) {
+    const std::string exe = host_path();
+    const std::vector<char*> argv = cam3a_test::argument_list(exe, args);
+    std::vector<std::string> env_text = {"TMPDIR=" + tmp};
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) env_text.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls a forked child of a threaded program may make, until the program runs.
+        const struct rlimit bound = {kib * 1024, kib * 1024};
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || setrlimit(RLIMIT_AS, &bound) != 0) _exit(126);
+        execve(exe.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    return cam3a_test::finish_program(pid, out, err);
+}
+
+// Whether the program got as far as its main: not stopped by the loader (127, or a signal) or by
+// a static initialiser that found no memory (abort: a signal).
+bool main_began(const HostRun& r) { return r.status != 127 && r.status != -1 && r.status != 134; }
+
+// Memory that runs out anywhere in a run, once the program's main has begun, ends the run with
+// exit 1 and a line on standard error, and leaves nothing it made: no scratch tuning under TMPDIR,
+// no temporary CSV, the user's CSV as it was, no --keep-tuning folder. Each run kind (exposure,
+// white balance, focus, focus keeping its tuning, each with a CSV) is run under an address space
+// limit stepped by 100 KiB across the band where it fails: from the lowest limit at which main
+// begins (found by bisection with --help; below it the loader or a static initialiser stops the
+// program, which has made nothing) up to where the run completes at five steps in a row. The
+// kinds run side by side, each in its own folders.
+TEST(DemoHost, OutOfMemoryAnywhereLeavesNothing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    constexpr rlim_t kStep = 100;  // KiB
+    // The band's foot: main begins at `high`, not at `low`.
+    rlim_t low = 1024, high = 256 * 1024;
+    const auto help = [&](rlim_t kib) {
+        return run_host_limited({"--help"}, dir.path(), kib, dir.file("stdout"), dir.file("stderr"));
+    };
+    ASSERT_FALSE(main_began(help(low)));
+    ASSERT_TRUE(main_began(help(high)));
+    while (high - low > kStep) {
+        const rlim_t mid = (low + high) / 2;
+        (main_began(help(mid)) ? high : low) = mid;
+    }
+    const rlim_t foot = high;
+    const struct Kind {
+        const char* name;
+        std::vector<std::string> args;
+        bool keeps;
+    } kinds[] = {
+        {"exposure", {"--frames", "3"}, false},
+        {"white balance", {"--light", "D65", "--frames", "3"}, false},
+        {"focus", {"--af", "--frames", "30"}, false},
+        {"focus keeping its tuning", {"--af", "--frames", "30"}, true},
+    };
+    const auto step_across = [&](const Kind& k, int index) {
+        const std::string base = dir.file("kind" + std::to_string(index));
+        const std::string tmp = base + "/tmp", work = base + "/work", csv = work + "/run.csv", kt = work + "/kt";
+        for (const std::string& folder : {base, tmp, work}) mkdir(folder.c_str(), 0755);
+        std::vector<std::string> args = k.args;
+        args.insert(args.end(), {"--csv", csv});
+        if (k.keeps) args.insert(args.end(), {"--keep-tuning", kt});
+        int completed = 0;
+        rlim_t kib = foot;
+        for (; completed < 5; kib += kStep) {
+            SCOPED_TRACE(std::string(k.name) + " under " + std::to_string(kib) + " KiB");
+            std::ofstream(csv) << "mine";
+            const HostRun r = run_host_limited(args, tmp, kib, base + "/stdout", base + "/stderr");
+            EXPECT_TRUE(main_began(r)) << r.status << ": " << r.err;
+            EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+            if (r.status == 0) {
+                ++completed;
+                std::filesystem::remove_all(kt);
+                continue;
+            }
+            completed = 0;
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << r.err;
+            EXPECT_EQ(listExistingFolder(work), std::vector<std::string>{"run.csv"});
+            EXPECT_EQ(slurp(csv), "mine");
+            if (kib > foot + 256 * 1024) {
+                ADD_FAILURE() << k.name << ": no run completed";
+                return;
+            }
+        }
+        // The band, for the record: it depends on the build.
+        std::printf("%s: main begins at %llu KiB, the run completes from %llu KiB\n", k.name,
+                    static_cast<unsigned long long>(foot), static_cast<unsigned long long>(kib - 5 * kStep));
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) threads.emplace_back(step_across, kinds[i], i);
+    for (std::thread& t : threads) t.join();
+}
+#endif
 
 // A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
 // on for ever without a word) is refused before anything loads or is made, with one line and exit

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "signal_cleanup.h"
 
@@ -99,6 +100,68 @@ int open_in_place(const std::string& target, const std::string& shown, bool fifo
 }
 
 }  // namespace
+
+bool where_it_leads(const std::string& path, std::string* target, size_t* existing, std::string* why) {
+    std::string at;
+    if (path.empty() || path[0] != '/') {
+        char here[PATH_MAX];
+        if (!getcwd(here, sizeof here)) {
+            *why = std::string("the current folder cannot be named: ") + std::strerror(errno);
+            return false;
+        }
+        at = here;
+    }
+    bool exists = true;
+    std::string missing;  // the first part that does not exist, as given
+    for (size_t from = 0; from <= path.size();) {
+        size_t to = path.find('/', from);
+        if (to == std::string::npos) to = path.size();
+        const std::string part = path.substr(from, to - from);
+        const std::string given = path.substr(0, to);
+        from = to + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!exists) {
+                *why = missing + " does not exist, so the .. after it leads nowhere";
+                return false;
+            }
+            // A resolved path has no link in it: its parent is the folder above.
+            at = folder_of(at.empty() ? "/" : at);
+            if (at == "/") at.clear();
+            continue;
+        }
+        const std::string next = at + "/" + part;
+        struct stat st;
+        if (exists && lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                *why = given + ": " + std::strerror(errno);
+                return false;
+            }
+            exists = false;
+            missing = given;
+            *existing = at.empty() ? 1 : at.size();
+        }
+        if (!exists) {
+            at = next;
+            continue;
+        }
+        char real[PATH_MAX];
+        if (!realpath(next.c_str(), real)) {
+            *why = given + (errno == ENOENT ? std::string(": a link that leads nowhere") : ": " + std::string(std::strerror(errno)));
+            return false;
+        }
+        at = real;
+        if (at == "/") at.clear();
+        if (path.find_first_not_of('/', from) != std::string::npos && stat(next.c_str(), &st) == 0 &&
+            !S_ISDIR(st.st_mode)) {
+            *why = given + ": " + std::strerror(ENOTDIR);
+            return false;
+        }
+    }
+    *target = at.empty() ? "/" : at;
+    if (exists) *existing = target->size();
+    return true;
+}
 
 std::vector<RunInput> loaded_inputs() {
     std::vector<RunInput> inputs;
@@ -197,19 +260,24 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
         *why = folder_refusal(EACCES);
         return false;
     }
-    std::string temp = target_ + ".XXXXXX";
+    // The temporary file is made new beside the target, never through a link or over a file at
+    // its name, and recorded as it is made, so that a failed run, one out of memory or one a
+    // signal ends removes it. Its name is the target's with a mark of its own; a target's name too
+    // long for the mark is cut, so that every name the folder takes can be written.
+    std::string temp = target_;
+    const size_t base = temp.find_last_of('/') + 1;  // npos + 1: the whole name
+    constexpr size_t kMark = sizeof ".XXXXXX" - 1;
+    if (temp.size() - base + kMark > NAME_MAX) temp.resize(base + NAME_MAX - kMark);
+    temp += ".XXXXXX";
     int fd = -1;
-    {
-        // Created and registered at once: a signal between the two would leave the file behind.
-        SignalsHeld held;
-        fd = mkstemp(&temp[0]);
-        if (fd >= 0) cleanup_ = cleanup_add(temp, false);
-    }
-    if (fd < 0) {
+    cleanup_ = cleanup_make_temp(&temp, false, &fd);
+    if (cleanup_ < 0) {
         *why = folder_refusal(errno);
         return false;
     }
-    temp_ = temp;
+    // Moved, not copied: taking the name takes no memory, so that nothing can fail between the
+    // file made and its name kept for discard().
+    temp_ = std::move(temp);
     if (!(file_ = fdopen(fd, "w"))) {
         *why = refusal(std::strerror(errno));
         close(fd);
@@ -267,8 +335,7 @@ bool OutputFile::commit(std::string* why) {
         SignalsHeld held;
         if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
             const int error = errno;
-            unlink(temp_.c_str());
-            cleanup_drop(cleanup_);
+            cleanup_remove(cleanup_);
             cleanup_ = -1;
             temp_.clear();
             *why = folder_refusal(error);
@@ -291,9 +358,8 @@ void OutputFile::discard() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (temp_.empty()) return;
-    SignalsHeld held;
-    unlink(temp_.c_str());
-    cleanup_drop(cleanup_);
+    // By the recorded name: no memory is needed for it.
+    cleanup_remove(cleanup_);
     cleanup_ = -1;
     temp_.clear();
 }

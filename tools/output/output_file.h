@@ -79,6 +79,14 @@ private:
     FILE* file_ = nullptr;
 };
 
+// Where a path the user gave leads, as the system will resolve it: the part that exists with its
+// links and `..` resolved (an absolute path with neither), the part that does not exist yet
+// appended as it stands. A `..` after a part that does not exist leads nowhere the system can
+// tell, as the system itself refuses it: false, with why in *why ("P does not exist, so the ..
+// after it leads nowhere"); so is a link that leads nowhere, a loop of links, or a part that is
+// no folder with more after it. *existing is the length of *target's part that exists.
+bool where_it_leads(const std::string& path, std::string* target, size_t* existing, std::string* why);
+
 // Commits the outputs of one run together: each is finished first, and only when every one was
 // written whole are they put in place, one after another with SIGINT, SIGTERM, SIGHUP and SIGQUIT
 // held, so that a signal finds them all in place or none. False with the first failure's line in *why; the
