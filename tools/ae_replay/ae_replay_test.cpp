@@ -599,13 +599,16 @@ TEST_F(ReplayTest, ProgramRunsInTheSameSecondKeepEachOthersFiles) {
     const std::vector<std::string> planted = outputNames("test_log", "", 6);
     for (const std::string& n : planted) ASSERT_TRUE(writeFile(run_ + "/" + n, "mine"));
     constexpr int kRuns = 4;
-    std::vector<pid_t> pids;
+    // Record files whose names end alike: the same tag; each run replays calls of its own number.
+    // All written (with their item files, which they share) before any run starts.
     for (int r = 0; r < kRuns; ++r) {
-        // Record files whose names end alike: the same tag; each run replays calls of its own number.
-        const std::string record = dir_.file("run" + std::to_string(r) + "_93015.csv");
         std::string text;
         for (int i = 0; i <= r; ++i) text += line(i + 1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
-        ASSERT_TRUE(writeFile(record, text));
+        ASSERT_TRUE(writeFile(dir_.file("run" + std::to_string(r) + "_93015.csv"), text));
+    }
+    std::vector<pid_t> pids;
+    for (int r = 0; r < kRuns; ++r) {
+        const std::string record = dir_.file("run" + std::to_string(r) + "_93015.csv");
         pids.push_back(cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
                                                  {"-log", "0", "-f", dump_, "-d", record, "-db", db_, "--s"},
                                                  dir_.file("out" + std::to_string(r)), dir_.file("err" + std::to_string(r)),

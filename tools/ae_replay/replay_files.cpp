@@ -130,21 +130,6 @@ void replay_keep_made(replay_made_file* file) {
     file->cleanup = -1;
 }
 
-bool replay_remove_folder(int parent, const char* name) {
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        // Read again from the start until nothing more goes: removing entries while they are
-        // read may make a pass skip some.
-        for (int pass = 0; pass < 16; ++pass) {
-            int removed = 0;
-            if (!each_entry(fd, [&](const char* entry) { removed += unlinkat(fd, entry, 0) == 0; })) break;
-            if (removed == 0) break;
-        }
-        close(fd);
-    }
-    return unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
-}
-
 int replay_names_in(int dir, const char* prefix, char (*found)[256], int count) {
     int n = 0;
     const size_t length = strlen(prefix);

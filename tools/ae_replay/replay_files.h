@@ -43,11 +43,6 @@ void replay_remove_made(replay_made_file* file);
 // The file is whole and the user's now: no longer removed on a signal.
 void replay_keep_made(replay_made_file* file);
 
-// Removes the files in the folder `name` of the folder `parent` (a descriptor), then the folder,
-// without memory of its own: its entries are read with the system call itself into a buffer on the
-// stack. A subfolder in it, and a folder that is a link, are left. True when the folder is gone.
-bool replay_remove_folder(int parent, const char* name);
-
 // Reads the names in the folder `dir` (a descriptor) that begin with `prefix` into `found` (count
 // entries); allocates nothing. The number of names found, which may
 // exceed count (the rest are not stored), or -1 when the folder cannot be read.

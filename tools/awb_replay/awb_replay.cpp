@@ -266,8 +266,8 @@ int write_whole(int fd, const std::string& text) {
 // and standard output given back when the harness's report went into the private folder.
 struct run_made {
     int here = -1;                // the current folder
-    char* staging = nullptr;      // the private folder's name in it, or null
-    int staged = -1;              // its entry in the signal cleanup
+    const char* staging = nullptr;  // the private folder's name in it, or null
+    int staged = -1;                // its entry in the signal cleanup
     int saved_stdout = -1;        // standard output while the harness's report is held
     replay_made_file logs[2] = {};
     bool kept = false;
@@ -281,9 +281,7 @@ struct run_made {
     }
     void unstage() {
         if (!staging) return;
-        cam3a_output::SignalsHeld held;
-        replay_remove_folder(here, staging);
-        cam3a_output::cleanup_drop(staged);
+        cam3a_output::cleanup_remove(staged);
         staging = nullptr;
     }
     ~run_made() {
@@ -361,35 +359,19 @@ static int replay_main(int argc, char** argv) {
     }
     run_made made;
     made.here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // The private folder's path, room for it taken before it is made: memory that runs out after
-    // it is made must not leave it unrecorded.
+    // The private folder, recorded (by its path from /) before it is made: the harness fills it
+    // from within the program's own folder, which is then the private folder, and memory that
+    // runs out after it is made must not leave it unrecorded.
     std::string staged_path = cwd + "/.awb_replay.XXXXXX";
-    char* staging = &staged_path[cwd.size() + 1];
     // A run ended by a signal leaves neither its private folder nor its logs.
     cam3a_output::cleanup_on_signals();
-    bool staged = false;
-    int error = 0;
-    {
-        // Made and registered at once. The harness fills it from within the program's own folder,
-        // which is then the private folder: registered from /.
-        cam3a_output::SignalsHeld held;
-        staged = made.here >= 0 && mkdtemp(staging) != nullptr;
-        error = made.here >= 0 ? errno : EBADF;
-        if (staged) {
-            made.staging = staging;
-            made.staged = cam3a_output::cleanup_add_filled(staged_path);
-            if (made.staged < 0) {
-                made.unstage();
-                staged = false;
-                error = ENOMEM;
-            }
-        }
-    }
-    if (!staged) {
+    made.staged = made.here >= 0 ? cam3a_output::cleanup_make_temp(&staged_path, true, nullptr) : -1;
+    if (made.staged < 0) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(error));
+                strerror(errno));
         return kExitCannotRun;
     }
+    const char* staging = made.staging = &staged_path[cwd.size() + 1];
     const int there = openat(made.here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct Closed {
         int fd;
@@ -466,7 +448,7 @@ static int replay_main(int argc, char** argv) {
     const char* const stems[2] = {test_log.c_str(), main_log.c_str()};
     const char* const suffixes[2] = {"", ""};
     int fds[2] = {-1, -1};
-    error = replay_create_new(2, stems, suffixes, made.logs, fds);
+    int error = replay_create_new(2, stems, suffixes, made.logs, fds);
     if (error != 0) {
         fprintf(stderr, "awb_replay: cannot write %s\n", replay_create_refusal(error, 2, stems, suffixes, made.logs).c_str());
         return kExitCannotRun;
