@@ -1,15 +1,17 @@
 // Replays an auto-exposure API dump into the library built into this program:
 //   ae_replay -log <log switch> -f <dump folder (item files in its bin/)> -d <record file>
 //             -db <database folder> [--s]
-// Writes its logs and the exposure-table CSV into the current folder, by the output rule of the
-// project's programs (tools/output/output_file.h). The record holds no answer to compare a call's
+// Writes its logs and the exposure-table CSV into the current folder, each created new: a name
+// taken already (by an earlier run in the same second, by the user, by a link) is left as it is,
+// and the four take the next counter in their names at which all are free. The record holds no answer to compare a call's
 // with: exit 0 says that every call was replayed (its items loaded, the call made) and there was
 // one, not that the library answered as it did when recorded; the calls it refused are named in a
 // line of the report. 1 when a call could not be replayed or none was, 2 for a wrong command
 // line, 3 when it could not be done: an input it cannot read stops it before it writes anything,
-// and an output file refused or not written whole, or a report that standard output or standard
-// error did not take whole, fails it, each with one line on standard error naming the file or
-// stream. SIGINT, SIGTERM, SIGHUP or SIGQUIT leave nothing of the run they end.
+// and an output file that cannot be created or written whole, a report that standard output or
+// standard error did not take whole, or memory that ran out, fails it, each with one line on
+// standard error naming the file or stream, and nothing of the run left. SIGINT, SIGTERM, SIGHUP
+// or SIGQUIT leave nothing of the run they end.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,7 +33,8 @@ const char kUsage[] =
     "usage: ae_replay -log SWITCH -f DUMP_FOLDER -d RECORD_FILE -db DATABASE_FOLDER [--s]\n"
     "Replays an auto-exposure API dump (the item files in DUMP_FOLDER/bin, the calls in RECORD_FILE)\n"
     "into the library with the databases of DATABASE_FOLDER; SWITCH is the library's log switch\n"
-    "(0 off). Writes its test log and the exposure-table CSV into the current folder; --s prints less.\n"
+    "(0 off). Writes its logs and the exposure-table CSV into the current folder, new files (a name\n"
+    "taken already takes a counter, _1, _2, ...); --s prints less.\n"
     "Exit 0 when every call was replayed (the record holds no answer to compare; the calls the library\n"
     "refused are named), 1 when a call could not be replayed or none was, 3 when it could not be done.\n";
 

@@ -27,6 +27,8 @@
 #include "db_fixture.h"
 #include "merrow.h"
 #include "option_cases.h"
+#include "address_limit_band.h"
+#include "planted_names.h"
 #include "program_run.h"
 
 namespace {
@@ -446,12 +448,111 @@ TEST_F(ReplayTest, ProgramExitSaysWhetherTheReplayPassed) {
     }
 }
 
-// The four files follow the output rule of every program of the project (the demo host's --csv):
-// a link is written through; a name the rule refuses fails the run with exit 3 and one line
-// naming it before any file is written, what stood there untouched and nothing of the run left;
-// a write that fails leaves none of the four. As root, permissions do not stop a write: these
-// refuse everyone.
-TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
+// The test log a run's summary names, or empty.
+std::string summaryLog(const std::string& out) {
+    const std::string head = "'log':r'", tail = "' }\n";
+    const size_t end = out.rfind(tail), at = out.rfind(head, end);
+    return end == std::string::npos || at == std::string::npos ? "" : out.substr(at + head.size(), end - at - head.size());
+}
+
+// The four files are the program's to name, so they are created new: whatever stands at the names
+// of the run's second (a link to a stand-in copy of a library, a link to nothing, a file of the
+// user's, the record file by another name, a read-only file, a folder, a FIFO), at the name of any
+// one of the four and at the next counter's, is left as it is and not waited on, and the four take
+// the first counter at which all their names are free. The summary names the test log written,
+// which holds this run's record.
+TEST_F(ReplayTest, ProgramFilesTakeAFreeNameAndReplaceNothing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    const std::string text = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+    ASSERT_TRUE(writeFile(record_, text));
+    const std::string library = dir_.file("libmerrow.so.0"), mine = dir_.file("mine"), missing = dir_.file("missing");
+    ASSERT_TRUE(writeFile(library, readFile(CAM3A_PROGRAM_ae_replay)));
+    ASSERT_TRUE(writeFile(mine, "the user's own"));
+    using Make = std::function<void(const std::string&)>;
+    const Make link_to_library = [&](const std::string& n) { ASSERT_EQ(symlink(library.c_str(), n.c_str()), 0); };
+    const Make link_to_nothing = [&](const std::string& n) { ASSERT_EQ(symlink(missing.c_str(), n.c_str()), 0); };
+    const Make users_file = [](const std::string& n) { ASSERT_TRUE(writeFile(n, "mine " + n)); };
+    const Make other_name = [&](const std::string& n) { ASSERT_EQ(link(mine.c_str(), n.c_str()), 0); };
+    const Make record_file = [&](const std::string& n) { ASSERT_EQ(link(record_.c_str(), n.c_str()), 0); };
+    const Make read_only = [](const std::string& n) {
+        ASSERT_TRUE(writeFile(n, "kept"));
+        ASSERT_EQ(chmod(n.c_str(), 0444), 0);
+    };
+    const Make folder = [](const std::string& n) { ASSERT_EQ(mkdir(n.c_str(), 0700), 0); };
+    const Make fifo = [](const std::string& n) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); };
+    const struct {
+        const char* what;
+        const char* prefix;  // the kind of file at whose names it is planted
+        const char* suffix;
+        Make make;
+        bool next;            // at the names with the counter 1 too
+        const char* counter;  // the files' names end so, before a CSV's extension
+    } cases[] = {
+        {"nothing in the way", "pline", ".csv", nullptr, false, "_15"},
+        {"a link to a stand-in copy of a library", "pline", ".csv", link_to_library, false, "_15_1"},
+        {"a link to nothing", "test_log", "", link_to_nothing, false, "_15_1"},
+        {"a file of the user's", "main_log", "", users_file, false, "_15_1"},
+        {"a file of the user's with another name", "debug_log", "", other_name, false, "_15_1"},
+        {"the record file by another name", "test_log", "", record_file, false, "_15_1"},
+        {"a read-only file", "main_log", "", read_only, false, "_15_1"},
+        {"a folder", "pline", ".csv", folder, false, "_15_1"},
+        {"a FIFO", "debug_log", "", fifo, false, "_15_1"},
+        {"links at the next counter too", "test_log", "", link_to_library, true, "_15_2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf " + cam3a_test::shellWord(run_) + " && mkdir " + cam3a_test::shellWord(run_)).c_str()),
+                  0);
+        std::vector<std::string> planted;
+        for (const char* counter : {"", "_1"}) {
+            if (!c.make || (counter[0] != '\0' && !c.next)) continue;
+            for (const std::string& n : outputNames(c.prefix, (counter + std::string(c.suffix)).c_str(), 6)) {
+                c.make(run_ + "/" + n);
+                planted.push_back(n);
+            }
+        }
+        std::vector<std::string> before;
+        for (const std::string& n : planted) before.push_back(cam3a_test::standing_at(run_ + "/" + n));
+        const std::string library_bytes = readFile(library);
+
+        ASSERT_EQ(runProgram(run_, "", dump_, record_, db_, dir_.file("err.txt")), 0) << readFile(dir_.file("err.txt"));
+        EXPECT_EQ(readFile(dir_.file("err.txt")), "");
+        for (size_t i = 0; i < planted.size(); ++i) {
+            EXPECT_EQ(cam3a_test::standing_at(run_ + "/" + planted[i]), before[i]) << planted[i];
+        }
+        EXPECT_EQ(readFile(library), library_bytes);
+        EXPECT_EQ(readFile(mine), "the user's own");
+        EXPECT_EQ(readFile(record_), text);
+        EXPECT_NE(access(missing.c_str(), F_OK), 0);
+        // Four new files by one counter; the summary names the test log written.
+        std::vector<std::string> made;
+        for (const std::string& n : cam3a_test::listFolder(run_)) {
+            if (std::find(planted.begin(), planted.end(), n) == planted.end()) made.push_back(n);
+        }
+        ASSERT_EQ(made.size(), 4u);
+        const std::string out = readFile(dir_.file("err.txt.out"));
+        const std::string test_log = summaryLog(out);
+        ASSERT_EQ(made[3], test_log) << out;
+        const std::string stamp = test_log.substr(std::string("test_log").size());
+        EXPECT_EQ(made[0], "debug_log" + stamp);
+        EXPECT_EQ(made[1], "main_log" + stamp);
+        EXPECT_EQ(made[2], "pline" + stamp + ".csv");
+        EXPECT_EQ(test_log.size() - test_log.rfind(c.counter), strlen(c.counter)) << test_log;
+        const std::string log = readFile(run_ + "/" + test_log);
+        EXPECT_EQ(log.rfind("Test #1 ae_algo_ext OK.\n", 0), 0u) << log;
+        EXPECT_NE(log.find("{ 'test data':r'" + record_ + "', "), std::string::npos) << log;
+        EXPECT_NE(log.find("'log':r'" + test_log + "' }\nlog file " + test_log + "\n"), std::string::npos) << log;
+        EXPECT_EQ(readFile(run_ + "/" + made[2]).rfind("ev_index, min_fps,", 0), 0u);
+    }
+}
+
+// Files that cannot be written fail the run with exit 3 and one line naming the file and why, and
+// no file of the run is left: the working folder removed under the program, and files larger than
+// the size limit allows.
+TEST_F(ReplayTest, ProgramFilesThatCannotBeWrittenFailTheRun) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
 #endif
@@ -460,88 +561,133 @@ TEST_F(ReplayTest, ProgramOutputsFollowTheOutputRule) {
     std::string text = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
     for (int i = 2; i < 40; ++i) text += std::to_string(i) + ",7,ae_algo_none,5,NAME,0,\n";
     ASSERT_TRUE(writeFile(record_, text));
-    const std::string gone = dir_.file("gone"), other = dir_.file("other"), elsewhere = dir_.file("elsewhere");
-    ASSERT_TRUE(writeFile(other, "mine"));
-    // Each output's name for the seconds the run may start in, taken by what `take` makes there.
-    const auto taken = [&](const char* prefix, const char* suffix, const std::function<void(const std::string&)>& take) {
-        return [=] {
-            for (const std::string& n : outputNames(prefix, suffix, 6)) take(run_ + "/" + n);
-        };
-    };
+    const std::string gone = dir_.file("gone");
     using cam3a_test::shellWord;
-    const std::string hard_links = " names (hard links): replacing it would part them and writing it in place "
-                                   "could leave them all half-written, so it is left as it is\n";
     const struct {
         const char* what;
-        std::function<void()> place;  // what stands in the way, in the run folder
         std::string folder, before;
-        int exit;
         std::string starts, ends;  // the line on standard error
     } cases[] = {
-        {"a working folder removed under the program", [&] { ASSERT_EQ(mkdir(gone.c_str(), 0700), 0); }, gone,
-         "rmdir " + shellWord(gone) + " && ", 3, "ae_replay: cannot write main_log_0_",
-         "_15: the folder . does not exist\n"},
-        {"a folder of the name", taken("pline", ".csv", [](const std::string& n) { mkdir(n.c_str(), 0700); }), run_, "",
-         3, "ae_replay: cannot write pline_0_", "_15.csv: it is a folder\n"},
-        {"the record file under the name",
-         taken("test_log", "", [&](const std::string& n) { link(record_.c_str(), n.c_str()); }), run_, "", 3,
-         "ae_replay: cannot write test_log_0_", "_15: it is the run's record file " + record_ + "\n"},
-        {"a file of the user's with other names",
-         taken("debug_log", "", [&](const std::string& n) { link(other.c_str(), n.c_str()); }), run_, "", 3,
-         "ae_replay: cannot write debug_log_0_", "_15: the file has 7" + hard_links},
-        {"a read-only file",
-         taken("main_log", "", [](const std::string& n) {
-             cam3a_test::writeFile(n, "mine");
-             chmod(n.c_str(), 0444);
-         }),
-         run_, "", 3, "ae_replay: cannot write main_log_0_", "_15: the file is read-only\n"},
-        {"files of at most 512 bytes", [] {}, run_, "ulimit -f 1; ", 3,
-         "ae_replay: cannot write test_log_0_", "_15: writing the temporary file in . failed: File too large\n"},
-        {"a link of the name, written through",
-         taken("test_log", "", [&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "",
-         ""},
+        {"a working folder removed under the program", gone, "rmdir " + shellWord(gone) + " && ",
+         "ae_replay: cannot write main_log_0_", "_15: the folder . does not exist\n"},
+        {"files of at most 512 bytes", run_, "ulimit -f 1; ", "ae_replay: cannot write test_log_0_",
+         "_15: File too large\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& name : cam3a_test::listFolder(run_)) {
-            if (unlink((run_ + "/" + name).c_str()) != 0) {
-                ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
-            }
-        }
-        unlink(elsewhere.c_str());
-        c.place();
-        const std::vector<std::string> placed = cam3a_test::listFolder(run_);
-        std::vector<std::string> bytes;
-        for (const std::string& name : placed) {
-            bytes.push_back(std::filesystem::is_directory(run_ + "/" + name) ? "" : readFile(run_ + "/" + name));
-        }
-        EXPECT_EQ(runProgram(c.folder, c.before, dump_, record_, db_, dir_.file("err.txt")), c.exit);
+        ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+        EXPECT_EQ(runProgram(c.folder, c.before, dump_, record_, db_, dir_.file("err.txt")), 3);
         const std::string err = readFile(dir_.file("err.txt"));
-        EXPECT_EQ(readFile(record_), text);
-        EXPECT_EQ(readFile(other), "mine");
-        const std::vector<std::string> after = cam3a_test::listFolder(run_);
-        if (c.exit == 0) {
-            // Its three other files beside the links, which stay links, one of them to the test log.
-            EXPECT_EQ(err, "");
-            EXPECT_EQ(after.size(), placed.size() + 3);
-            for (const std::string& name : placed) {
-                struct stat st;
-                EXPECT_TRUE(lstat((run_ + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << name;
-            }
-            EXPECT_EQ(readFile(elsewhere).rfind("Test #1 ae_algo_ext OK.\n", 0), 0u);
-            continue;
-        }
         EXPECT_EQ(err.rfind(c.starts, 0), 0u) << err;
         EXPECT_TRUE(err.size() >= c.ends.size() && err.compare(err.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
             << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-        EXPECT_EQ(after, placed);
-        for (size_t i = 0; i < placed.size() && i < after.size(); ++i) {
-            if (!std::filesystem::is_directory(run_ + "/" + placed[i])) {
-                EXPECT_EQ(readFile(run_ + "/" + placed[i]), bytes[i]) << placed[i];
-            }
+        EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
+        rmdir(gone.c_str());
+    }
+}
+
+// Two replays in one folder within the same second keep each other's files: runs started
+// together, the test logs' names of the seconds they may start in taken besides by a file of the
+// user's (so that every run takes a counter, and the runs meet on the same ones). Each run's
+// summary names a test log of its own, which holds its own record; nothing planted changes.
+TEST_F(ReplayTest, ProgramRunsInTheSameSecondKeepEachOthersFiles) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    const std::vector<std::string> planted = outputNames("test_log", "", 6);
+    for (const std::string& n : planted) ASSERT_TRUE(writeFile(run_ + "/" + n, "mine"));
+    constexpr int kRuns = 4;
+    // Record files whose names end alike: the same tag; each run replays calls of its own number.
+    // All written (with their item files, which they share) before any run starts.
+    for (int r = 0; r < kRuns; ++r) {
+        std::string text;
+        for (int i = 0; i <= r; ++i) text += line(i + 1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+        ASSERT_TRUE(writeFile(dir_.file("run" + std::to_string(r) + "_93015.csv"), text));
+    }
+    std::vector<pid_t> pids;
+    for (int r = 0; r < kRuns; ++r) {
+        const std::string record = dir_.file("run" + std::to_string(r) + "_93015.csv");
+        pids.push_back(cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
+                                                 {"-log", "0", "-f", dump_, "-d", record, "-db", db_, "--s"},
+                                                 dir_.file("out" + std::to_string(r)), dir_.file("err" + std::to_string(r)),
+                                                 run_));
+    }
+    std::vector<std::string> logs;
+    for (int r = 0; r < kRuns; ++r) {
+        SCOPED_TRACE(r);
+        const cam3a_test::ProgramRun run = cam3a_test::finish_program(pids[r], dir_.file("out" + std::to_string(r)),
+                                                                      dir_.file("err" + std::to_string(r)));
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string test_log = summaryLog(run.out);
+        ASSERT_FALSE(test_log.empty()) << run.out;
+        logs.push_back(test_log);
+        const std::string log = readFile(run_ + "/" + test_log);
+        EXPECT_NE(log.find("{ 'test data':r'" + dir_.file("run" + std::to_string(r) + "_93015.csv") + "', "),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("'total Test api':" + std::to_string(r + 1) + ", "), std::string::npos) << log;
+        EXPECT_NE(log.find("\nlog file " + test_log + "\n"), std::string::npos) << log;
+        const std::string stamp = test_log.substr(std::string("test_log").size());
+        for (const std::string& other : {"main_log" + stamp, "debug_log" + stamp, "pline" + stamp + ".csv"}) {
+            EXPECT_EQ(access((run_ + "/" + other).c_str(), F_OK), 0) << other;
         }
-        EXPECT_NE(access(elsewhere.c_str(), F_OK), 0);
+    }
+    std::sort(logs.begin(), logs.end());
+    EXPECT_EQ(std::unique(logs.begin(), logs.end()), logs.end());
+    for (const std::string& n : planted) EXPECT_EQ(readFile(run_ + "/" + n), "mine") << n;
+    EXPECT_EQ(cam3a_test::listFolder(run_).size(), planted.size() + 4 * kRuns);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CAM3A_AE_REPLAY_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAM3A_AE_REPLAY_TEST_SANITIZED 1
+#endif
+#endif
+
+// A run out of memory leaves nothing behind, wherever the memory runs out: under an address-space
+// limit stepped by 100 KiB across the band where the program starts to fail (from the lowest limit
+// at which its main begins until a run passes), a run whose main began exits 3 with one line of
+// its own and leaves none of its four files; one the loader or a static initialiser stopped made
+// nothing either. A record of one main call without items, and one whose item file is 1 MiB
+// (which the program must hold, twice).
+TEST_F(ReplayTest, ProgramRunOutOfMemoryLeavesNothing) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+#ifdef CAM3A_AE_REPLAY_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers map more than any limit here allows";
+#endif
+    makeDatabases();
+    const std::string large = line(1, "ae_algo_main", 2, 0, {{0, std::string(1 << 20, '\0')}});
+    for (const std::string& text : {std::string("1,0,ae_algo_main,2,,0,"), large}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        ASSERT_TRUE(writeFile(record_, text + "\n"));
+        const auto run = [&](rlim_t kib) {
+            return cam3a_test::run_limited(CAM3A_PROGRAM_ae_replay,
+                                           {"-log", "0", "-f", dump_, "-d", record_, "-db", db_, "--s"},
+                                           dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_AS, kib * 1024);
+        };
+        const auto passed = [](const cam3a_test::ProgramRun& r) { return r.status == 0; };
+        // The program runs in the test's current folder, the run folder.
+        const int steps = cam3a_test::step_address_limit_band(
+            "ae_replay", 1024, 256 * 1024, run, passed, [&](rlim_t kib, const cam3a_test::ProgramRun& r) {
+                SCOPED_TRACE(std::to_string(kib) + " KiB");
+                const std::vector<std::string> left = cam3a_test::listFolder(run_);
+                for (const std::string& n : left) unlink((run_ + "/" + n).c_str());
+                if (passed(r)) {
+                    EXPECT_EQ(left.size(), 4u);
+                    return;
+                }
+                EXPECT_TRUE(left.empty()) << left[0];
+                if (cam3a_test::limited_run_kind(r, "ae_replay") == cam3a_test::LimitedRun::kBeforeMain) return;
+                EXPECT_EQ(r.status, 3) << r.err;
+                EXPECT_EQ(r.err, "ae_replay: the run stopped: out of memory\n");
+            });
+        EXPECT_GT(steps, 0) << "no band: the bounds did not hold";
     }
 }
 

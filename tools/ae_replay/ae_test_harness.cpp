@@ -25,7 +25,7 @@
 #include "ae_text_args.h"
 #include "input_file.h"
 #include "merrow.h"
-#include "output_file.h"
+#include "replay_files.h"
 #include "share_log.h"
 #include "standard_streams.h"
 
@@ -174,7 +174,16 @@ const ext_func_common kHarnessFuncs = {ae_test_algo_log, nullptr, nullptr, nullp
 
 // The run's four output files, as main_log, test_log, debug_log and pline_csv.
 struct ae_test_outputs {
-    cam3a_output::OutputFile files[4];
+    replay_made_file made[4] = {};
+    FILE* files[4] = {};
+    // Files of a run not kept are removed, by the names recorded when they were made: nothing
+    // allocated, so that a run out of memory still leaves none.
+    ~ae_test_outputs() {
+        for (int k = 0; k < 4; ++k) {
+            if (files[k]) fclose(files[k]);
+            replay_remove_made(&made[k]);
+        }
+    }
 };
 
 namespace {
@@ -284,7 +293,9 @@ int ae_test_load_bin(ae_test_context* c, const char* name, uint8_t** buffer, siz
             }
         }
         if (want > *capacity) {
-            ae_test_error(c, "allocate error: %d\n", static_cast<int>(size));
+            // Memory that ran out is no fault of the record: the replay cannot be done.
+            fclose(f);
+            throw std::bad_alloc();
         } else {
             const size_t got = want ? fread(*buffer, 1, want, f) : 0;
             if (got != want) {
@@ -408,10 +419,7 @@ int ae_test_rebuild_item(ae_test_context* c, int32_t kind, uint32_t id, bool out
         return -1;
     }
     uint8_t* item = static_cast<uint8_t*>(calloc(1, room ? room : 1));
-    if (!item) {
-        ae_test_error(c, "allocate error: %d\n", static_cast<int>(room));
-        return -1;
-    }
+    if (!item) throw std::bad_alloc();
     g->data[i] = item;
     if (bytes) memcpy(item, bytes, size);
     uint32_t passed = static_cast<uint32_t>(size);
@@ -444,10 +452,7 @@ int ae_test_rebuild_item(ae_test_context* c, int32_t kind, uint32_t id, bool out
         case kPairKept:
         case kPairBlocks:
         case kPairLocal:
-            if (rebuild_pair(c, form, item) != 0) {
-                ae_test_error(c, "allocate error: %d\n", AE_TEST_GAIN_TABLE_SIZE);
-                return -1;
-            }
+            if (rebuild_pair(c, form, item) != 0) throw std::bad_alloc();
             passed = sizeof(pair_record);
             break;
         case kGrid24: passed = point_past(item, &grid24_record::data); break;
@@ -677,51 +682,92 @@ void output_failed(ae_test_context* c, const std::string& why) {
     if (c->output_error[0] == '\0') ae_test_snprintf(c->output_error, sizeof c->output_error, "%s", why.c_str());
 }
 
-// Opens the four output files of the run in the current folder by the output rule of the
-// project's programs (output_file.h), or none: a name that cannot take its output stops the run
-// before any file is written. A file is written beside its name first, and put in place when the
-// run ends (close_outputs).
-int open_outputs(ae_test_context* c, const char* const names[4], FILE** files[4]) {
-    std::vector<cam3a_output::RunInput> inputs;
-    for (const auto& [input, what] : {std::make_pair(c->record_path, "the run's record file"),
-                                      std::make_pair(static_cast<const char*>(c->map_db_path), "the run's map database"),
-                                      std::make_pair(static_cast<const char*>(c->param_db_path),
-                                                     "the run's parameter database")}) {
-        if (input && input[0] != '\0') inputs.push_back({input, what});
-    }
+// Creates the four output files of the run new in the current folder, under the names in `names`
+// (each AE_TEST_NAME_SIZE bytes), or none: the names carry the time to the second, and one
+// another run or the user took already (a file, a link, a folder, whoever made it) is left as it
+// is: the four take the next counter at which all are free, and `names` receive the names
+// created. Written in place as the run goes, they are kept when the run ends whole
+// (close_outputs) and removed otherwise.
+int open_outputs(ae_test_context* c, char* const names[4], FILE** files[4]) {
     c->outputs = new (std::nothrow) ae_test_outputs;
     if (!c->outputs) {
-        output_failed(c, std::string("cannot write ") + names[0] + ": " + strerror(ENOMEM));
+        output_failed(c, std::string("cannot write ") + names[0] + ": out of memory");
+        return -1;
+    }
+    // The exposure table keeps its extension after the counter.
+    char stems[4][AE_TEST_NAME_SIZE];
+    const char* stem_list[4];
+    const char* suffixes[4];
+    for (int k = 0; k < 4; ++k) {
+        ae_test_snprintf(stems[k], sizeof stems[k], "%s", names[k]);
+        const size_t length = strlen(stems[k]);
+        const bool csv = k == 3 && length >= 4 && strcmp(stems[k] + length - 4, ".csv") == 0;
+        if (csv) stems[k][length - 4] = '\0';
+        stem_list[k] = stems[k];
+        suffixes[k] = csv ? ".csv" : "";
+    }
+    int fds[4];
+    const int error = replay_create_new(4, stem_list, suffixes, c->outputs->made, fds);
+    if (error != 0) {
+        output_failed(c, "cannot write " + replay_create_refusal(error, 4, stem_list, suffixes, c->outputs->made));
+        delete c->outputs;
+        c->outputs = nullptr;
         return -1;
     }
     for (int k = 0; k < 4; ++k) {
-        std::string why;
-        if (!c->outputs->files[k].open(names[k], inputs, &why)) {
-            output_failed(c, why);
-            delete c->outputs;  // the files opened before it are discarded
+        ae_test_snprintf(names[k], AE_TEST_NAME_SIZE, "%s", c->outputs->made[k].name);
+        c->outputs->files[k] = fdopen(fds[k], "w");
+        if (!c->outputs->files[k]) {
+            output_failed(c, std::string("cannot write ") + names[k] + ": " + strerror(errno));
+            for (int j = k; j < 4; ++j) close(fds[j]);
+            delete c->outputs;  // the files made are removed
             c->outputs = nullptr;
             return -1;
         }
     }
-    for (int k = 0; k < 4; ++k) *files[k] = c->outputs->files[k].file();
+    for (int k = 0; k < 4; ++k) *files[k] = c->outputs->files[k];
     return 0;
 }
 
-// Puts the four files in place, each only when all of them were written whole; a write, flush or
-// close that failed is noted, and then no file of the run is left.
+// Keeps the four files only when all of them were written whole, flushed to the disk and closed,
+// and so was what the run printed; a write, flush or close that failed is noted, and then no file
+// of the run is left.
 void close_outputs(ae_test_context* c) {
     if (!c->outputs) return;
+    // Whatever ends this (memory that runs out as the reasons are put into words), the files not
+    // kept are removed.
+    struct Discarded {
+        ae_test_context* c;
+        ~Discarded() {
+            delete c->outputs;
+            c->outputs = nullptr;
+        }
+    } discarded{c};
     c->main_log = c->test_log = c->debug_log = c->pline_csv = nullptr;
-    std::vector<cam3a_output::OutputFile*> files;
-    for (cam3a_output::OutputFile& f : c->outputs->files) files.push_back(&f);
     std::string why;
     bool written = true;
-    for (cam3a_output::OutputFile* f : files) written = written && f->finish(&why);
-    // What the run printed is part of its report: lost to a failed write, no file is put in place.
+    for (int k = 0; k < 4; ++k) {
+        FILE*& f = c->outputs->files[k];
+        bool whole = fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;
+        int error = errno;
+        const bool closed = fclose(f) == 0;
+        if (whole && !closed) error = errno;
+        f = nullptr;
+        if (written && !(whole && closed)) {
+            why = std::string("cannot write ") + c->outputs->made[k].name + ": " + strerror(error);
+            written = false;
+        }
+    }
+    // What the run printed is part of its report: lost to a failed write, no file is kept.
     written = written && cam3a_output::reports_written(false, &why);
-    if (!written || !cam3a_output::commit_together(files, &why)) output_failed(c, why);
-    delete c->outputs;
-    c->outputs = nullptr;
+    if (written) {
+        for (replay_made_file& m : c->outputs->made) {
+            replay_keep_made(&m);
+            m.name[0] = '\0';
+        }
+    } else {
+        output_failed(c, why);
+    }
 }
 
 }  // namespace
@@ -832,17 +878,19 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     if (!c) return -1;
     if (!c->log_text) c->log_text = static_cast<char*>(calloc(1, AE_TEST_TEXT_SIZE));
     if (!c->algo_text) c->algo_text = static_cast<char*>(calloc(1, AE_TEST_TEXT_SIZE));
+    // Memory that ran out is no fault of the command line: the run cannot be done.
+    if (!c->log_text || !c->algo_text) throw std::bad_alloc();
     const char* options[] = {"-log", "-f", "-d", "-db"};
     const char* values[4] = {};
     for (int i = 0; i < 4; ++i) {
         const int32_t at = find_string_arg(argc, argv, options[i]);
-        if (!c->log_text || !c->algo_text || at < 0 || at + 1 >= argc || !argv[at + 1]) {
+        if (at < 0 || at + 1 >= argc || !argv[at + 1]) {
             ae_test_log(c, c->test_log, 1, "Input parameter error\n");
             return -1;
         }
         values[i] = argv[at + 1];
         // The library's default property reader takes its log switch from the environment.
-        if (i == 0) setenv("vendor.debug.ae.log.enable", values[0], 1);
+        if (i == 0 && setenv("vendor.debug.ae.log.enable", values[0], 1) != 0) throw std::bad_alloc();
     }
     c->bin_folder = values[1];
     c->record_path = values[2];
@@ -879,7 +927,7 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     const int param = snprintf(c->param_db_path, sizeof c->param_db_path, "%s/ae/ParameterDB_ae.db", c->db_folder);
     if (param < 0 || static_cast<size_t>(param) >= sizeof c->param_db_path) c->param_db_path[0] = '\0';
 
-    const char* const names[4] = {c->main_log_name, c->test_log_name, c->debug_log_name, c->pline_name};
+    char* const names[4] = {c->main_log_name, c->test_log_name, c->debug_log_name, c->pline_name};
     FILE** files[4] = {&c->main_log, &c->test_log, &c->debug_log, &c->pline_csv};
     if (open_outputs(c, names, files) != 0) return -2;
     c->platform = 0;
@@ -892,6 +940,7 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     // on with a line saying so.
     FILE* record = cam3a_output::open_input(c->record_path, "the record file");
     if (!record) {
+        if (errno == ENOMEM) throw std::bad_alloc();
         ae_test_log(c, c->test_log, 1, "Open dump file %s error\n", c->record_path);
         return -1;
     }
@@ -930,8 +979,18 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
         ae_test_parse_group(fields, count, "in", &in);
         ae_test_parse_group(fields, count, "out", &out);
         ++total;
-        const bool loaded = load_group(c, kind, id, false, &in, &file, &capacity) == 0 &&
-                            load_group(c, kind, id, true, &out, &file, &capacity) == 0;
+        bool loaded = false;
+        try {
+            loaded = load_group(c, kind, id, false, &in, &file, &capacity) == 0 &&
+                     load_group(c, kind, id, true, &out, &file, &capacity) == 0;
+        } catch (...) {
+            // Memory ran out: the run ends, and what it holds goes.
+            free_group(&in);
+            free_group(&out);
+            free(file);
+            fclose(record);
+            throw;
+        }
         if (loaded) {
             if (replay_call(c, sensor_id, kind, id, name, &in, &out) == 0) note_refused(c, seq, name);
             ae_test_log(c, c->test_log, 1, "Test #%ld %s OK.\n", seq, name);
@@ -986,7 +1045,7 @@ void ae_test_destroy(ae_test_context* c) {
 
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
     ae_test_context* c = nullptr;
-    if (ae_test_create(&c) != 0) return -1;
+    if (ae_test_create(&c) != 0) throw std::bad_alloc();
     int result = -1;
     try {
         result = ae_test_parse_args(c, kSensorId, argc, argv);

@@ -52,7 +52,7 @@ struct ae_test_context {
     // "cannot write <file>: <reason>" for the first output file that could not be created or
     // written whole; empty while every one was.
     char output_error[AE_TEST_ERROR_SIZE];
-    // The four files as they are written (beside their names until the run ends).
+    // The four files as they are written, removed unless the run ends whole.
     struct ae_test_outputs* outputs;
     int32_t total;   // calls replayed by the last run
     int32_t passed;  // of them, passed
@@ -71,21 +71,24 @@ int ae_test_create(ae_test_context** context);
 int ae_test_free(ae_test_context** context);
 
 // Reads the options "-log", "-f", "-d", "-db" (required, each with a value) and "--s" (silent),
-// then opens the four output files in the current folder by the output rule of the project's
-// programs (tools/output/output_file.h): each is written beside its name and put in place by
-// ae_test_destroy. 0, or -1 after "Input parameter error\n" (nothing created), or -2 when an
-// output file cannot be written there or its name is refused (the line in output_error; nothing
-// written).
+// then creates the four output files new in the current folder: a name taken already (by an
+// earlier run in the same second, by the user, by a link) is left as it is, and the four take the
+// next counter in their names at which all are free ("..._<tag>_1", "pline_..._<tag>_1.csv"),
+// which the context's names then hold. 0, or -1 after "Input parameter error\n" (nothing
+// created), or -2 when the files cannot be created there (the line in output_error; nothing
+// left). Memory that runs out throws std::bad_alloc.
 int ae_test_parse_args(ae_test_context* context, uint32_t sensor_id, int32_t argc, char** argv);
 
 // Replays the record file, sweeps the exposure table, resets the instance and writes the
 // summary, after a line naming the calls the library refused when it refused any. 0, or -1 when
-// the record file cannot be opened.
+// the record file cannot be opened. Memory that runs out (an item file or item that cannot be
+// held) ends the replay: std::bad_alloc.
 int ae_test_run(ae_test_context* context, uint32_t sensor_id);
 
-// Frees the text buffers and the pair blocks and puts the output files in place, only when all
-// four were written whole and so was what the run printed on standard output and standard error:
-// a write, flush or close that failed is named in output_error and leaves none of them.
+// Frees the text buffers and the pair blocks and keeps the output files, only when all four were
+// written whole, flushed to the disk and closed, and so was what the run printed on standard
+// output and standard error: a write, flush or close that failed is named in output_error and
+// leaves none of them.
 void ae_test_destroy(ae_test_context* context);
 
 // Formats a line into the context's text buffer, writes it to file (when given) and prints it
@@ -118,5 +121,6 @@ struct ae_replay_outcome {
 };
 
 // The program: replays for sensor 0 with the given arguments; 0 or -1 as ae_test_run, or the
-// argument parsing's -1 or -2. Fills outcome when given.
+// argument parsing's -1 or -2. Fills outcome when given. Memory that runs out throws
+// std::bad_alloc once the run's files are removed.
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome = nullptr);

@@ -1,21 +1,23 @@
 // Replays a white-balance API csv list through libtindle's replay harness:
 //   awb_replay -log <log switch> -f <data folder> -d <csv list> [-db <database folder>]
-// Writes the harness's test and main logs into the current folder, by the output rule of the
-// project's programs (tools/output/output_file.h); the summary line also goes to standard output.
+// Writes the harness's test and main logs into the current folder, each created new: a name
+// taken already (by an earlier run in the same second, by the user, by a link) is left as it is,
+// and the two take the next counter in their names at which both are free; the summary line,
+// which names the test log, also goes to standard output.
 // Exit 0 when the replay passed (a call passed; none failed, erred or ended unknown but the calls
 // the harness does not replay), 1 when it did not (a list without a record included), 2 for a
 // wrong command line, 3 when it could not be done: an input it cannot read (a data file the list
 // names that is no regular file among them) stops it before it writes anything, and logs that
-// cannot be created or written whole, or whose names the rule refuses, or a report that standard
-// output or standard error did not take whole, fail it; each with one line on standard error
-// naming the file, folder or stream. SIGINT, SIGTERM, SIGHUP or SIGQUIT leave nothing of the run
-// they end.
+// cannot be created or written whole, a report that standard output or standard error did not
+// take whole, or memory that ran out fail it; each with one line on standard error naming the
+// file, folder or stream, and nothing of the run left. SIGINT, SIGTERM, SIGHUP or SIGQUIT leave
+// nothing of the run they end.
 //
-// The harness creates its logs in the process's current folder and keeps its write errors to
-// itself (its exports answer 0 whatever it found). So it runs in a private folder made inside the
-// current one: what it created there, and whether each file is whole, is then plain to see, and
-// only whole logs are written out under their names.
-#include <dirent.h>
+// The harness creates its logs in the process's current folder under names of its own and keeps
+// its write errors to itself (its exports answer 0 whatever it found). So it runs in a private
+// folder made inside the current one, its report on standard output held there too: what it
+// created, and whether each file is whole, is then plain to see, and only whole logs are written
+// out, under names that replace nothing, the report saying the name its test log has.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -24,14 +26,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "ae_text_args.h"
 #include "main_guard.h"
-#include "output_file.h"
+#include "replay_files.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
 #include "tindle.h"
@@ -54,10 +56,17 @@ const char kMainLogPrefix[] = "main_log_";
 const char* const kNotReplayed[] = {"AWB_ALGO_CTRL_UNKNOWN", "tindle_GetModuleVersionString", "awb_algo_destroy"};
 
 const char kUsage[] = "usage: awb_replay -log <0|1> -f <data folder> -d <csv list> [-db <database folder>]\n";
+const char kHelp[] =
+    "Replays a white-balance API csv list (its data files in the data folder) through the library's\n"
+    "replay harness, with the databases of the database folder when one is given; -log 1 prints the\n"
+    "library's lines. Writes test_log_<date>_<time>_<tag> and main_log_... into the current folder, new\n"
+    "files (a name taken already takes a counter, _1, _2, ...), and the summary on standard output.\n"
+    "Exit 0 when the replay passed, 1 when a call did not pass, 2 for a wrong command line, 3 when it\n"
+    "could not be done.\n";
 
 // The program's options; each occurrence of one is checked, and the last one's value is taken.
-const replay_option kOptions[] = {
-    {"-log", kReplayRequired}, {"-f", kReplayRequired}, {"-d", kReplayRequired}, {"-db", kReplayValued}};
+const replay_option kOptions[] = {{"-log", kReplayRequired}, {"-f", kReplayRequired}, {"-d", kReplayRequired},
+                                  {"-db", kReplayValued},     {"--help", kReplayFlag},  {"-h", kReplayFlag}};
 
 // The value of an option, or null when it is not given.
 const char* option(int argc, char** argv, const char* name) {
@@ -219,45 +228,87 @@ bool main_log_whole(const std::string& text) {
            (text.rfind("csv file total line: ", 0) == 0 || text.find("\ncsv file total line: ") != std::string::npos);
 }
 
-// Removes the private folder and whatever is left in it.
-void remove_folder(int parent, const char* name) {
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        DIR* d = fdopendir(fd);
-        if (d != nullptr) {
-            std::vector<std::string> names;
-            while (const dirent* e = readdir(d)) {
-                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-            }
-            for (const std::string& n : names) unlinkat(dirfd(d), n.c_str(), 0);
-            closedir(d);
-        } else {
-            close(fd);
-        }
-    }
-    unlinkat(parent, name, AT_REMOVEDIR);
+// The last occurrence of `from` in text, replaced by `to`; false when there is none.
+bool replace_last(std::string* text, const std::string& from, const std::string& to) {
+    const size_t at = text->rfind(from);
+    if (at == std::string::npos) return false;
+    text->replace(at, from.size(), to);
+    return true;
 }
 
-// The name in the folder that begins with prefix, or empty.
-std::string named(int folder, const char* prefix) {
-    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (d == nullptr) {
-        if (fd >= 0) close(fd);
-        return "";
-    }
-    std::string found;
-    while (const dirent* e = readdir(d)) {
-        if (strncmp(e->d_name, prefix, strlen(prefix)) == 0) found = e->d_name;
-    }
-    closedir(d);
-    return found;
+// The harness names its test log in the summary and in the log's last line; when the log is
+// written out under another name (its own was taken), the two say the name it has.
+void rename_in_report(std::string* text, const std::string& from, const std::string& to) {
+    replace_last(text, "'log':r'" + from + "'}</dict>", "'log':r'" + to + "'}</dict>");
+    replace_last(text, "log file " + from + "\n", "log file " + to + "\n");
 }
+
+// Writes the whole text to the descriptor and closes it, flushed to the disk; 0 or errno.
+int write_whole(int fd, const std::string& text) {
+    size_t at = 0;
+    int error = 0;
+    while (at < text.size() && error == 0) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n > 0) {
+            at += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// What the run made, removed when it ends in any way but whole, by the names recorded when each
+// was made and with no memory of its own (a run out of memory still leaves nothing): the private
+// folder with what the harness and the program put there, the logs created in the current folder,
+// and standard output given back when the harness's report went into the private folder.
+struct run_made {
+    int here = -1;                // the current folder
+    const char* staging = nullptr;  // the private folder's name in it, or null
+    int staged = -1;                // its entry in the signal cleanup
+    int saved_stdout = -1;        // standard output while the harness's report is held
+    replay_made_file logs[2] = {};
+    bool kept = false;
+
+    void restore_stdout() {
+        if (saved_stdout < 0) return;
+        fflush(stdout);
+        dup2(saved_stdout, 1);
+        close(saved_stdout);
+        saved_stdout = -1;
+    }
+    void unstage() {
+        if (!staging) return;
+        cam3a_output::cleanup_remove(staged);
+        staging = nullptr;
+    }
+    ~run_made() {
+        restore_stdout();
+        if (here >= 0) fchdir(here);
+        if (!kept) {
+            for (replay_made_file& log : logs) replay_remove_made(&log);
+        }
+        unstage();
+        if (here >= 0) close(here);
+    }
+};
+
+// What the harness printed on standard output while it ran, as the program's report.
+const char kReportName[] = "standard_output";
 
 }  // namespace
 
 static int replay_main(int argc, char** argv) {
     cam3a_output::hold_standard_streams();
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            fputs(kUsage, stdout);
+            fputs(kHelp, stdout);
+            return finish(kExitPassed);
+        }
+    }
     if (!replay_options_valid("awb_replay", kUsage, argc, argv, kOptions, sizeof kOptions / sizeof kOptions[0])) {
         return kExitUsage;
     }
@@ -306,56 +357,43 @@ static int replay_main(int argc, char** argv) {
         fprintf(stderr, "awb_replay: a path is too long for the harness (1,023 characters at most, from /)\n");
         return kExitUsage;
     }
-    std::vector<cam3a_output::RunInput> inputs = {{list, "the run's csv list"}};
-    if (db) {
-        inputs.push_back({map, "the run's map database"});
-        inputs.push_back({param, "the run's parameter database"});
-    }
-
-    char staging[] = ".awb_replay.XXXXXX";
-    const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The private folder, recorded (by its path from /) before it is made: the harness fills it
+    // from within the program's own folder, which is then the private folder, and memory that
+    // runs out after it is made must not leave it unrecorded.
+    std::string staged_path = cwd + "/.awb_replay.XXXXXX";
+    run_made made;
+    made.here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A run ended by a signal leaves neither its private folder nor its logs.
     cam3a_output::cleanup_on_signals();
-    int staged = -1;  // the private folder's entry in the signal cleanup
-    bool made = false;
-    int error = 0;
-    {
-        // Made and registered at once. The harness fills it from within the program's own folder,
-        // which is then the private folder: registered from /.
-        cam3a_output::SignalsHeld held;
-        made = here >= 0 && mkdtemp(staging) != nullptr;
-        error = errno;
-        if (made) staged = cam3a_output::cleanup_add_filled(cwd + "/" + staging);
-    }
-    if (!made) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(error));
-        if (here >= 0) close(here);
-        return kExitCannotRun;
-    }
-    bool unstaged = false;
-    const auto unstage = [&] {
-        if (unstaged) return;
-        unstaged = true;
-        cam3a_output::SignalsHeld held;
-        remove_folder(here, staging);
-        cam3a_output::cleanup_drop(staged);
-    };
-    // An exception that ends the run (memory that ran out) takes the private folder with it too.
-    struct UnstagedAtEnd {
-        const std::function<void()> unstage;
-        ~UnstagedAtEnd() { unstage(); }
-    } unstaged_at_end{unstage};
-    const int there = openat(here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (there < 0 || fchdir(there) != 0) {
+    made.staged = made.here >= 0 ? cam3a_output::cleanup_make_temp(&staged_path, true, nullptr) : -1;
+    if (made.staged < 0) {
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
                 strerror(errno));
-        unstage();
+        return kExitCannotRun;
+    }
+    const char* staging = made.staging = &staged_path[cwd.size() + 1];
+    const int there = openat(made.here, staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct Closed {
+        int fd;
+        ~Closed() {
+            if (fd >= 0) close(fd);
+        }
+    } there_closed{there};
+    // The harness's report goes to the private folder while it runs: its summary names its test
+    // log, whose name the program may yet have to change.
+    const int report = there >= 0 ? openat(there, kReportName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                           0600)
+                                  : -1;
+    struct Closed report_closed{report};
+    if (there < 0 || report < 0 || fflush(stdout) != 0 || (made.saved_stdout = dup(1)) < 0 || dup2(report, 1) < 0 ||
+        fchdir(there) != 0) {
+        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
+                strerror(errno));
         return kExitCannotRun;
     }
 
     // The library's default property reader takes its log switch from the environment.
-    setenv("vendor.debug.awb.enable", log, 1);
+    if (setenv("vendor.debug.awb.enable", log, 1) != 0) throw std::bad_alloc();
     if (awb_algo_api_test_create(kHarness) == AWB_OK) {
         awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_OPEN, &open_arg, sizeof open_arg);
         if (db) awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_SET_DB_PATH, &db_arg, sizeof db_arg);
@@ -363,48 +401,77 @@ static int replay_main(int argc, char** argv) {
         awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_CLOSE, nullptr, 0);
         awb_algo_api_test_destroy(kHarness);
     }
-    if (fchdir(here) != 0) {
+    made.restore_stdout();
+    if (fchdir(made.here) != 0) {
         fprintf(stderr, "awb_replay: cannot return to the current folder %s: %s\n", cwd.c_str(), strerror(errno));
-        unstage();
         return kExitCannotRun;
     }
 
-    const std::string test_log = named(there, kTestLogPrefix), main_log = named(there, kMainLogPrefix);
-    std::string test_text, main_text;
-    const char* trouble = nullptr;  // the file that failed, or null
-    if (test_log.empty() || main_log.empty()) {
+    // What the harness made, read without memory of the program's own.
+    char test_names[2][256], main_names[2][256];
+    const int tests = replay_names_in(there, kTestLogPrefix, test_names, 2);
+    const int mains = replay_names_in(there, kMainLogPrefix, main_names, 2);
+    if (tests < 0 || mains < 0) {
+        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: its private folder %s cannot be "
+                "read: %s\n", cwd.c_str(), staging, strerror(errno));
+        return kExitCannotRun;
+    }
+    if (tests != 1 || mains != 1) {
+        const char* what = tests == 0 && mains == 0 ? "neither"
+                           : tests == 0             ? "only its main log"
+                           : mains == 0             ? "only its test log"
+                                                    : "more than one log of a kind";
         fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: the harness created %s\n",
-                cwd.c_str(), test_log.empty() && main_log.empty() ? "neither" : "only one of them");
-        trouble = "";
+                cwd.c_str(), what);
+        return kExitCannotRun;
     }
+    const std::string test_log = test_names[0], main_log = main_names[0];
+    std::string test_text, main_text, report_text;
     replay_results results;
-    if (!trouble) {
-        if (read_at(there, test_log, &test_text)) results = read_results(test_text, test_log);
-        if (!results.whole) trouble = test_log.c_str();
-        else if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) trouble = main_log.c_str();
-        if (trouble) fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", trouble);
+    if (read_at(there, test_log, &test_text)) results = read_results(test_text, test_log);
+    if (!results.whole) {
+        fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", test_log.c_str());
+        return kExitCannotRun;
     }
-    // What the run printed is part of its report: lost to a failed write, no log is written out.
-    if (!trouble && !cam3a_output::check_reports("awb_replay", false)) trouble = "";
-    // Written out under the rule, both or neither.
-    if (!trouble) {
-        cam3a_output::OutputFile test_out, main_out;
-        std::string why;
-        bool written = test_out.open(test_log, inputs, &why) && main_out.open(main_log, inputs, &why);
-        if (written) {
-            fwrite(test_text.data(), 1, test_text.size(), test_out.file());
-            fwrite(main_text.data(), 1, main_text.size(), main_out.file());
-            written = cam3a_output::commit_together({&test_out, &main_out}, &why);
-        }
-        if (!written) {
-            fprintf(stderr, "awb_replay: %s\n", why.c_str());
-            trouble = "";
+    if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) {
+        fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", main_log.c_str());
+        return kExitCannotRun;
+    }
+    if (!read_at(there, kReportName, &report_text)) {
+        fprintf(stderr, "awb_replay: cannot write standard output: its report in %s cannot be read\n", staging);
+        return kExitCannotRun;
+    }
+
+    // Both logs created new in the current folder, under the harness's names when both are free,
+    // else under the first counter at which both are: what stands at a name, whoever put it
+    // there, is left as it is.
+    const char* const stems[2] = {test_log.c_str(), main_log.c_str()};
+    const char* const suffixes[2] = {"", ""};
+    int fds[2] = {-1, -1};
+    int error = replay_create_new(2, stems, suffixes, made.logs, fds);
+    if (error != 0) {
+        fprintf(stderr, "awb_replay: cannot write %s\n", replay_create_refusal(error, 2, stems, suffixes, made.logs).c_str());
+        return kExitCannotRun;
+    }
+    const std::string written_test_log = made.logs[0].name;
+    if (written_test_log != test_log) {
+        rename_in_report(&test_text, test_log, written_test_log);
+        rename_in_report(&report_text, test_log, written_test_log);
+    }
+    for (int k = 0; k < 2; ++k) {
+        error = write_whole(fds[k], k == 0 ? test_text : main_text);
+        fds[k] = -1;
+        if (error != 0) {
+            fprintf(stderr, "awb_replay: cannot write %s: %s\n", made.logs[k].name, strerror(error));
+            for (int j = k + 1; j < 2; ++j) close(fds[j]);
+            return kExitCannotRun;
         }
     }
-    close(there);
-    unstage();
-    close(here);
-    if (trouble) return kExitCannotRun;
+    // What the run printed is part of its report: lost to a failed write, no log is kept.
+    cam3a_output::print_report(report_text);
+    if (!cam3a_output::check_reports("awb_replay", false)) return kExitCannotRun;
+    for (replay_made_file& m : made.logs) replay_keep_made(&m);
+    made.kept = true;
 
     const int failing = results.fail + results.error + results.unknown - results.not_replayed;
     if (results.pass == 0 || failing > 0) {

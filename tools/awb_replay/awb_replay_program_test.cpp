@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db_fixture.h"
 #include "option_cases.h"
+#include "address_limit_band.h"
+#include "planted_names.h"
 #include "program_run.h"
 
 namespace {
@@ -64,20 +67,6 @@ protected:
         out_ = readFile(dir_.file("out.txt"));
         err_ = readFile(dir_.file("err.txt"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // The test log's name for the seconds from now on: "test_log_<date>_<time>_cd", the tag
-    // from the list's name.
-    static std::vector<std::string> testLogNames(int seconds) {
-        std::vector<std::string> names;
-        for (time_t t = time(nullptr), end = t + seconds; t < end; ++t) {
-            struct tm local;
-            localtime_r(&t, &local);
-            char name[64];
-            strftime(name, sizeof name, "test_log_%Y_%m%d_%H%M%S_cd", &local);
-            names.push_back(name);
-        }
-        return names;
     }
 
     cam3a_test::ScratchDir dir_;
@@ -180,116 +169,203 @@ TEST_F(AwbReplayProgram, CsvListThatIsNoRegularFileIsRefused) {
     EXPECT_TRUE(listFolder(run_).empty());
 }
 
-// The logs follow the output rule of every program of the project (the demo host's --csv): a
-// link is written through; a name the rule refuses fails the run with exit 3 and one line naming
-// the folder or the file, what stood there untouched and nothing of the run left; a log the
-// harness could not write whole leaves neither. As root, permissions do not stop a write: these
-// refuse everyone.
-TEST_F(AwbReplayProgram, LogsFollowTheOutputRule) {
+// The test log a run's summary on standard output names, or empty.
+std::string summaryLog(const std::string& out) {
+    const std::string head = "'log':r'", tail = "'}</dict>";
+    const size_t end = out.rfind(tail), at = out.rfind(head, end);
+    return end == std::string::npos || at == std::string::npos ? "" : out.substr(at + head.size(), end - at - head.size());
+}
+
+// The logs are the program's to name, so they are created new: whatever stands at the names the
+// harness chose (a link to a stand-in copy of a library, a link to nothing, a file of the user's,
+// the csv list by another name, a read-only file, a folder, a FIFO, at the test log's name, the
+// main log's or both, and at the next counter's) is left as it is, not waited on, and the two logs
+// take the first counter at which both names are free. The summary on standard output and the
+// test log's own lines name the log that was written, which holds this run's record.
+TEST_F(AwbReplayProgram, LogsTakeAFreeNameAndReplaceNothing) {
     std::string list;
     for (int i = 0; i < 40; ++i) list += kModeSingle;  // logs of a few KiB
-    const std::string gone = dir_.file("gone"), elsewhere = dir_.file("elsewhere");
-    // The test log's name for each second the run may start in, taken by what `take` makes there.
-    const auto taken = [&](const std::function<void(const std::string&)>& take) {
-        return [=] {
-            for (const std::string& name : testLogNames(6)) take(run_ + "/" + name);
-        };
+    const std::string library = dir_.file("libtindle.so.0"), mine = dir_.file("mine"), missing = dir_.file("missing");
+    ASSERT_TRUE(writeFile(library, readFile(CAM3A_PROGRAM_awb_replay)));
+    ASSERT_TRUE(writeFile(mine, "the user's own"));
+    using Make = std::function<void(const std::string&)>;
+    const Make link_to_library = [&](const std::string& n) { ASSERT_EQ(symlink(library.c_str(), n.c_str()), 0); };
+    const Make link_to_nothing = [&](const std::string& n) { ASSERT_EQ(symlink(missing.c_str(), n.c_str()), 0); };
+    const Make users_file = [](const std::string& n) { ASSERT_TRUE(writeFile(n, "mine " + n)); };
+    const Make other_name = [&](const std::string& n) { ASSERT_EQ(link(mine.c_str(), n.c_str()), 0); };
+    const Make csv_list = [&](const std::string& n) { ASSERT_EQ(link(list_.c_str(), n.c_str()), 0); };
+    const Make read_only = [](const std::string& n) {
+        ASSERT_TRUE(writeFile(n, "kept"));
+        ASSERT_EQ(chmod(n.c_str(), 0444), 0);
     };
+    const Make folder = [](const std::string& n) { ASSERT_EQ(mkdir(n.c_str(), 0700), 0); };
+    const Make fifo = [](const std::string& n) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); };
     const struct {
         const char* what;
-        std::function<void()> place;  // what stands in the way
-        std::string folder, before;
-        int exit;
-        std::string starts, has;  // the line on standard error
+        Make test_log, main_log;  // planted at the harness's names (null: nothing)
+        Make next;                // planted at both names with the counter 1 as well
+        const char* counter;      // the logs' names end so
     } cases[] = {
-        {"a working folder removed while the program stands in it",
-         [&] { ASSERT_EQ(mkdir(gone.c_str(), 0700), 0); }, gone, "rmdir " + shellWord(gone) + " && ", 3,
-         "awb_replay: cannot write its logs in the current folder", "No such file or directory\n"},
-        {"a folder of the name", taken([](const std::string& n) { mkdir(n.c_str(), 0700); }), run_, "", 3,
-         "awb_replay: cannot write test_log_", "_cd: it is a folder\n"},
-        {"the csv list under the name", taken([&](const std::string& n) { link(list_.c_str(), n.c_str()); }), run_,
-         "", 3, "awb_replay: cannot write test_log_", "_cd: it is the run's csv list " + list_ + "\n"},
-        // The harness's writes fail, and it tells no one.
-        {"files of at most 512 bytes", [] {}, run_, "ulimit -f 1; ", 3,
-         "awb_replay: cannot write test_log_", "_cd: a write failed, the file is cut short\n"},
-        {"a link of the name, written through",
-         taken([&](const std::string& n) { symlink(elsewhere.c_str(), n.c_str()); }), run_, "", 0, "", ""},
+        {"nothing in the way", nullptr, nullptr, nullptr, "_cd"},
+        {"a link to a stand-in copy of a library", link_to_library, nullptr, nullptr, "_cd_1"},
+        {"a link to nothing", link_to_nothing, link_to_nothing, nullptr, "_cd_1"},
+        {"a file of the user's at the main log's name", nullptr, users_file, nullptr, "_cd_1"},
+        {"a file of the user's with another name", other_name, nullptr, nullptr, "_cd_1"},
+        {"the csv list by another name", csv_list, nullptr, nullptr, "_cd_1"},
+        {"a read-only file", read_only, nullptr, nullptr, "_cd_1"},
+        {"a folder", folder, folder, nullptr, "_cd_1"},
+        {"a FIFO", fifo, nullptr, nullptr, "_cd_1"},
+        {"links and files at the next counter too", link_to_library, users_file, link_to_library, "_cd_2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& name : listFolder(run_)) {
-            if (unlink((run_ + "/" + name).c_str()) != 0) {
-                ASSERT_EQ(rmdir((run_ + "/" + name).c_str()), 0);
+        ASSERT_EQ(system(("rm -rf " + shellWord(run_) + " && mkdir " + shellWord(run_)).c_str()), 0);
+        std::vector<std::string> planted;
+        const auto plant = [&](const Make& make, const char* prefix, const char* counter) {
+            if (!make) return;
+            for (const std::string& n : cam3a_test::names_for_seconds(prefix + std::string("%Y_%m%d_%H%M%S_cd") + counter, 6)) {
+                make(run_ + "/" + n);
+                planted.push_back(n);
             }
+        };
+        plant(c.test_log, "test_log_", "");
+        plant(c.main_log, "main_log_", "");
+        plant(c.next, "test_log_", "_1");
+        plant(c.next, "main_log_", "_1");
+        std::vector<std::string> before;
+        for (const std::string& n : planted) before.push_back(cam3a_test::standing_at(run_ + "/" + n));
+        const std::string library_bytes = readFile(library);
+
+        ASSERT_EQ(replay(list, run_), 0) << err_;
+        EXPECT_EQ(err_, "");
+        for (size_t i = 0; i < planted.size(); ++i) {
+            EXPECT_EQ(cam3a_test::standing_at(run_ + "/" + planted[i]), before[i]) << planted[i];
         }
-        unlink(elsewhere.c_str());
-        c.place();
-        const std::vector<std::string> placed = listFolder(run_);
-        EXPECT_EQ(replay(list, c.folder, c.before), c.exit) << err_;
+        EXPECT_EQ(readFile(library), library_bytes);
+        EXPECT_EQ(readFile(mine), "the user's own");
         EXPECT_EQ(readFile(list_), list);
-        const std::vector<std::string> after = listFolder(run_);
-        if (c.exit == 0) {
-            // The main log beside the links, which stay links, one of them to the test log.
-            EXPECT_EQ(err_, "");
-            EXPECT_EQ(after.size(), placed.size() + 1);
-            for (const std::string& name : placed) {
-                struct stat st;
-                EXPECT_TRUE(lstat((run_ + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << name;
-            }
-            EXPECT_NE(readFile(elsewhere).find("<dict>{ 'test data':r'" + list_ + "'"), std::string::npos);
-            continue;
+        EXPECT_NE(access(missing.c_str(), F_OK), 0);
+        // Two new files, the logs, by one counter; the summary names the test log written.
+        std::vector<std::string> made;
+        for (const std::string& n : listFolder(run_)) {
+            if (std::find(planted.begin(), planted.end(), n) == planted.end()) made.push_back(n);
         }
+        ASSERT_EQ(made.size(), 2u);
+        const std::string test_log = summaryLog(out_);
+        ASSERT_EQ(made[1], test_log) << out_;
+        EXPECT_EQ(made[0], "main_log_" + test_log.substr(9));
+        EXPECT_EQ(test_log.size() - test_log.rfind(c.counter), strlen(c.counter)) << test_log;
+        const std::string text = readFile(run_ + "/" + test_log);
+        EXPECT_NE(text.find("<dict>{ 'test data':r'" + list_ + "', "), std::string::npos) << text;
+        EXPECT_NE(text.find("'pass':40, "), std::string::npos) << text;
+        EXPECT_NE(text.find("'log':r'" + test_log + "'}</dict>\nlog file " + test_log + "\n"), std::string::npos)
+            << text;
+        EXPECT_NE(readFile(run_ + "/" + made[0]).find("csv file total line: 40\n"), std::string::npos);
+    }
+}
+
+// Two replays in one folder within the same second keep each other's logs: runs started together,
+// their harness's names taken besides by a file of the user's for the seconds they may start in
+// (so that every run takes a counter, and the runs meet on the same ones). Each run's summary
+// names a test log of its own, which holds its own csv list's record; nothing planted changes.
+TEST_F(AwbReplayProgram, ReplaysInTheSameSecondKeepEachOthersLogs) {
+    const std::vector<std::string> planted = cam3a_test::names_for_seconds("test_log_%Y_%m%d_%H%M%S_cd", 6);
+    for (const std::string& n : planted) ASSERT_TRUE(writeFile(run_ + "/" + n, "mine"));
+    constexpr int kRuns = 4;
+    std::vector<pid_t> pids;
+    for (int r = 0; r < kRuns; ++r) {
+        // Lists whose names end alike: the same tag; each run replays a number of records of its own.
+        const std::string list = dir_.file("list" + std::to_string(r) + "_cd.csv");
+        std::string records;
+        for (int i = 0; i <= r; ++i) records += kModeSingle;
+        ASSERT_TRUE(writeFile(list, records));
+        pids.push_back(cam3a_test::start_program(CAM3A_PROGRAM_awb_replay,
+                                                 {"-log", "0", "-f", dir_.file("data"), "-d", list},
+                                                 dir_.file("out" + std::to_string(r)), dir_.file("err" + std::to_string(r)),
+                                                 run_));
+    }
+    std::vector<std::string> logs;
+    for (int r = 0; r < kRuns; ++r) {
+        SCOPED_TRACE(r);
+        const cam3a_test::ProgramRun run = cam3a_test::finish_program(pids[r], dir_.file("out" + std::to_string(r)),
+                                                                      dir_.file("err" + std::to_string(r)));
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string test_log = summaryLog(run.out);
+        ASSERT_FALSE(test_log.empty()) << run.out;
+        logs.push_back(test_log);
+        const std::string text = readFile(run_ + "/" + test_log);
+        EXPECT_NE(text.find("'test data':r'" + dir_.file("list" + std::to_string(r) + "_cd.csv") + "', "),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("'total test api':" + std::to_string(r + 1) + ", "), std::string::npos) << text;
+        EXPECT_NE(text.find("\nlog file " + test_log + "\n"), std::string::npos) << text;
+        EXPECT_NE(readFile(run_ + "/main_log_" + test_log.substr(9)).find("csv file total line: " + std::to_string(r + 1)),
+                  std::string::npos);
+    }
+    std::sort(logs.begin(), logs.end());
+    EXPECT_EQ(std::unique(logs.begin(), logs.end()), logs.end());
+    for (const std::string& n : planted) EXPECT_EQ(readFile(run_ + "/" + n), "mine") << n;
+    EXPECT_EQ(listFolder(run_).size(), planted.size() + 2 * kRuns);
+}
+
+// Logs that cannot be written fail the run with exit 3 and one line naming the folder or the file,
+// and nothing of the run is left: a working folder removed while the program stands in it, and
+// logs the harness could not write whole (it tells no one).
+TEST_F(AwbReplayProgram, LogsThatCannotBeWrittenFailTheRun) {
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += kModeSingle;  // logs of a few KiB
+    const std::string gone = dir_.file("gone");
+    const struct {
+        const char* what;
+        std::string folder, before;
+        std::string starts, has;  // the line on standard error
+    } cases[] = {
+        {"a working folder removed while the program stands in it", gone, "rmdir " + shellWord(gone) + " && ",
+         "awb_replay: cannot write its logs in the current folder", "No such file or directory\n"},
+        {"files of at most 512 bytes", run_, "ulimit -f 1; ", "awb_replay: cannot write test_log_",
+         "_cd: a write failed, the file is cut short\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+        EXPECT_EQ(replay(list, c.folder, c.before), 3) << err_;
         EXPECT_EQ(err_.rfind(c.starts, 0), 0u) << err_;
         EXPECT_NE(err_.find(c.has), std::string::npos) << err_;
         EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1);
-        EXPECT_EQ(after, placed);
-        EXPECT_NE(access(elsewhere.c_str(), F_OK), 0);
+        EXPECT_TRUE(listFolder(run_).empty());
+        rmdir(gone.c_str());
     }
-    // The same list where the logs fit.
-    for (const std::string& name : listFolder(run_)) unlink((run_ + "/" + name).c_str());
-    EXPECT_EQ(replay(list, run_), 0) << err_;
-    EXPECT_EQ(listFolder(run_).size(), 2u);
 }
 
-// A run ended by a signal leaves nothing behind: neither its private folder nor a log. The run
-// is held once the harness has written both logs in the private folder, where the program opens
-// the test log's name to write it out: a FIFO there that no program reads is waited on, after
-// its line.
+// A run ended by a signal leaves nothing behind: neither its private folder nor a log. The run is
+// held once both logs are written in the current folder, where it prints its report: its standard
+// output is a FIFO already full, which the test does not read.
 TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
     ASSERT_TRUE(writeFile(list_, kModeSingle));
     cam3a_test::no_core_files();
+    const std::string out = dir_.file("full");
+    ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal_number);
-        // A FIFO by the test log's name for each second the run may start in.
-        std::vector<std::string> fifos = testLogNames(6);
-        std::sort(fifos.begin(), fifos.end());
-        for (const std::string& name : fifos) ASSERT_EQ(mkfifo((run_ + "/" + name).c_str(), 0600), 0);
+        // Open at both ends here, and filled, so that the program's first write waits.
+        const int held_open = open(out.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(held_open, 0);
+        const std::string chunk(4096, 'x');
+        while (write(held_open, chunk.data(), chunk.size()) > 0) {
+        }
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_awb_replay,
-                                                    {"-log", "0", "-f", dir_.file("data"), "-d", list_},
-                                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+                                                    {"-log", "0", "-f", dir_.file("data"), "-d", list_}, out,
+                                                    dir_.file("err.txt"), run_);
         ASSERT_GT(pid, 0);
-        // Held once it waits on the FIFO, its private folder holding both logs.
-        std::vector<std::string> logs;
-        const bool held = cam3a_test::wait_for([&] {
-            if (readFile(dir_.file("err.txt")).find("waiting for a program to read the FIFO") == std::string::npos) {
-                return false;
-            }
-            for (const std::string& name : listFolder(run_)) {
-                if (name.rfind(".awb_replay.", 0) == 0) logs = listFolder(run_ + "/" + name);
-            }
-            return true;
-        });
+        // Held once both logs stand in the current folder beside the private one.
+        const bool held = cam3a_test::wait_for([&] { return listFolder(run_).size() == 3; });
+        usleep(100000);  // the report's write under way
         const int status = cam3a_test::end_program(pid, held ? signal_number : SIGKILL);
+        close(held_open);
         ASSERT_TRUE(held) << readFile(dir_.file("err.txt"));
-        ASSERT_EQ(logs.size(), 2u);
-        EXPECT_EQ(logs[0].rfind("main_log_", 0), 0u);
-        EXPECT_EQ(logs[1].rfind("test_log_", 0), 0u);
         EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
-        const std::string err = readFile(dir_.file("err.txt"));
-        EXPECT_EQ(err.rfind("awb_replay: waiting for a program to read the FIFO test_log_", 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(listFolder(run_), fifos);  // only what the test placed
-        for (const std::string& name : fifos) unlink((run_ + "/" + name).c_str());
+        EXPECT_EQ(readFile(dir_.file("err.txt")), "");
+        EXPECT_TRUE(listFolder(run_).empty());
     }
 }
 
@@ -354,6 +430,95 @@ TEST_F(AwbReplayProgram, DataFileThatIsNoRegularFileIsRefused) {
                                                       ": not a regular file (the csv list names it)\n");
         EXPECT_EQ(readFile(dir_.file("out.txt")), "");
         EXPECT_TRUE(listFolder(run_).empty());
+    }
+}
+
+// --help (or -h) is help for both replay programs, wherever it stands: the usage on standard
+// output, exit 0, nothing read, made or said on standard error.
+TEST_F(AwbReplayProgram, HelpIsPrintedWithExitZero) {
+    const struct {
+        const char* program;
+        std::string usage;
+    } programs[] = {
+        {CAM3A_PROGRAM_awb_replay, "usage: awb_replay -log <0|1> -f <data folder> -d <csv list>"},
+        {CAM3A_PROGRAM_ae_replay, "usage: ae_replay -log SWITCH -f DUMP_FOLDER -d RECORD_FILE"},
+    };
+    const std::vector<std::vector<std::string>> lines = {
+        {"--help"}, {"-h"}, {"-log", "0", "--help"}, {"-f", dir_.file("data"), "-d", list_, "-h", "-log"}};
+    for (const auto& p : programs) {
+        for (const auto& args : lines) {
+            SCOPED_TRACE(std::string(p.program) + " " + args[0]);
+            const cam3a_test::ProgramRun r =
+                cam3a_test::run_program(p.program, args, dir_.file("out.txt"), dir_.file("err.txt"), run_);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out.rfind(p.usage, 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("\nExit 0 "), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(listFolder(run_).empty());
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CAM3A_AWB_REPLAY_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAM3A_AWB_REPLAY_TEST_SANITIZED 1
+#endif
+#endif
+
+// A run out of memory leaves nothing behind, wherever the memory runs out: under an address-space
+// limit stepped by 100 KiB across the band where the program starts to fail (from the lowest limit
+// at which its main begins until a run passes), a run whose main began exits 3 with one line of
+// its own and leaves neither a log nor its private folder; one the loader or a static initialiser
+// stopped made nothing either. The library's own allocations are its harness's to report: a
+// replay whose instance it could not create ends as a call that did not pass (exit 1), its logs
+// saying so. A list of one record, and one of a few thousand (whose logs the
+// program must hold).
+TEST_F(AwbReplayProgram, RunOutOfMemoryLeavesNothing) {
+#ifdef CAM3A_AWB_REPLAY_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers map more than any limit here allows";
+#endif
+    for (const int records : {1, 3000}) {
+        SCOPED_TRACE(std::to_string(records) + " records");
+        std::string list;
+        for (int i = 0; i < records; ++i) list += kModeSingle;
+        ASSERT_TRUE(writeFile(list_, list));
+        const auto run = [&](rlim_t kib) {
+            return cam3a_test::run_limited(CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list_},
+                                           dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_AS, kib * 1024);
+        };
+        const auto passed = [](const cam3a_test::ProgramRun& r) { return r.status == 0; };
+        // run_program starts in the test's folder: the run folder is the current one there.
+        const std::string here = std::filesystem::current_path().string();
+        std::filesystem::current_path(run_);
+        const int steps = cam3a_test::step_address_limit_band(
+            "awb_replay", 1024, 256 * 1024, run, passed, [&](rlim_t kib, const cam3a_test::ProgramRun& r) {
+                SCOPED_TRACE(std::to_string(kib) + " KiB");
+                if (passed(r)) {
+                    EXPECT_EQ(listFolder(run_).size(), 2u);
+                    for (const std::string& n : listFolder(run_)) unlink((run_ + "/" + n).c_str());
+                    return;
+                }
+                const std::vector<std::string> left = listFolder(run_);
+                if (r.status == 1 && left.size() == 2) {
+                    // The library's own allocation failed (its instance): its harness reports the
+                    // call as not passed, and the logs say why.
+                    EXPECT_NE(readFile(run_ + "/" + left[0]).find("awb algo create failed\n"), std::string::npos);
+                    for (const std::string& n : left) unlink((run_ + "/" + n).c_str());
+                    return;
+                }
+                EXPECT_TRUE(left.empty());
+                if (cam3a_test::limited_run_kind(r, "awb_replay") == cam3a_test::LimitedRun::kBeforeMain) return;
+                EXPECT_EQ(r.status, 3) << r.err;
+                EXPECT_EQ(r.err.rfind("awb_replay: ", 0), 0u) << r.err;
+                EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                for (const std::string& n : listFolder(run_)) {
+                    ASSERT_EQ(system(("rm -rf " + shellWord(run_ + "/" + n)).c_str()), 0);
+                }
+            });
+        std::filesystem::current_path(here);
+        EXPECT_GT(steps, 0) << "no band: the bounds did not hold";
     }
 }
 
