@@ -126,9 +126,10 @@ endif()
 
 # What a program runs is none of its outputs. The host's --csv at each library under lib/ (each
 # file and each link to it) and at the program itself (by its name and by a link to it) is
-# refused, exit 1, one line, nothing on standard output; the replay programs' logs under names
-# that are links to a library they load or to the program itself likewise (exit 3). After every
-# run lib/ and the programs are byte for byte as installed, and no file of the run is left.
+# refused, exit 1, one line, nothing on standard output. The replay programs make their logs'
+# names themselves: a link standing at such a name, to a library they load or to the program
+# itself, is left as it is and the run writes under the next free name. After every run lib/ and
+# the programs are byte for byte as installed, and no file of a refused run is left.
 function(installed_snapshot out_var)
   file(GLOB names LIST_DIRECTORIES false "${prefix}/lib/*.so*")
   list(APPEND names "${prefix}/bin/cam3a_host" "${prefix}/bin/ae_replay" "${prefix}/bin/awb_replay")
@@ -208,13 +209,19 @@ done
   endif()
   execute_process(COMMAND ${command} WORKING_DIRECTORY "${WORK_DIR}/replay/run"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 3 OR NOT err MATCHES "^${program}: cannot write ${name_head}[^\n]*: it is ${refused}")
-    message(FATAL_ERROR "${program}'s log over ${target} (${rc}) was not refused as the run's own:\n${out}\n${err}")
-  endif()
   installed_snapshot(now)
+  set(links_kept TRUE)
+  foreach(link IN LISTS placed)
+    file(READ_SYMLINK "${link}" to)
+    if(NOT IS_SYMLINK "${link}" OR NOT to STREQUAL target)
+      set(links_kept FALSE)
+    endif()
+  endforeach()
   file(GLOB after "${WORK_DIR}/replay/run/*")
-  if(NOT now STREQUAL installed OR NOT after STREQUAL placed)
-    message(FATAL_ERROR "${program}'s log over ${target} changed the install tree or left files:\n${now}\n${after}")
+  list(REMOVE_ITEM after ${placed})
+  # (Exit 1 is a replay that ran and did not pass: these records are a stand-in.)
+  if(rc GREATER 1 OR NOT now STREQUAL installed OR NOT links_kept OR NOT after MATCHES "${name_head}[0-9_]+${name_tail}_1")
+    message(FATAL_ERROR "${program} with links at its names to ${target} (${rc}) wrote through them or under no name of its own:\n${out}\n${err}\n${now}\n${after}")
   endif()
 endforeach()
 
