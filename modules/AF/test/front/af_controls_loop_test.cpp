@@ -61,7 +61,15 @@ struct Rig {
     int32_t at = 0;
     bool ready = true;
 
-    Rig(AfoCamera& camera, int32_t lag, FocusRun run) : cam(camera), pd(run == FocusRun::Hybrid) {
+    // The frames' time stamps (0: none, as before a host stamps them): the microseconds of the
+    // next frame, a frame every 33,333 us.
+    int64_t clock_us = 0;
+
+    Rig(AfoCamera& camera, int32_t lag, FocusRun run)
+        : Rig(camera, lag, run == FocusRun::Hybrid, run == FocusRun::Continuous) {}
+    // `caf_tuning`: continuous AF's contrast change test of the continuous-AF runs.
+    Rig(AfoCamera& camera, int32_t lag, bool with_pd, bool caf_tuning, int64_t clock_from_us = 0)
+        : cam(camera), pd(with_pd), clock_us(clock_from_us) {
         af_host::props()["vendor.debug.af.log.enable"] = "0";
         if (pd) af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         else af_host::props().erase("vendor.debug.hybrid.mode");
@@ -70,7 +78,7 @@ struct Rig {
         af_tuning::NvramBlock block;
         loop_search_tuning(block.get());
         if (pd) pd_hybrid_tuning(block.get());
-        if (run == FocusRun::Continuous) {
+        if (caf_tuning) {
             // Continuous AF's contrast change test: the window's FV falling or rising by 30 % for
             // 3 frames is a scene change, within 10 % for 3 frames stable.
             af_tuning::edit_block<af_scene1_View>(block.get()->scene1, [](af_scene1_View& v) {
@@ -109,6 +117,11 @@ struct Rig {
             pd_scene.confidence = 90;
             host->list_a = pd_list(pd_scene, lens.position(), 2, 2, &rng);
             add_touch_window(host->list_a, af_WinStatWindow{1800, 1300, 400, 400, 0});
+        }
+        if (clock_us > 0) {
+            host->in.ts_sec = static_cast<int32_t>(clock_us / 1000000);
+            host->in.ts_usec = static_cast<int32_t>(clock_us % 1000000);
+            clock_us += 33333;
         }
         at = lens.position();
         ready = !lens.on_its_way();
@@ -406,6 +419,181 @@ TEST(AfControlsLoop, TheDoneWordOnlyOnceTheRunHasEndedAtItsResult) {
             run_case(cam, c, lag);
         }
     }
+}
+
+
+// ---- The controls table, generated: every AF mode value the library accepts (0 to 12, and 13,
+// which behaves as 12) and touch AF, each started as a host starts its run, against every control
+// (a trigger, a lock, an unlock, a cancel, a mode control to every mode value) sent at the run's
+// first frame, mid-run and after its end.
+
+constexpr uint32_t kModeValues = 14;      // 0 .. 13
+constexpr int32_t kRestLimit = 20;        // frames at rest by which no run may still be under way
+constexpr int64_t kClockStartUs = 1000000;  // the first frame's time stamp: 1 s after the camera opened
+constexpr const char* kCaliTime = "vendor.debug.af.LTC.CaliTime";
+constexpr int32_t kCaliSeconds = 3;       // the temperature calibration's duration on this rig
+constexpr int32_t kCaliHunt = 20;         // the calibration's fine scan steps 20 DAC at most
+
+struct Row {
+    uint32_t mode;
+    bool touch;  // touch AF: single AF with the host's touch mark and PD
+};
+
+bool manual_mode(uint32_t m) { return m == 0 || m == 5 || m == 6; }
+bool continuous_mode(uint32_t m) { return m == 2 || m == 3 || m == 9; }
+// The modes whose trigger starts a run that ends with the lens at the scene's sharpest position.
+bool focusing_mode(uint32_t m) { return m == 1 || m == 4 || m == 7 || m == 8 || m == 10; }
+
+enum class Phase { First, Mid, After };
+const char* phase_name(Phase p) { return p == Phase::First ? "first frame" : p == Phase::Mid ? "mid-run" : "after its end"; }
+
+// One cell at one lens lag: the row's run started, the control sent at the phase, then frames until
+// the lens rests with no run under way. At every frame word 124 says done only with word 120 at 0,
+// the lens at rest where the frame leaves it (no new command) and there the last run's result; and
+// no run stays under way for kRestLimit frames with the lens at rest and nothing moving it.
+void run_cell(AfoCamera& cam, const Row& row, Phase phase, const std::string& control, uint32_t to, int32_t lag,
+              int32_t* inf_target) {
+    Rig rig(cam, lag, row.touch, continuous_mode(row.mode), kClockStartUs);
+    // What the last run started asks of a done frame: the lens at the manual target (a manual
+    // move), at the scene's sharpest position (a search, a scan), or where the calibration's fine
+    // scan left it, hunting within its largest step of the sharpest position (none yet: nothing
+    // may read done).
+    enum class Result { None, Sharp, Target, Hunted } result = Result::None;
+    int32_t target = 0;
+    uint32_t mode = 1;
+    const auto triggered = [&]() {
+        if (manual_mode(mode)) {
+            result = Result::Target;
+            target = mode == 5 ? *inf_target : kManualTarget;
+        } else if (mode == 10) {
+            result = Result::Hunted;
+        } else if (focusing_mode(mode)) {
+            result = Result::Sharp;
+        }
+    };
+    std::string trace;
+    int32_t n = 0, rest = 0, wrong = 0;
+    std::string first_wrong;
+    const auto fail = [&](const std::string& what) {
+        if (wrong++ == 0) first_wrong = "frame " + std::to_string(n) + ": " + what;
+    };
+    const auto frame = [&]() {
+        rig.frame();
+        const af_HandleOutput& o = rig.out();
+        const bool still = rig.ready && o.focus_pos == rig.at;
+        rest = still ? rest + 1 : 0;
+        trace += std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") +
+                 (o.focus_pos != rig.at ? ">" + std::to_string(o.focus_pos) : "") + "/" + std::to_string(o.is_af_search) +
+                 "/" + std::to_string(o.is_search_done) + " ";
+        if (o.is_search_done == 1) {
+            bool at_result = false;
+            if (result == Result::Target) at_result = rig.at == target;
+            if (result == Result::Sharp) at_result = sharpness(cam.scene, rig.at) >= 98.0;
+            if (result == Result::Hunted) at_result = std::abs(rig.at - kSharpest) <= kCaliHunt;
+            if (o.is_af_search != 0 || !still || !at_result) {
+                fail("done with word 120 at " + std::to_string(o.is_af_search) + ", the lens at " + std::to_string(rig.at) +
+                     (rig.ready ? "" : " on its way") + ", sent to " + std::to_string(o.focus_pos));
+            }
+        }
+        if (rest >= kRestLimit && o.is_af_search != 0) {
+            fail("word 120 at " + std::to_string(o.is_af_search) + " with the lens at rest for " + std::to_string(rest) +
+                 " frames");
+        }
+        ++n;
+    };
+    // The row's run.
+    if (row.touch) {
+        rig.start(FocusRun::Hybrid);
+    } else if (continuous_mode(row.mode)) {
+        rig.host->set_mode(row.mode);
+        rig.frame(true);
+        ++n;
+        result = Result::Sharp;
+    } else {
+        rig.host->set_mode(row.mode);
+        if (row.mode == 0 || row.mode == 6) rig.manual_target(kManualTarget);
+        rig.host->command(AF_TRIGGER);
+    }
+    mode = row.mode == 9 ? 2 : row.mode;
+    if (!continuous_mode(row.mode)) triggered();
+
+    bool started = false;
+    if (phase == Phase::First) {
+        frame();
+    } else if (phase == Phase::Mid) {
+        // A few frames into the run: the search's fourth step, the scan's twelfth position, the
+        // manual move's second approach, the calibration's fine scan (a run that never starts:
+        // four frames).
+        const int32_t into = manual_mode(row.mode) ? 2 : row.mode == 7 || row.mode == 8 ? 12 : row.mode == 10 ? 45 : 4;
+        int32_t running = 0;
+        while (n < 60 && running < into) {
+            frame();
+            if (rig.out().is_af_search != 0) ++running;
+            if (running == 0 && n >= 4 + into) break;
+        }
+    } else {
+        // The run's end and three frames at rest after it (a run that never starts: 30 frames).
+        int32_t after = -1;
+        while (n < 400 && after < 3) {
+            frame();
+            started = started || rig.out().is_af_search != 0;
+            if ((started && rig.out().is_af_search == 0) || (!started && n >= 30)) after = rest >= 1 ? after + 1 : 0;
+        }
+        ASSERT_EQ(after, 3) << "the run did not end\n" << trace;
+    }
+    trace += "| ";
+    rig.control(control, to);
+    if (control == "mode") mode = to == 9 ? 2 : to;
+    if (control == "trigger") triggered();
+    // At least 40 frames (a run a trigger starts gets under way within them), then until no run is
+    // under way and the lens has rested 5 frames.
+    const int32_t from = n;
+    while (n - from < 400) {
+        frame();
+        if (n - from >= 40 && rig.out().is_af_search == 0 && rest >= 5) break;
+    }
+    EXPECT_LT(n - from, 400) << "no end within 400 frames of the control\n" << trace;
+    EXPECT_EQ(wrong, 0) << first_wrong << "\n" << trace;
+}
+
+// Every mode value against every control at a run's first frame, mid-run and after its end, the
+// lens one and two frames late: output word 124 says done only with word 120 at 0 and the lens at
+// rest at the last run's result, with no new command; and word 120 falls to 0 within 20 frames of
+// the lens coming to rest with nothing moving it. The temperature calibration lasts 3 s and the
+// frames are stamped (33 ms apart, from 1 s after the camera opened) so that its fine scan ends
+// within a cell; a mode control to it starts nothing before its trigger.
+TEST(AfControlsLoop, EveryModeAgainstEveryControlReportsDoneOnlyAtTheEnd) {
+    af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = kSharpest;
+    std::vector<Row> rows;
+    for (uint32_t m = 0; m < kModeValues; ++m) rows.push_back(Row{m, false});
+    rows.push_back(Row{1, true});
+    std::vector<std::pair<std::string, uint32_t>> controls = {{"trigger", 0}, {"lock", 0}, {"unlock", 0}, {"cancel", 0}};
+    for (uint32_t m = 0; m < kModeValues; ++m) controls.emplace_back("mode", m);
+    // Manual focus to infinity goes to the focus table's infinity reference.
+    int32_t inf_target = 0;
+    {
+        Rig rig(cam, 1, false, false);
+        rig.host->set_mode(5);
+        rig.host->command(AF_TRIGGER);
+        ASSERT_TRUE(rig.until_ended(60));
+        inf_target = rig.at;
+    }
+    for (const Row& row : rows) {
+        for (const auto& c : controls) {
+            for (Phase phase : {Phase::First, Phase::Mid, Phase::After}) {
+                for (int32_t lag : kLags) {
+                    SCOPED_TRACE((row.touch ? std::string("touch AF") : "mode " + std::to_string(row.mode)) + ", " +
+                                 c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") + " at the " +
+                                 phase_name(phase) + ", lag " + std::to_string(lag));
+                    run_cell(cam, row, phase, c.first, c.second, lag, &inf_target);
+                }
+            }
+        }
+    }
+    af_host::props().erase(kCaliTime);
 }
 
 }  // namespace
