@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,11 @@ struct Rig {
     Rig(AfoCamera& camera, int32_t lag, FocusRun run)
         : Rig(camera, lag, run == FocusRun::Hybrid, run == FocusRun::Continuous) {}
     // `caf_tuning`: continuous AF's contrast change test of the continuous-AF runs.
-    Rig(AfoCamera& camera, int32_t lag, bool with_pd, bool caf_tuning, int64_t clock_from_us = 0)
-        : cam(camera), pd(with_pd), clock_us(clock_from_us) {
+    // Frames a hybrid move that has arrived waits for its target to settle (0: the tuning's).
+    int32_t settle = 0;
+
+    Rig(AfoCamera& camera, int32_t lag, bool with_pd, bool caf_tuning, int64_t clock_from_us = 0, int32_t settle_frames = 0)
+        : cam(camera), pd(with_pd), clock_us(clock_from_us), settle(settle_frames) {
         af_host::props()["vendor.debug.af.log.enable"] = "0";
         if (pd) af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         else af_host::props().erase("vendor.debug.hybrid.mode");
@@ -77,7 +81,17 @@ struct Rig {
         lib.init_with(kDev, nullptr, 0);
         af_tuning::NvramBlock block;
         loop_search_tuning(block.get());
-        if (pd) pd_hybrid_tuning(block.get());
+        if (pd) {
+            pd_hybrid_tuning(block.get());
+            if (settle > 0) {
+                // A move that has arrived waits for a noisy target to settle before it ends there,
+                // on every scene detector but PD (as the scenario runner's touch AF).
+                af_tuning::edit_block<af_hb_View>(block.get()->hb, [this](af_hb_View& v) {
+                    v.mov_stable_timeout = settle;
+                    v.fs_stb_mask[0] = 0x15F;
+                });
+            }
+        }
         if (caf_tuning) {
             // Continuous AF's contrast change test: the window's FV falling or rising by 30 % for
             // 3 frames is a scene change, within 10 % for 3 frames stable.
@@ -89,9 +103,13 @@ struct Rig {
                 v.fv_stb_num = 3;
             });
         }
-        af_tuning::edit_block<af_common_View>(block.get()->common, [](af_common_View& v) {
+        const bool stamped = clock_us > 0;
+        af_tuning::edit_block<af_common_View>(block.get()->common, [stamped](af_common_View& v) {
             const int32_t steps[4] = {20, 50, 100, 200};
             memcpy(v.mf_step, steps, sizeof steps);
+            // A host that stamps its frames gives the library its frame time as well (the frame
+            // times it measures start from it).
+            if (stamped) v.frame_time = 33;
         });
         af_InitInput record = af_tuning::initInput();
         record.lens_min = 200;
@@ -436,7 +454,10 @@ constexpr int32_t kCaliHunt = 20;         // the calibration's fine scan steps 2
 
 struct Row {
     uint32_t mode;
-    bool touch;  // touch AF: single AF with the host's touch mark and PD
+    bool touch;            // touch AF: single AF with the host's touch mark and PD
+    double pd_noise = 0.0;  // each PD window's target off by up to this much (DAC)
+    int32_t sharpest = kSharpest;
+    int32_t settle = 0;     // frames an arrived hybrid move waits for its target to settle
 };
 
 bool manual_mode(uint32_t m) { return m == 0 || m == 5 || m == 6; }
@@ -451,9 +472,13 @@ const char* phase_name(Phase p) { return p == Phase::First ? "first frame" : p =
 // the lens rests with no run under way. At every frame word 124 says done only with word 120 at 0,
 // the lens at rest where the frame leaves it (no new command) and there the last run's result; and
 // no run stays under way for kRestLimit frames with the lens at rest and nothing moving it.
-void run_cell(AfoCamera& cam, const Row& row, Phase phase, const std::string& control, uint32_t to, int32_t lag,
+void run_cell(AfoCamera& cam0, const Row& row, Phase phase, const std::string& control, uint32_t to, int32_t lag,
               int32_t* inf_target) {
-    Rig rig(cam, lag, row.touch, continuous_mode(row.mode), kClockStartUs);
+    static std::map<int32_t, AfoCamera> cams;
+    AfoCamera& cam = row.sharpest == kSharpest ? cam0 : cams[row.sharpest];
+    if (cam.scene.image.pixels.empty()) { cam.scene.image = camera_photo(); cam.scene.sharpest = row.sharpest; }
+    Rig rig(cam, lag, row.touch, continuous_mode(row.mode), kClockStartUs, row.settle);
+    rig.pd_scene.noise_dac = row.pd_noise;
     // What the last run started asks of a done frame: the lens at the manual target (a manual
     // move), at the scene's sharpest position (a search, a scan), or where the calibration's fine
     // scan left it, hunting within its largest step of the sharpest position (none yet: nothing
@@ -489,7 +514,7 @@ void run_cell(AfoCamera& cam, const Row& row, Phase phase, const std::string& co
             bool at_result = false;
             if (result == Result::Target) at_result = rig.at == target;
             if (result == Result::Sharp) at_result = sharpness(cam.scene, rig.at) >= 98.0;
-            if (result == Result::Hunted) at_result = std::abs(rig.at - kSharpest) <= kCaliHunt;
+            if (result == Result::Hunted) at_result = std::abs(rig.at - cam.scene.sharpest) <= kCaliHunt;
             if (o.is_af_search != 0 || !still || !at_result) {
                 fail("done with word 120 at " + std::to_string(o.is_af_search) + ", the lens at " + std::to_string(rig.at) +
                      (rig.ready ? "" : " on its way") + ", sent to " + std::to_string(o.focus_pos));
@@ -554,6 +579,7 @@ void run_cell(AfoCamera& cam, const Row& row, Phase phase, const std::string& co
     }
     EXPECT_LT(n - from, 400) << "no end within 400 frames of the control\n" << trace;
     EXPECT_EQ(wrong, 0) << first_wrong << "\n" << trace;
+    if (getenv("DBG_TRACE") && row.touch) printf("T %d %d %s %u %d %s\n", row.sharpest, row.settle, control.c_str(), to, lag, trace.c_str());
 }
 
 // Every mode value against every control at a run's first frame, mid-run and after its end, the
@@ -569,7 +595,8 @@ TEST(AfControlsLoop, EveryModeAgainstEveryControlReportsDoneOnlyAtTheEnd) {
     cam.scene.sharpest = kSharpest;
     std::vector<Row> rows;
     for (uint32_t m = 0; m < kModeValues; ++m) rows.push_back(Row{m, false});
-    rows.push_back(Row{1, true});
+    rows.push_back(Row{1, true, 0.0});
+    for (int32_t sh : {580, 640, 700}) rows.push_back(Row{1, true, 8.0, sh, 3});
     std::vector<std::pair<std::string, uint32_t>> controls = {{"trigger", 0}, {"lock", 0}, {"unlock", 0}, {"cancel", 0}};
     for (uint32_t m = 0; m < kModeValues; ++m) controls.emplace_back("mode", m);
     // Manual focus to infinity goes to the focus table's infinity reference.
@@ -585,7 +612,12 @@ TEST(AfControlsLoop, EveryModeAgainstEveryControlReportsDoneOnlyAtTheEnd) {
         for (const auto& c : controls) {
             for (Phase phase : {Phase::First, Phase::Mid, Phase::After}) {
                 for (int32_t lag : kLags) {
-                    SCOPED_TRACE((row.touch ? std::string("touch AF") : "mode " + std::to_string(row.mode)) + ", " +
+                    const std::string row_name =
+                        !row.touch ? "mode " + std::to_string(row.mode)
+                        : row.pd_noise > 0.0 ? "touch AF (sharpest " + std::to_string(row.sharpest) + ", PD targets +-" +
+                                                   std::to_string(static_cast<int>(row.pd_noise)) + ")"
+                                             : std::string("touch AF");
+                    SCOPED_TRACE(row_name + ", " +
                                  c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") + " at the " +
                                  phase_name(phase) + ", lag " + std::to_string(lag));
                     run_cell(cam, row, phase, c.first, c.second, lag, &inf_target);
