@@ -579,7 +579,6 @@ void run_cell(AfoCamera& cam0, const Row& row, Phase phase, const std::string& c
     }
     EXPECT_LT(n - from, 400) << "no end within 400 frames of the control\n" << trace;
     EXPECT_EQ(wrong, 0) << first_wrong << "\n" << trace;
-    if (getenv("DBG_TRACE") && row.touch) printf("T %d %d %s %u %d %s\n", row.sharpest, row.settle, control.c_str(), to, lag, trace.c_str());
 }
 
 // Every mode value against every control at a run's first frame, mid-run and after its end, the
@@ -623,6 +622,172 @@ TEST(AfControlsLoop, EveryModeAgainstEveryControlReportsDoneOnlyAtTheEnd) {
                     run_cell(cam, row, phase, c.first, c.second, lag, &inf_target);
                 }
             }
+        }
+    }
+    af_host::props().erase(kCaliTime);
+}
+
+
+// A frame's trace entry: lens (~ on its way, > the command when it differs)/word 120/word 124.
+std::string trace_entry(const Rig& rig, int32_t n) {
+    const af_HandleOutput& o = rig.out();
+    return std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") +
+           (o.focus_pos != rig.at ? ">" + std::to_string(o.focus_pos) : "") + "/" + std::to_string(o.is_af_search) + "/" +
+           std::to_string(o.is_search_done) + " ";
+}
+
+// The temperature calibration stopped in each of its states (triggered, before its first frame;
+// the coarse search; the fine scan) by a lock, an unlock, a cancel or a mode control to any other
+// mode, and by its own abort when triggered too late after the camera opened (12 s): word 120 is
+// 0 from the frame after the stop (the abort: within a frame of the coarse search's end), no frame
+// says done, and once the lens has come to rest nothing moves it (the fine scan does not go on).
+// Continuous AF, which may start a search of its own on the defocused scene, may report that
+// search's end at its result.
+TEST(AfControlsLoop, TheCalibrationStoppedInAnyStateLeavesNoSuccess) {
+    af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = kSharpest;
+    std::vector<std::pair<std::string, uint32_t>> controls = {{"lock", 0}, {"unlock", 0}, {"cancel", 0}};
+    for (uint32_t m = 0; m < kModeValues; ++m) {
+        if (m != 10) controls.emplace_back("mode", m);
+    }
+    controls.emplace_back("too late", 0);
+    // Frames from the trigger to the stop: the calibration's first state (none), its coarse search,
+    // its fine scan.
+    const int32_t stops[] = {0, 10, 45};
+    const char* const state_names[] = {"triggered", "coarse search", "fine scan"};
+    for (const auto& c : controls) {
+        for (size_t st = 0; st < 3; ++st) {
+            const bool late = c.first == "too late";
+            if (late && st > 0) continue;
+            for (int32_t lag : kLags) {
+                SCOPED_TRACE(c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") + " in the " +
+                             (late ? "coarse search" : state_names[st]) + ", lag " + std::to_string(lag));
+                Rig rig(cam, lag, false, continuous_mode(c.second), late ? 12 * kClockStartUs : kClockStartUs);
+                rig.host->set_mode(10);
+                rig.host->command(AF_TRIGGER);
+                std::string trace;
+                int32_t n = 0;
+                for (; n < stops[st]; ++n) {
+                    rig.frame();
+                    trace += trace_entry(rig, n);
+                    ASSERT_NE(rig.out().is_af_search, 0) << trace;
+                }
+                if (!late) rig.control(c.first, c.second);
+                trace += "| ";
+                const bool caf = c.first == "mode" && continuous_mode(c.second);
+                bool ran = false, rested = false, stopped = !late;
+                int32_t late_end = -1;
+                for (int32_t k = 0; k < 120; ++k, ++n) {
+                    rig.frame();
+                    trace += trace_entry(rig, n);
+                    const af_HandleOutput& o = rig.out();
+                    if (late && !stopped) {
+                        // The abort ends the run at the coarse search's end.
+                        if (o.is_af_search == 0) stopped = true, late_end = k;
+                        EXPECT_EQ(o.is_search_done, 0) << trace;
+                        continue;
+                    }
+                    ran = ran || (caf && o.is_af_search != 0);
+                    if (!ran) {
+                        EXPECT_EQ(o.is_af_search, 0) << trace;
+                        EXPECT_EQ(o.is_search_done, 0) << trace;
+                    } else if (o.is_search_done == 1) {
+                        EXPECT_GE(sharpness(cam.scene, rig.at), 98.0) << trace;
+                    }
+                    if (rig.ready && o.focus_pos == rig.at) rested = true;
+                    if (rested && !caf) {
+                        EXPECT_EQ(o.focus_pos, rig.at) << "a command after the lens rested\n" << trace;
+                    }
+                }
+                EXPECT_TRUE(stopped) << trace;
+                if (late) {
+                    EXPECT_GE(late_end, 10) << "the coarse search ran before the abort\n" << trace;
+                }
+                EXPECT_TRUE(rested) << trace;
+            }
+        }
+    }
+    af_host::props().erase(kCaliTime);
+}
+
+// A mode control to the temperature calibration starts nothing: whatever run it met (single AF
+// mid-search or ended, continuous AF searching or monitoring, a touch mid-move, a full scan, a
+// manual move), word 120 is 0 from the next frame on and nothing moves the lens once it rests; a
+// run it stopped leaves no success, one that had ended keeps its done. Its trigger then starts the
+// calibration: word 120 rises within two frames and stays up through the coarse search and the
+// fine scan, then falls with the lens at rest where the scan left it, done (3 s after the camera
+// opened, the trigger after a run that had ended finds the calibration's time run out: its fine
+// scan ends as it begins).
+TEST(AfControlsLoop, AModeControlToCalibrationStartsNothingUntilItsTrigger) {
+    af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = kSharpest;
+    struct Met {
+        FocusRun run;
+        bool ended;
+    } const mets[] = {{FocusRun::Single, false},   {FocusRun::Single, true},   {FocusRun::Continuous, false},
+                      {FocusRun::Continuous, true}, {FocusRun::Hybrid, false},  {FocusRun::FullScan, false},
+                      {FocusRun::ManualFirst, false}};
+    for (const Met& m : mets) {
+        for (int32_t lag : kLags) {
+            SCOPED_TRACE(std::string(run_name(m.run)) + (m.ended ? " after its end" : " mid-run") + ", lag " +
+                         std::to_string(lag));
+            Rig rig(cam, lag, m.run == FocusRun::Hybrid, m.run == FocusRun::Continuous, kClockStartUs);
+            ASSERT_TRUE(rig.start(m.run));
+            std::string trace;
+            int32_t n = 0;
+            if (m.ended) {
+                ASSERT_TRUE(rig.until_ended(200));
+                ASSERT_EQ(rig.out().is_search_done, 1);
+            } else {
+                int32_t running = 0;
+                while (n < 60 && running < 3) {
+                    rig.frame();
+                    trace += trace_entry(rig, n++);
+                    if (rig.out().is_af_search != 0) ++running;
+                }
+                ASSERT_EQ(running, 3) << trace;
+            }
+            rig.host->set_mode(10);
+            trace += "| ";
+            bool rested = false;
+            for (int32_t k = 0; k < 40; ++k) {
+                rig.frame();
+                trace += trace_entry(rig, n++);
+                const af_HandleOutput& o = rig.out();
+                EXPECT_EQ(o.is_af_search, 0) << trace;
+                EXPECT_EQ(o.is_search_done, m.ended ? 1 : 0) << trace;
+                if (rig.ready && o.focus_pos == rig.at) rested = true;
+                if (rested) {
+                    EXPECT_EQ(o.focus_pos, rig.at) << "a command after the lens rested\n" << trace;
+                }
+            }
+            EXPECT_TRUE(rested) << trace;
+            rig.host->command(AF_TRIGGER);
+            trace += "| ";
+            int32_t rise = -1, fall = -1;
+            for (int32_t k = 0; k < 300 && fall < 0; ++k) {
+                rig.frame();
+                trace += trace_entry(rig, n++);
+                const af_HandleOutput& o = rig.out();
+                if (rise < 0 && o.is_af_search != 0) rise = k;
+                if (rise >= 0 && o.is_af_search == 0) fall = k;
+                if (fall < 0) {
+                    EXPECT_EQ(o.is_search_done, 0) << trace;
+                }
+            }
+            EXPECT_GE(rise, 0) << trace;
+            EXPECT_LE(rise, 1) << trace;
+            ASSERT_GT(fall, 0) << trace;
+            // Through the coarse search (its steps three frames apart) and the fine scan, which
+            // ends at once when the calibration's time has already run out.
+            EXPECT_GT(fall - rise, 10) << trace;
+            EXPECT_EQ(rig.out().is_search_done, 1) << trace;
+            EXPECT_TRUE(rig.ready && rig.out().focus_pos == rig.at) << trace;
+            EXPECT_LE(std::abs(rig.at - kSharpest), kCaliHunt) << trace;
         }
     }
     af_host::props().erase(kCaliTime);
