@@ -539,8 +539,8 @@ TEST(AfScenario, CafWeakPd) {
 TEST(AfScenario, DepthStep) {
     const std::vector<ScenarioRun> runs = run_family(Family::DepthStep);
     summaries(runs);
-    printf("  asserted: strong PD: the PD detector's change, a PD move, >= 98 %% (lens 1 frame late: within 15 frames of "
-           "the step)\n");
+    printf("  asserted: strong PD: the PD detector's change, a PD move, >= 98 %% within 15 frames of the step (lens 1 "
+           "and 2 frames late)\n");
     printf("  asserted: PD without confidence: no PD move, a contrast search refocuses (>= 98 %%)\n");
     printf("  asserted: contrast alone: >= 98 %% within 40 frames\n");
     for (const ScenarioRun& r : runs) {
@@ -558,9 +558,7 @@ TEST(AfScenario, DepthStep) {
         EXPECT_GE(r.m.sharpness, 98.0) << id;
         EXPECT_GE(r.m.frames_to_end, 0) << id;
         if (r.setup.pd && r.setup.pd_conf > 0) {
-            if (r.setup.lag == 1) {
-                EXPECT_LE(r.m.frames_to_end, 15) << id;
-            }
+            EXPECT_LE(r.m.frames_to_end, 15) << id;
             EXPECT_TRUE(pd_change) << id;
             ASSERT_GE(first, 0) << id;
             EXPECT_EQ(r.frames[static_cast<size_t>(first)].search, 1) << id;
@@ -573,15 +571,6 @@ TEST(AfScenario, DepthStep) {
             }
         }
     }
-    int32_t strong_lag2 = 0;
-    for (const ScenarioRun& r : where(runs, lag2))
-        if (r.setup.pd && r.setup.pd_conf > 0) strong_lag2 = std::max(strong_lag2, r.m.frames_to_end);
-    if (strong_lag2 > 15)
-        not_yet("strong PD, lens 2 frames late: within 15 frames of the step",
-                ("up to " + std::to_string(strong_lag2) +
-                 " frames: the lens acts on each move two frames late, and the host reports it not ready (its "
-                 "output held) until it arrives")
-                    .c_str());
 }
 
 TEST(AfScenario, Passing) {
