@@ -468,15 +468,20 @@ bool focusing_mode(uint32_t m) { return m == 1 || m == 4 || m == 7 || m == 8 || 
 enum class Phase { First, Mid, After };
 const char* phase_name(Phase p) { return p == Phase::First ? "first frame" : p == Phase::Mid ? "mid-run" : "after its end"; }
 
+// A frame's trace entry: lens (~ on its way, > the command when it differs)/word 120/word 124.
+std::string trace_entry(const Rig& rig, int32_t n) {
+    const af_HandleOutput& o = rig.out();
+    return std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") +
+           (o.focus_pos != rig.at ? ">" + std::to_string(o.focus_pos) : "") + "/" + std::to_string(o.is_af_search) + "/" +
+           std::to_string(o.is_search_done) + " ";
+}
+
 // One cell at one lens lag: the row's run started, the control sent at the phase, then frames until
 // the lens rests with no run under way. At every frame word 124 says done only with word 120 at 0,
 // the lens at rest where the frame leaves it (no new command) and there the last run's result; and
 // no run stays under way for kRestLimit frames with the lens at rest and nothing moving it.
-void run_cell(AfoCamera& cam0, const Row& row, Phase phase, const std::string& control, uint32_t to, int32_t lag,
-              int32_t* inf_target) {
-    static std::map<int32_t, AfoCamera> cams;
-    AfoCamera& cam = row.sharpest == kSharpest ? cam0 : cams[row.sharpest];
-    if (cam.scene.image.pixels.empty()) { cam.scene.image = camera_photo(); cam.scene.sharpest = row.sharpest; }
+void run_cell(AfoCamera& cam, const Row& row, Phase phase, const std::string& control, uint32_t to, int32_t lag,
+              int32_t inf_target) {
     Rig rig(cam, lag, row.touch, continuous_mode(row.mode), kClockStartUs, row.settle);
     rig.pd_scene.noise_dac = row.pd_noise;
     // What the last run started asks of a done frame: the lens at the manual target (a manual
@@ -489,7 +494,7 @@ void run_cell(AfoCamera& cam0, const Row& row, Phase phase, const std::string& c
     const auto triggered = [&]() {
         if (manual_mode(mode)) {
             result = Result::Target;
-            target = mode == 5 ? *inf_target : kManualTarget;
+            target = mode == 5 ? inf_target : kManualTarget;
         } else if (mode == 10) {
             result = Result::Hunted;
         } else if (focusing_mode(mode)) {
@@ -507,9 +512,7 @@ void run_cell(AfoCamera& cam0, const Row& row, Phase phase, const std::string& c
         const af_HandleOutput& o = rig.out();
         const bool still = rig.ready && o.focus_pos == rig.at;
         rest = still ? rest + 1 : 0;
-        trace += std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") +
-                 (o.focus_pos != rig.at ? ">" + std::to_string(o.focus_pos) : "") + "/" + std::to_string(o.is_af_search) +
-                 "/" + std::to_string(o.is_search_done) + " ";
+        trace += trace_entry(rig, n);
         if (o.is_search_done == 1) {
             bool at_result = false;
             if (result == Result::Target) at_result = rig.at == target;
@@ -581,60 +584,65 @@ void run_cell(AfoCamera& cam0, const Row& row, Phase phase, const std::string& c
     EXPECT_EQ(wrong, 0) << first_wrong << "\n" << trace;
 }
 
-// Every mode value against every control at a run's first frame, mid-run and after its end, the
-// lens one and two frames late: output word 124 says done only with word 120 at 0 and the lens at
-// rest at the last run's result, with no new command; and word 120 falls to 0 within 20 frames of
-// the lens coming to rest with nothing moving it. The temperature calibration lasts 3 s and the
-// frames are stamped (33 ms apart, from 1 s after the camera opened) so that its fine scan ends
-// within a cell; a mode control to it starts nothing before its trigger.
-TEST(AfControlsLoop, EveryModeAgainstEveryControlReportsDoneOnlyAtTheEnd) {
+// Every mode value against every control at one phase of the run, the lens one and two frames
+// late (one table, run as three tests so that they run side by side).
+void run_table(Phase phase) {
     af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
-    AfoCamera cam;
-    cam.scene.image = camera_photo();
-    cam.scene.sharpest = kSharpest;
     std::vector<Row> rows;
     for (uint32_t m = 0; m < kModeValues; ++m) rows.push_back(Row{m, false});
     rows.push_back(Row{1, true, 0.0});
+#ifndef CAM3A_LOOP_SUBSET
     for (int32_t sh : {580, 640, 700}) rows.push_back(Row{1, true, 8.0, sh, 3});
+#endif
     std::vector<std::pair<std::string, uint32_t>> controls = {{"trigger", 0}, {"lock", 0}, {"unlock", 0}, {"cancel", 0}};
     for (uint32_t m = 0; m < kModeValues; ++m) controls.emplace_back("mode", m);
+    // The scene of each row's sharpest position.
+    std::map<int32_t, AfoCamera> cams;
+    for (const Row& row : rows) {
+        AfoCamera& cam = cams[row.sharpest];
+        cam.scene.image = camera_photo();
+        cam.scene.sharpest = row.sharpest;
+    }
     // Manual focus to infinity goes to the focus table's infinity reference.
     int32_t inf_target = 0;
     {
-        Rig rig(cam, 1, false, false);
+        Rig rig(cams[kSharpest], 1, false, false);
         rig.host->set_mode(5);
         rig.host->command(AF_TRIGGER);
         ASSERT_TRUE(rig.until_ended(60));
         inf_target = rig.at;
     }
     for (const Row& row : rows) {
+        const std::string row_name =
+            !row.touch ? "mode " + std::to_string(row.mode)
+            : row.pd_noise > 0.0 ? "touch AF (sharpest " + std::to_string(row.sharpest) + ", PD targets +-" +
+                                       std::to_string(static_cast<int>(row.pd_noise)) + ")"
+                                 : std::string("touch AF");
         for (const auto& c : controls) {
-            for (Phase phase : {Phase::First, Phase::Mid, Phase::After}) {
-                for (int32_t lag : kLags) {
-                    const std::string row_name =
-                        !row.touch ? "mode " + std::to_string(row.mode)
-                        : row.pd_noise > 0.0 ? "touch AF (sharpest " + std::to_string(row.sharpest) + ", PD targets +-" +
-                                                   std::to_string(static_cast<int>(row.pd_noise)) + ")"
-                                             : std::string("touch AF");
-                    SCOPED_TRACE(row_name + ", " +
-                                 c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") + " at the " +
-                                 phase_name(phase) + ", lag " + std::to_string(lag));
-                    run_cell(cam, row, phase, c.first, c.second, lag, &inf_target);
-                }
+            for (int32_t lag : kLags) {
+                SCOPED_TRACE(row_name + ", " + c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") +
+                             " at the " + phase_name(phase) + ", lag " + std::to_string(lag));
+                run_cell(cams[row.sharpest], row, phase, c.first, c.second, lag, inf_target);
             }
         }
     }
     af_host::props().erase(kCaliTime);
 }
 
+// Every mode value (0 to 13) and touch AF (on exact PD, and on PD whose targets spread by 8 codes
+// with a move that waits 3 frames for its target to settle, at three sharpest positions; the
+// instrumented builds run the exact one) against every control, at a run's first frame, mid-run
+// and after its end, the lens one and two frames late: output word 124 says done only with word
+// 120 at 0 and the lens at rest at the last run's result, with no new command; and word 120 falls
+// to 0 within 20 frames of the lens coming to rest with nothing moving it. The temperature
+// calibration lasts 3 s and the frames are stamped (33 ms apart, from 1 s after the camera opened)
+// so that its fine scan ends within a cell; a mode control to it starts nothing before its
+// trigger.
+TEST(AfControlsLoop, EveryModeAgainstEveryControlAtTheRunsFirstFrame) { run_table(Phase::First); }
+TEST(AfControlsLoop, EveryModeAgainstEveryControlMidRun) { run_table(Phase::Mid); }
+TEST(AfControlsLoop, EveryModeAgainstEveryControlAfterTheRunsEnd) { run_table(Phase::After); }
 
-// A frame's trace entry: lens (~ on its way, > the command when it differs)/word 120/word 124.
-std::string trace_entry(const Rig& rig, int32_t n) {
-    const af_HandleOutput& o = rig.out();
-    return std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") +
-           (o.focus_pos != rig.at ? ">" + std::to_string(o.focus_pos) : "") + "/" + std::to_string(o.is_af_search) + "/" +
-           std::to_string(o.is_search_done) + " ";
-}
+
 
 // The temperature calibration stopped in each of its states (triggered, before its first frame;
 // the coarse search; the fine scan) by a lock, an unlock, a cancel or a mode control to any other
