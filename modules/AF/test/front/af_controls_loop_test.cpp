@@ -439,7 +439,6 @@ TEST(AfControlsLoop, TheDoneWordOnlyOnceTheRunHasEndedAtItsResult) {
     }
 }
 
-
 // ---- The controls table, generated: every AF mode value the library accepts (0 to 12, and 13,
 // which behaves as 12) and touch AF, each started as a host starts its run, against every control
 // (a trigger, a lock, an unlock, a cancel, a mode control to every mode value) sent at the run's
