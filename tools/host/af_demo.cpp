@@ -268,8 +268,8 @@ AfOutcome print_af_run_summary(const AfRunEnd& e) {
     // on through every other one, and after a mode control it ran in the new mode.
     std::vector<const AfControl*> through;
     const AfControl* ender = nullptr;
-    // A mode control in the frame the run got under way in set the mode it began in (the
-    // calibration starts at its mode control): the run did not run on through it.
+    // A mode control in the frame the run got under way in (sent with the trigger) set the mode it
+    // began in: the run did not run on through it.
     int began_in = e.mode;
     if (e.start_frame > 0) {
         for (const AfControl& c : e.controls) {

@@ -712,13 +712,17 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
          "summary: the full scan did not end within 60 frames (under way from frame 3); it ran on through the AF lock at "
          "frame 40 (af-lock); the lens at ",
          "goal: the full scan done at >= 98 % sharpness: missed (it did not end within 60 frames)\n", 0, 1023, ""},
-        // The mode control a temperature calibration starts at is what began it, not a control
-        // the run went on through.
+        // A mode control to the temperature calibration starts nothing: the calibration waits for
+        // its trigger, and the search it stopped is no run under way.
         {{"--at", "2:mode=calibration", "--frames", "40"}, 1,
-         "summary: the temperature calibration did not end within 40 frames (under way from frame 2); the lens at ",
-         "goal: the temperature calibration ended with the lens where the library sent it: missed (it did not end "
-         "within 40 frames)\n",
-         0, 1023, ""},
+         "summary: no search ran: the AF mode control at frame 2 (mode=calibration) returned the library to idle "
+         "before the run's trigger (before frame 1) started one; a trigger after the mode change starts its "
+         "temperature calibration (--at F:trigger, F from 3); the lens at 300, sharpness 20.8 % (sharpest 520, off by "
+         "220)\n",
+         missed, 220, 220, ""},
+        {{"--at", "10:mode=calibration", "--frames", "60"}, 0,
+         "summary: the search was ended by the AF mode control at frame 10 (mode=calibration); the lens at 300,",
+         "goal: the search done at >= 98 % sharpness: not judged (a control ended the search)\n", 220, 220, ""},
     };
     // A build that reads no picture files refuses --picture: its rows are the picture tests'.
     const bool images = run_host(dir, {"--help"}).out.find("(not in this build)") == std::string::npos;

@@ -322,7 +322,8 @@ TEST(AfTempCali, CoarseEndWithTheStateForced) {
 
 // The fine scan on the frame clock: a rising FV keeps the direction and the step grows with the
 // direction history's sum, a falling one turns with 70 % of the step; every step counts into
-// the second's entry; past the duration the entries become averages and the run ends.
+// the second's entry; past the duration, once the lens rests where the last step sent it, the
+// entries become averages and the run ends.
 TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
     EndDevice d;
     af_MainCali& c = d.main->search.cali;
@@ -342,6 +343,16 @@ TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
     EXPECT_EQ(c.table[5].count, 5);
     EXPECT_EQ(c.table[5].pos, 5 * 400);
     c.duration = 4;
+    // Past the duration the scan ends once the lens is reported ready where its last step sent it.
+    d.main->flow.remembered_pos = d.main->results.output.focus_pos;
+    d.main->flow.lens_not_ready = 1;
+    AFTempCali(af_Device(kDev), 30);
+    EXPECT_EQ(d.main->control.cali_start, 3);
+    d.main->flow.lens_not_ready = 0;
+    AFTempCali(af_Device(kDev), 30);
+    EXPECT_EQ(d.main->control.cali_start, 3);
+    EXPECT_EQ(c.table[5].count, 5);
+    d.main->flow.lens_pos = d.main->results.output.focus_pos;
     AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 0);
     EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);

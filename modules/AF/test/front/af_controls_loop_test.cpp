@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,18 @@ struct Rig {
     int32_t at = 0;
     bool ready = true;
 
-    Rig(AfoCamera& camera, int32_t lag, FocusRun run) : cam(camera), pd(run == FocusRun::Hybrid) {
+    // The frames' time stamps (0: none, as before a host stamps them): the microseconds of the
+    // next frame, a frame every 33,333 us.
+    int64_t clock_us = 0;
+
+    Rig(AfoCamera& camera, int32_t lag, FocusRun run)
+        : Rig(camera, lag, run == FocusRun::Hybrid, run == FocusRun::Continuous) {}
+    // `caf_tuning`: continuous AF's contrast change test of the continuous-AF runs.
+    // Frames a hybrid move that has arrived waits for its target to settle (0: the tuning's).
+    int32_t settle = 0;
+
+    Rig(AfoCamera& camera, int32_t lag, bool with_pd, bool caf_tuning, int64_t clock_from_us = 0, int32_t settle_frames = 0)
+        : cam(camera), pd(with_pd), clock_us(clock_from_us), settle(settle_frames) {
         af_host::props()["vendor.debug.af.log.enable"] = "0";
         if (pd) af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         else af_host::props().erase("vendor.debug.hybrid.mode");
@@ -69,8 +81,18 @@ struct Rig {
         lib.init_with(kDev, nullptr, 0);
         af_tuning::NvramBlock block;
         loop_search_tuning(block.get());
-        if (pd) pd_hybrid_tuning(block.get());
-        if (run == FocusRun::Continuous) {
+        if (pd) {
+            pd_hybrid_tuning(block.get());
+            if (settle > 0) {
+                // A move that has arrived waits for a noisy target to settle before it ends there,
+                // on every scene detector but PD (as the scenario runner's touch AF).
+                af_tuning::edit_block<af_hb_View>(block.get()->hb, [this](af_hb_View& v) {
+                    v.mov_stable_timeout = settle;
+                    v.fs_stb_mask[0] = 0x15F;
+                });
+            }
+        }
+        if (caf_tuning) {
             // Continuous AF's contrast change test: the window's FV falling or rising by 30 % for
             // 3 frames is a scene change, within 10 % for 3 frames stable.
             af_tuning::edit_block<af_scene1_View>(block.get()->scene1, [](af_scene1_View& v) {
@@ -81,9 +103,13 @@ struct Rig {
                 v.fv_stb_num = 3;
             });
         }
-        af_tuning::edit_block<af_common_View>(block.get()->common, [](af_common_View& v) {
+        const bool stamped = clock_us > 0;
+        af_tuning::edit_block<af_common_View>(block.get()->common, [stamped](af_common_View& v) {
             const int32_t steps[4] = {20, 50, 100, 200};
             memcpy(v.mf_step, steps, sizeof steps);
+            // A host that stamps its frames gives the library its frame time as well (the frame
+            // times it measures start from it).
+            if (stamped) v.frame_time = 33;
         });
         af_InitInput record = af_tuning::initInput();
         record.lens_min = 200;
@@ -109,6 +135,11 @@ struct Rig {
             pd_scene.confidence = 90;
             host->list_a = pd_list(pd_scene, lens.position(), 2, 2, &rng);
             add_touch_window(host->list_a, af_WinStatWindow{1800, 1300, 400, 400, 0});
+        }
+        if (clock_us > 0) {
+            host->in.ts_sec = static_cast<int32_t>(clock_us / 1000000);
+            host->in.ts_usec = static_cast<int32_t>(clock_us % 1000000);
+            clock_us += 33333;
         }
         at = lens.position();
         ready = !lens.on_its_way();
@@ -406,6 +437,367 @@ TEST(AfControlsLoop, TheDoneWordOnlyOnceTheRunHasEndedAtItsResult) {
             run_case(cam, c, lag);
         }
     }
+}
+
+// ---- The controls table, generated: every AF mode value the library accepts (0 to 12, and 13,
+// which behaves as 12) and touch AF, each started as a host starts its run, against every control
+// (a trigger, a lock, an unlock, a cancel, a mode control to every mode value) sent at the run's
+// first frame, mid-run and after its end.
+
+constexpr uint32_t kModeValues = 14;      // 0 .. 13
+constexpr int32_t kRestLimit = 20;        // frames at rest by which no run may still be under way
+constexpr int64_t kClockStartUs = 1000000;  // the first frame's time stamp: 1 s after the camera opened
+constexpr const char* kCaliTime = "vendor.debug.af.LTC.CaliTime";
+constexpr int32_t kCaliSeconds = 3;       // the temperature calibration's duration on this rig
+constexpr int32_t kCaliHunt = 20;         // the calibration's fine scan steps 20 DAC at most
+
+struct Row {
+    uint32_t mode;
+    bool touch;            // touch AF: single AF with the host's touch mark and PD
+    double pd_noise = 0.0;  // each PD window's target off by up to this much (DAC)
+    int32_t sharpest = kSharpest;
+    int32_t settle = 0;     // frames an arrived hybrid move waits for its target to settle
+};
+
+bool manual_mode(uint32_t m) { return m == 0 || m == 5 || m == 6; }
+bool continuous_mode(uint32_t m) { return m == 2 || m == 3 || m == 9; }
+// The modes whose trigger starts a run that ends with the lens at the scene's sharpest position.
+bool focusing_mode(uint32_t m) { return m == 1 || m == 4 || m == 7 || m == 8 || m == 10; }
+
+enum class Phase { First, Mid, After };
+const char* phase_name(Phase p) { return p == Phase::First ? "first frame" : p == Phase::Mid ? "mid-run" : "after its end"; }
+
+// A frame's trace entry: lens (~ on its way, > the command when it differs)/word 120/word 124.
+std::string trace_entry(const Rig& rig, int32_t n) {
+    const af_HandleOutput& o = rig.out();
+    return std::to_string(n) + ":" + std::to_string(rig.at) + (rig.ready ? "" : "~") +
+           (o.focus_pos != rig.at ? ">" + std::to_string(o.focus_pos) : "") + "/" + std::to_string(o.is_af_search) + "/" +
+           std::to_string(o.is_search_done) + " ";
+}
+
+// One cell at one lens lag: the row's run started, the control sent at the phase, then frames until
+// the lens rests with no run under way. At every frame word 124 says done only with word 120 at 0,
+// the lens at rest where the frame leaves it (no new command) and there the last run's result; and
+// no run stays under way for kRestLimit frames with the lens at rest and nothing moving it.
+void run_cell(AfoCamera& cam, const Row& row, Phase phase, const std::string& control, uint32_t to, int32_t lag,
+              int32_t inf_target) {
+    Rig rig(cam, lag, row.touch, continuous_mode(row.mode), kClockStartUs, row.settle);
+    rig.pd_scene.noise_dac = row.pd_noise;
+    // What the last run started asks of a done frame: the lens at the manual target (a manual
+    // move), at the scene's sharpest position (a search, a scan), or where the calibration's fine
+    // scan left it, hunting within its largest step of the sharpest position (none yet: nothing
+    // may read done).
+    enum class Result { None, Sharp, Target, Hunted } result = Result::None;
+    int32_t target = 0;
+    uint32_t mode = 1;
+    const auto triggered = [&]() {
+        if (manual_mode(mode)) {
+            result = Result::Target;
+            target = mode == 5 ? inf_target : kManualTarget;
+        } else if (mode == 10) {
+            result = Result::Hunted;
+        } else if (focusing_mode(mode)) {
+            result = Result::Sharp;
+        }
+    };
+    std::string trace;
+    int32_t n = 0, rest = 0, wrong = 0;
+    std::string first_wrong;
+    const auto fail = [&](const std::string& what) {
+        if (wrong++ == 0) first_wrong = "frame " + std::to_string(n) + ": " + what;
+    };
+    const auto frame = [&]() {
+        rig.frame();
+        const af_HandleOutput& o = rig.out();
+        const bool still = rig.ready && o.focus_pos == rig.at;
+        rest = still ? rest + 1 : 0;
+        trace += trace_entry(rig, n);
+        if (o.is_search_done == 1) {
+            bool at_result = false;
+            if (result == Result::Target) at_result = rig.at == target;
+            if (result == Result::Sharp) at_result = sharpness(cam.scene, rig.at) >= 98.0;
+            if (result == Result::Hunted) at_result = std::abs(rig.at - cam.scene.sharpest) <= kCaliHunt;
+            if (o.is_af_search != 0 || !still || !at_result) {
+                fail("done with word 120 at " + std::to_string(o.is_af_search) + ", the lens at " + std::to_string(rig.at) +
+                     (rig.ready ? "" : " on its way") + ", sent to " + std::to_string(o.focus_pos));
+            }
+        }
+        if (rest >= kRestLimit && o.is_af_search != 0) {
+            fail("word 120 at " + std::to_string(o.is_af_search) + " with the lens at rest for " + std::to_string(rest) +
+                 " frames");
+        }
+        ++n;
+    };
+    // The row's run.
+    if (row.touch) {
+        rig.start(FocusRun::Hybrid);
+    } else if (continuous_mode(row.mode)) {
+        rig.host->set_mode(row.mode);
+        rig.frame(true);
+        ++n;
+        result = Result::Sharp;
+    } else {
+        rig.host->set_mode(row.mode);
+        if (row.mode == 0 || row.mode == 6) rig.manual_target(kManualTarget);
+        rig.host->command(AF_TRIGGER);
+    }
+    mode = row.mode == 9 ? 2 : row.mode;
+    if (!continuous_mode(row.mode)) triggered();
+
+    bool started = false;
+    if (phase == Phase::First) {
+        frame();
+    } else if (phase == Phase::Mid) {
+        // A few frames into the run: the search's fourth step, the scan's twelfth position, the
+        // manual move's second approach, the calibration's fine scan (a run that never starts:
+        // four frames).
+        const int32_t into = manual_mode(row.mode) ? 2 : row.mode == 7 || row.mode == 8 ? 12 : row.mode == 10 ? 45 : 4;
+        int32_t running = 0;
+        while (n < 60 && running < into) {
+            frame();
+            if (rig.out().is_af_search != 0) ++running;
+            if (running == 0 && n >= 4 + into) break;
+        }
+    } else {
+        // The run's end and three frames at rest after it (a run that never starts: 30 frames).
+        int32_t after = -1;
+        while (n < 400 && after < 3) {
+            frame();
+            started = started || rig.out().is_af_search != 0;
+            if ((started && rig.out().is_af_search == 0) || (!started && n >= 30)) after = rest >= 1 ? after + 1 : 0;
+        }
+        ASSERT_EQ(after, 3) << "the run did not end\n" << trace;
+    }
+    trace += "| ";
+    rig.control(control, to);
+    if (control == "mode") mode = to == 9 ? 2 : to;
+    if (control == "trigger") triggered();
+    // At least 40 frames (a run a trigger starts gets under way within them), then until no run is
+    // under way and the lens has rested 5 frames.
+    const int32_t from = n;
+    while (n - from < 400) {
+        frame();
+        if (n - from >= 40 && rig.out().is_af_search == 0 && rest >= 5) break;
+    }
+    EXPECT_LT(n - from, 400) << "no end within 400 frames of the control\n" << trace;
+    EXPECT_EQ(wrong, 0) << first_wrong << "\n" << trace;
+}
+
+// Every mode value against every control at one phase of the run, the lens one and two frames
+// late (one table, run as three tests so that they run side by side).
+void run_table(Phase phase) {
+    af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
+    std::vector<Row> rows;
+    for (uint32_t m = 0; m < kModeValues; ++m) rows.push_back(Row{m, false});
+    rows.push_back(Row{1, true, 0.0});
+#ifndef CAM3A_LOOP_SUBSET
+    for (int32_t sh : {580, 640, 700}) rows.push_back(Row{1, true, 8.0, sh, 3});
+#endif
+    std::vector<std::pair<std::string, uint32_t>> controls = {{"trigger", 0}, {"lock", 0}, {"unlock", 0}, {"cancel", 0}};
+    for (uint32_t m = 0; m < kModeValues; ++m) controls.emplace_back("mode", m);
+    // The scene of each row's sharpest position.
+    std::map<int32_t, AfoCamera> cams;
+    for (const Row& row : rows) {
+        AfoCamera& cam = cams[row.sharpest];
+        cam.scene.image = camera_photo();
+        cam.scene.sharpest = row.sharpest;
+    }
+    // Manual focus to infinity goes to the focus table's infinity reference.
+    int32_t inf_target = 0;
+    {
+        Rig rig(cams[kSharpest], 1, false, false);
+        rig.host->set_mode(5);
+        rig.host->command(AF_TRIGGER);
+        ASSERT_TRUE(rig.until_ended(60));
+        inf_target = rig.at;
+    }
+    for (const Row& row : rows) {
+        const std::string row_name =
+            !row.touch ? "mode " + std::to_string(row.mode)
+            : row.pd_noise > 0.0 ? "touch AF (sharpest " + std::to_string(row.sharpest) + ", PD targets +-" +
+                                       std::to_string(static_cast<int>(row.pd_noise)) + ")"
+                                 : std::string("touch AF");
+        for (const auto& c : controls) {
+            for (int32_t lag : kLags) {
+                SCOPED_TRACE(row_name + ", " + c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") +
+                             " at the " + phase_name(phase) + ", lag " + std::to_string(lag));
+                run_cell(cams[row.sharpest], row, phase, c.first, c.second, lag, inf_target);
+            }
+        }
+    }
+    af_host::props().erase(kCaliTime);
+}
+
+// Every mode value (0 to 13) and touch AF (on exact PD, and on PD whose targets spread by 8 codes
+// with a move that waits 3 frames for its target to settle, at three sharpest positions; the
+// instrumented builds run the exact one) against every control, at a run's first frame, mid-run
+// and after its end, the lens one and two frames late: output word 124 says done only with word
+// 120 at 0 and the lens at rest at the last run's result, with no new command; and word 120 falls
+// to 0 within 20 frames of the lens coming to rest with nothing moving it. The temperature
+// calibration lasts 3 s and the frames are stamped (33 ms apart, from 1 s after the camera opened)
+// so that its fine scan ends within a cell; a mode control to it starts nothing before its
+// trigger.
+TEST(AfControlsLoop, EveryModeAgainstEveryControlAtTheRunsFirstFrame) { run_table(Phase::First); }
+TEST(AfControlsLoop, EveryModeAgainstEveryControlMidRun) { run_table(Phase::Mid); }
+TEST(AfControlsLoop, EveryModeAgainstEveryControlAfterTheRunsEnd) { run_table(Phase::After); }
+
+
+
+// The temperature calibration stopped in each of its states (triggered, before its first frame;
+// the coarse search; the fine scan) by a lock, an unlock, a cancel or a mode control to any other
+// mode, and by its own abort when triggered too late after the camera opened (12 s): word 120 is
+// 0 from the frame after the stop (the abort: within a frame of the coarse search's end), no frame
+// says done, and once the lens has come to rest nothing moves it (the fine scan does not go on).
+// Continuous AF, which may start a search of its own on the defocused scene, may report that
+// search's end at its result.
+TEST(AfControlsLoop, TheCalibrationStoppedInAnyStateLeavesNoSuccess) {
+    af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = kSharpest;
+    std::vector<std::pair<std::string, uint32_t>> controls = {{"lock", 0}, {"unlock", 0}, {"cancel", 0}};
+    for (uint32_t m = 0; m < kModeValues; ++m) {
+        if (m != 10) controls.emplace_back("mode", m);
+    }
+    controls.emplace_back("too late", 0);
+    // Frames from the trigger to the stop: the calibration's first state (none), its coarse search,
+    // its fine scan.
+    const int32_t stops[] = {0, 10, 45};
+    const char* const state_names[] = {"triggered", "coarse search", "fine scan"};
+    for (const auto& c : controls) {
+        for (size_t st = 0; st < 3; ++st) {
+            const bool late = c.first == "too late";
+            if (late && st > 0) continue;
+            for (int32_t lag : kLags) {
+                SCOPED_TRACE(c.first + (c.first == "mode" ? " " + std::to_string(c.second) : "") + " in the " +
+                             (late ? "coarse search" : state_names[st]) + ", lag " + std::to_string(lag));
+                Rig rig(cam, lag, false, continuous_mode(c.second), late ? 12 * kClockStartUs : kClockStartUs);
+                rig.host->set_mode(10);
+                rig.host->command(AF_TRIGGER);
+                std::string trace;
+                int32_t n = 0;
+                for (; n < stops[st]; ++n) {
+                    rig.frame();
+                    trace += trace_entry(rig, n);
+                    ASSERT_NE(rig.out().is_af_search, 0) << trace;
+                }
+                if (!late) rig.control(c.first, c.second);
+                trace += "| ";
+                const bool caf = c.first == "mode" && continuous_mode(c.second);
+                bool ran = false, rested = false, stopped = !late;
+                int32_t late_end = -1;
+                for (int32_t k = 0; k < 120; ++k, ++n) {
+                    rig.frame();
+                    trace += trace_entry(rig, n);
+                    const af_HandleOutput& o = rig.out();
+                    if (late && !stopped) {
+                        // The abort ends the run at the coarse search's end.
+                        if (o.is_af_search == 0) stopped = true, late_end = k;
+                        EXPECT_EQ(o.is_search_done, 0) << trace;
+                        continue;
+                    }
+                    ran = ran || (caf && o.is_af_search != 0);
+                    if (!ran) {
+                        EXPECT_EQ(o.is_af_search, 0) << trace;
+                        EXPECT_EQ(o.is_search_done, 0) << trace;
+                    } else if (o.is_search_done == 1) {
+                        EXPECT_GE(sharpness(cam.scene, rig.at), 98.0) << trace;
+                    }
+                    if (rig.ready && o.focus_pos == rig.at) rested = true;
+                    if (rested && !caf) {
+                        EXPECT_EQ(o.focus_pos, rig.at) << "a command after the lens rested\n" << trace;
+                    }
+                }
+                EXPECT_TRUE(stopped) << trace;
+                if (late) {
+                    EXPECT_GE(late_end, 10) << "the coarse search ran before the abort\n" << trace;
+                }
+                EXPECT_TRUE(rested) << trace;
+            }
+        }
+    }
+    af_host::props().erase(kCaliTime);
+}
+
+// A mode control to the temperature calibration starts nothing: whatever run it met (single AF
+// mid-search or ended, continuous AF searching or monitoring, a touch mid-move, a full scan, a
+// manual move), word 120 is 0 from the next frame on and nothing moves the lens once it rests; a
+// run it stopped leaves no success, one that had ended keeps its done. Its trigger then starts the
+// calibration: word 120 rises within two frames and stays up through the coarse search and the
+// fine scan, then falls with the lens at rest where the scan left it, done (3 s after the camera
+// opened, the trigger after a run that had ended finds the calibration's time run out: its fine
+// scan ends as it begins).
+TEST(AfControlsLoop, AModeControlToCalibrationStartsNothingUntilItsTrigger) {
+    af_host::props()[kCaliTime] = std::to_string(kCaliSeconds);
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = kSharpest;
+    struct Met {
+        FocusRun run;
+        bool ended;
+    } const mets[] = {{FocusRun::Single, false},   {FocusRun::Single, true},   {FocusRun::Continuous, false},
+                      {FocusRun::Continuous, true}, {FocusRun::Hybrid, false},  {FocusRun::FullScan, false},
+                      {FocusRun::ManualFirst, false}};
+    for (const Met& m : mets) {
+        for (int32_t lag : kLags) {
+            SCOPED_TRACE(std::string(run_name(m.run)) + (m.ended ? " after its end" : " mid-run") + ", lag " +
+                         std::to_string(lag));
+            Rig rig(cam, lag, m.run == FocusRun::Hybrid, m.run == FocusRun::Continuous, kClockStartUs);
+            ASSERT_TRUE(rig.start(m.run));
+            std::string trace;
+            int32_t n = 0;
+            if (m.ended) {
+                ASSERT_TRUE(rig.until_ended(200));
+                ASSERT_EQ(rig.out().is_search_done, 1);
+            } else {
+                int32_t running = 0;
+                while (n < 60 && running < 3) {
+                    rig.frame();
+                    trace += trace_entry(rig, n++);
+                    if (rig.out().is_af_search != 0) ++running;
+                }
+                ASSERT_EQ(running, 3) << trace;
+            }
+            rig.host->set_mode(10);
+            trace += "| ";
+            bool rested = false;
+            for (int32_t k = 0; k < 40; ++k) {
+                rig.frame();
+                trace += trace_entry(rig, n++);
+                const af_HandleOutput& o = rig.out();
+                EXPECT_EQ(o.is_af_search, 0) << trace;
+                EXPECT_EQ(o.is_search_done, m.ended ? 1 : 0) << trace;
+                if (rig.ready && o.focus_pos == rig.at) rested = true;
+                if (rested) {
+                    EXPECT_EQ(o.focus_pos, rig.at) << "a command after the lens rested\n" << trace;
+                }
+            }
+            EXPECT_TRUE(rested) << trace;
+            rig.host->command(AF_TRIGGER);
+            trace += "| ";
+            int32_t rise = -1, fall = -1;
+            for (int32_t k = 0; k < 300 && fall < 0; ++k) {
+                rig.frame();
+                trace += trace_entry(rig, n++);
+                const af_HandleOutput& o = rig.out();
+                if (rise < 0 && o.is_af_search != 0) rise = k;
+                if (rise >= 0 && o.is_af_search == 0) fall = k;
+                if (fall < 0) {
+                    EXPECT_EQ(o.is_search_done, 0) << trace;
+                }
+            }
+            EXPECT_GE(rise, 0) << trace;
+            EXPECT_LE(rise, 1) << trace;
+            ASSERT_GT(fall, 0) << trace;
+            // Through the coarse search (its steps three frames apart) and the fine scan, which
+            // ends at once when the calibration's time has already run out.
+            EXPECT_GT(fall - rise, 10) << trace;
+            EXPECT_EQ(rig.out().is_search_done, 1) << trace;
+            EXPECT_TRUE(rig.ready && rig.out().focus_pos == rig.at) << trace;
+            EXPECT_LE(std::abs(rig.at - kSharpest), kCaliHunt) << trace;
+        }
+    }
+    af_host::props().erase(kCaliTime);
 }
 
 }  // namespace

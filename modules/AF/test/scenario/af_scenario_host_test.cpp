@@ -437,6 +437,64 @@ TEST(AfScenario, TouchPd) {
         not_yet("touch without PD, lens 2 frames late: <= 33 frames", "as single AF: a search step's command shows in the lens three frames later");
 }
 
+// Touch AF on confident PD, the lens one and two frames late: the hybrid move's last correction
+// (a code or a few, sent as the move stops) is still on its way for a frame or two when the move
+// has its result. No frame says done before the lens has arrived: a done frame has no search
+// running, the lens where it was sent, there on the next frame too, and the result the library
+// reports (output word 4) is that position, where the lens rests.
+TEST(AfScenario, TouchDoneOnlyOnceTheLastCorrectionHasArrived) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    int32_t runs = 0, corrected = 0;
+    for (int32_t photo : photos()) {
+        for (int32_t lag : {1, 2}) {
+            for (int32_t sharpest : {400, 520, 640, 700}) {
+                for (int32_t start : {300, 800}) {
+                    // The PD library's targets spread by a few codes, as a real one's do (the demo
+                    // host's touch run: its noise, its seed).
+                    for (double noise : {4.0}) {
+                        cam3a_camera::af_scenario::Setup s;
+                        s.family = Family::TouchPd;
+                        s.mode = Mode::Touch;
+                        s.pd = true;
+                        s.pd_conf = 90;
+                        s.pd_noise = noise;
+                        s.photo = photo;
+                        s.lag = lag;
+                        s.sharpest = sharpest;
+                        s.start = start;
+                        s.frames = 40;
+                        const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+                        const std::string id = std::string(photo_name(photo)) + " sharpest " + std::to_string(sharpest) +
+                                               " from " + std::to_string(start) + " PD +-" +
+                                               std::to_string(static_cast<int>(noise)) + " lag " + std::to_string(lag);
+                        ++runs;
+                        const std::vector<FrameRecord>& f = r.frames;
+                        ASSERT_FALSE(f.empty()) << id;
+                        EXPECT_EQ(f.back().done, 1) << id;
+                        bool late = false;
+                        for (size_t k = 0; k < f.size(); ++k) {
+                            // A command a few codes from the last one: the move's last correction.
+                            if (k > 0 && f[k].command != f[k - 1].command && std::abs(f[k].command - f[k - 1].command) <= 5)
+                                late = true;
+                            if (f[k].done != 1) continue;
+                            const bool rests = k + 1 == f.size() || f[k + 1].lens == f[k].lens;
+                            EXPECT_TRUE(f[k].search == 0 && f[k].command == f[k].lens && rests && f[k].best == f[k].lens)
+                                << id << ": frame " << k << " done with word 120 at " << f[k].search << ", the lens at "
+                                << f[k].lens << " sent to " << f[k].command << ", next frame at "
+                                << (k + 1 < f.size() ? f[k + 1].lens : f[k].lens) << ", result " << f[k].best;
+                        }
+                        corrected += late ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    printf("  asserted: %d touch runs, %d with a last correction of 5 codes or less: done only with the lens at rest "
+           "where it was sent, output word 4 there\n",
+           runs, corrected);
+}
+
 TEST(AfScenario, CafStill) {
     const std::vector<ScenarioRun> runs = run_family(Family::CafStill);
     summaries(runs);
@@ -481,8 +539,8 @@ TEST(AfScenario, CafWeakPd) {
 TEST(AfScenario, DepthStep) {
     const std::vector<ScenarioRun> runs = run_family(Family::DepthStep);
     summaries(runs);
-    printf("  asserted: strong PD: the PD detector's change, a PD move, >= 98 %% (lens 1 frame late: within 15 frames of "
-           "the step)\n");
+    printf("  asserted: strong PD: the PD detector's change, a PD move, >= 98 %% within 15 frames of the step (lens 1 "
+           "and 2 frames late)\n");
     printf("  asserted: PD without confidence: no PD move, a contrast search refocuses (>= 98 %%)\n");
     printf("  asserted: contrast alone: >= 98 %% within 40 frames\n");
     for (const ScenarioRun& r : runs) {
@@ -500,9 +558,7 @@ TEST(AfScenario, DepthStep) {
         EXPECT_GE(r.m.sharpness, 98.0) << id;
         EXPECT_GE(r.m.frames_to_end, 0) << id;
         if (r.setup.pd && r.setup.pd_conf > 0) {
-            if (r.setup.lag == 1) {
-                EXPECT_LE(r.m.frames_to_end, 15) << id;
-            }
+            EXPECT_LE(r.m.frames_to_end, 15) << id;
             EXPECT_TRUE(pd_change) << id;
             ASSERT_GE(first, 0) << id;
             EXPECT_EQ(r.frames[static_cast<size_t>(first)].search, 1) << id;
@@ -515,15 +571,6 @@ TEST(AfScenario, DepthStep) {
             }
         }
     }
-    int32_t strong_lag2 = 0;
-    for (const ScenarioRun& r : where(runs, lag2))
-        if (r.setup.pd && r.setup.pd_conf > 0) strong_lag2 = std::max(strong_lag2, r.m.frames_to_end);
-    if (strong_lag2 > 15)
-        not_yet("strong PD, lens 2 frames late: within 15 frames of the step",
-                ("up to " + std::to_string(strong_lag2) +
-                 " frames: the lens acts on each move two frames late, and the host reports it not ready (its "
-                 "output held) until it arrives")
-                    .c_str());
 }
 
 TEST(AfScenario, Passing) {

@@ -402,7 +402,9 @@ void set_search_type(const af_Device& dev, af_Main_Data& main) {
             AF_SetSearchType(dev, 0);
         }
     } else if (mode == kAfModeCalibration) {
-        AF_SetSearchType(dev, state != AF_STATE_IDLE ? 3 : 0);
+        // The calibration's own state: under way from its trigger to the end of its fine scan,
+        // through which the AF state stands still at the coarse search's end.
+        AF_SetSearchType(dev, main.control.cali_start != 0 ? 3 : 0);
     } else {
         // No search type of its own: mode 11 too (its scan step sets the type while it runs).
         AF_LOG("INVALID AF MODE %d !!!\n", mode);

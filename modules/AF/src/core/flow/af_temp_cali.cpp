@@ -148,12 +148,19 @@ void AFTempCali(const af_Device& dev, int32_t value) {
                    c.trigger_elapsed);
             AF_state(dev, AF_STATE_IDLE);
             state = 0;
+            // The run stopped short of its fine scan: the coarse search's success is not its result.
+            main->flow.search_success = 0;
             for (int32_t i = 0; i < 18; ++i) afc_addDebugInfo(dev, kDebugIdCaliAbort, 0xFFFF, 0);
             return;
         }
         const int32_t duration = c.duration >= 1 && c.duration <= kAfLtcCaliSeconds - 1 ? c.duration
                                                                                         : kAfLtcCaliSeconds;
         if (elapsed > duration) {
+            // The run ends with the lens at rest where the fine scan's last step sent it: until the
+            // host reports it ready there, the scan is still under way (its last step may have left
+            // in the frame before).
+            const af_MainFlow& f = main->flow;
+            if (f.lens_not_ready != 0 || f.lens_pos != f.remembered_pos) return;
             finish(dev, *main, now, start);
         } else {
             fine_step(dev, *main, t, elapsed, duration, value);

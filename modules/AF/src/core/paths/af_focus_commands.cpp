@@ -49,9 +49,12 @@ int32_t get_mf_state(const af_Device& dev) {
 }
 
 // Whether a focus run of the current mode is under way: the state machine's from its start to its
-// end (Idle and Monitor are neither), a manual move's or a full scan's while the MF state is.
+// end (Idle and Monitor are neither), a manual move's or a full scan's while the MF state is, the
+// temperature calibration's from its trigger to the end of its fine scan (its own state, whatever
+// AF state a run of another mode left behind).
 bool run_under_way(const af_Device& dev) {
     const int32_t mode = dev.main->mode.mode;
+    if (mode == kAfModeCalibration) return dev.main->control.cali_start != 0;
     if (mode >= kAfModeSingle && mode <= kAfModeAuto) {
         const int32_t state = AF_GetCurState(dev);
         return state != AF_STATE_IDLE && state != AF_STATE_MONITOR;
@@ -84,6 +87,13 @@ bool end_stopped_run(const af_Device& dev, bool was_under_way) {
     if (!was_under_way || run_under_way(dev)) return false;
     dev.main->flow.search_success = 0;
     return true;
+}
+
+// A lock, a cancel or an unlock stops the temperature calibration where it stands: the coarse
+// search has lost its state (the command idles it) and the fine scan would go on stepping the lens
+// for the rest of its duration with no run reported.
+void stop_calibration(const af_Device& dev) {
+    if (dev.main->mode.mode == kAfModeCalibration) dev.main->control.cali_start = 0;
 }
 
 // A sync slave that another camera's focus run drives keeps out of the host's trigger.
@@ -159,6 +169,7 @@ void Cmd_cancelAF(const af_Device& dev) {
         AF_state(dev, AF_STATE_IDLE);
     }
     main->control.af_request = 0;
+    stop_calibration(dev);
     end_stopped_run(dev, was_under_way);
     AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type,
             main->flow.keep_lv_diff);
@@ -181,6 +192,7 @@ void Cmd_lockAF(const af_Device& dev) {
         AF_LOG("[Cmd_lockAF] To keep status.\n");
     }
     main->control.lock_flag = 1;
+    stop_calibration(dev);
     end_stopped_run(dev, was_under_way);
     AF_LOG("[Cmd_lockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
            main->results.output.is_search_done, main->control.lock_flag);
@@ -208,6 +220,7 @@ void Cmd_unlockAF(const af_Device& dev) {
         AF_LOG("[Cmd_unlockAF] To keep status.\n");
     }
     main->control.lock_flag = 0;
+    stop_calibration(dev);
     end_stopped_run(dev, was_under_way);
     AF_LOG("[Cmd_unlockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
            main->results.output.is_search_done, main->control.lock_flag);
@@ -257,6 +270,16 @@ void Cmd_setAFMode(const af_Device& dev, uint32_t requested) {
     // a change within the kind lets the run go on as the mode's own steps leave it (between 7 and
     // 8, or from a manual mode to 0).
     if (mf_run_kind(m.mode) != mf_run_kind(old)) set_mf_state(dev, 0);
+    // The temperature calibration runs only in its own mode, and starts at its trigger: a change
+    // away stops it (returning to the mode would otherwise resume a stale state without a
+    // trigger), and a change to it from another mode reports no run until that trigger, not the
+    // state a stopped run of the old mode left behind. A change from calibration to calibration
+    // lets the run go on.
+    if (m.mode != kAfModeCalibration) {
+        main->control.cali_start = 0;
+    } else if (old != kAfModeCalibration && main->control.cali_start == 0) {
+        AF_state(dev, AF_STATE_IDLE);
+    }
     // The new mode's idle reports done; a run the change stopped leaves no success, and one that
     // goes on reports its own end.
     const bool stopped = end_stopped_run(dev, was_under_way);

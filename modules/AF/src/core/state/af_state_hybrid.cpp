@@ -420,7 +420,7 @@ void AF_RunHybridTrack(const af_Device& dev) {
     main.control.hunting_timeout = r.abort;
     main.debug.state_words.hunting_timeout = r.abort;
     main.control.retrigger_caf = r.result == kTrackResultContrast ? 1 : 0;
-    AF_SetFocusPos(dev, r.next_pos);
+    const bool sent = AF_SetFocusPos(dev, r.next_pos);
     AF_ZoomEffectStepInfo(dev, r.result == kTrackResultFineSearch ? 1 : 0, r.conv_thr);
     af_DebugStep step{};
     step.stat = static_cast<int16_t>(af_ClampI32(af_SatI32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
@@ -453,7 +453,10 @@ void AF_RunHybridTrack(const af_Device& dev) {
             if (main.control.ae.lv_diff_large == 1) f.keep_lv_diff = 1;
             break;
         case kTrackResultStop: {
-            main.search.best_pos = r.next_pos;
+            // The run's result is where the lens comes to rest: the stop's own position when it went
+            // to the lens, else the last correction still on its way (refused, the stop's position
+            // would leave the lens at the correction while the result named another code).
+            main.search.best_pos = sent ? r.next_pos : main.results.output.focus_pos;
             AF_state(dev, AF_STATE_SEARCH_END);
             f.search_success = 1;
             f.search_finished = 1;

@@ -527,7 +527,9 @@ void AF_RunSearchEnd(const af_Device& dev) {
         if (AF_IsOptActiveAllowed(dev)) Stats_SetOptActive(stats);
         else Stats_ClearOptActive(stats);
     }
-    if (f.lens_pos == s.final_target || s.ignore_pos > 0) {
+    // At the target means there and ready: a lens that passes the target on its way to an earlier
+    // command (a hybrid move's last correction) is not at rest there.
+    if ((f.lens_pos == s.final_target && f.lens_not_ready == 0) || s.ignore_pos > 0) {
         AF_SetFocusPos(dev, s.final_target);
         if (s.move_delay != 0) {
             AF_LOG("[Speed][MoveToBest]Done delay %d TG %d\n", s.move_delay, s.final_target);
