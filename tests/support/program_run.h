@@ -108,6 +108,25 @@ inline pid_t start_program(const std::string& exe, const std::vector<std::string
     return spawned == 0 ? pid : -1;
 }
 
+// Runs `exe` once per argument list, in `folder`, every run started before any is waited for, so
+// that they run side by side (in the same second, for programs that name files by the time). Run
+// r writes to `prefix`r.out and `prefix`r.err. The runs, in the order of `args`.
+inline std::vector<ProgramRun> run_programs_together(const std::string& exe,
+                                                     const std::vector<std::vector<std::string>>& args,
+                                                     const std::string& prefix, const std::string& folder) {
+    std::vector<pid_t> pids;
+    for (size_t r = 0; r < args.size(); ++r) {
+        const std::string n = prefix + std::to_string(r);
+        pids.push_back(start_program(exe, args[r], n + ".out", n + ".err", folder));
+    }
+    std::vector<ProgramRun> runs;
+    for (size_t r = 0; r < args.size(); ++r) {
+        const std::string n = prefix + std::to_string(r);
+        runs.push_back(finish_program(pids[r], n + ".out", n + ".err"));
+    }
+    return runs;
+}
+
 // Runs `exe` with `args` as start_program does, and waits for it.
 inline ProgramRun run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                               const std::string& err, const std::string& folder = "") {

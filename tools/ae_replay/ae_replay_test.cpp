@@ -606,19 +606,16 @@ TEST_F(ReplayTest, ProgramRunsInTheSameSecondKeepEachOthersFiles) {
         for (int i = 0; i <= r; ++i) text += line(i + 1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
         ASSERT_TRUE(writeFile(dir_.file("run" + std::to_string(r) + "_93015.csv"), text));
     }
-    std::vector<pid_t> pids;
+    std::vector<std::vector<std::string>> args;
     for (int r = 0; r < kRuns; ++r) {
-        const std::string record = dir_.file("run" + std::to_string(r) + "_93015.csv");
-        pids.push_back(cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
-                                                 {"-log", "0", "-f", dump_, "-d", record, "-db", db_, "--s"},
-                                                 dir_.file("out" + std::to_string(r)), dir_.file("err" + std::to_string(r)),
-                                                 run_));
+        args.push_back({"-log", "0", "-f", dump_, "-d", dir_.file("run" + std::to_string(r) + "_93015.csv"), "-db", db_, "--s"});
     }
+    const std::vector<cam3a_test::ProgramRun> runs =
+        cam3a_test::run_programs_together(CAM3A_PROGRAM_ae_replay, args, dir_.file("run"), run_);
     std::vector<std::string> logs;
     for (int r = 0; r < kRuns; ++r) {
         SCOPED_TRACE(r);
-        const cam3a_test::ProgramRun run = cam3a_test::finish_program(pids[r], dir_.file("out" + std::to_string(r)),
-                                                                      dir_.file("err" + std::to_string(r)));
+        const cam3a_test::ProgramRun& run = runs[r];
         EXPECT_EQ(run.status, 0) << run.err;
         const std::string test_log = summaryLog(run.out);
         ASSERT_FALSE(test_log.empty()) << run.out;

@@ -272,23 +272,21 @@ TEST_F(AwbReplayProgram, ReplaysInTheSameSecondKeepEachOthersLogs) {
     const std::vector<std::string> planted = cam3a_test::names_for_seconds("test_log_%Y_%m%d_%H%M%S_cd", 6);
     for (const std::string& n : planted) ASSERT_TRUE(writeFile(run_ + "/" + n, "mine"));
     constexpr int kRuns = 4;
-    std::vector<pid_t> pids;
+    std::vector<std::vector<std::string>> args;
     for (int r = 0; r < kRuns; ++r) {
         // Lists whose names end alike: the same tag; each run replays a number of records of its own.
         const std::string list = dir_.file("list" + std::to_string(r) + "_cd.csv");
         std::string records;
         for (int i = 0; i <= r; ++i) records += kModeSingle;
         ASSERT_TRUE(writeFile(list, records));
-        pids.push_back(cam3a_test::start_program(CAM3A_PROGRAM_awb_replay,
-                                                 {"-log", "0", "-f", dir_.file("data"), "-d", list},
-                                                 dir_.file("out" + std::to_string(r)), dir_.file("err" + std::to_string(r)),
-                                                 run_));
+        args.push_back({"-log", "0", "-f", dir_.file("data"), "-d", list});
     }
+    const std::vector<cam3a_test::ProgramRun> runs =
+        cam3a_test::run_programs_together(CAM3A_PROGRAM_awb_replay, args, dir_.file("run"), run_);
     std::vector<std::string> logs;
     for (int r = 0; r < kRuns; ++r) {
         SCOPED_TRACE(r);
-        const cam3a_test::ProgramRun run = cam3a_test::finish_program(pids[r], dir_.file("out" + std::to_string(r)),
-                                                                      dir_.file("err" + std::to_string(r)));
+        const cam3a_test::ProgramRun& run = runs[r];
         EXPECT_EQ(run.status, 0) << run.err;
         const std::string test_log = summaryLog(run.out);
         ASSERT_FALSE(test_log.empty()) << run.out;
