@@ -109,8 +109,13 @@ uint32_t cal_ev_ratio_floor(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint
 }
 
 int32_t cal_exp2_gain(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return cal_exp2_gain_by(a, static_cast<int64_t>(b) - c, d);
+}
+
+int32_t cal_exp2_gain_by(int32_t a, int64_t ev_distance, int32_t d) {
     if (d == 0) return 0;
-    const float stops = static_cast<float>(ae_sub32(b, c)) / static_cast<float>(d);
+    // A distance within int32 converts to the same float as the 32-bit difference did.
+    const float stops = static_cast<float>(ev_distance) / static_cast<float>(d);
     const int32_t factor = ae_trunc_i32(exp2(static_cast<double>(stops)) * 1024.0);
     return ae_sat_i32((static_cast<int64_t>(a) * factor) >> 10);
 }
