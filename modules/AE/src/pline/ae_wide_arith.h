@@ -11,6 +11,19 @@ inline int32_t ae_sat_i32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
+// 64-bit sums and products of host words held at the int64 ends instead of overflowing (areas of
+// boxes whose edges lie at the int32 ends, squares of such moves).
+inline int64_t ae_sat_add_i64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b < 0 ? INT64_MIN : INT64_MAX;
+    return r;
+}
+inline int64_t ae_sat_mul_i64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return r;
+}
+
 // a x b / d, truncating toward zero; 0 for d = 0. (|a x b| < 2^62, so the 64-bit product is exact.)
 inline int32_t ae_mul_div_i32(int32_t a, int32_t b, int32_t d) {
     if (d == 0) return 0;
