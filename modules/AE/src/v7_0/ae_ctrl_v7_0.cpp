@@ -892,7 +892,11 @@ void check_device_valid(ae_device_info* out, const ae_device_info* in) {
         AE_LOG("[%s] error, invalid para, in:%x, out:%x\n", "check_device_valid", ae_log_ptr32(in), ae_log_ptr32(out));
         return;
     }
-    out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns : in->min_exp_us * 1000;
+    // A legacy shortest exposure of more than 4.29 s (the host's word) is held at the largest
+    // time the field holds, not wrapped to a short one.
+    const uint64_t legacy_ns = static_cast<uint64_t>(in->min_exp_us) * 1000;
+    out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns
+                                            : legacy_ns > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(legacy_ns);
     out->dcg = in->dcg > AE_GAIN_UNITY ? in->dcg : AE_GAIN_UNITY;
 }
 
