@@ -187,6 +187,23 @@ TEST_F(AeV7Ctrl, ExposureTableWaitsForTheDeviceAndIrisZeroTakesItsFNumber) {
     EXPECT_EQ(host_lines_with("[ae_algo_ctrl][Vsync][0] iris"), Lines{"[ae_algo_ctrl][Vsync][0] iris state:2, num:200\n"});
 }
 
+// The shortest exposure from the legacy microseconds word when the record gives none: a word past
+// 4,294,967 us (4.29 s) is held at the largest nanoseconds the field holds instead of wrapping to a
+// short exposure; a shortest exposure of the record's own stays.
+TEST_F(AeV7Ctrl, LegacyShortestExposureAtTheWordsEnd) {
+    const struct { uint32_t us, ns, want; } cases[] = {
+        {10, 0, 10000u},         {4294967u, 0, 4294967000u}, {4294968u, 0, UINT32_MAX},
+        {UINT32_MAX, 0, UINT32_MAX}, {UINT32_MAX, 7, 7u},
+    };
+    for (const auto& c : cases) {
+        DeviceItem dev;
+        dev.device.min_exp_us = c.us;
+        dev.device.min_time_ns = c.ns;
+        EXPECT_EQ(onchange({dev.item()}), 1);
+        EXPECT_EQ(dev.device.min_time_ns, c.want) << c.us << " us";
+    }
+}
+
 TEST_F(AeV7Ctrl, CentreMeteringWindowOnA120By90GridAndTheCustomWeights) {
     uint32_t modes[8] = {0, 1, 0, 0, 0, 50, 0, 0};
     EXPECT_EQ(onchange({{0, sizeof modes, modes}}), 1);
