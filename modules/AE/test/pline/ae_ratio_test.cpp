@@ -130,6 +130,13 @@ TEST(EvRatio, FixedPointHelpers) {
     EXPECT_EQ(cal_ev_ratio(4096, 100, 1024, 4096), 100u);
     EXPECT_EQ(cal_ev_ratio(4096, 100, 512, 4096), 50u);  // no floor at 1x here
     EXPECT_EQ(cal_ev_ratio(0, 100, 1024, 4096), 0u);
+    // A host's gains and ISO base at their ends: the product past 64 bits or the quotient past 32
+    // is held at the u32 top (both wrapped).
+    EXPECT_EQ(cal_ev_ratio(4096, UINT32_MAX, UINT32_MAX, UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio(1, 1u << 20, 1u << 20, 1u << 20), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio_floor(4096, UINT32_MAX, UINT32_MAX, UINT32_MAX, 1024), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio_floor(4096, 1u << 22, 1u << 20, 1u << 20, UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio_floor(4096, 100, 1024, 4096, UINT32_MAX), 419430399u);  // 100 x (2^32 - 1) >> 10
 }
 
 TEST(EvRatio, PowerOfTwoGain) {

@@ -374,6 +374,10 @@ TEST(FaceLink, ThresholdOeRangeAndRatio) {
         {101, 0, 0, true, 600},
         {0, 10, 0, false, 450},   // OE Y 4000: (600 x 3000 + 2000) / 4000
         {0, 10, 1, false, 225},   // x 512 / 1024
+        // Tuning shares at the int32 bottom: the bounds are formed in 64 bits (0 - INT32_MIN and
+        // -1 - INT32_MIN overflowed) and the range is refused as any negative share is.
+        {100, INT32_MIN, 0, true, 600},
+        {101, INT32_MIN, 0, true, 600},
     };
     for (const auto& c : cases) {
         FaceTargetFixture x;
