@@ -23,6 +23,10 @@ inline int64_t ae_sat_mul_i64(int64_t a, int64_t b) {
     if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
     return r;
 }
+inline uint64_t ae_sat_mul_u64(uint64_t a, uint64_t b) {
+    uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
 
 // a x b / d, truncating toward zero; 0 for d = 0. (|a x b| < 2^62, so the 64-bit product is exact.)
 inline int32_t ae_mul_div_i32(int32_t a, int32_t b, int32_t d) {

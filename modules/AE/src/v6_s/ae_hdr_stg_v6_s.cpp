@@ -49,13 +49,15 @@ ae_hdr_range deflicker_by_index(ae_algo_data* instance, ae_hdr_range r) {
     const ae_smooth_work& w = a.smooth.work;
     // The applied deltas the statistics have not seen yet (eighths of an index), the full wanted
     // change of the frame; the state keeps no smoothing mode, so all three count.
+    // The indexes and deltas come from the host's tables and the smoothing: their sums and
+    // differences are formed in 64 bits and held to int32.
     const int32_t next = a.pline.idx_f;
     const int32_t pre[3] = {w.hist[0] / 8, w.hist[1] / 8, w.hist[2] / 8};
-    const int32_t eft = next - pre[0] - pre[1] - pre[2];
+    const int32_t eft = ae_sat_i32(static_cast<int64_t>(next) - pre[0] - pre[1] - pre[2]);
     const int32_t full = w.raw / 8;
-    const int32_t tgt = eft + (a.flow.ae_stable != 0 ? 0 : full);
+    const int32_t tgt = ae_sat_i32(static_cast<int64_t>(eft) + (a.flow.ae_stable != 0 ? 0 : full));
     const int32_t deflk = a.target.in.flk_idx;
-    const int32_t diff = tgt - deflk;
+    const int32_t diff = ae_sat_i32(static_cast<int64_t>(tgt) - deflk);
     AE_LOG_IF(kLogHdr,
               "[dbg_hdr_rt] v1.1 de-flk-idxf:%d, next-idxf:%d, pre-delta-idxf 0/1/2:%d/%d/%d, eft-idxf:%d, "
               "full-delta-idxf:%d ,tgt-idxf:%d, lut_idxf:%d, cyc_cnt:%d\n",
@@ -67,8 +69,8 @@ ae_hdr_range deflicker_by_index(ae_algo_data* instance, ae_hdr_range r) {
     int32_t f = diff;
     if (t.pred_en != 0) {
         const int32_t rate = interpo_one_seg_lin(t.pred_x[0], t.pred_x[1], t.pred_rate[0], t.pred_rate[1], abs(full));
-        blended = static_cast<int32_t>(((1024 - int64_t{rate}) * next + int64_t{rate} * tgt + 512) >> 10);
-        f = blended - deflk;
+        blended = ae_sat_i32(ae_sat_add_i64((1024 - int64_t{rate}) * next, int64_t{rate} * tgt + 512) >> 10);
+        f = ae_sat_i32(static_cast<int64_t>(blended) - deflk);
     }
     uint32_t in_area = x1 < f && f < 0 ? 3u : 0u;
     // The setting the exposure heads for: the finer table's row at that index, within the rows the

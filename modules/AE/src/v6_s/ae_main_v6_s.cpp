@@ -769,7 +769,9 @@ void apply_lock_ev_setting_v6_s(ae_algo_data* instance) {
         }
         if (afe == 0) afe = kUnity;
         if (isp == 0) isp = kUnity;
-        uint64_t exp = static_cast<uint64_t>(old.afe_gain) * old.isp_gain / afe * old.exp / isp;
+        // The entry's gains and exposure are the host table's words: the product is held at the
+        // top rather than wrapping to a short exposure (it is held to the u32 exposure below).
+        uint64_t exp = ae_sat_mul_u64(static_cast<uint64_t>(old.afe_gain) * old.isp_gain / afe, old.exp) / isp;
         const uint64_t floor = finer_entry_v6_s(instance, a.pline.idx_f_min > 0 ? a.pline.idx_f_min : 0).exp;
         if (exp < floor) exp = floor;
         a.cur.exp = exp > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(exp);

@@ -113,8 +113,10 @@ void get_cntrl_anchor_point(ae_algo_data* instance, const ae_cp_hists& h, bool r
     const int32_t fdy = s.face_track.fy.meter_fdy;
     const int32_t prob = face_total_prob(s);
     a[AE_CP_FP] = fdy;
-    a[AE_CP_BLD] = cp.face ? static_cast<int32_t>((static_cast<int64_t>(fdy) * prob +
-                                                   static_cast<int64_t>(a[AE_CP_MT]) * (1024 - prob)) >> 10)
+    // The face probability is a product of tuning tables, unbounded: the blend is formed in 64 bits
+    // and held to int32.
+    a[AE_CP_BLD] = cp.face ? ae_sat_i32((static_cast<int64_t>(fdy) * prob +
+                                         static_cast<int64_t>(a[AE_CP_MT]) * (int64_t{1024} - prob)) >> 10)
                            : 0;
     int64_t gct;
     if (restore) {
