@@ -11,6 +11,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "ae_wide_arith.h"
 #include "hdr_frame.h"
 
 namespace {
@@ -126,14 +127,15 @@ ae_hdr_bin_out hdr_bin_ratio(const ae_hdr_bin_in& in, uint32_t* r, const ae_hdr_
     const int32_t target = oe1_target(t, bv);
     const int64_t inc = table_at(t.inc, static_cast<int32_t>(oe[1]));
     const int64_t dec = table_at(t.dec, static_cast<int32_t>(oe[2]));
-    const int64_t w = table_at(t.oe_wt, abs(static_cast<int32_t>(oe[1]) - target));
+    // The target is the tuning's: the distance is formed in 64 bits and held.
+    const int64_t w = table_at(t.oe_wt, ae_sat_i32(llabs(static_cast<int64_t>(static_cast<int32_t>(oe[1])) - target)));
     const int64_t k = dec * w / 1024;
     const int64_t j = r[AE_HDR_RATIO_REAL];
     int64_t result;
     if (static_cast<int32_t>(oe[0]) > oe0_threshold(t, pol) || static_cast<int32_t>(oe[1]) >= target) {
         result = j + inc * j / 1000;
     } else {
-        const int64_t m = llabs(k) * j / 1000;
+        const int64_t m = ae_sat_mul_i64(llabs(k), j) / 1000;  // two tuning tables times the ratio
         if (m < j) {
             result = j - m;
         } else {
@@ -216,7 +218,9 @@ ae_hdr_stb_out hdr_rtsm_stb(const ae_hdr_stb_in& in, ae_hdr_stb_words& w, const 
     }
     const int32_t target = oe1_target(t, in.bv);
     const int32_t oe0_thd = oe0_threshold(t, pol);
-    const int32_t widen = target - oe0_thd;  // the band below the target reaches down to the oe0 threshold
+    // The band below the target reaches down to the oe0 threshold; both are the tuning's, so the
+    // band's edges are formed in 64 bits.
+    const int32_t widen = ae_sat_i32(static_cast<int64_t>(target) - oe0_thd);
     const int32_t in_up = t.stb_in_up;
     const int32_t in_dn = t.stb_in_dn > widen ? t.stb_in_dn : widen;
     const int32_t out_up = t.stb_out_up;
@@ -231,7 +235,7 @@ ae_hdr_stb_out hdr_rtsm_stb(const ae_hdr_stb_in& in, ae_hdr_stb_words& w, const 
     if (state == 0 || state == 1) {
         const int32_t up = state == 0 ? in_up : out_up;
         const int32_t dn = state == 0 ? in_dn : out_dn;
-        in_band = oe1 >= target - dn && oe1 <= target + up && oe0 <= oe0_thd;
+        in_band = oe1 >= static_cast<int64_t>(target) - dn && oe1 <= static_cast<int64_t>(target) + up && oe0 <= oe0_thd;
         if (in_band && cur_in && pre_in) {
             r[AE_HDR_RATIO_CURRENT] = clamp_u32(p, lo, hi);
             if (state == 0) {

@@ -313,7 +313,9 @@ int32_t update_anchor_evcomp_v7_0(ae_pline_anchor_table* anchors, int32_t prev_e
         memset(&added, 0, sizeof added);
         added.exp_max = added.exp_min = last.exp_max;
         added.iso_min = last.iso_max;
-        added.iso_max = last.iso_max * factor;
+        // The host's ISO ratio times the factor is held at the u32 top, not wrapped below the anchor's.
+        const uint64_t iso = static_cast<uint64_t>(last.iso_max) * factor;
+        added.iso_max = iso > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(iso);
         added.prior = 0;
         anchors->anchor_cnt = n + 1;
         AE_LOG_IF(AE_LOG_PLINE, "[%s]anchor_cnt:%d/%d,end_node:%d/%d/%d/%d/%d,extend_ev:%d\n", kTag, n + 1, n,
