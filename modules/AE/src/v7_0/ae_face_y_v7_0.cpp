@@ -164,9 +164,11 @@ void combine(frame_ctx& c) {
         fy.f = fy.face[0].fdy;
         fy.k = aifa_on(c) ? fy.skin[0].y : 0;
     } else {
+        // Tuning weights times face levels the tuning's blends can take to the int32 ends: 16 such
+        // products pass 64 bits, so the sum is held.
         int64_t sum = 0, weights = 0;
         for (uint32_t i = 0; i < c.count; ++i) {
-            sum += face_weight(c, i) * fy.face[i].fdy;
+            sum = ae_sat_add_i64(sum, face_weight(c, i) * fy.face[i].fdy);
             weights += face_weight(c, i);
         }
         fy.f = ae_sat_i32(sum / (weights == 0 ? 1 : weights));
@@ -175,7 +177,7 @@ void combine(frame_ctx& c) {
             int64_t ks = 0, kw = 0;
             for (uint32_t j = 0; j < aifa_count(c); ++j) {
                 if (fy.skin[j].y == 0 || fy.skin[j].cnt == 0) continue;
-                ks += face_weight(c, j) * fy.skin[j].y;
+                ks = ae_sat_add_i64(ks, face_weight(c, j) * fy.skin[j].y);
                 kw += face_weight(c, j);
             }
             fy.k = kw == 0 ? 0 : ae_sat_i32(ks / kw);
