@@ -407,6 +407,15 @@ TEST(HdrV6sIso, RealIsoOfTheFourExposures) {
     EXPECT_EQ(iso[0], 400u);
     h.mode(0);
     EXPECT_EQ(get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso), 0u);
+    // The host's gains and bin-sum ratio at the u32 top: the ISO times the ratio passes 64 bits (it
+    // wrapped to a small ISO); held at the top, as an ISO past 32 bits is.
+    h.mode(9);
+    h.run().bin_sum_en = 1;
+    h.run().bin_sum_ratio = 1u << 22;
+    s.e[0] = {8000, 1u << 31, 1u << 31, 0};  // 100 x 2^21 x 2^21 x 2^22: 100 x 2^64, which wrapped to 0
+    get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso);
+    EXPECT_EQ(iso[0], UINT32_MAX);
+    EXPECT_EQ(iso[3], 419430u);  // 100 x 2^22 / 1000
 }
 
 namespace {
