@@ -506,6 +506,52 @@ TEST(HdrTwin, RangeDeflickerByIndex) {
     }
 }
 
+// The range's de-flicker on indexes and deltas at the int32 ends (the host's index, the
+// smoothing's deltas, the flicker index) with the prediction blend of a rate at the int32 bottom:
+// the sums are formed in 64 bits and held, and the range stays within the tuning's (to its
+// rounding).
+TEST(HdrTwin, RangeDeflickerIndexesAtTheEnds) {
+    struct Case { int32_t next, hist, raw, flk_idx, rate; } cases[] = {
+        {2, 0, 0, 2, 0},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 0},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        V6s v;
+        ae_v6_s_algo& a = v.algo();
+        ae_hdr_Param& t = v.nvram->hdr;
+        table(&t.max_rt, {{0, 8000}});
+        table(&t.min_rt, {{0, 1000}});
+        t.rtsm_max_v6_s = 64000;
+        t.deflk_en = 1;
+        if (c.rate != 0) {
+            t.pred_en = 1;
+            t.pred_x[0] = 0;
+            t.pred_x[1] = 1;
+            t.pred_rate[0] = t.pred_rate[1] = c.rate;
+        }
+        v.finer[1] = {10000, 1024, 4096, 0};
+        v.finer[2] = {20000, 1024, 4096, 0};
+        v.finer[3] = {40000, 1024, 4096, 0};
+        v.state()->res.finer_table = v.finer;
+        a.pline.idx_f_min = 0;
+        a.pline.idx_f_max = 3;
+        a.pline.idx_f = c.next;
+        for (int32_t& h : a.smooth.work.hist) h = c.hist;
+        a.smooth.work.raw = c.raw;
+        a.flow.ae_stable = 0;
+        a.target.in.flk_idx = c.flk_idx;
+        a.cur = {40000, 1024, 1024, 0};
+        std::string& log = capture_log(kLogHdr);
+        const ae_hdr_range r = get_hdr_ratio_range_v6_s(v.data.get());
+        EXPECT_GE(r.min, 1000u) << c.next << " " << c.flk_idx;
+        EXPECT_LE(r.max, 8000u + 2) << c.next << " " << c.flk_idx;  // the table's rounding, as above
+        EXPECT_LE(r.min, r.max) << c.next << " " << c.flk_idx;
+        EXPECT_NE(log.find("[dbg_hdr_rt] v1.1 de-flk-idxf:"), std::string::npos);
+    }
+}
+
 // A seamless switch of a staggered frame: towards three exposures from a mode-10 frame whose real
 // ratio is above 8x the ratio heads for 8x; towards one exposure it heads for the host's seamless
 // ratio with the range held at the ISO-reconfiguration divide ratio; with no switch pending the
