@@ -495,6 +495,20 @@ TEST(HdrV6sTarget, AoeMaxBinZeroCountsAsOne) {
     EXPECT_EQ(h.run().cwr, 500);
 }
 
+// The HDR BV target is the larger of the real BV and the tuning's floor, plus 50: a floor at the
+// int32 top is held there (the sum overflowed).
+TEST(HdrV6sTarget, BvTargetOfAFloorAtTheTop) {
+    struct Case { int32_t floor, want; } cases[] = {{-100, 250}, {INT32_MAX - 50, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+    for (const Case& c : cases) {
+        Hdr h;
+        h.nvram->flow.bv_min = c.floor;
+        h.algo().meter.real_bv_x10 = 200;
+        capture_log(kLogHdr);
+        update_hdr_bv_v6_s(h.data.get());
+        EXPECT_EQ(h.run().bv_target, c.want) << c.floor;
+    }
+}
+
 // Face BV index: below -59 index 0, from 140 index 18, else (BV + 50) / 10 over the 5-point table.
 TEST(HdrV6sTarget, FaceBvIndexes) {
     struct Case {
