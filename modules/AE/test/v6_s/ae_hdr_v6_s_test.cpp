@@ -197,6 +197,34 @@ TEST(HdrV6sRatio, MvhdrStabilityHoldsPreviousRatio) {
     EXPECT_GT(h.ratio()[AE_V6_S_HDR_CURRENT], seen[3]);
 }
 
+// The decrease and the highlight and BV decreases are products of tuning tables and the ratio:
+// at the int32 top they pass 64 bits and are held (they overflowed), a decrease past the ratio
+// reads as the negative ratio it is and a held product as the range's top.
+TEST(HdrV6sRatio, MvhdrTableProductsAtTheEnds) {
+    for (int k = 0; k < 2; ++k) {
+        Mvhdr h;
+        h.bright(0);  // oe1 = 0, below its target: the decrease
+        h.t().rule2_en = k == 0 ? 1 : 0;
+        table(&h.t().dec, {{0, k == 0 ? INT32_MAX : 0}});
+        table(&h.t().oe_wt, {{0, INT32_MAX}});
+        if (k == 1) {
+            h.t().bv_dec_en = 1;
+            h.t().hl_dec_en = 1;
+            table(&h.t().bv_dec, {{0, INT32_MAX}});
+            table(&h.t().hl_dec, {{0, INT32_MAX}});
+        }
+        h.ratio()[AE_V6_S_HDR_REAL] = 4000;
+        std::string& log = capture_log(kLogHdr);
+        h.frame();
+        EXPECT_EQ(log.find("[get_mvhdr_ratio] Error, negative ratio cur:") != std::string::npos, k == 0) << k;
+        EXPECT_GE(h.ratio()[AE_V6_S_HDR_TARGET], 1000u) << k;
+        EXPECT_LE(h.ratio()[AE_V6_S_HDR_TARGET], 16000u) << k;
+        if (k == 1) {
+            EXPECT_EQ(h.ratio()[AE_V6_S_HDR_TARGET], 16000u);
+        }
+    }
+}
+
 // A ratio of exactly 1000 gives the LE only: ME and SE are the LE setting.
 TEST(HdrV6sRatio, MvhdrUnityRatioGivesLeOnly) {
     Mvhdr h;
