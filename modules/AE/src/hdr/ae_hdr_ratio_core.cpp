@@ -26,7 +26,8 @@ uint32_t table_n(const ae_hdr_table_Param& t) { return t.cnt < 0 ? 0u : t.cnt > 
 int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return hdr_table_at(t, x); }
 
 uint32_t blend_1024(int64_t w, int64_t a, int64_t b) {  // ((1024 - w) a + w b + 512) >> 10
-    const int64_t v = ((1024 - w) * a + w * b + 512) >> 10;
+    // The weight is a tuning word: at the int32 bottom (1024 - w) x ratio passes 64 bits, held.
+    const int64_t v = ae_sat_add_i64(ae_sat_add_i64(ae_sat_mul_i64(1024 - w, a), ae_sat_mul_i64(w, b)), 512) >> 10;
     return v < 0 ? 0u : v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
 }
 
@@ -57,7 +58,7 @@ void hdr_recalc_ratio(const ae_hdr_recalc_in& in, uint32_t* r) {
     const uint32_t o[4] = {r[0], r[1], r[2], r[3]};
     // value x C / D in 64 bits; a zero divisor leaves the values it would divide.
     const auto rescale = [c](uint32_t& v, uint64_t d) {
-        const uint64_t x = static_cast<uint64_t>(v) * c / d;
+        const uint64_t x = ae_mul_div_u64(v, c, d);
         v = x > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(x);
     };
     // The ratio words are NE-to-SE products; a new NE moves them by the same factor.

@@ -58,8 +58,9 @@ int32_t ratio_x100(uint32_t top, uint32_t count) {
 int32_t green_limited(int32_t y, const ae_hs_options& o) {
     const int64_t p = o.green_bv_p, q = o.green_q;
     const int64_t lim = static_cast<int64_t>(y) * o.green_pct / 100;
-    const int64_t mixed = (static_cast<int64_t>(y) * (kUnity - q) + lim * q) >> 10;
-    return ae_sat_i32((static_cast<int64_t>(y) * (kUnity - p) + p * mixed) >> 10);
+    // The percentage and the probabilities are tuning words: the products are held at the int64 ends.
+    const int64_t mixed = ae_sat_add_i64(static_cast<int64_t>(y) * (kUnity - q), ae_sat_mul_i64(lim, q)) >> 10;
+    return ae_sat_i32(ae_sat_add_i64(static_cast<int64_t>(y) * (kUnity - p), ae_sat_mul_i64(p, mixed)) >> 10);
 }
 
 }  // namespace

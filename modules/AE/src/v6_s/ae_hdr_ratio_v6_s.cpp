@@ -168,7 +168,8 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
 
 // ((1024 - w) x pre + w x h + 512) >> 10, held to 0..UINT32_MAX.
 uint32_t blend(int64_t w, int64_t pre, int64_t h) {
-    const int64_t v = ((1024 - w) * pre + w * h + 512) >> 10;
+    // The weight is a tuning word: at the int32 bottom (1024 - w) x ratio passes 64 bits, held.
+    const int64_t v = ae_sat_add_i64(ae_sat_add_i64(ae_sat_mul_i64(1024 - w, pre), ae_sat_mul_i64(w, h)), 512) >> 10;
     return v < 0 ? 0u : sat32(static_cast<uint64_t>(v));
 }
 

@@ -139,7 +139,9 @@ void cal_face_skin(frame_ctx& c) {
                                    : 1024;
             k.bld = k.y != 0 ? ae_sat_i32((static_cast<int64_t>(rk) * rs) >> 10) : 0;
             const int32_t skin = k.y;
-            k.y = ae_sat_i32((static_cast<int64_t>(k.bld) * skin + static_cast<int64_t>(1024 - k.bld) * win) >> 10);
+            // The blend weight is a product of tuning tables held to int32: its complement is
+            // formed in 64 bits.
+            k.y = ae_sat_i32((static_cast<int64_t>(k.bld) * skin + (int64_t{1024} - k.bld) * win) >> 10);
             AE_LOG_IF(AE_LOG_FACE,
                       "[face_skin_fallback] bld:%d, skin:%d, win:%d(ev)/%d,skin_ratio:%d/%d/%d, size_ratio:%d, w/h:%d/%d, "
                       "skin_cnt/ratio:%d/%d, map_sz/w/h:%d/%d/%d\n",
