@@ -655,8 +655,10 @@ int32_t get_frame_rate_v6_s(const ae_algo_data* instance, uint32_t exp) {
 int32_t get_real_iso_v6_s(const ae_algo_data* instance, const ae_ev_setting_v6_s* setting) {
     const ae_v6_s_algo& a = v6_s_state(instance)->algo;
     const uint64_t gain = (static_cast<uint64_t>(setting->isp_gain) * setting->afe_gain) >> 10;
-    uint64_t iso = (gain * a.device.iso_base) >> 10;
-    if (a.host.bin_on) iso = iso * static_cast<uint64_t>(a.host.bin_ratio > 0 ? a.host.bin_ratio : 1000) / 1000u;
+    // The host's gains, ISO base and bin ratio take the products past 64 bits: held at the top (the
+    // ISO is held to int32 below).
+    uint64_t iso = ae_sat_mul_u64(gain, a.device.iso_base) >> 10;
+    if (a.host.bin_on) iso = ae_sat_mul_u64(iso, static_cast<uint64_t>(a.host.bin_ratio > 0 ? a.host.bin_ratio : 1000)) / 1000u;
     const int32_t out = iso > INT32_MAX ? INT32_MAX : static_cast<int32_t>(iso);
     AE_LOGI("[get_real_iso] u4ISO:%d, u4FinalGain:%d, u4MiniISOGain:%d, en/bin_sum_ratio:%d/%d\n", out,
             ae_sat_i32(static_cast<int64_t>(gain)), a.device.iso_base, a.host.bin_on, a.host.bin_ratio);
