@@ -246,6 +246,17 @@ TEST_F(AeV7Ctrl, MeteringWindowOfFarApartEndsWraps) {
     EXPECT_EQ(host_lines_with("[check_meter_win]"),
               Lines{"[check_meter_win] zoom:3, min:5, wh:-462527113/90, win x:-2147483648/1684956534, y:0/89, "
                     "ori x:-2147483648/1684956534, y:0/89\n"});
+    // A custom weight table against such a window: its sides are taken in 64 bits (the 32-bit
+    // difference overflowed) and no table matches them.
+    int32_t weights[4] = {1, 1, 1, 1};
+    struct {
+        int32_t speed, w, h, unused;
+        const int32_t* table;
+    } cust = {0, 2, 2, 0, weights};
+    host_lines().clear();
+    EXPECT_EQ(onchange({{8, sizeof cust, &cust}}), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][OnChange][0] warning invalid cust table, weight W/H:2/2, zoom W/H:2147483647/90\n"});
 }
 
 TEST_F(AeV7Ctrl, QueriesFillWholeRecordsAndTheHeadOfShortOnes) {
