@@ -307,3 +307,34 @@ TEST(FaceTone, EvIndexesAtTheInt32Ends) {
         EXPECT_EQ(tone(f)[32], c.want) << what;  // H
     }
 }
+
+// The skin fallback's face and skin boxes are the host's words (the AI-face item's face windows
+// and skin boxes): their sides are taken in 64 bits and their areas held, where the 32-bit
+// differences overflowed. Without a size table the blend weight is 0 and the skin level is the
+// face's level at its own EV index.
+TEST(FaceY, SkinFallbackOfBoxesAtTheInt32Ends) {
+    const struct {
+        int32_t lo, hi;
+    } cases[] = {{2, 6}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}};
+    for (const auto& c : cases) {
+        FaceYFixture f;
+        capture_log(0x80);
+        ae_v7_0_state& s = f.m.s();
+        f.m.t().face.aifa_en = 1;
+        f.m.t().face.skin_fb_en = 1;
+        s.ctrl.fa_valid = 1;
+        s.aifa.fa_cnt = 1;
+        f.face(0, 2, 6, 2, 6);
+        int32_t* rec = reinterpret_cast<int32_t*>(s.ctrl.fa_windows);
+        const int32_t skin[7] = {1, 0, c.lo, c.lo, c.hi, c.hi, 0};  // valid, id, skin box x1, y1, x2, y2, debug y
+        memcpy(rec, skin, sizeof skin);
+        ae_fd_face* boxes = reinterpret_cast<ae_fd_face*>(s.ctrl.fd_windows);
+        boxes[0].box[0] = boxes[0].box[1] = c.lo;
+        boxes[0].box[2] = boxes[0].box[3] = c.hi;
+        f.luma(0, 31, 0, 23, 700);
+        cal_fd_y_v7_0(f.m.d);
+        EXPECT_EQ(f.fy().skin[0].bld, 0) << c.lo;
+        EXPECT_EQ(f.fy().skin[0].y, f.fy().face[0].fdy) << c.lo;
+        EXPECT_EQ(f.fy().face[0].fdy, 700) << c.lo;
+    }
+}
