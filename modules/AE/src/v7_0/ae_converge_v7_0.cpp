@@ -196,9 +196,9 @@ int32_t get_converge_thd_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, 
 
     if (check_evc_restore_v7_0(instance)) {
         const int64_t extra = stable ? s.common.evc.out_thd : s.common.evc.in_thd;
-        AE_LOGI(policy->evc_line, clamp_i32(thd + extra),
+        AE_LOGI(policy->evc_line, clamp_i32(ae_sat_add_i64(thd, extra)),
                 clamp_i32(thd), s.common.evc.in_thd, s.common.evc.out_thd);
-        thd += extra;
+        thd = ae_sat_add_i64(thd, extra);
     }
     return clamp_i32(thd);
 }
