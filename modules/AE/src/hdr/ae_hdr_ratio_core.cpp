@@ -11,6 +11,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "ae_wide_arith.h"
 #include "hdr_frame.h"
 
 namespace {
@@ -25,7 +26,8 @@ uint32_t table_n(const ae_hdr_table_Param& t) { return t.cnt < 0 ? 0u : t.cnt > 
 int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return hdr_table_at(t, x); }
 
 uint32_t blend_1024(int64_t w, int64_t a, int64_t b) {  // ((1024 - w) a + w b + 512) >> 10
-    const int64_t v = ((1024 - w) * a + w * b + 512) >> 10;
+    // The weight is a tuning word: at the int32 bottom (1024 - w) x ratio passes 64 bits, held.
+    const int64_t v = ae_sat_add_i64(ae_sat_add_i64(ae_sat_mul_i64(1024 - w, a), ae_sat_mul_i64(w, b)), 512) >> 10;
     return v < 0 ? 0u : v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
 }
 
@@ -56,7 +58,7 @@ void hdr_recalc_ratio(const ae_hdr_recalc_in& in, uint32_t* r) {
     const uint32_t o[4] = {r[0], r[1], r[2], r[3]};
     // value x C / D in 64 bits; a zero divisor leaves the values it would divide.
     const auto rescale = [c](uint32_t& v, uint64_t d) {
-        const uint64_t x = static_cast<uint64_t>(v) * c / d;
+        const uint64_t x = ae_mul_div_u64(v, c, d);
         v = x > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(x);
     };
     // The ratio words are NE-to-SE products; a new NE moves them by the same factor.
@@ -126,14 +128,15 @@ ae_hdr_bin_out hdr_bin_ratio(const ae_hdr_bin_in& in, uint32_t* r, const ae_hdr_
     const int32_t target = oe1_target(t, bv);
     const int64_t inc = table_at(t.inc, static_cast<int32_t>(oe[1]));
     const int64_t dec = table_at(t.dec, static_cast<int32_t>(oe[2]));
-    const int64_t w = table_at(t.oe_wt, abs(static_cast<int32_t>(oe[1]) - target));
+    // The target is the tuning's: the distance is formed in 64 bits and held.
+    const int64_t w = table_at(t.oe_wt, ae_sat_i32(llabs(static_cast<int64_t>(static_cast<int32_t>(oe[1])) - target)));
     const int64_t k = dec * w / 1024;
     const int64_t j = r[AE_HDR_RATIO_REAL];
     int64_t result;
     if (static_cast<int32_t>(oe[0]) > oe0_threshold(t, pol) || static_cast<int32_t>(oe[1]) >= target) {
         result = j + inc * j / 1000;
     } else {
-        const int64_t m = llabs(k) * j / 1000;
+        const int64_t m = ae_sat_mul_i64(llabs(k), j) / 1000;  // two tuning tables times the ratio
         if (m < j) {
             result = j - m;
         } else {
@@ -216,7 +219,9 @@ ae_hdr_stb_out hdr_rtsm_stb(const ae_hdr_stb_in& in, ae_hdr_stb_words& w, const 
     }
     const int32_t target = oe1_target(t, in.bv);
     const int32_t oe0_thd = oe0_threshold(t, pol);
-    const int32_t widen = target - oe0_thd;  // the band below the target reaches down to the oe0 threshold
+    // The band below the target reaches down to the oe0 threshold; both are the tuning's, so the
+    // band's edges are formed in 64 bits.
+    const int32_t widen = ae_sat_i32(static_cast<int64_t>(target) - oe0_thd);
     const int32_t in_up = t.stb_in_up;
     const int32_t in_dn = t.stb_in_dn > widen ? t.stb_in_dn : widen;
     const int32_t out_up = t.stb_out_up;
@@ -231,7 +236,7 @@ ae_hdr_stb_out hdr_rtsm_stb(const ae_hdr_stb_in& in, ae_hdr_stb_words& w, const 
     if (state == 0 || state == 1) {
         const int32_t up = state == 0 ? in_up : out_up;
         const int32_t dn = state == 0 ? in_dn : out_dn;
-        in_band = oe1 >= target - dn && oe1 <= target + up && oe0 <= oe0_thd;
+        in_band = oe1 >= static_cast<int64_t>(target) - dn && oe1 <= static_cast<int64_t>(target) + up && oe0 <= oe0_thd;
         if (in_band && cur_in && pre_in) {
             r[AE_HDR_RATIO_CURRENT] = clamp_u32(p, lo, hi);
             if (state == 0) {

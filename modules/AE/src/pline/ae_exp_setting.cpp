@@ -14,10 +14,21 @@ namespace {
 
 uint32_t saturate32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
 
+// (a x b + round) / d for d > 0: exact while the numerator fits 64 bits; an exposure (ns) times
+// the gains passes that (a second at 16x AFE and 511x ISP gain), and the quotient is then formed in
+// floating point and held to u64 instead of wrapping.
+uint64_t scaled_quotient(uint64_t a, uint64_t b, uint64_t d, uint64_t round) {
+    uint64_t n;
+    if (!__builtin_mul_overflow(a, b, &n) && !__builtin_add_overflow(n, round, &n)) return n / d;
+    return ae_trunc_u64((static_cast<double>(a) * static_cast<double>(b) + static_cast<double>(round)) /
+                        static_cast<double>(d));
+}
+uint64_t scaled_quotient(uint64_t a, uint64_t b, uint64_t d) { return scaled_quotient(a, b, d, d / 2); }
+
 // gain x exposure / new exposure: the gain that keeps the product after an exposure rounding
 // (the gain itself when the new exposure is 0).
 uint32_t gain_after_rounding(uint32_t gain, uint64_t exp, uint64_t rounded) {
-    return rounded == 0 ? gain : saturate32(static_cast<uint64_t>(gain) * exp / rounded);
+    return rounded == 0 ? gain : saturate32(scaled_quotient(gain, exp, rounded, 0));
 }
 
 // A real gain or exposure rounded to the nearest whole number (halves away from zero).
@@ -329,7 +340,7 @@ int32_t vhdr_cal_exp_by_rt_v7_0(ae_exp_entry* out, const ae_exp_entry* in, uint3
     uint32_t in_afe = in->afe;
     if (in->exp > max_exp_ns && max_exp_ns != 0) {
         // The gain the input would need at the capped exposure, as the log reports it.
-        const uint64_t scaled = 2 * in->exp * in->afe / max_exp_ns;
+        const uint64_t scaled = scaled_quotient(2 * static_cast<uint64_t>(in->afe), in->exp, max_exp_ns, 0);
         in_afe = scaled < device->max_gain ? static_cast<uint32_t>(scaled) : device->max_gain;
     }
     AE_LOG_IF(AE_LOG_PLINE,
@@ -359,7 +370,7 @@ void apply_switch_gain_v7_0(ae_exp_entry* entry, uint32_t switch_gain, const ae_
         // whole flicker periods.
         new_afe = device->min_gain;
         const uint64_t d = s * device->min_gain;
-        const uint64_t grown = (d / 2 + afe * exp * 1024) / d;
+        const uint64_t grown = scaled_quotient(afe * 1024, exp, d);
         const uint64_t exp_min = device->min_time_ns;
         new_exp = exp_min;
         if (grown >= exp_min) {
@@ -373,8 +384,14 @@ void apply_switch_gain_v7_0(ae_exp_entry* entry, uint32_t switch_gain, const ae_
         }
     }
     // Keep exposure x AFE x ISP: the ISP gain takes what the new exposure and AFE gain leave.
-    const uint64_t l = new_exp * new_afe;
-    const uint32_t new_isp = l == 0 ? AE_ISP_GAIN_MAX : ae_clamp_isp((afe * exp * isp + l / 2) / l);
+    uint64_t l;
+    uint32_t new_isp;
+    if (__builtin_mul_overflow(new_exp, static_cast<uint64_t>(new_afe), &l)) {
+        const double wide = static_cast<double>(new_exp) * new_afe;
+        new_isp = ae_clamp_isp(ae_trunc_u64((static_cast<double>(afe * isp) * static_cast<double>(exp) + wide / 2) / wide));
+    } else {
+        new_isp = l == 0 ? AE_ISP_GAIN_MAX : ae_clamp_isp(scaled_quotient(afe * isp, exp, l));
+    }
     entry->exp = new_exp;
     entry->afe = new_afe;
     entry->isp = new_isp;

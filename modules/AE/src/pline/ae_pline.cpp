@@ -9,6 +9,7 @@
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"
+#include "ae_wide_arith.h"
 #include "ae_pline_rows.h"
 
 namespace {
@@ -141,8 +142,10 @@ void log_pline_sweep(const ae_pline_info* pline, const ae_device_info* device, c
 
 uint32_t ae_gain_of_iso_ratio(const ae_device_info* device, uint32_t iso_ratio) {
     if (device->iso_base == 0) return 0;
-    const uint64_t g = static_cast<uint64_t>(iso_ratio) * device->min_iso * 128 / 125 / device->iso_base;
-    return static_cast<uint32_t>(g);
+    // The host's ISO ratio and minimum ISO take the product past 64 bits: held, and the gain held
+    // at the u32 top rather than wrapped.
+    const uint64_t g = ae_mul_div_u64(static_cast<uint64_t>(iso_ratio) * device->min_iso, 128, 125) / device->iso_base;
+    return g > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(g);
 }
 
 void chk_anchor_tbl(const ae_pline_anchor_table* anchors) {
@@ -313,7 +316,9 @@ int32_t update_anchor_evcomp_v7_0(ae_pline_anchor_table* anchors, int32_t prev_e
         memset(&added, 0, sizeof added);
         added.exp_max = added.exp_min = last.exp_max;
         added.iso_min = last.iso_max;
-        added.iso_max = last.iso_max * factor;
+        // The host's ISO ratio times the factor is held at the u32 top, not wrapped below the anchor's.
+        const uint64_t iso = static_cast<uint64_t>(last.iso_max) * factor;
+        added.iso_max = iso > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(iso);
         added.prior = 0;
         anchors->anchor_cnt = n + 1;
         AE_LOG_IF(AE_LOG_PLINE, "[%s]anchor_cnt:%d/%d,end_node:%d/%d/%d/%d/%d,extend_ev:%d\n", kTag, n + 1, n,

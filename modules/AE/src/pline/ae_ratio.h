@@ -40,4 +40,9 @@ uint32_t cal_ev_ratio_floor(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint
 // (a x F) >> 10, F = 2^((b - c) / d) with 10 fraction bits, truncated ((b - c) / d in single
 // precision); the product is taken in 64 bits and held to the int32 range, so a luminance raised by
 // many stops of EV compensation gives the largest value instead of a wrapped one; 0 when d is 0.
+// b - c is taken in 64 bits: EV indexes from the host far apart give their true distance, not a
+// wrapped one of the other sign.
 int32_t cal_exp2_gain(int32_t a, int32_t b, int32_t c, int32_t d);
+
+// The same with the EV distance b - c given whole (an index already formed in 64 bits).
+int32_t cal_exp2_gain_by(int32_t a, int64_t ev_distance, int32_t d);

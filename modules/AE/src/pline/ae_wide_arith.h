@@ -11,6 +11,33 @@ inline int32_t ae_sat_i32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
+// 64-bit sums and products of host words held at the int64 ends instead of overflowing (areas of
+// boxes whose edges lie at the int32 ends, squares of such moves).
+inline int64_t ae_sat_add_i64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b < 0 ? INT64_MIN : INT64_MAX;
+    return r;
+}
+inline int64_t ae_sat_mul_i64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return r;
+}
+inline uint64_t ae_sat_mul_u64(uint64_t a, uint64_t b) {
+    uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+// a x b / d for d > 0 (0 for d = 0): exact while a x b fits 64 bits; past that (products of a
+// host's exposures and gains) formed in floating point and held at the u64 top instead of wrapping.
+inline uint64_t ae_mul_div_u64(uint64_t a, uint64_t b, uint64_t d) {
+    if (d == 0) return 0;
+    uint64_t p;
+    if (!__builtin_mul_overflow(a, b, &p)) return p / d;
+    const double q = static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(d);
+    return q >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(q);
+}
+
 // a x b / d, truncating toward zero; 0 for d = 0. (|a x b| < 2^62, so the 64-bit product is exact.)
 inline int32_t ae_mul_div_i32(int32_t a, int32_t b, int32_t d) {
     if (d == 0) return 0;

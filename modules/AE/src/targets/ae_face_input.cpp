@@ -137,7 +137,30 @@ void raw_landmark_window(const ae_face_input_ctx* ctx, const ae_fd_face& f, int3
     out[3] = clamp(cy + half_h, INT32_MIN, kLmMax);
 }
 
-int64_t box_area(const int32_t b[4]) { return (static_cast<int64_t>(b[2]) - b[0]) * (static_cast<int64_t>(b[3]) - b[1]); }
+// A box's area, held at the int64 ends: a host's box with edges at the int32 ends has sides of
+// 2^32 and an area beyond 64 bits.
+int64_t box_area(const int32_t b[4]) {
+    return ae_sat_mul_i64(static_cast<int64_t>(b[2]) - b[0], static_cast<int64_t>(b[3]) - b[1]);
+}
+
+// trunc(8 x p / r) for |p| <= r, r > 0, exact for every p and r up to 2^63 (8 x p would leave
+// 64 bits): 8 when |p| = r, else the three bits of the quotient by long division.
+int64_t eighths(int64_t p, uint64_t r) {
+    uint64_t rest = p < 0 ? 0 - static_cast<uint64_t>(p) : static_cast<uint64_t>(p);
+    int64_t q = 8;
+    if (rest < r) {
+        q = 0;
+        for (int bit = 0; bit < 3; ++bit) {
+            rest <<= 1;  // rest < r <= 2^63 before the shift: no bit is lost
+            q <<= 1;
+            if (rest >= r) {
+                rest -= r;
+                q |= 1;
+            }
+        }
+    }
+    return p < 0 ? -q : q;
+}
 
 // Follows the first face's landmark window over frames: the raw window averaged with the
 // history windows that overlap it, predicted along the last motion, blended with the raw window.
@@ -164,9 +187,10 @@ void track_landmarks(const ae_face_input_ctx* ctx, const int32_t raw[4], int32_t
         }
         const int64_t iw = static_cast<int64_t>(hb[2] < cb[2] ? hb[2] : cb[2]) - (hb[0] > cb[0] ? hb[0] : cb[0]);
         const int64_t ih = static_cast<int64_t>(hb[3] < cb[3] ? hb[3] : cb[3]) - (hb[1] > cb[1] ? hb[1] : cb[1]);
-        const int64_t inter = iw > 0 && ih > 0 ? iw * ih : 0;
-        const int64_t uni = box_area(hb) + box_area(cb) - inter;
-        if (static_cast<int64_t>(thd) * (uni >> 3) < (uni >= 8 ? 2 * inter : 0)) {
+        // Boxes of the host's at the int32 ends give areas beyond 64 bits: held at its ends.
+        const int64_t inter = iw > 0 && ih > 0 ? ae_sat_mul_i64(iw, ih) : 0;
+        const int64_t uni = ae_sat_add_i64(ae_sat_add_i64(box_area(hb), box_area(cb)), -inter);
+        if (ae_sat_mul_i64(thd, uni >> 3) < (uni >= 8 ? ae_sat_mul_i64(2, inter) : 0)) {
             x += static_cast<int64_t>(hb[0]) + hb[2];
             y += static_cast<int64_t>(hb[1]) + hb[3];
             wd += static_cast<int64_t>(hb[2]) - hb[0];
@@ -198,10 +222,11 @@ void track_landmarks(const ae_face_input_ctx* ctx, const int32_t raw[4], int32_t
             y = py;
             ty = dy;
         }
-        const int64_t r = dx0 * dx0 + dy0 * dy0;
-        const int64_t pxx = r > 0 ? 8 * dx0 * dx0 / r : 0;
-        const int64_t pxy = r > 0 ? 8 * dx0 * dy0 / r : 0;
-        const int64_t pyy = r > 0 ? 8 * dy0 * dy0 / r : 0;
+        // The last move's direction in eighths: its squares reach 2^62 each, their sum 2^63.
+        const uint64_t r = static_cast<uint64_t>(dx0 * dx0) + static_cast<uint64_t>(dy0 * dy0);
+        const int64_t pxx = r > 0 ? eighths(dx0 * dx0, r) : 0;
+        const int64_t pxy = r > 0 ? eighths(dx0 * dy0, r) : 0;
+        const int64_t pyy = r > 0 ? eighths(dy0 * dy0, r) : 0;
         x += (pxx * tx + pxy * ty) >> 3;
         y += (pxy * tx + pyy * ty) >> 3;
         if (!same_sign(wd - pw, dw0) && (wd > pw ? wd - pw : pw - wd) <= shifted(pw, s2)) wd = pw;
@@ -242,6 +267,12 @@ int32_t landmark_block(int32_t v, uint32_t n, const char* line) {
     return static_cast<int32_t>(b);
 }
 
+// A landmark point on a grid of n blocks: (v + 1000) x n / 2000, v + 1000 formed in 64 bits (the
+// host's point may lie at the int32 end), held to int32.
+int32_t landmark_point(int32_t v, uint32_t n) {
+    return ae_sat_i32((static_cast<int64_t>(v) + 1000) * static_cast<int32_t>(n) / 2000);
+}
+
 // The log texts hold one %d for the value and the two limits.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -255,10 +286,10 @@ void process_fd_lm(const ae_face_input_ctx* ctx, const ae_fd_face& f, int32_t* e
         if (log_boxes) {
             AE_LOG_IF(AE_LOG_FACE, "[set_fd_area_v7_0] landmark xlow:%d xhi:%d ylow:%d yhi:%d\n", x1, y1, x2, y2);
         }
-        entry[AE_FE_LM + b] = ae_mul_div_i32(x1 + 1000, static_cast<int32_t>(ctx->grid_w), 2000);
-        entry[AE_FE_LM + 3 + b] = ae_mul_div_i32(x2 + 1000, static_cast<int32_t>(ctx->grid_w), 2000);
-        entry[AE_FE_LM + 6 + b] = ae_mul_div_i32(y1 + 1000, static_cast<int32_t>(ctx->grid_h), 2000);
-        entry[AE_FE_LM + 9 + b] = ae_mul_div_i32(y2 + 1000, static_cast<int32_t>(ctx->grid_h), 2000);
+        entry[AE_FE_LM + b] = landmark_point(x1, ctx->grid_w);
+        entry[AE_FE_LM + 3 + b] = landmark_point(x2, ctx->grid_w);
+        entry[AE_FE_LM + 6 + b] = landmark_point(y1, ctx->grid_h);
+        entry[AE_FE_LM + 9 + b] = landmark_point(y2, ctx->grid_h);
     }
     raw_landmark_window(ctx, f, st.lm_raw);
     track_landmarks(ctx, st.lm_raw, st.lm_tracked);

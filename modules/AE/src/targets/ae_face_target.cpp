@@ -5,6 +5,7 @@
 #include "targets_frame.h"
 
 #include "ae_exp_log.h"
+#include "ae_fixed_point.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_log2_table.h"
@@ -137,8 +138,11 @@ int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& 
     int64_t wx = 0, wy = 0, fx = 0, fy = 0;
     centre_of(mw[0], mw[1], mw[2], mw[3], &wx, &wy);
     centre_of(e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI], &fx, &fy);
+    // The metering window is the host's: its centre lies anywhere in the int32 range, so the
+    // squared distances reach 2^65; the distance is held at the int64 top (it is reported held to
+    // int32) and the location ratio below is then formed in floating point.
     const int64_t dx = wx - fx, dy = wy - fy;
-    const int64_t d2 = dx * dx + dy * dy;
+    const int64_t d2 = ae_sat_add_i64(ae_sat_mul_i64(dx, dx), ae_sat_mul_i64(dy, dy));
     int64_t size;
     if (t.lm_en == 1 && pp.lm_size_en == 1) {
         AE_LOG_IF(AE_LOG_FACE, "[get_face_prob] EnLandMark SizeLoc\n");
@@ -164,8 +168,16 @@ int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& 
                   pp.by_bv_en, bv, small, big, near_p, far_p);
     }
     const int32_t size_p = interpo_one_seg_lin(pp.size_axis[0], pp.size_axis[1], small, big, size_ratio);
-    const int64_t c2 = wx * wx + wy * wy;
-    const int32_t loc_ratio = c2 == 0 ? 0 : ae_sat_i32(d2 * 1000 / c2);
+    int64_t c2 = 0, scaled = 0;
+    int32_t loc_ratio;
+    if (d2 < INT64_MAX && !__builtin_mul_overflow(wx, wx, &c2) && !__builtin_add_overflow(c2, wy * wy, &c2) &&
+        !__builtin_mul_overflow(d2, int64_t{1000}, &scaled)) {
+        loc_ratio = c2 == 0 ? 0 : ae_sat_i32(scaled / c2);
+    } else {
+        const double dd = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+        const double dc = static_cast<double>(wx) * wx + static_cast<double>(wy) * wy;
+        loc_ratio = dc == 0 ? 0 : ae_trunc_i32(dd * 1000.0 / dc);
+    }
     const int32_t loc_p = interpo_one_seg_lin(pp.loc_axis[0], pp.loc_axis[1], near_p, far_p, loc_ratio);
     const int32_t prob = ae_sat_i32((static_cast<int64_t>(size_p) * loc_p) >> 10);
     ft->size_value = ae_sat_i32(size);

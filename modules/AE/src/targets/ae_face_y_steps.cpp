@@ -27,7 +27,11 @@ sides sides_of(int32_t rip) {
 }
 
 int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
-int32_t iabs(int32_t v) { return v < 0 ? ae_sat_i32(-static_cast<int64_t>(v)) : v; }
+// |hi - lo| in 64 bits: windows scaled by the tuning's percentages reach the int32 ends.
+int64_t span_of(int32_t lo, int32_t hi) {
+    const int64_t d = static_cast<int64_t>(hi) - lo;
+    return d < 0 ? -d : d;
+}
 
 // A window about a centre: each side (size x p / 100) >> 1 from it.
 void oriented(const int32_t box[4], const int32_t* pct, const sides& d, int32_t out[4]) {
@@ -43,7 +47,7 @@ void oriented(const int32_t box[4], const int32_t* pct, const sides& d, int32_t 
 
 // One axis of the crop ROI: the share of the scaled span, at least the minimum, centred.
 void crop_axis(int32_t lo, int32_t hi, int32_t pct, int32_t min, int32_t n, int32_t* out_lo, int32_t* out_hi) {
-    const int64_t span = static_cast<int64_t>(iabs(hi - lo)) + 1;
+    const int64_t span = span_of(lo, hi) + 1;
     int64_t keep = span * pct / 100;
     if (keep < min) keep = min;
     int64_t m = span - keep;
@@ -109,19 +113,20 @@ void ae_face_y_rois(const ae_face_y_in& in) {
         if (t.gau_en != 0) {
             oriented(f.scaled, t.gau_pct, d, f.gau);
             const int32_t ori[4] = {f.gau[0], f.gau[1], f.gau[2], f.gau[3]};
-            if (iabs(f.gau[1] - f.gau[0]) < t.gau_min[0]) {
+            if (span_of(f.gau[0], f.gau[1]) < t.gau_min[0]) {
                 f.gau[0] = f.scaled[0];
                 f.gau[1] = f.scaled[1];
-            } else if (iabs(f.gau[3] - f.gau[2]) < t.gau_min[1]) {
+            } else if (span_of(f.gau[2], f.gau[3]) < t.gau_min[1]) {
                 f.gau[2] = f.scaled[2];
                 f.gau[3] = f.scaled[3];
             }
             AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] center:%d %d L:%d R:%d B:%d T:%d xl:%d xh:%d yl:%d yh:%d\n",
-                      (f.scaled[0] + f.scaled[1]) >> 1, (f.scaled[2] + f.scaled[3]) >> 1, t.gau_pct[kLeft],
+                      ae_sat_i32((int64_t{f.scaled[0]} + f.scaled[1]) >> 1),
+                      ae_sat_i32((int64_t{f.scaled[2]} + f.scaled[3]) >> 1), t.gau_pct[kLeft],
                       t.gau_pct[kRight], t.gau_pct[kChin], t.gau_pct[kTop], ori[0], ori[1], ori[2], ori[3]);
             AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] ori:%d %d %d %d XLow:%d XHi:%d YLow:%d YHi:%d diff_x/y:%d %d\n",
                       f.scaled[0], f.scaled[1], f.scaled[2], f.scaled[3], f.gau[0], f.gau[1], f.gau[2], f.gau[3],
-                      iabs(f.gau[1] - f.gau[0]), iabs(f.gau[3] - f.gau[2]));
+                      ae_sat_i32(span_of(f.gau[0], f.gau[1])), ae_sat_i32(span_of(f.gau[2], f.gau[3])));
         }
     }
 }

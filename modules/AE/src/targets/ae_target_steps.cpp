@@ -58,8 +58,9 @@ int32_t ratio_x100(uint32_t top, uint32_t count) {
 int32_t green_limited(int32_t y, const ae_hs_options& o) {
     const int64_t p = o.green_bv_p, q = o.green_q;
     const int64_t lim = static_cast<int64_t>(y) * o.green_pct / 100;
-    const int64_t mixed = (static_cast<int64_t>(y) * (kUnity - q) + lim * q) >> 10;
-    return ae_sat_i32((static_cast<int64_t>(y) * (kUnity - p) + p * mixed) >> 10);
+    // The percentage and the probabilities are tuning words: the products are held at the int64 ends.
+    const int64_t mixed = ae_sat_add_i64(static_cast<int64_t>(y) * (kUnity - q), ae_sat_mul_i64(lim, q)) >> 10;
+    return ae_sat_i32(ae_sat_add_i64(static_cast<int64_t>(y) * (kUnity - p), ae_sat_mul_i64(p, mixed)) >> 10);
 }
 
 }  // namespace
@@ -90,8 +91,10 @@ void target_mixed_weighting(const ae_target_frame& f) {
     ti.dt_wet = pct(w[1]);
     ti.mt_wet = pct(w[2]);
     ti.bt_wt = pct(w[3]);
-    ti.wet_sum = ti.dt_wet + ti.mt_wet + ti.bt_wt;
-    ti.main_wet = 100 - ti.wet_sum;
+    // The weights are the tuning's: shares of a small sum reach the int32 ends, so their sum and
+    // the main share are formed in 64 bits and held to int32.
+    ti.wet_sum = ae_sat_i32(static_cast<int64_t>(ti.dt_wet) + ti.mt_wet + ti.bt_wt);
+    ti.main_wet = ae_sat_i32(int64_t{100} - ti.wet_sum);
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_hs_mt_mixed_weighting] bv:%d, DR_B2D:%d, DR_Mid:%d, Main_Wet:%d/%d, DT_Wet:%d/%d, MT_Wet:%d/%d, "
               "BT_WT:%d/%d\n",
@@ -200,7 +203,8 @@ void target_night(const ae_target_frame& f, ae_hist_ref hist) {
                     w2 = ae_sat_i32((static_cast<int64_t>(kUnity) - c) * w2 / kUnity);
                     z = thd - floor_y;
                 }
-                thd -= (c * z + 512) >> 10;
+                // A tuning ramp and flat probability far out take c x z beyond 64 bits: held.
+                thd -= ae_sat_add_i64(ae_sat_mul_i64(c, z), 512) >> 10;
             }
             ti.bright_tone_thd = ae_sat_i32(thd);
             ti.bright_target = target_of(cwv, thd, ti.bright_tone_y);
@@ -306,7 +310,10 @@ void target_histogram_stretch(const ae_target_frame& f, const ae_scene_hists& h,
                       t.meter.ts_hs_en, t.smooth.gyro_en, f.gyro, t.smooth.gyro_thd, cwv);
         }
         ti.prev_hs_target = ti.t_hs;
-        ti.hs_weight = ae_sat_i32(((static_cast<int64_t>(ti.dt_wet) + ti.mt_wet + ti.bt_wt) * t.meter.hs_weight_scale + 50) / 100);
+        // Three int32 shares times the tuning's scale can pass 64 bits: held.
+        ti.hs_weight = ae_sat_i32(
+            ae_sat_add_i64(ae_sat_mul_i64(static_cast<int64_t>(ti.dt_wet) + ti.mt_wet + ti.bt_wt, t.meter.hs_weight_scale), 50) /
+            100);
     } else {
         ti.prev_hs_target = f.base;
         ti.hs_weight = 1024;
@@ -428,8 +435,11 @@ void target_hs(const ae_target_frame& f, const ae_scene_hists& hists, const ae_h
     int32_t* prob = ti.prob.prob;
     prob[kProbHsDt] = sum == 0 ? 0 : ae_sat_i32(wet[0] * 1024 / sum);
     prob[kProbHsMt] = sum == 0 ? 0 : ae_sat_i32(wet[1] * 1024 / sum);
-    prob[kProbHsBt] = 1024 - prob[kProbHsDt] - prob[kProbHsMt];
-    v.hs_gain = sum == 0 ? 0 : ae_sat_i32((wet[0] * v.gain[0] + wet[1] * v.gain[1] + wet[2] * v.gain[2] + sum / 2) / sum);
+    prob[kProbHsBt] = ae_sat_i32(int64_t{1024} - prob[kProbHsDt] - prob[kProbHsMt]);
+    // Shares and gains at the int32 ends (the tuning's weights) take the three products past 64 bits.
+    int64_t weighted = sum / 2;
+    for (int k = 0; k < 3; ++k) weighted = ae_sat_add_i64(weighted, wet[k] * v.gain[k]);
+    v.hs_gain = sum == 0 ? 0 : ae_sat_i32(weighted / sum);
     // CWV x gain needs 64 bits once the gain passes 2^19 (a dark tone far below its threshold).
     v.hs_target = ae_mul_shift_i32(cwv, v.hs_gain, 10);
     AE_LOG_IF(AE_LOG_TARGET,

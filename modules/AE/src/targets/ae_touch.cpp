@@ -196,7 +196,8 @@ int32_t touch_target(const config::ae_group_Param& t, const ae_touch_state& touc
     AE_LOG_IF(AE_LOG_TOUCH, "[%s] Touch prob:%d/%d/%d/%d, TouchY:%d, TouchCWR:%d\n", head, p, in_range, at_upper, at_lower,
               touch.toh_y, *touch_cwr);
     print_target_prob(head, record);
-    scale_idx_range(1024 - p, prob, 0, kProbScaled);
+    // The probability is a tuning word: 1024 - p is formed in 64 bits and held to int32.
+    scale_idx_range(ae_sat_i32(int64_t{1024} - p), prob, 0, kProbScaled);
     print_target_prob(head, record);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "ae_ext_func.h"
 #include "ae_fixed_point.h"
 #include "ae_log.h"
+#include "ae_wide_arith.h"
 #include "ae_param_Records.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
@@ -274,7 +275,7 @@ void cal_normal_ev_comp_v6_s(ae_algo_data* instance) {
     if (cfg && cfg->en != 0) {
         // The offset carries the compensation up to the transition threshold, the gain the rest.
         index_part = e < trans ? e : trans;
-        gain_part = e > trans ? e - trans : 0;
+        gain_part = e > trans ? ae_sat_i32(static_cast<int64_t>(e) - trans) : 0;  // the threshold is a tuning word
     } else if (a->flow.lock[0] == 0) {
         a->evc.gain = kUnity;
         AE_LOG("[cal_normal_ev_comp_v6_s] skip ev comp without lock, ev=%d\n", e);

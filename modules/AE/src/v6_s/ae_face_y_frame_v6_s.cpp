@@ -202,11 +202,13 @@ void combine(frame& c, const face_values& v) {
                       c.f.fdsz_ra);
         }
         int64_t sw = 0, sf = 0, sww = 0, sr = 0;
+        // The face levels can reach the int32 ends through the tuning's blends: nine products of
+        // 2^62 pass 64 bits, so the sums are held.
         for (uint32_t i = 0; i < c.count; ++i) {
             sw += wt[i];
-            sf += wt[i] * v.fdy[i];
-            sww += wt[i] * v.w[i];
-            sr += wt[i] * v.r[i];
+            sf = ae_sat_add_i64(sf, wt[i] * v.fdy[i]);
+            sww = ae_sat_add_i64(sww, wt[i] * v.w[i]);
+            sr = ae_sat_add_i64(sr, wt[i] * v.r[i]);
         }
         if (sw == 0) sw = 1;
         f = ae_sat_i32(sf / sw);

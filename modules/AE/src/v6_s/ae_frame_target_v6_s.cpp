@@ -112,16 +112,18 @@ bool check_back_light(ae_algo_data* instance, const ae_target_frame& f) {
     if (lim != 0 && lim * kUnity < cen * gain_m) return none(true);
     // O = M + ((round(target x 1024 / g) - M) x ABL_P +- 512) / 1024, rounding away from M.
     const int64_t want = (static_cast<int64_t>(m.abl_target) * kUnity + g / 2) / g;
-    const int64_t d = (want - gain_m) * t.abl_p;
-    int64_t gain_o = gain_m + (d + (d < 0 ? -512 : 512)) / kUnity;
+    // The ABL target, dark reference and probability are tuning words: the products below are
+    // held at the int64 ends rather than overflowing.
+    const int64_t d = ae_sat_mul_i64(want - gain_m, t.abl_p);
+    int64_t gain_o = gain_m + ae_sat_add_i64(d, d < 0 ? -512 : 512) / kUnity;
     if (gain_o <= gain_m) return none(false);
-    abl_probs p = {t.abl_p, kUnity - t.abl_p, 0, 0};
-    if (lim != 0 && cen != 0 && lim * kUnity < gain_o * cen) {
+    abl_probs p = {t.abl_p, ae_sat_i32(int64_t{kUnity} - t.abl_p), 0, 0};
+    if (lim != 0 && cen != 0 && lim * kUnity < ae_sat_mul_i64(gain_o, cen)) {
         gain_o = (lim * kUnity + cen / 2) / cen;
         t.abl_case = 1;
         p = {0, 0, kUnity, 0};
     }
-    int64_t target = (cwv * gain_o + 512) >> 10;
+    int64_t target = ae_sat_add_i64(ae_sat_mul_i64(cwv, gain_o), 512) >> 10;
     if (m.mixed_en != 1 && target < ti.hs.hs_target) target = ti.hs.hs_target;
     int64_t strength;
     if (m.abl_str_bv_en == 1) {
@@ -132,7 +134,7 @@ bool check_back_light(ae_algo_data* instance, const ae_target_frame& f) {
         strength = static_cast<int64_t>(m.abl_strength) * base;
         AE_LOG_IF(AE_LOG_TARGET, "[check_back_light] ABL Limit, TargetStrength:%d\n", ae_sat_i32(strength));
     }
-    if (strength < target * kUnity) {
+    if (strength < ae_sat_mul_i64(target, kUnity)) {
         target = (strength + 512) >> 10;
         t.abl_case = 2;
         p = {0, 0, 0, kUnity};
@@ -231,20 +233,24 @@ void main_luminance(ae_algo_data* instance, const ae_target_frame& f) {
         if (m.green_en == 1 && is_green(m, rgb[0], rgb[1], rgb[2])) {
             ++green_cnt;
             if (green) {
-                const int64_t boosted = ((green_p * (static_cast<int64_t>(rgb[1]) * m.green_boost_pct / 100)) >> 10) +
-                                        (((kUnity - green_p) * rgb[1]) >> 10);
+                // The green probability and boost are tuning words, the channel the host's: each
+                // product is held at the int64 ends.
+                const int64_t boosted =
+                    ae_sat_add_i64(ae_sat_mul_i64(green_p, static_cast<int64_t>(rgb[1]) * m.green_boost_pct / 100) >> 10,
+                                   ae_sat_mul_i64(kUnity - green_p, rgb[1]) >> 10);
                 if (boosted > gv) gv = boosted;
             }
         }
         wsum += w[i];
-        gs_sum += w[i] * gv;
-        org_sum += w[i] * v;
+        // Tuning weights times the host's block words, summed over 225 blocks: held.
+        gs_sum = ae_sat_add_i64(gs_sum, ae_sat_mul_i64(w[i], gv));
+        org_sum = ae_sat_add_i64(org_sum, ae_sat_mul_i64(w[i], v));
     }
     t.green_cnt = green ? green_cnt : 0;
     auto mean = [&](int64_t sum) {
         // A table with no weight inside the window leaves the CWV as the main luminance.
         if (wsum <= 0) return static_cast<int32_t>(f.cwv);
-        const int64_t v = (sum + wsum / 2) / wsum;
+        const int64_t v = ae_sat_add_i64(sum, wsum / 2) / wsum;
         return v < 1 ? 1 : ae_sat_i32(v);
     };
     t.gs_cwv = mean(gs_sum);

@@ -2,6 +2,7 @@
 // minimum + n x unit (whole flicker bases first), gains from the sensor's gain table, and the
 // candidate whose ratio to the long exposure stays within the range.
 #include "hdr_frame.h"
+#include "ae_fixed_point.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_log.h"
 
@@ -17,11 +18,31 @@ uint32_t sat32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<ui
 // (a + b / 2) / b, 0 for b = 0.
 uint64_t div_round(uint64_t a, uint64_t b) { return b == 0 ? 0 : (a + b / 2) / b; }
 
+// (n1 x n2 x n3 + d / 2) / d with d = d1 x d2, 0 for d = 0: exact while the products and the
+// rounding fit 64 bits; the host's exposures and gains can take them past that, and the quotient is
+// then formed in floating point and held to u64 instead of wrapping.
+uint64_t div_round_products(uint64_t n1, uint64_t n2, uint64_t n3, uint64_t d1, uint64_t d2) {
+    uint64_t n, d, r;
+    if (!__builtin_mul_overflow(n1, n2, &n) && !__builtin_mul_overflow(n, n3, &n) &&
+        !__builtin_mul_overflow(d1, d2, &d) && !__builtin_add_overflow(n, d / 2, &r)) {
+        return div_round(n, d);
+    }
+    const double dd = static_cast<double>(d1) * static_cast<double>(d2);
+    if (dd == 0) return 0;
+    return ae_trunc_u64((static_cast<double>(n1) * static_cast<double>(n2) * static_cast<double>(n3) + dd / 2) / dd);
+}
+
 // Long to short ratio of two exposures (ns) and gains, x1000.
 uint32_t ratio_of(const ae_hdr_align_exp_v6_s& lng, uint64_t exp, uint32_t afe) {
-    const uint64_t d = exp * afe;
+    uint64_t d, o;
+    if (__builtin_mul_overflow(exp, static_cast<uint64_t>(afe), &d) ||
+        __builtin_mul_overflow(lng.exp, static_cast<uint64_t>(lng.afe_gain), &o)) {
+        // Products of the host's exposures and gains past 64 bits: the ratio in floating point.
+        const double dd = static_cast<double>(exp) * afe;
+        return dd == 0 ? kRatioUnity
+                       : ae_trunc_u32(static_cast<double>(lng.exp) * lng.afe_gain * kRatioUnity / dd + 0.5);
+    }
     if (d == 0) return kRatioUnity;
-    const uint64_t o = lng.exp * lng.afe_gain;
     // exposure x gain stays below 2^64 / 1000 for any real sensor; divide first when it does not.
     return sat32(o <= (UINT64_MAX - d / 2) / kRatioUnity ? (o * kRatioUnity + d / 2) / d : o / d * kRatioUnity);
 }
@@ -90,12 +111,12 @@ void ae_vhdr_get_exposure(uint64_t exp, uint64_t min, uint64_t max, uint64_t uni
 uint32_t dbg_hdr_ev_set_align_gain(const ae_hdr_align_exp_v6_s& lng, ae_hdr_align_exp_v6_s* out, uint32_t ratio,
                                    const ae_hdr_align_in_v6_s& in) {
     const uint32_t r = ratio == 0 ? kRatioUnity : ratio;
-    const uint64_t want = div_round(lng.exp * kRatioUnity, r);
+    const uint64_t want = div_round_products(lng.exp, kRatioUnity, 1, r, 1);
     uint64_t exps[3];
     uint32_t afes[3];
     if (want < in.min_exp) {
         // The shortest exposure, and the gain that keeps the product.
-        const uint64_t g = in.min_exp == 0 ? lng.afe_gain : div_round(lng.exp * lng.afe_gain * kRatioUnity, r * in.min_exp);
+        const uint64_t g = in.min_exp == 0 ? lng.afe_gain : div_round_products(lng.exp, lng.afe_gain, kRatioUnity, r, in.min_exp);
         ae_vhdr_get_afe_gain_v6_s(sat32(g), &afes[0], &afes[1], &afes[2], in.gains, in.device);
         exps[0] = exps[1] = exps[2] = in.min_exp;
     } else {
@@ -122,7 +143,7 @@ uint32_t dbg_hdr_ev_set_align_shutter(const ae_hdr_align_exp_v6_s& lng_in, ae_hd
         uint64_t o = 0, u = 0, d = 0;
         ae_vhdr_get_exposure(in.max_exp, in.min_exp, in.max_exp, in.unit, 0, &o, &u, &d);
         const uint64_t e = o <= in.max_exp ? o : d;
-        const uint64_t g = e == 0 ? lng.afe_gain : div_round(lng.exp * lng.afe_gain, e);
+        const uint64_t g = e == 0 ? lng.afe_gain : div_round_products(lng.exp, lng.afe_gain, 1, e, 1);
         lng.exp = e;
         lng.afe_gain = sat32(g);
         AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set_align_shutter] old_exp:%d, old_afe:%d, gain:%d\n", sat32(lng_in.exp),
@@ -133,11 +154,11 @@ uint32_t dbg_hdr_ev_set_align_shutter(const ae_hdr_align_exp_v6_s& lng_in, ae_hd
     uint64_t exps[3] = {lng.exp, lng.exp, lng.exp};
     uint32_t afes[3];
     if (want < min_gain) {
-        const uint64_t e = div_round(lng.exp * lng.afe_gain * kRatioUnity, uint64_t{r} * min_gain);
+        const uint64_t e = div_round_products(lng.exp, lng.afe_gain, kRatioUnity, r, min_gain);
         ae_vhdr_get_exposure(e, in.min_exp, in.max_exp, in.unit, in.flk_base, &exps[0], &exps[1], &exps[2]);
         for (int i = 0; i < 3; ++i) {
             // The gain that keeps the product at the aligned exposure, re-split in the table.
-            const uint64_t g = exps[i] == 0 ? min_gain : div_round(lng.exp * lng.afe_gain * kRatioUnity, uint64_t{r} * exps[i]);
+            const uint64_t g = exps[i] == 0 ? min_gain : div_round_products(lng.exp, lng.afe_gain, kRatioUnity, r, exps[i]);
             uint32_t o = 0, u = 0, d = 0;
             ae_vhdr_get_afe_gain_v6_s(sat32(g), &o, &u, &d, in.gains, in.device);
             afes[i] = o;

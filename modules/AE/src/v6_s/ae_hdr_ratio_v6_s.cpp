@@ -131,7 +131,8 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
     if (t.rule2_en != 0) {
         const int64_t k = dec * table_at(t.oe_wt, ae_sat_i32(llabs(int64_t{h.oe1_rt} - h.oe1_tgt))) / 1024;
         if (h.oe1_rt < h.oe1_tgt) {
-            cur = j - llabs(k) * j / 1000;
+            // Two tuning tables and the ratio: their product is held at the int64 end.
+            cur = j - ae_sat_mul_i64(llabs(k), j) / 1000;
             if (cur <= 0) {
                 AE_LOG("[get_mvhdr_ratio] Error, negative ratio cur:%d, dec:%d\n", static_cast<int32_t>(cur),
                        static_cast<int32_t>(dec));
@@ -155,7 +156,7 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
     if (kb > 0 && kb <= 256) hloe = sat32(sum_bins(hist, static_cast<uint32_t>(256 - kb), 255) * 1000 / total);
     const int64_t dec_oe = t.hl_dec_en != 0 ? table_at(t.hl_dec, static_cast<int32_t>(hloe)) : 1000;
     const int64_t dec_bv = t.bv_dec_en != 0 ? table_at(t.bv_dec, h.hdr_bv) : 1000;
-    const int64_t v = dec_bv * (dec_oe * c / 1000) / 1000;
+    const int64_t v = ae_sat_mul_i64(dec_bv, dec_oe * c / 1000) / 1000;  // tuning tables times the ratio
     c = clamp_u32(v < 0 ? 0u : sat32(static_cast<uint64_t>(v)), min_r, max_r);
     r[AE_V6_S_HDR_CURRENT] = r[AE_V6_S_HDR_TARGET] = c;
     AE_LOG_IF(kLogHdr,
@@ -167,7 +168,8 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
 
 // ((1024 - w) x pre + w x h + 512) >> 10, held to 0..UINT32_MAX.
 uint32_t blend(int64_t w, int64_t pre, int64_t h) {
-    const int64_t v = ((1024 - w) * pre + w * h + 512) >> 10;
+    // The weight is a tuning word: at the int32 bottom (1024 - w) x ratio passes 64 bits, held.
+    const int64_t v = ae_sat_add_i64(ae_sat_add_i64(ae_sat_mul_i64(1024 - w, pre), ae_sat_mul_i64(w, h)), 512) >> 10;
     return v < 0 ? 0u : sat32(static_cast<uint64_t>(v));
 }
 

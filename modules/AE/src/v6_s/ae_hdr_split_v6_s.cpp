@@ -116,8 +116,9 @@ uint32_t hdr_real_iso_v6_s(const char* tag, uint32_t base_iso, uint32_t bin_sum_
                            const ae_hdr_ev_setting_v6_s& s, uint32_t ratio_word, uint32_t iso[AE_HDR_EXP_COUNT]) {
     constexpr uint64_t kBaseGain = 1024;
     for (int k = 0; k < AE_HDR_EXP_COUNT; ++k) {
-        uint64_t v = uint64_t{base_iso} * s.e[k].afe_gain / kBaseGain * s.e[k].isp_gain / kBaseGain;
-        if (bin_sum_en == 1) v = v * bin_sum_ratio / 1000u;
+        // The host's gains and ISO base can take the products past 64 bits: held at the top.
+        uint64_t v = ae_sat_mul_u64(uint64_t{base_iso} * s.e[k].afe_gain / kBaseGain, s.e[k].isp_gain) / kBaseGain;
+        if (bin_sum_en == 1) v = ae_sat_mul_u64(v, bin_sum_ratio) / 1000u;
         iso[k] = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
     }
     const uint64_t hv = (uint64_t{iso[AE_HDR_EXP_SE]} * ratio_word + 500) / 1000;

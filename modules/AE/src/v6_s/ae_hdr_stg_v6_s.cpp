@@ -20,7 +20,8 @@ uint64_t product(const ae_hdr_exp_v6_s& e) { return uint64_t{e.exp} * e.afe_gain
 
 // ((1024 - w) x a + w x b + 512) >> 10, held to 0..UINT32_MAX.
 uint32_t blend(int64_t w, int64_t a, int64_t b) {
-    const int64_t v = ((1024 - w) * a + w * b + 512) >> 10;
+    // The weight is a tuning word: at the int32 bottom (1024 - w) x ratio passes 64 bits, held.
+    const int64_t v = ae_sat_add_i64(ae_sat_add_i64(ae_sat_mul_i64(1024 - w, a), ae_sat_mul_i64(w, b)), 512) >> 10;
     return v < 0 ? 0u : sat32(static_cast<uint64_t>(v));
 }
 
@@ -49,13 +50,15 @@ ae_hdr_range deflicker_by_index(ae_algo_data* instance, ae_hdr_range r) {
     const ae_smooth_work& w = a.smooth.work;
     // The applied deltas the statistics have not seen yet (eighths of an index), the full wanted
     // change of the frame; the state keeps no smoothing mode, so all three count.
+    // The indexes and deltas come from the host's tables and the smoothing: their sums and
+    // differences are formed in 64 bits and held to int32.
     const int32_t next = a.pline.idx_f;
     const int32_t pre[3] = {w.hist[0] / 8, w.hist[1] / 8, w.hist[2] / 8};
-    const int32_t eft = next - pre[0] - pre[1] - pre[2];
+    const int32_t eft = ae_sat_i32(static_cast<int64_t>(next) - pre[0] - pre[1] - pre[2]);
     const int32_t full = w.raw / 8;
-    const int32_t tgt = eft + (a.flow.ae_stable != 0 ? 0 : full);
+    const int32_t tgt = ae_sat_i32(static_cast<int64_t>(eft) + (a.flow.ae_stable != 0 ? 0 : full));
     const int32_t deflk = a.target.in.flk_idx;
-    const int32_t diff = tgt - deflk;
+    const int32_t diff = ae_sat_i32(static_cast<int64_t>(tgt) - deflk);
     AE_LOG_IF(kLogHdr,
               "[dbg_hdr_rt] v1.1 de-flk-idxf:%d, next-idxf:%d, pre-delta-idxf 0/1/2:%d/%d/%d, eft-idxf:%d, "
               "full-delta-idxf:%d ,tgt-idxf:%d, lut_idxf:%d, cyc_cnt:%d\n",
@@ -67,8 +70,8 @@ ae_hdr_range deflicker_by_index(ae_algo_data* instance, ae_hdr_range r) {
     int32_t f = diff;
     if (t.pred_en != 0) {
         const int32_t rate = interpo_one_seg_lin(t.pred_x[0], t.pred_x[1], t.pred_rate[0], t.pred_rate[1], abs(full));
-        blended = static_cast<int32_t>(((1024 - int64_t{rate}) * next + int64_t{rate} * tgt + 512) >> 10);
-        f = blended - deflk;
+        blended = ae_sat_i32(ae_sat_add_i64((1024 - int64_t{rate}) * next, int64_t{rate} * tgt + 512) >> 10);
+        f = ae_sat_i32(static_cast<int64_t>(blended) - deflk);
     }
     uint32_t in_area = x1 < f && f < 0 ? 3u : 0u;
     // The setting the exposure heads for: the finer table's row at that index, within the rows the
@@ -106,14 +109,15 @@ ae_hdr_range deflicker_by_index(ae_algo_data* instance, ae_hdr_range r) {
         const uint64_t base_us = flicker_60hz(a.flow) ? 8333u : 10000u;
         const uint64_t bin = a.host.bin_ratio <= 0 ? kRatioUnity : static_cast<uint64_t>(a.host.bin_ratio);
         const uint64_t gmin = a.device.min_gain;
+        // The host's bin ratio, gains and exposures take these products past 64 bits: the
+        // quotients are formed exactly while they fit and held past it.
         const uint64_t p = uint64_t{pred.exp} * pred.afe_gain;
-        const uint64_t div = a.host.bin_on == 1 ? gmin * base_us : base_us * bin * gmin;
-        const uint64_t scaled = a.host.bin_on == 1 ? p * 1000u : p * 1000000u;
-        uint32_t d = div == 0 ? 0u : sat32(scaled / div);
+        const uint64_t div = a.host.bin_on == 1 ? gmin * base_us : ae_sat_mul_u64(base_us * bin, gmin);
+        uint32_t d = sat32(ae_mul_div_u64(p, a.host.bin_on == 1 ? 1000u : 1000000u, div));
         if (p == 0) {
             AE_LOG("[vhdr_recalc_rt_by_ne_diff]: err: divide 0\n");
         } else {
-            d = sat32(uint64_t{d} * (uint64_t{a.cur.exp} * a.cur.afe_gain) / p);
+            d = sat32(ae_mul_div_u64(d, uint64_t{a.cur.exp} * a.cur.afe_gain, p));
         }
         if (env_flk) {
             if (new_max > d) {

@@ -234,7 +234,7 @@ void update_hdr_bv_v6_s(ae_algo_data* instance) {
     // A frame darker than the AOE target reads as a darker scene by the factor (x256).
     h.hdr_bv = factor > 0 && h.cwr < y_tgt ? ae_sat_i32(real - (int64_t{y_tgt} - h.cwr) * factor / 256) : real;
     const int32_t floor = g.flow.bv_min;
-    h.bv_target = (real > floor ? real : floor) + 50;
+    h.bv_target = ae_sat_i32(int64_t{real > floor ? real : floor} + 50);  // the floor is a tuning word
     AE_LOG_IF(kLogHdr, "[update_hdr_bv_v6_s] AOECompBV:%d, RealBV:%d, AOE_Y_Target:%d, CWR:%d, EV:%d, min-BV:%d, Index:%d, CWV:%d\n",
               h.hdr_bv, real, y_tgt, h.cwr, a.evc.ev_comp, floor, a.pline.idx, h.cwv);
 }
@@ -280,7 +280,10 @@ uint32_t get_hdr_eqv_gain(ae_v6_s_algo& a, const ae_meter_Param& m, int32_t cw_i
     int64_t result = e;
     if (a.flow.target_mode == 1) {
         const int64_t bv = h.hdr_bv;
-        const int64_t lv = (h.aoe_oe == 1 ? bv + (e * cw + 128) / 256 - y_tgt : bv) + 50;
+        // The gains come from tuning targets over the host's levels: their products are held.
+        const int64_t lv =
+            ae_sat_add_i64(h.aoe_oe == 1 ? ae_sat_add_i64(bv + ae_sat_add_i64(ae_sat_mul_i64(e, cw), 128) / 256, -y_tgt) : bv,
+                           50);
         AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] i4SceneLV:%d, i4BV:%d, hdr_aoe_y_tgt:%d, i4CurrCW:%d\n", ae_sat_i32(lv),
                   h.hdr_bv, ae_sat_i32(y_tgt), ae_sat_i32(cw));
         const int64_t lo = m.aoe_lv_lo[i], hi = m.aoe_lv_hi[i];
@@ -288,7 +291,7 @@ uint32_t get_hdr_eqv_gain(ae_v6_s_algo& a, const ae_meter_Param& m, int32_t cw_i
         if (lv > hi) {
             eq = t;
         } else if (lv > lo && hi > lo) {
-            eq = e + ((t - e) * (lv - lo) + (hi - lo) / 2) / (hi - lo);
+            eq = e + ae_sat_add_i64(ae_sat_mul_i64(t - e, lv - lo), (hi - lo) / 2) / (hi - lo);
         } else {
             eq = e;
         }
@@ -348,7 +351,11 @@ int32_t get_mvhdr_target(ae_algo_data* instance, const config::ae_group_Param& g
             } else {
                 ns_target = (cw * a.target.info.bright_tone_thd + bright.mean / 2) / bright.mean;
                 if (ns_target < m.ns_max) ns_target = m.ns_max;
-                tv = (int64_t{a.target.info.t_ns} * wet_ns + (1024 - wet_ns) * tv + 512) >> 10;
+                // The night share is the tuning's, unbounded: the blend is formed in held 64 bits.
+                tv = ae_sat_add_i64(ae_sat_add_i64(int64_t{a.target.info.t_ns} * wet_ns,
+                                                   ae_sat_mul_i64(int64_t{1024} - wet_ns, tv)),
+                                    512) >>
+                     10;
             }
         }
     }
@@ -357,7 +364,7 @@ int32_t get_mvhdr_target(ae_algo_data* instance, const config::ae_group_Param& g
               "[get_mvhdr_hs_target] Per:%d, Y:%d, HSTarget:%d, MVHDR_Hist_HS_LimitTHD:%d, MVHDR_Orig_HS_FLAT:%d, "
               "NS_Prob:%d, NS_Target:%d, NS_Limit:%d\n",
               100, ae_sat_i32(y), h.hs_target, h.hs_limit, h.flat, wet_ns, ae_sat_i32(ns_target), g.meter.ns_max);
-    const bool stretch = cw * k < tv * 128;
+    const bool stretch = cw * k < ae_sat_mul_i64(tv, 128);
     AE_LOG_IF(kLogHdr, "[check_mvhdr_histogram_stretch] a_u4Cwv:%d, TSenbale:%d,\n", h.hs_target, stretch ? 1 : 0);
     const int32_t result = cal_face_touch_target_v6_s(instance, stretch ? h.hs_target : h.target, a.face_y.fy.meter_fdy);
     AE_LOG_IF(kLogHdr,

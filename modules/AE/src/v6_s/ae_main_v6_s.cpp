@@ -655,8 +655,10 @@ int32_t get_frame_rate_v6_s(const ae_algo_data* instance, uint32_t exp) {
 int32_t get_real_iso_v6_s(const ae_algo_data* instance, const ae_ev_setting_v6_s* setting) {
     const ae_v6_s_algo& a = v6_s_state(instance)->algo;
     const uint64_t gain = (static_cast<uint64_t>(setting->isp_gain) * setting->afe_gain) >> 10;
-    uint64_t iso = (gain * a.device.iso_base) >> 10;
-    if (a.host.bin_on) iso = iso * static_cast<uint64_t>(a.host.bin_ratio > 0 ? a.host.bin_ratio : 1000) / 1000u;
+    // The host's gains, ISO base and bin ratio take the products past 64 bits: held at the top (the
+    // ISO is held to int32 below).
+    uint64_t iso = ae_sat_mul_u64(gain, a.device.iso_base) >> 10;
+    if (a.host.bin_on) iso = ae_sat_mul_u64(iso, static_cast<uint64_t>(a.host.bin_ratio > 0 ? a.host.bin_ratio : 1000)) / 1000u;
     const int32_t out = iso > INT32_MAX ? INT32_MAX : static_cast<int32_t>(iso);
     AE_LOGI("[get_real_iso] u4ISO:%d, u4FinalGain:%d, u4MiniISOGain:%d, en/bin_sum_ratio:%d/%d\n", out,
             ae_sat_i32(static_cast<int64_t>(gain)), a.device.iso_base, a.host.bin_on, a.host.bin_ratio);
@@ -769,7 +771,9 @@ void apply_lock_ev_setting_v6_s(ae_algo_data* instance) {
         }
         if (afe == 0) afe = kUnity;
         if (isp == 0) isp = kUnity;
-        uint64_t exp = static_cast<uint64_t>(old.afe_gain) * old.isp_gain / afe * old.exp / isp;
+        // The entry's gains and exposure are the host table's words: the product is held at the
+        // top rather than wrapping to a short exposure (it is held to the u32 exposure below).
+        uint64_t exp = ae_sat_mul_u64(static_cast<uint64_t>(old.afe_gain) * old.isp_gain / afe, old.exp) / isp;
         const uint64_t floor = finer_entry_v6_s(instance, a.pline.idx_f_min > 0 ? a.pline.idx_f_min : 0).exp;
         if (exp < floor) exp = floor;
         a.cur.exp = exp > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(exp);

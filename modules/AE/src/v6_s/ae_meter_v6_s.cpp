@@ -88,21 +88,23 @@ int64_t face_threshold(ae_algo_data* instance, int64_t base, int32_t target, int
     AE_LOGI("[get_converge_thd_v6_s] BV_DR_Face stable enable:%d\n", fp.fd_bvdr_en);
     int32_t in_i = 0, out_i = 0;
     if (fp.fd_bvdr_en) face_bvdr(instance, fp, &in_i, &out_i);
+    // The fixed threshold and the multipliers are tuning words: two products of the step can
+    // pass 64 bits together, so their sums are held.
     if (fp.fd_fix_thd_en) base = s * fp.fd_fix_thd;
     const int64_t in_mult = fp.fd_bvdr_en ? in_i : fp.fd_in;
     int64_t thd;
     if (a.flow.ae_stable) {
         const int64_t dist = abs64(static_cast<int64_t>(ae_log2_of(target)) - ae_log2_of(luminance));
-        if (base + s * in_mult < dist && m.face_stable_cnt == fp.fd_stable_cnt_max) {
+        if (ae_sat_add_i64(base, s * in_mult) < dist && m.face_stable_cnt == fp.fd_stable_cnt_max) {
             AE_LOGI("[get_converge_thd_v6_s] NotRealStable, FaceStableCnt:%d\n", m.face_stable_cnt);
             m.face_stable_cnt = 0;
         }
         if (m.face_stable_cnt > fp.fd_stable_cnt_max) {
             const int64_t out_mult = fp.fd_bvdr_en ? out_i : (target < luminance ? fp.fd_out_gt : fp.fd_out_le);
-            thd = base + s * out_mult;
+            thd = ae_sat_add_i64(base, s * out_mult);
             AE_LOGI("[get_converge_thd_v6_s] u4StableThd:%d, outThd:%d\n", ae_sat_i32(thd), ae_sat_i32(out_mult));
         } else {
-            thd = base + s * in_mult;
+            thd = ae_sat_add_i64(base, s * in_mult);
             if (m.face_stable_cnt == fp.fd_stable_cnt_max) {
                 AE_LOGI("[get_converge_thd_v6_s] FaceOutThd:%d, FaceStableCnt:%d\n", ae_sat_i32(thd), m.face_stable_cnt);
             } else {
@@ -115,7 +117,7 @@ int64_t face_threshold(ae_algo_data* instance, int64_t base, int32_t target, int
         }
     } else {
         m.face_stable_cnt = 0;
-        thd = base + s * in_mult;
+        thd = ae_sat_add_i64(base, s * in_mult);
         AE_LOGI("[get_converge_thd_v6_s] u4StableThd:%d/%d/%d\n", ae_sat_i32(thd), in_i, fp.fd_in);
     }
     m.face_frame_prev = m.in.face_frame;

@@ -1,6 +1,7 @@
 // EV offsets of the v6_s cameras: manual, module calibration (OTP) or golden-module tuning with
 // the binning difference, or the two cameras' statistics at the exposures they were taken at,
 // optionally blended with the calibration offset over the zoom ratio.
+#include <math.h>
 #include <string.h>
 
 #include "ae_log2_table.h"
@@ -69,21 +70,31 @@ stat_exposure exposure_at_stat(const aesync_v6_s_slot* s) {
     return r;
 }
 
+// exposure x AFE gain x ISP gain >> shift: exact while the product fits 64 bits; the host's words
+// can take it to 2^96, which is then formed in floating point instead of wrapping.
+double exposure_product(const ae_ev_setting_v6_s& e, int shift) {
+    uint64_t p;
+    if (!__builtin_mul_overflow(static_cast<uint64_t>(e.exp) * e.afe_gain, static_cast<uint64_t>(e.isp_gain), &p)) {
+        return static_cast<double>(p >> shift);
+    }
+    return floor(ldexp(static_cast<double>(e.exp) * e.afe_gain * e.isp_gain, -shift));
+}
+
 int32_t aao_offset(const aesync_v6_s_slot* m, const aesync_v6_s_slot* s) {
     const stat_exposure em = exposure_at_stat(m);
     const stat_exposure es = exposure_at_stat(s);
-    const uint64_t g = static_cast<uint64_t>(em.exp.exp) * em.exp.afe_gain * em.exp.isp_gain;
-    const uint64_t f = (static_cast<uint64_t>(es.exp.exp) * es.exp.afe_gain * es.exp.isp_gain) >> 10;
+    const double g = exposure_product(em.exp, 0);
+    const double f = exposure_product(es.exp, 10);
     double diff = 0.0;
     int32_t a = 0;
     if (es.cwv != 0 && g > 1023) {
-        const double num = static_cast<double>(em.cwv) * static_cast<double>(f);
-        const double den = static_cast<double>(es.cwv) * static_cast<double>(g >> 10);
+        const double num = static_cast<double>(em.cwv) * f;
+        const double den = static_cast<double>(es.cwv) * exposure_product(em.exp, 10);
         diff = num / den;
         a = aesync_log2_ratio_x1000(num, den);
     }
     AESYNC_LOG("[aesync_aao_evofst][s][%d] ev_ofst:%d, diff:%lf, ev_m:%ld, ev_s:%ld, m:%d/%d/%d/%d, s:%d/%d/%d/%d\n",
-               s->cam_id, a, diff, static_cast<long>(g), static_cast<long>(f), em.cwv, em.exp.exp, em.exp.afe_gain,
+               s->cam_id, a, diff, aesync_log_long(g), aesync_log_long(f), em.cwv, em.exp.exp, em.exp.afe_gain,
                em.exp.isp_gain, es.cwv, es.exp.exp, es.exp.afe_gain, es.exp.isp_gain);
     return a;
 }

@@ -44,10 +44,13 @@ void bounds(int32_t min, int32_t max, int32_t* lo, int32_t* hi) {
 }
 void fine_bounds(const aesync_pline_v6_s* p, int32_t* lo, int32_t* hi) { bounds(p->idx_f_min, p->idx_f_max, lo, hi); }
 
+// A host table's ISP gain in the records' unit, held at the u32 top rather than wrapped.
+uint32_t isp_x4(uint32_t isp_gain) { return isp_gain > UINT32_MAX / 4 ? UINT32_MAX : isp_gain * 4; }
+
 // A finer-table row with its ISP gain in the records' unit.
 ae_ev_setting_v6_s fine_row(const aesync_pline_v6_s* p, int32_t i) {
     ae_ev_setting_v6_s r = address_of<ae_ev_setting_v6_s>(p->finer_table)[i];
-    r.isp_gain = r.isp_gain > UINT32_MAX / 4 ? UINT32_MAX : r.isp_gain * 4;
+    r.isp_gain = isp_x4(r.isp_gain);
     return r;
 }
 
@@ -66,8 +69,8 @@ aesync_gain_range_v6_s gain_range(const aesync_v6_s_slot* s) {
         bounds(p->idx_min, p->idx_max, &lo, &hi);
         g.afe_min = t[lo].afe_gain;
         g.afe_max = t[hi].afe_gain;
-        g.isp_min = t[lo].isp_gain * 4u;
-        g.isp_max = t[hi].isp_gain * 4u;
+        g.isp_min = isp_x4(t[lo].isp_gain);
+        g.isp_max = isp_x4(t[hi].isp_gain);
         g.min = static_cast<double>(g.afe_min) * g.isp_min;
         g.max = static_cast<double>(g.afe_max) * g.isp_max;
         AESYNC_LOG("[aesync_gain_range] gain_sel:%d, en_pline:%d, pline_idx:%d/%d/%d, device_gain:%d/%d, gain:%ld/%ld, "

@@ -52,5 +52,5 @@ void get_ev_comp_cwr_v6_s(ae_algo_data* instance) {
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_ev_comp_cwr_v6_s] AEComp:%d/%d, cwr:%d, before_cwr:%d, before_FD_L:%d, after_cwr:%d, aftre_FD_L:%d, "
               "EVDiff:%d\n",
-              c, g, t.exp_cwr, before, before_fd, t.exp_cwr, t.face_cwr, t.exp_cwr - before);
+              c, g, t.exp_cwr, before, before_fd, t.exp_cwr, t.face_cwr, ae_sat_i32(static_cast<int64_t>(t.exp_cwr) - before));
 }

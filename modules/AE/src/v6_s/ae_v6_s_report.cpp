@@ -81,8 +81,9 @@ void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     r->afe_gain = a.cur.afe_gain;
     r->isp_gain = a.meter.isp_gain_out;
     r->real_iso = real_iso(a);
-    r->lv = a.meter.bv_x10 + 50;
-    r->real_lv = a.meter.real_bv_x10 + 50;
+    // The BV floor is a tuning word: held at the int32 top as the meter's LV is.
+    r->lv = ae_sat_i32(static_cast<int64_t>(a.meter.bv_x10) + 50);
+    r->real_lv = ae_sat_i32(static_cast<int64_t>(a.meter.real_bv_x10) + 50);
     r->const800 = 800;
     r->ae_stable = a.flow.ae_stable;
     r->touch_active = a.meter.in.touch_active;

@@ -9,6 +9,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_pline.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32
     AE_LOGI("[get_converge_thd_v7_0] BV_DR_Face stable enable:%d\n", fp.fd_bvdr_en);
     int32_t out_thd = 0, in_thd = 0;
     if (fp.fd_bvdr_en) face_bvdr_thresholds(instance, &out_thd, &in_thd);
+    // The unit comes with the state (a host's debug image restores it) and the fixed threshold and
+    // multipliers are tuning words: two products of 2^62 pass 64 bits together, so the sums are held.
     if (fp.fd_fix_thd_en != 0) thd = unit * fp.fd_fix_thd;
     AE_LOGI("[get_converge_thd_v7_0] NormalStable:%d Softstable:%d\n", stable, s.metering.conv.soft_stable);
 
@@ -77,24 +80,24 @@ int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32
     if (stable != 1) {
         f.stable_cnt = 0;
         AE_LOGI("[get_converge_thd_v7_0] u4StableThd:%d/%d/%d\n", clamp_i32(thd), in_thd, fp.fd_in);
-        return thd + unit * in_mult;
+        return ae_sat_add_i64(thd, unit * in_mult);
     }
     const int64_t dist = abs64(static_cast<int64_t>(ae_log2_of(cwv)) - ae_log2_of(cwr));
-    AE_LOGI("[get_converge_thd_v7_0] u4InThd:%d, u4StableThd:%d/%d\n", clamp_i32(thd + unit * in_mult), clamp_i32(thd),
+    AE_LOGI("[get_converge_thd_v7_0] u4InThd:%d, u4StableThd:%d/%d\n", clamp_i32(ae_sat_add_i64(thd, unit * in_mult)), clamp_i32(thd),
             clamp_i32(in_mult));
     bool reset = false;
-    if (thd + unit * in_mult < dist && f.stable_cnt == fp.fd_stable_cnt_max) {
+    if (ae_sat_add_i64(thd, unit * in_mult) < dist && f.stable_cnt == fp.fd_stable_cnt_max) {
         AE_LOGI("[get_converge_thd_v7_0] NotRealStable, FaceStableCnt:%d\n", f.stable_cnt);
         f.stable_cnt = 0;
         reset = true;
     }
     if (!reset && f.stable_cnt > fp.fd_stable_cnt_max) {
         const int64_t out_mult = fp.fd_bvdr_en ? out_thd : (cwv < cwr ? fp.fd_out_gt : fp.fd_out_le);
-        thd += unit * out_mult;
+        thd = ae_sat_add_i64(thd, unit * out_mult);
         AE_LOGI("[get_converge_thd_v7_0] u4StableThd:%d, outThd:%d\n", clamp_i32(thd), clamp_i32(out_mult));
         f.out = 1;
     } else {
-        thd += unit * in_mult;
+        thd = ae_sat_add_i64(thd, unit * in_mult);
         f.out = 0;
         AE_LOGI("[get_converge_thd_v7_0] FaceInThd:%d, FaceStableCnt:%d\n", clamp_i32(thd), f.stable_cnt);
     }
@@ -193,9 +196,9 @@ int32_t get_converge_thd_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, 
 
     if (check_evc_restore_v7_0(instance)) {
         const int64_t extra = stable ? s.common.evc.out_thd : s.common.evc.in_thd;
-        AE_LOGI(policy->evc_line, clamp_i32(thd + extra),
+        AE_LOGI(policy->evc_line, clamp_i32(ae_sat_add_i64(thd, extra)),
                 clamp_i32(thd), s.common.evc.in_thd, s.common.evc.out_thd);
-        thd += extra;
+        thd = ae_sat_add_i64(thd, extra);
     }
     return clamp_i32(thd);
 }

@@ -19,6 +19,7 @@
 #include "ae_pline.h"
 #include "ae_result_queue_v7_0.h"
 #include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -310,13 +311,15 @@ int onchange_weight(ae_algo_data* instance, const ae_item_record& b) {
     const int32_t h = r.h;
     const int32_t* table = r.table;
     if (w != 0 && h != 0 && table) {
+        // The window's ends are the host's words: its sides are formed in 64 bits (a window over
+        // the whole int32 range matches no table) and logged held to int32.
         const int32_t* win = s->stat.meter_win;
-        const int32_t win_w = win[1] - win[0] + 1;
-        const int32_t win_h = win[3] - win[2] + 1;
+        const int64_t win_w = static_cast<int64_t>(win[1]) - win[0] + 1;
+        const int64_t win_h = static_cast<int64_t>(win[3]) - win[2] + 1;
         // The window never exceeds the grid, so a matching table fits the weight table.
         if (w != win_w || h != win_h || static_cast<int64_t>(w) * h > AE_AAO_BLOCK_MAX) {
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] warning invalid cust table, weight W/H:%d/%d, zoom W/H:%d/%d\n", id,
-                    w, h, win_w, win_h);
+                    w, h, ae_sat_i32(win_w), ae_sat_i32(win_h));
             return 0;
         }
         memcpy(c->cust_weight, table, static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(int32_t));
@@ -892,7 +895,11 @@ void check_device_valid(ae_device_info* out, const ae_device_info* in) {
         AE_LOG("[%s] error, invalid para, in:%x, out:%x\n", "check_device_valid", ae_log_ptr32(in), ae_log_ptr32(out));
         return;
     }
-    out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns : in->min_exp_us * 1000;
+    // A legacy shortest exposure of more than 4.29 s (the host's word) is held at the largest
+    // time the field holds, not wrapped to a short one.
+    const uint64_t legacy_ns = static_cast<uint64_t>(in->min_exp_us) * 1000;
+    out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns
+                                            : legacy_ns > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(legacy_ns);
     out->dcg = in->dcg > AE_GAIN_UNITY ? in->dcg : AE_GAIN_UNITY;
 }
 

@@ -8,6 +8,7 @@
 #include "ae_ext_func.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
+#include "ae_wide_arith.h"
 #include "ae_stat_layout.h"
 
 // The log lines are format strings held in a policy or passed along, so the compiler cannot check
@@ -161,8 +162,9 @@ ae_evc_lut_row get_ev_lut(const ae_evc_cfg* cfg, uint32_t w) {
         // a.ev < w < b.ev: the span is positive.
         const int64_t num = static_cast<int64_t>(w) - a.ev;
         const int64_t span = static_cast<int64_t>(b.ev) - a.ev;
+        // The rows are tuning words: (vb - va) x num reaches 2^64 at their ends, and is held.
         auto mix = [&](int32_t va, int32_t vb) {
-            return static_cast<int32_t>(va + (static_cast<int64_t>(vb) - va) * num / span);
+            return ae_sat_i32(va + ae_sat_mul_i64(static_cast<int64_t>(vb) - va, num) / span);
         };
         row.ev = static_cast<int32_t>(w);
         for (int k = 0; k < 4; ++k) row.node[k] = mix(a.node[k], b.node[k]);

@@ -35,13 +35,16 @@ void oe_figures(ae_algo_data* instance, const char* head, int32_t skip, int32_t 
     uint32_t bins[AE_HIST_BINS];
     const ae_hist_ref le = load_scene_y_role(instance, bins);
     *bt_y = hist_bright_mean(le, kBtPerMille);
-    const int32_t upper = 100 - skip;
-    const int32_t lower = upper - pct;
+    // The shares come from the tuning's tables: the bounds are formed in 64 bits (a skip or share
+    // at the int32 ends overflowed them) and held to int32 where they are logged and passed on.
+    const int64_t upper = int64_t{100} - skip;
+    const int64_t lower = upper - pct;
     if (skip > 100 || lower < 0 || pct < 0) {
-        AE_LOG_IF(AE_LOG_FACE, "[%s] warning, invalid bound range, upper:%d, lower:%d\n", head, upper, lower);
+        AE_LOG_IF(AE_LOG_FACE, "[%s] warning, invalid bound range, upper:%d, lower:%d\n", head, ae_sat_i32(upper),
+                  ae_sat_i32(lower));
         *oe_y = 0;
     } else {
-        *oe_y = hist_mid_mean(le, lower * 10, upper * 10);
+        *oe_y = hist_mid_mean(le, ae_sat_i32(lower * 10), ae_sat_i32(upper * 10));
     }
 }
 

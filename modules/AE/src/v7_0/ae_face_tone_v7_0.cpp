@@ -229,12 +229,15 @@ int32_t cal_face_tnc_data(ae_algo_data* instance) {
               "face_avg_y:%d/%d,face_pixel_cnt:%d/%d,is_fa_valid:%d\n",
               id, 0, lv.v, lv.l, lv.h, face_n ? ae_sat_i32(face_sum / face_n) : 0, skin_n ? ae_sat_i32(skin_sum / skin_n) : 0,
               ae_sat_i32(face_n), ae_sat_i32(skin_n), s.ctrl.fa_valid);
-    const int32_t e = fd.match ? fd.fd_idx : fd.fd_idx - s.common.evc.ev_comp_stat;
-    lv.v = cal_exp2_gain(lv.v, e, fd.cur_idx, 1000);
-    lv.h = cal_exp2_gain(lv.h, e, fd.cur_idx, 1000);
-    lv.l = cal_exp2_gain(lv.l, e, fd.cur_idx, 1000);
+    // The face's EV index and the compensation are the host's words: their difference, and its
+    // distance from the current index, are taken in 64 bits (the log holds the index to int32).
+    const int64_t e = fd.match ? fd.fd_idx : static_cast<int64_t>(fd.fd_idx) - s.common.evc.ev_comp_stat;
+    const int64_t distance = e - fd.cur_idx;
+    lv.v = cal_exp2_gain_by(lv.v, distance, 1000);
+    lv.h = cal_exp2_gain_by(lv.h, distance, 1000);
+    lv.l = cal_exp2_gain_by(lv.l, distance, 1000);
     AE_LOG_IF(AE_LOG_FACE, "[cal_face_tnc_data][%d]face_idx:%d,fd_v_evc:%d,fd_l_evc:%d,fd_h_evc:%d,fd_ev_idx:%d,cur_ev_idx:%d\n",
-              id, 0, lv.v, lv.l, lv.h, e, fd.cur_idx);
+              id, 0, lv.v, lv.l, lv.h, ae_sat_i32(e), fd.cur_idx);
 
     const int32_t n = t.fdy_smooth_win;
     const bool aifa = s.aifa.fa_cnt > 0;

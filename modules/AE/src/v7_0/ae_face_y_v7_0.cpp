@@ -28,7 +28,11 @@ constexpr int32_t kSkinLabel = 1, kSkinLabelA = 6, kSkinLabelB = 7, kMapTypeSpli
 constexpr int32_t kFaWords = 14;  // words of one AI-face record
 
 int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
-int32_t iabs(int32_t v) { return v < 0 ? ae_sat_i32(-static_cast<int64_t>(v)) : v; }
+// The side of a box of the host's words, |hi - lo| + 1 in 64 bits (the ends span the int32 range).
+int64_t box_side(int32_t lo, int32_t hi) {
+    const int64_t d = static_cast<int64_t>(hi) - lo;
+    return (d < 0 ? -d : d) + 1;
+}
 
 uint32_t load(const uint8_t* aao, uint32_t plane, int32_t x, int32_t y, uint32_t stride) {
     const uint32_t i = static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * stride;
@@ -127,9 +131,9 @@ void cal_face_skin(frame_ctx& c) {
             const int32_t win = cal_exp2_gain(fdy, c.s.metering.fd.fd_idx, a.aifa_idx, 1000);
             const int32_t* box = reinterpret_cast<const ae_fd_face*>(c.s.ctrl.fd_windows)[j].box;
             // Face areas reach about 4 x 10^6 in the -1000..1000 domain: x 10,000 needs 64 bits.
-            const int64_t face_area = (static_cast<int64_t>(iabs(box[2] - box[0])) + 1) * (static_cast<int64_t>(iabs(box[3] - box[1])) + 1);
-            const int32_t size_ratio = ae_sat_i32(face_area * 10000 / 4000000);
-            const int64_t skin_box = (static_cast<int64_t>(iabs(r[4] - r[2])) + 1) * (static_cast<int64_t>(iabs(r[5] - r[3])) + 1);
+            const int64_t face_area = ae_sat_mul_i64(box_side(box[0], box[2]), box_side(box[1], box[3]));
+            const int32_t size_ratio = ae_sat_i32(ae_sat_mul_i64(face_area, 10000) / 4000000);
+            const int64_t skin_box = ae_sat_mul_i64(box_side(r[2], r[4]), box_side(r[3], r[5]));
             const int32_t skin_ratio = skin_box == 0 ? 0 : ae_sat_i32((static_cast<int64_t>(k.cnt) << 10) / skin_box);
             const int32_t rs = interpo_multi_seg_lin(c.t.size_axis, c.t.size_wt, size_ratio,
                                                      static_cast<uint32_t>(ae_points_in(c.t.size_points, 8)));
@@ -139,12 +143,14 @@ void cal_face_skin(frame_ctx& c) {
                                    : 1024;
             k.bld = k.y != 0 ? ae_sat_i32((static_cast<int64_t>(rk) * rs) >> 10) : 0;
             const int32_t skin = k.y;
-            k.y = ae_sat_i32((static_cast<int64_t>(k.bld) * skin + static_cast<int64_t>(1024 - k.bld) * win) >> 10);
+            // The blend weight is a product of tuning tables held to int32: its complement is
+            // formed in 64 bits.
+            k.y = ae_sat_i32((static_cast<int64_t>(k.bld) * skin + (int64_t{1024} - k.bld) * win) >> 10);
             AE_LOG_IF(AE_LOG_FACE,
                       "[face_skin_fallback] bld:%d, skin:%d, win:%d(ev)/%d,skin_ratio:%d/%d/%d, size_ratio:%d, w/h:%d/%d, "
                       "skin_cnt/ratio:%d/%d, map_sz/w/h:%d/%d/%d\n",
-                      k.bld, skin, win, fdy, skin_ratio, rk, rs, size_ratio, iabs(box[2] - box[0]) + 1,
-                      iabs(box[3] - box[1]) + 1, k.cnt, skin_ratio, map_w * map_h, map_w, map_h);
+                      k.bld, skin, win, fdy, skin_ratio, rk, rs, size_ratio, ae_sat_i32(box_side(box[0], box[2])),
+                      ae_sat_i32(box_side(box[1], box[3])), k.cnt, skin_ratio, map_w * map_h, map_w, map_h);
         }
     }
     for (uint32_t j = 0; j < n; ++j) {
@@ -164,9 +170,11 @@ void combine(frame_ctx& c) {
         fy.f = fy.face[0].fdy;
         fy.k = aifa_on(c) ? fy.skin[0].y : 0;
     } else {
+        // Tuning weights times face levels the tuning's blends can take to the int32 ends: 16 such
+        // products pass 64 bits, so the sum is held.
         int64_t sum = 0, weights = 0;
         for (uint32_t i = 0; i < c.count; ++i) {
-            sum += face_weight(c, i) * fy.face[i].fdy;
+            sum = ae_sat_add_i64(sum, face_weight(c, i) * fy.face[i].fdy);
             weights += face_weight(c, i);
         }
         fy.f = ae_sat_i32(sum / (weights == 0 ? 1 : weights));
@@ -175,7 +183,7 @@ void combine(frame_ctx& c) {
             int64_t ks = 0, kw = 0;
             for (uint32_t j = 0; j < aifa_count(c); ++j) {
                 if (fy.skin[j].y == 0 || fy.skin[j].cnt == 0) continue;
-                ks += face_weight(c, j) * fy.skin[j].y;
+                ks = ae_sat_add_i64(ks, face_weight(c, j) * fy.skin[j].y);
                 kw += face_weight(c, j);
             }
             fy.k = kw == 0 ? 0 : ae_sat_i32(ks / kw);

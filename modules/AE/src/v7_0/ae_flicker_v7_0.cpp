@@ -124,7 +124,7 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
                                                            static_cast<uint32_t>(ae_points_in(m.deflk_fb_points, kAxisMax)))
                                    : 0;
     info->blend_ev = ae_sat_i32((static_cast<int64_t>(delta_ev) * info->fallback +
-                                 static_cast<int64_t>(1024 - info->fallback) * info->lut_rf_ev) >> 10);
+                                 (int64_t{1024} - info->fallback) * info->lut_rf_ev) >> 10);
     *ratio = ae_exp2_x1024(info->blend_ev);
     info->final_cwr = raised(cwv, info->blend_ev, info->hbnd_cwr, cwr, &info->temp_cwr);
     AE_LOG_IF(AE_LOG_TARGET,
@@ -136,7 +136,7 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
     AE_LOG_IF(AE_LOG_TARGET,
               "[deflk_raise_tgt] CWR before:%d, after(temp/final):%d/%d, ev before:%d, after predict:%d, shift_ev:%d\n",
               cwr, info->temp_cwr, info->final_cwr, cur_ev,
-              cur_ev + ae_log2_of(cwv) - ae_log2_of(info->final_cwr), info->blend_ev);
+              ae_sat_i32(static_cast<int64_t>(cur_ev) + ae_log2_of(cwv) - ae_log2_of(info->final_cwr)), info->blend_ev);
 
     const ae_face_Param& f = t.face;
     if (f.deflk_face_en) {
@@ -158,14 +158,16 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
         AE_LOG_IF(AE_LOG_TARGET,
                   "[deflk_raise_tgt][face enhance] CWR after(temp/final):%d/%d,ev_before:%d,after_predict:%d,shift_ev:%d\n",
                   info->fd_temp_cwr, info->fd_final_cwr, cur_ev,
-                  cur_ev + ae_log2_of(cwv) - ae_log2_of(info->fd_final_cwr), info->fd_enhance_ev);
+                  ae_sat_i32(static_cast<int64_t>(cur_ev) + ae_log2_of(cwv) - ae_log2_of(info->fd_final_cwr)),
+                  info->fd_enhance_ev);
     } else {
         info->fd_mid_max = kFaceMidMax;
         info->fd_quota = 0;
         info->fd_enhance_ev = 0;
         info->fd_temp_cwr = info->fd_final_cwr = cwr;
     }
-    v7_0_state(instance)->nb.target.own.info.deflk.lut_ev = -(cur_ev - flicker_ev);
+    // The EV indexes are the host's and the table's: their distance is formed in 64 bits and held.
+    v7_0_state(instance)->nb.target.own.info.deflk.lut_ev = ae_sat_i32(static_cast<int64_t>(flicker_ev) - cur_ev);
     return info->final_cwr;
 }
 
@@ -186,7 +188,7 @@ int32_t deflicker_v1(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
         result = clamp(ae_mul_shift_i32(cwr, *ratio, 10), 1, kCwrMax);
         AE_LOG_IF(AE_LOG_TARGET, "[deflk_raise_tgt] CWR before:%d, after:%d\n", cwr, result);
         AE_LOG_IF(AE_LOG_TARGET, "[deflk_raise_tgt] ev before:%d, after predict:%d\n", cur_ev,
-                  cur_ev + ae_log2_of(cwr) - ae_log2_of(result));
+                  ae_sat_i32(static_cast<int64_t>(cur_ev) + ae_log2_of(cwr) - ae_log2_of(result)));
     } else {
         AE_LOG_IF(AE_LOG_TARGET,
                   "[deflk_raise_tgt] de_offset is 0, lut_idx:%d, too far with flk idx and clear flicker detect\n", lut_ev);

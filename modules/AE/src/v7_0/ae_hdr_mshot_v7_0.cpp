@@ -12,6 +12,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "ae_wide_arith.h"
 #include "ae_pline.h"
 #include "ae_ratio.h"
 #include "ae_table2d.h"
@@ -107,11 +108,17 @@ int32_t aemshot_cal_se_evd(ae_mshot_oe* oe, const ae_mshot_ctx* ctx, const uint8
     uint64_t total = load_u32(raw + kRawTotal);
     if (total == 0) total = 1;
     const uint64_t oe_cnt_e = oecnt_y > oe_cnt_c ? oecnt_y - oe_cnt_c : 0;
-    const auto rate = [total](uint64_t c) { return static_cast<int32_t>((c * 1024 + total / 2) / total); };
+    // The counts and the total are the host's words: a share past int32 (counts far above a small
+    // total) is held, not wrapped, and the weighted ratio with the tuning's edge weight is formed in
+    // 64 bits.
+    const auto rate = [total](uint64_t c) {
+        const uint64_t r = (c * 1024 + total / 2) / total;
+        return r > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(r);
+    };
     oe->rt_y = rate(oecnt_y);
     oe->rt_c = rate(oe_cnt_c);
     oe->rt_e = rate(oe_cnt_e);
-    oe->final_rt = ctx->edge_wt * oe->rt_e / 100 + 2 * oe->rt_c;
+    oe->final_rt = ae_sat_i32(static_cast<int64_t>(ctx->edge_wt) * oe->rt_e / 100 + 2 * static_cast<int64_t>(oe->rt_c));
     AE_LOG_IF(AE_LOG_INFO,
               "[aemshot_cal_oe_ratio] final_oe_rt:%d, rt_y:%d, rt_c:%d, rt_e:%d, total_cnt:%d, oecnt_y:%d, oe_cnt_c:%d, "
               "oe_cnt_e:%d, edge_wt:%d\n",

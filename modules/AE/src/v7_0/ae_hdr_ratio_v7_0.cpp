@@ -18,16 +18,19 @@
 #include "ae_param_Records.h"
 #include "ae_ratio.h"
 #include "ae_stat_layout.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
 constexpr uint32_t kLogHdr = 0x200u;
 constexpr uint32_t kRatioMin = AE_HDR_RATIO_UNITY;
 constexpr uint32_t kRatioMax = 64000u;
-uint64_t product(const ae_exp_entry* e) { return e ? e->exp * e->afe : 0; }
+// Exposure (ns, the host's 64-bit word) x AFE gain, held at the u64 top rather than wrapped.
+uint64_t product(const ae_exp_entry* e) { return e ? ae_sat_mul_u64(e->exp, e->afe) : 0; }
 
 uint32_t blend_1024(int64_t w, int64_t a, int64_t b) {  // ((1024 - w) a + w b + 512) >> 10
-    const int64_t v = ((1024 - w) * a + w * b + 512) >> 10;
+    // The weight is a tuning word: at the int32 bottom (1024 - w) x ratio passes 64 bits, held.
+    const int64_t v = ae_sat_add_i64(ae_sat_add_i64(ae_sat_mul_i64(1024 - w, a), ae_sat_mul_i64(w, b)), 512) >> 10;
     return v < 0 ? 0u : v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
 }
 
@@ -118,7 +121,7 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
         if (ne_flk2tgt < 0) {
             const uint64_t half = hz == 0 ? 1 : 1000000000ull / (2ull * hz);
             const uint64_t div = half * dev->min_gain;
-            const uint64_t d64 = div == 0 ? 0 : product(&pred) * 1000 / div;
+            const uint64_t d64 = ae_mul_div_u64(product(&pred), 1000, div);
             const uint32_t d = d64 > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(d64);
             if (env_flk) {
                 if (new_max > d) {
@@ -132,7 +135,7 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
             if (pp == 0) {
                 AE_LOG("[dbg_hdr_rtsm_recalc_rt] err: divide 0\n");
             } else {
-                const uint64_t v = static_cast<uint64_t>(new_max) * product(cur) / pp;
+                const uint64_t v = ae_mul_div_u64(new_max, product(cur), pp);
                 new_max = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
             }
             AE_LOG_IF(kLogHdr,

@@ -10,6 +10,7 @@
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
+#include "ae_wide_arith.h"
 #include "ae_param_Records.h"
 #include "ae_ratio.h"
 
@@ -34,7 +35,8 @@ void check_rcfg_ev(ae_algo_data* instance, const ae_exp_entry* entry, uint32_t t
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_hdr_link& h = s.nb.hdr;
     // Exposure ns x ISO overflows 32 bits within ordinary settings (10 ms at ISO 800 is 8e9).
-    const uint64_t ev = entry ? entry->exp * entry->iso / 100000u : 0;
+    // The exposure is a 64-bit word: past 64 bits the product is formed in floating point and held.
+    const uint64_t ev = entry ? ae_mul_div_u64(entry->exp, entry->iso, 100000u) : 0;
     int32_t ret;
     if (is_hdr != 0) {
         if (h.calc_exp_num == 2) {

@@ -195,11 +195,19 @@ int32_t ae_pipe_exp_ratio(const ae_algo_data* instance) {
     const ae_exp_entry& stat = ratio_entry(f.stat_exp);
     // Products in 64 bits; a zero statistics product counts as 1. The quotient is held to the
     // word: a wrapped ratio would tell the pipe the opposite of the exposure move.
-    const uint64_t num = static_cast<uint64_t>(result.exp) * result.afe;
-    uint64_t den = static_cast<uint64_t>(stat.exp) * stat.afe;
+    // The statistics' exposure is the host's 64-bit word: a product past 64 bits is formed in
+    // floating point instead of wrapping.
+    constexpr uint64_t kMax = 0x7fffffffu;
+    uint64_t num, den;
+    if (__builtin_mul_overflow(result.exp, static_cast<uint64_t>(result.afe), &num) ||
+        __builtin_mul_overflow(stat.exp, static_cast<uint64_t>(stat.afe), &den)) {
+        const double n = static_cast<double>(result.exp) * result.afe;
+        const double d = static_cast<double>(stat.exp) * stat.afe;
+        const double r = (d == 0 ? n : n / d) * 1024.0;
+        return r >= static_cast<double>(kMax) ? static_cast<int32_t>(kMax) : static_cast<int32_t>(r);
+    }
     if (den == 0) den = 1;
     const uint64_t q = num / den;
-    constexpr uint64_t kMax = 0x7fffffffu;
     if (q > kMax / 1024u) return static_cast<int32_t>(kMax);
     const uint64_t rem = num % den;
     const uint64_t frac = den <= (UINT64_MAX >> 10) ? rem * 1024u / den : (rem >> 10) * 1024u / (den >> 10);

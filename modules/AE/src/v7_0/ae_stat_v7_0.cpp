@@ -855,10 +855,15 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
     result->cwv_y = static_cast<uint32_t>((sum_y + sum_w / 2) / wd);
     if (result->cwv_y < min_cwv_y) result->cwv_y = min_cwv_y;
     result->cwv_l = static_cast<uint32_t>((sum_l + sum_w / 2) / wd);
-    result->cwv_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->cwv_l + 500) / 1000);
+    // The HDR ratio is the host's word: a level past 32 bits is held, not wrapped.
+    const auto hdr_level = [hdr_ratio](uint32_t v) {
+        const uint64_t l = (static_cast<uint64_t>(hdr_ratio) * v + 500) / 1000;
+        return l > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(l);
+    };
+    result->cwv_l_hdr = hdr_level(result->cwv_l);
     result->avg_y = static_cast<uint32_t>((tot_y + n / 2) / n);
     result->avg_l = static_cast<uint32_t>((tot_l + n / 2) / n);
-    result->avg_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->avg_l + 500) / 1000);
+    result->avg_l_hdr = hdr_level(result->avg_l);
     result->cwv_l_max = result->cwv_l > kLMax ? kLMax : result->cwv_l;
     result->sat_l_sum = t.sat_l;
     result->sat_cnt = t.sat;

@@ -113,8 +113,10 @@ void get_cntrl_anchor_point(ae_algo_data* instance, const ae_cp_hists& h, bool r
     const int32_t fdy = s.face_track.fy.meter_fdy;
     const int32_t prob = face_total_prob(s);
     a[AE_CP_FP] = fdy;
-    a[AE_CP_BLD] = cp.face ? static_cast<int32_t>((static_cast<int64_t>(fdy) * prob +
-                                                   static_cast<int64_t>(a[AE_CP_MT]) * (1024 - prob)) >> 10)
+    // The face probability is a product of tuning tables, unbounded: the blend is formed in 64 bits
+    // and held to int32.
+    a[AE_CP_BLD] = cp.face ? ae_sat_i32((static_cast<int64_t>(fdy) * prob +
+                                         static_cast<int64_t>(a[AE_CP_MT]) * (int64_t{1024} - prob)) >> 10)
                            : 0;
     int64_t gct;
     if (restore) {
@@ -134,7 +136,8 @@ void get_cntrl_anchor_point(ae_algo_data* instance, const ae_cp_hists& h, bool r
         } else {
             AE_LOG("[get_cntrl_anchor_point] GCT meter warning, no match hist\n");
         }
-        gct = ((bright * 16 * ratio / 1000) * cp.ev_comp_gain) >> 10;
+        // The HDR ratio and the compensation gain are the host's: their product is held.
+        gct = ae_sat_mul_i64(bright * 16 * ratio / 1000, cp.ev_comp_gain) >> 10;
     }
     a[AE_CP_GCT] = clamp(gct, kYMax, kY16Max);
     AE_LOG_IF(AE_LOG_TARGET, "[get_cntrl_anchor_point]DT:%d,MT:%d,FP:%d,BLD:%d,BT:%d,BTle:%d,BTse:%d,GCT:%d,hdr_ratio:%d\n",
@@ -180,8 +183,9 @@ void get_cntrl_anchor_thd(ae_algo_data* instance) {
     const int32_t prob = face_total_prob(s);
     int32_t* thd = cp.thd;
     auto blend = [&]() {
-        return static_cast<int32_t>((static_cast<int64_t>(thd[AE_CP_FP]) * prob +
-                                     static_cast<int64_t>(thd[AE_CP_MT]) * (1024 - prob)) >> 10);
+        return ae_sat_i32(ae_sat_add_i64(static_cast<int64_t>(thd[AE_CP_FP]) * prob,
+                                         static_cast<int64_t>(thd[AE_CP_MT]) * (int64_t{1024} - prob)) >>
+                          10);
     };
     if (cp.db_fail) {
         log_db_fail();
@@ -455,7 +459,8 @@ void cal_cust_ae_info(ae_algo_data* instance) {
     } else {
         AE_LOG("[cal_cust_ae_info] Warning, no match hist\n");
     }
-    const int64_t top = (static_cast<int64_t>(cp.ev_comp_gain) * (ratio * bright * 16 / 1000)) >> 10;
+    // The LTM ratio and the compensation gain are the host's: their product is held.
+    const int64_t top = ae_sat_mul_i64(cp.ev_comp_gain, ratio * bright * 16 / 1000) >> 10;
     tone.info.max_x = ae_sat_i32(top > kYMax ? top : kYMax);
     tone.info.mid_lnr = mid;
     tone.info.mid = ae_gamma_on(mid, kYMax);

@@ -64,11 +64,13 @@ void get_dgn_ev_setting(ae_algo_data* instance, ae_exp_entry* e) {
     e->ev = ev;
     m.dgn[2] = static_cast<int32_t>(dgn.ratio);
     m.smooth_weight = static_cast<int32_t>(dgn.weight);
-    m.dgn_idx = -dgn.idx;
+    // The index is held to int32 above (a smoothing weight far out takes it to an end): its
+    // negation is held too.
+    m.dgn_idx = ae_sat_i32(-static_cast<int64_t>(dgn.idx));
     AE_LOGI("[update_dgn_transform_setting] ev:%d, exp:%d, afe:%d, isp:%d, dgain:%.2f, iris:%d, iso:%d/%d, dgn_rt:%d, "
             "dgn_index:%d\n",
             ev, static_cast<int32_t>(e->exp), e->afe, e->isp, static_cast<double>(g), iris, e->iso, e->iso_base,
-            dgn.ratio, -dgn.idx);
+            dgn.ratio, m.dgn_idx);
 }
 
 }  // namespace

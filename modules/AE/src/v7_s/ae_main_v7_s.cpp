@@ -19,6 +19,7 @@
 #include "ae_perframe_v7_s.h"
 #include "ae_pline.h"
 #include "ae_stat_read_v7_s.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -207,6 +208,6 @@ void get_ae_dbg_info_v7_s(ae_dbg_info_v7_s* r, const ae_algo_data* instance) {
     memcpy(r->lnr_y, w.lnr_y, sizeof r->lnr_y);
     r->ev_diff[0] = sm.target_diff;
     r->ev_diff[1] = sm.diff_cc;
-    r->ev_diff[2] = -sm.neg_step;
+    r->ev_diff[2] = ae_sat_i32(-static_cast<int64_t>(sm.neg_step));
     r->ev_diff[3] = static_cast<int32_t>(w.dgn_gain);
 }

@@ -326,6 +326,9 @@ TEST(SwitchGain, MovesSensorGainKeepingTheProduct) {
         {4096, 0, {10000000, 2048, 4096}, {5000000, 1024, 16384}},
         {4096, k50Hz, {30000000, 2048, 4096}, {20000000, 1024, 12288}},  // 15 ms up to 2 periods
         {1024, 0, {10000000, 4096, 4096}, {10000000, 4096, 4096}},       // 1x: nothing moves
+        // A second at 16x AFE and 511x ISP gain: exposure x AFE x ISP passes 64 bits (it wrapped to
+        // an ISP gain below the top); the ISP share is taken whole and held at the top.
+        {2048, 0, {1000000000, 16384, AE_ISP_GAIN_MAX}, {1000000000, 8192, AE_ISP_GAIN_MAX}},
     };
     for (const auto& c : cases) {
         ae_exp_entry e = {};

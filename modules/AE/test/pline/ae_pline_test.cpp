@@ -301,6 +301,22 @@ TEST(PlineEvExtension, AppendsAndRemovesOneAnchor) {
     }
 }
 
+// The extension anchor's ISO ratio is the last anchor's times the factor, held at the u32 top: a
+// host's or tuning's ratio near it wrapped below the anchor's own.
+TEST(PlineEvExtension, IsoRatioHeldAtItsTop) {
+    struct Case { uint32_t iso_max; int32_t extend_ev; uint32_t want; } cases[] = {
+        {16000, 2000, 64000}, {0x40000000u, 2000, UINT32_MAX}, {UINT32_MAX, 1000, UINT32_MAX}, {0x3FFFFFFFu, 2000, 0xFFFFFFFCu},
+    };
+    for (const auto& c : cases) {
+        capture_log(0);
+        ae_pline_anchor_table anchors = test_anchors();
+        anchors.anchor[3].iso_max = c.iso_max;
+        EXPECT_EQ(update_anchor_evcomp_v7_0(&anchors, 0, 3, c.extend_ev), 1);
+        EXPECT_EQ(anchors.anchor[4].iso_min, c.iso_max);
+        EXPECT_EQ(anchors.anchor[4].iso_max, c.want) << c.iso_max;
+    }
+}
+
 TEST(PlineEvExtension, NothingToExtendOrNoRoom) {
     std::string& log = capture_log(0);
     ae_pline_anchor_table empty = make_anchors({});

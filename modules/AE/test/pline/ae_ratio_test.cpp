@@ -130,6 +130,13 @@ TEST(EvRatio, FixedPointHelpers) {
     EXPECT_EQ(cal_ev_ratio(4096, 100, 1024, 4096), 100u);
     EXPECT_EQ(cal_ev_ratio(4096, 100, 512, 4096), 50u);  // no floor at 1x here
     EXPECT_EQ(cal_ev_ratio(0, 100, 1024, 4096), 0u);
+    // A host's gains and ISO base at their ends: the product past 64 bits or the quotient past 32
+    // is held at the u32 top (both wrapped).
+    EXPECT_EQ(cal_ev_ratio(4096, UINT32_MAX, UINT32_MAX, UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio(1, 1u << 20, 1u << 20, 1u << 20), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio_floor(4096, UINT32_MAX, UINT32_MAX, UINT32_MAX, 1024), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio_floor(4096, 1u << 22, 1u << 20, 1u << 20, UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(cal_ev_ratio_floor(4096, 100, 1024, 4096, UINT32_MAX), 419430399u);  // 100 x (2^32 - 1) >> 10
 }
 
 TEST(EvRatio, PowerOfTwoGain) {
@@ -149,8 +156,15 @@ TEST(EvRatio, PowerOfTwoGainAtTheEndsOfTheEvRange) {
         {4095, 9000, 0, 2096640},    {4095, 10000, 0, 4193280},   {4095, 20000, 0, 2147483647},
         {4095, 21000, 0, INT32_MAX}, {-4095, 10000, 0, -4193280}, {-4095, 21000, 0, INT32_MIN},
         {4095, 0, 9000, 7},          {4095, 0, 10000, 3},         {4095, 0, 21000, 0},
+        // Indexes at the int32 ends: the distance is taken whole (a 32-bit difference wrapped to
+        // one of the other sign, 2^32 - 1 to -1 and 1 - 2^32 to +1).
+        {4095, INT32_MAX, INT32_MIN, INT32_MAX}, {4095, INT32_MIN, INT32_MAX, 0},
+        {4095, 2000000000, -2000000000, INT32_MAX}, {4095, -2000000000, 2000000000, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(cal_exp2_gain(c.a, c.b, c.c, 1000), c.want) << c.a << "," << c.b - c.c;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cal_exp2_gain(c.a, c.b, c.c, 1000), c.want) << c.a << "," << c.b << "," << c.c;
+        EXPECT_EQ(cal_exp2_gain_by(c.a, static_cast<int64_t>(c.b) - c.c, 1000), c.want) << c.a << "," << c.b << "," << c.c;
+    }
 }
 
 TEST(ResultLog, ExpCntInfo) {

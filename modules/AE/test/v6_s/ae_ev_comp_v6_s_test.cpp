@@ -81,6 +81,10 @@ TEST(EvCompV6s, NormalStepSplitsOffsetAndGain) {
         {300, 200, 700, 2048},  // 200 by offset, 100 (1 EV) by gain
         {150, 200, 650, 1024},
         {-300, 200, 200, 1024},
+        // A transition threshold at the int32 bottom (the host tuning record's word): the whole
+        // compensation and more goes to the gain, its share formed in 64 bits and held; the offset
+        // takes the index to the table's bottom and the gain carries the headroom (10 EV).
+        {300, INT32_MIN, 0, 1024 << 10},
     };
     for (const auto& c : cases) {
         Instance in;

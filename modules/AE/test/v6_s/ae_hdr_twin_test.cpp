@@ -153,6 +153,49 @@ TEST(HdrTwin, SameResultWhereThePlatformsAgree) {
     EXPECT_EQ(log.find("[dbg_hdr_rtsm_recalc_rt]"), std::string::npos);
 }
 
+// Tuning words at the int32 ends through both policies: the stability band's edges (the oe1
+// target less the oe0 threshold, the target plus its upper band) and the bin ratio's decrease (two
+// tables times the ratio) are formed in 64 bits and held, where they overflowed; a decrease held
+// beyond the ratio keeps the current ratio, as any decrease past it does.
+TEST(HdrTwin, TuningWordsAtTheInt32Ends) {
+    struct Case { int32_t oe1_tgt, oe0_thd, in_up, in_dn; int32_t want_state; } cases[] = {
+        {100, 10, 50, 50, 1},
+        {INT32_MIN, INT32_MAX, 0, 0, 0},        // the band's lower edge at the int32 bottom: 110 is above it
+        {INT32_MAX, 10, INT32_MAX, 50, 1},      // widened down to the oe0 threshold, up without end
+    };
+    for (const ae_hdr_ratio_policy* pol : {&kHdrRatioPolicyV7_0, &kHdrRatioPolicyV6_s}) {
+        for (const auto& c : cases) {
+            ae_hdr_Param t = {};
+            t.oe1_tgt = c.oe1_tgt;
+            t.oe0_thd = c.oe0_thd;
+            t.stb_in_up = c.in_up;
+            t.stb_in_dn = c.in_dn;
+            t.stb_frm = 2;
+            const ae_hdr_stb_in in = {pol, {8000, 1000}, {64000, 1000}, 0, 110, 0};
+            uint32_t s[4] = {5000, 5200, 5000, 5000};
+            int32_t state = 0, cnt = 0;
+            uint32_t reach = 0;
+            ae_hdr_stb_words w = {s, &state, &cnt, &reach};
+            capture_log(kLogHdr);
+            hdr_rtsm_stb(in, w, t);
+            hdr_rtsm_stb(in, w, t);
+            EXPECT_EQ(state, c.want_state) << c.oe1_tgt << " " << c.oe0_thd;
+            EXPECT_EQ(s[AE_HDR_RATIO_CURRENT], c.want_state == 1 ? 5000u : 5200u) << c.oe1_tgt;
+        }
+        // The decrease: both tables at the int32 top over a real ratio of 4x.
+        ae_hdr_Param t = bin_tuning(10);
+        table(&t.dec, {{0, INT32_MAX}});
+        table(&t.oe_wt, {{0, INT32_MAX}});
+        uint32_t hist[256] = {1000};
+        const ae_hdr_bin_in in = {pol, hist, 256, 4096, 0, {64000, 1000}};
+        uint32_t r[4] = {1000, 1500, 1000, 4000};
+        capture_log(0);
+        hdr_bin_ratio(in, r, t);
+        EXPECT_EQ(r[AE_HDR_RATIO_CURRENT], 1500u);
+        EXPECT_EQ(r[AE_HDR_RATIO_TARGET], 1500u);
+    }
+}
+
 namespace {
 
 // A DOL sensor: NE 20 ms, margin 10 us, readout 10 ms, total 40 ms, no exposure groups.
@@ -460,6 +503,52 @@ TEST(HdrTwin, RangeDeflickerByIndex) {
         EXPECT_EQ(r.min, c.min) << c.next << " " << c.flk_idx;
         EXPECT_NE(log.find("[dbg_hdr_rt] v1.1 de-flk-idxf:"), std::string::npos);
         EXPECT_NE(log.find("[dbg_hdr_rt] is_env_flk:1"), std::string::npos);
+    }
+}
+
+// The range's de-flicker on indexes and deltas at the int32 ends (the host's index, the
+// smoothing's deltas, the flicker index) with the prediction blend of a rate at the int32 bottom:
+// the sums are formed in 64 bits and held, and the range stays within the tuning's (to its
+// rounding).
+TEST(HdrTwin, RangeDeflickerIndexesAtTheEnds) {
+    struct Case { int32_t next, hist, raw, flk_idx, rate; } cases[] = {
+        {2, 0, 0, 2, 0},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 0},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        V6s v;
+        ae_v6_s_algo& a = v.algo();
+        ae_hdr_Param& t = v.nvram->hdr;
+        table(&t.max_rt, {{0, 8000}});
+        table(&t.min_rt, {{0, 1000}});
+        t.rtsm_max_v6_s = 64000;
+        t.deflk_en = 1;
+        if (c.rate != 0) {
+            t.pred_en = 1;
+            t.pred_x[0] = 0;
+            t.pred_x[1] = 1;
+            t.pred_rate[0] = t.pred_rate[1] = c.rate;
+        }
+        v.finer[1] = {10000, 1024, 4096, 0};
+        v.finer[2] = {20000, 1024, 4096, 0};
+        v.finer[3] = {40000, 1024, 4096, 0};
+        v.state()->res.finer_table = v.finer;
+        a.pline.idx_f_min = 0;
+        a.pline.idx_f_max = 3;
+        a.pline.idx_f = c.next;
+        for (int32_t& h : a.smooth.work.hist) h = c.hist;
+        a.smooth.work.raw = c.raw;
+        a.flow.ae_stable = 0;
+        a.target.in.flk_idx = c.flk_idx;
+        a.cur = {40000, 1024, 1024, 0};
+        std::string& log = capture_log(kLogHdr);
+        const ae_hdr_range r = get_hdr_ratio_range_v6_s(v.data.get());
+        EXPECT_GE(r.min, 1000u) << c.next << " " << c.flk_idx;
+        EXPECT_LE(r.max, 8000u + 2) << c.next << " " << c.flk_idx;  // the table's rounding, as above
+        EXPECT_LE(r.min, r.max) << c.next << " " << c.flk_idx;
+        EXPECT_NE(log.find("[dbg_hdr_rt] v1.1 de-flk-idxf:"), std::string::npos);
     }
 }
 

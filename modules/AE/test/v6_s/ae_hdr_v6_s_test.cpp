@@ -197,6 +197,34 @@ TEST(HdrV6sRatio, MvhdrStabilityHoldsPreviousRatio) {
     EXPECT_GT(h.ratio()[AE_V6_S_HDR_CURRENT], seen[3]);
 }
 
+// The decrease and the highlight and BV decreases are products of tuning tables and the ratio:
+// at the int32 top they pass 64 bits and are held (they overflowed), a decrease past the ratio
+// reads as the negative ratio it is and a held product as the range's top.
+TEST(HdrV6sRatio, MvhdrTableProductsAtTheEnds) {
+    for (int k = 0; k < 2; ++k) {
+        Mvhdr h;
+        h.bright(0);  // oe1 = 0, below its target: the decrease
+        h.t().rule2_en = k == 0 ? 1 : 0;
+        table(&h.t().dec, {{0, k == 0 ? INT32_MAX : 0}});
+        table(&h.t().oe_wt, {{0, INT32_MAX}});
+        if (k == 1) {
+            h.t().bv_dec_en = 1;
+            h.t().hl_dec_en = 1;
+            table(&h.t().bv_dec, {{0, INT32_MAX}});
+            table(&h.t().hl_dec, {{0, INT32_MAX}});
+        }
+        h.ratio()[AE_V6_S_HDR_REAL] = 4000;
+        std::string& log = capture_log(kLogHdr);
+        h.frame();
+        EXPECT_EQ(log.find("[get_mvhdr_ratio] Error, negative ratio cur:") != std::string::npos, k == 0) << k;
+        EXPECT_GE(h.ratio()[AE_V6_S_HDR_TARGET], 1000u) << k;
+        EXPECT_LE(h.ratio()[AE_V6_S_HDR_TARGET], 16000u) << k;
+        if (k == 1) {
+            EXPECT_EQ(h.ratio()[AE_V6_S_HDR_TARGET], 16000u);
+        }
+    }
+}
+
 // A ratio of exactly 1000 gives the LE only: ME and SE are the LE setting.
 TEST(HdrV6sRatio, MvhdrUnityRatioGivesLeOnly) {
     Mvhdr h;
@@ -407,6 +435,15 @@ TEST(HdrV6sIso, RealIsoOfTheFourExposures) {
     EXPECT_EQ(iso[0], 400u);
     h.mode(0);
     EXPECT_EQ(get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso), 0u);
+    // The host's gains and bin-sum ratio at the u32 top: the ISO times the ratio passes 64 bits (it
+    // wrapped to a small ISO); held at the top, as an ISO past 32 bits is.
+    h.mode(9);
+    h.run().bin_sum_en = 1;
+    h.run().bin_sum_ratio = 1u << 22;
+    s.e[0] = {8000, 1u << 31, 1u << 31, 0};  // 100 x 2^21 x 2^21 x 2^22: 100 x 2^64, which wrapped to 0
+    get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso);
+    EXPECT_EQ(iso[0], UINT32_MAX);
+    EXPECT_EQ(iso[3], 419430u);  // 100 x 2^22 / 1000
 }
 
 namespace {
@@ -484,6 +521,20 @@ TEST(HdrV6sTarget, AoeMaxBinZeroCountsAsOne) {
     // No over-exposure: the target gain (5x) wins, and the target is capped at the Y target.
     EXPECT_EQ(h.run().aoe_oe, 0);
     EXPECT_EQ(h.run().cwr, 500);
+}
+
+// The HDR BV target is the larger of the real BV and the tuning's floor, plus 50: a floor at the
+// int32 top is held there (the sum overflowed).
+TEST(HdrV6sTarget, BvTargetOfAFloorAtTheTop) {
+    struct Case { int32_t floor, want; } cases[] = {{-100, 250}, {INT32_MAX - 50, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+    for (const Case& c : cases) {
+        Hdr h;
+        h.nvram->flow.bv_min = c.floor;
+        h.algo().meter.real_bv_x10 = 200;
+        capture_log(kLogHdr);
+        update_hdr_bv_v6_s(h.data.get());
+        EXPECT_EQ(h.run().bv_target, c.want) << c.floor;
+    }
 }
 
 // Face BV index: below -59 index 0, from 140 index 18, else (BV + 50) / 10 over the 5-point table.

@@ -395,6 +395,39 @@ TEST(MeterV6s, ConvergenceTestAndGate) {
     EXPECT_EQ(a.meter.conv_diff, 1000);
 }
 
+// The face case with the finer step and the tuning's fixed threshold and multipliers at the int32
+// ends: the fixed base and the multiplier's share are each 2^62, their sum passes 64 bits and is
+// held, and the threshold is held at the int32 top.
+TEST(MeterV6s, FaceThresholdWordsAtTheEnds) {
+    struct Case { int32_t step, fix, mult, stable; int32_t want; } cases[] = {
+        {10, 4, 3, 0, 10 * 4 + 10 * 3},
+        {INT32_MIN, INT32_MIN, INT32_MIN, 0, INT32_MAX},
+        {INT32_MIN, INT32_MIN, INT32_MIN, 1, INT32_MAX},
+        {INT32_MIN, INT32_MAX, INT32_MAX, 0, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        ae_v6_s_algo& a = in.algo();
+        config::ae_group_Param& t = *in.nvram;
+        t.flow.case_en = 1;
+        t.flow.face_en = 1;
+        t.face.fd_fix_thd_en = 1;
+        t.face.fd_fix_thd = c.fix;
+        t.face.fd_in = c.mult;
+        t.face.fd_stable_cnt_max = 2;
+        a.face.face_size = 5;
+        a.meter.in.face_min = 1;
+        a.meter.in.face_max = 10;
+        a.pline.finer_base = 10;
+        a.pline.finer_step = c.step;
+        a.flow.ae_stable = c.stable;
+        ASSERT_EQ(get_roi_meter_mode_v6_s(in.data.get()), AE_V6_S_ROI_FACE);
+        capture_log(AE_LOG_INFO);
+        EXPECT_EQ(get_converge_thd_v6_s(in.data.get(), 505, 500), c.want) << c.step << " " << c.fix << " " << c.stable;
+    }
+}
+
 // The face case of the threshold: in threshold while the counter runs, out threshold past its
 // limit, the counter restarted when the in threshold no longer holds at the limit.
 TEST(MeterV6s, FaceThreshold) {

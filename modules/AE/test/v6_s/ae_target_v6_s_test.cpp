@@ -301,6 +301,86 @@ TEST(TargetV6s, AblGainWindow) {
     }
 }
 
+// The host tuning record's ABL probability and target at the int32 ends (the dark reference 1):
+// the gain step's products, past 64 bits, are held at the int64 ends, so the gain stays above the
+// needed one and the strength limit caps the target as it does within range.
+TEST(TargetV6s, AblWordsAtTheInt32Ends) {
+    struct Case { int32_t abl_p, abl_target, dark_ref; int32_t want_target, want_case; } cases[] = {
+        {1024, 560, 100, 2138, 2},            // within range (the strength limit 1824 x 1200)
+        {INT32_MAX, INT32_MAX, 1, 2138, 2},   // (want - M) x p: 2^41 x 2^31
+        {INT32_MIN, 0, 100, 2138, 2},         // 1024 - p: 2^31 + 1024
+    };
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        config::ae_group_Param& t = *in.nvram;
+        quiet_tuning(t);
+        t.meter.abl_en = 1;
+        t.meter.abl_target = c.abl_target;
+        t.meter.abl_strength = 1824;
+        Frame f;
+        accept(in, f);
+        f.word(AE_V6_S_CALC_CWV, 480u);
+        ae_v6_s_target_state& s = in.algo().target;
+        s.dark_ref = c.dark_ref;
+        s.abl_p = c.abl_p;
+        s.abl_weight = 4;
+        capture_log(AE_LOG_TARGET);
+        get_ae_target_v6_s(in.data.get());
+        EXPECT_EQ(s.abl_target, c.want_target) << c.abl_p;
+        EXPECT_EQ(s.abl_case, c.want_case) << c.abl_p;
+        EXPECT_EQ(s.exp_cwr, c.want_target) << c.abl_p;
+    }
+}
+
+// Block-table weights and block luminances at their ends (the tuning's and the host's words): each
+// product fits 64 bits but 225 of them do not; the weighted sums are held at the int64 top, so the
+// main luminance is that top over the weights rather than a wrapped sum. With a green probability
+// at the int32 bottom and a boost at the top the boosted value is held too, and stays below the
+// block's own.
+TEST(TargetV6s, MainLuminanceWordsAtTheEnds) {
+    struct Case { int32_t weight; uint32_t y; bool green; int32_t want; } cases[] = {
+        {1, 480, false, 480},
+        {INT32_MAX, 0xFFFFFFFFu, false, 19088743},  // INT64_MAX / (225 x INT32_MAX)
+        {INT32_MAX, 0xFFFFFFFFu, true, 19088743},
+        {1, 480, true, 480},
+    };
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        config::ae_group_Param& t = *in.nvram;
+        quiet_tuning(t);
+        t.meter.mixed_en = 1;
+        t.meter.main_en = 1;
+        t.meter.hs_weight_scale = 2048;
+        const int32_t thd[4] = {0, 600, 1, 600};
+        memcpy(t.meter.main_thd_ramp, thd, sizeof thd);
+        for (int32_t& w : t.meter.main_wtable) w = c.weight;
+        if (c.green) {
+            t.meter.green_en = 1;
+            t.meter.green_g_min = 160;
+            t.meter.green_gr_pct = 90;
+            t.meter.green_gb_pct = 115;
+            t.meter.green_boost_pct = INT32_MAX;
+            const int32_t p[4] = {0, 1, INT32_MIN, INT32_MIN};
+            memcpy(t.meter.green_bv_ramp, p, sizeof p);
+        }
+        Frame f;
+        accept(in, f);
+        const uint32_t win[4] = {0, 14, 0, 14};
+        for (int k = 0; k < 4; ++k) f.word(AE_V6_S_CALC_WIN + 4u * k, win[k]);
+        for (int32_t i = 0; i < 225; ++i) block_table(f, AE_V6_S_BLOCK_15X15, i, c.y);
+        block_table(f, AE_V6_S_BLOCK_15X15_3, 0, 100);   // R
+        block_table(f, AE_V6_S_BLOCK_15X15_4, 0, 1000);  // G: a green block
+        block_table(f, AE_V6_S_BLOCK_15X15_5, 0, 100);   // B
+        capture_log(AE_LOG_TARGET);
+        get_ae_target_v6_s(in.data.get());
+        ae_v6_s_target_state& s = in.algo().target;
+        EXPECT_EQ(s.gs_cwv, c.want) << c.weight << " " << c.green;
+        EXPECT_EQ(s.org_cwv, c.want) << c.weight << " " << c.green;
+    }
+}
+
 // The main luminance: a green block is boosted toward G x 145 % (GSProb 1024) in Gs_CWV but not in
 // Org_CWV; a green block already brighter than its boosted value keeps its own luminance. The main
 // target is taken at the main luminance.

@@ -193,6 +193,17 @@ TEST(ReportV6s, InfoRecords) {
         EXPECT_EQ(v1->fd_target, c.target) << c.ae_state;
         EXPECT_EQ(v1->fd_link, c.link) << c.ae_state;
     }
+    // A BV at the int32 top (the tuning's floor): the LVs are held there, not wrapped.
+    const struct { int32_t bv, real_bv, lv, real_lv; } lvs[] = {
+        {61, 58, 111, 108}, {INT32_MAX, INT32_MAX - 50, INT32_MAX, INT32_MAX}, {INT32_MAX - 50, INT32_MIN, INT32_MAX, INT32_MIN + 50},
+    };
+    for (const auto& c : lvs) {
+        a.meter.bv_x10 = c.bv;
+        a.meter.real_bv_x10 = c.real_bv;
+        ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+        EXPECT_EQ(v1->lv, c.lv) << c.bv;
+        EXPECT_EQ(v1->real_lv, c.real_lv) << c.real_bv;
+    }
 
     ae_info_v2_v6_s v2;
     memset(&v2, 0x5a, sizeof v2);

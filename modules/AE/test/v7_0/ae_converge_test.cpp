@@ -202,6 +202,35 @@ TEST(Convergence, FaceCase) {
     EXPECT_EQ(f.stable, 0);
 }
 
+// The face case with the EV unit (a host's debug image restores it) and the tuning's fixed
+// threshold and multiplier at the int32 ends: the fixed base and the multiplier's share are each
+// 2^62, their sum is held at the int64 top (it overflowed) and the threshold at the int32 top, so
+// any distance converges; the EV compensation's extra is added held too.
+TEST(Convergence, FaceThresholdWordsAtTheEnds) {
+    for (int evc = 0; evc < 2; ++evc) {
+        MeterInstance inst;
+        normal_tuning(inst);
+        inst.t().flow.face_en = 1;
+        inst.t().flow.case_en = 1;
+        inst.t().face.fd_fix_thd_en = 1;
+        inst.t().face.fd_fix_thd = INT32_MIN;
+        inst.t().face.fd_in = INT32_MIN;
+        inst.s().common.evc.ev_base = INT32_MIN;
+        if (evc) {
+            inst.t().flowft.evc.en = 1;
+            inst.s().common.evc.ev_comp_stat = 1000;
+            inst.s().common.evc.in_thd = INT32_MAX;
+        }
+        ae_v7_0_face_link& f = inst.s().nb.target.face;
+        f.present = 1;
+        f.y = 1000;
+        f.target_y = 1000;
+        capture_log(AE_LOG_INFO);
+        ASSERT_EQ(get_converge_case_v7_0(inst.d), AE_CONVERGE_FACE);
+        EXPECT_EQ(is_converged_v7_0(inst.d, 100, 4000), 1) << evc;
+    }
+}
+
 // While stable, the face case holds its in threshold until the face-stable counter passes its
 // limit, then the out threshold; a distance beyond the in threshold at the limit restarts it.
 TEST(Convergence, FaceStableCounter) {

@@ -187,6 +187,23 @@ TEST_F(AeV7Ctrl, ExposureTableWaitsForTheDeviceAndIrisZeroTakesItsFNumber) {
     EXPECT_EQ(host_lines_with("[ae_algo_ctrl][Vsync][0] iris"), Lines{"[ae_algo_ctrl][Vsync][0] iris state:2, num:200\n"});
 }
 
+// The shortest exposure from the legacy microseconds word when the record gives none: a word past
+// 4,294,967 us (4.29 s) is held at the largest nanoseconds the field holds instead of wrapping to a
+// short exposure; a shortest exposure of the record's own stays.
+TEST_F(AeV7Ctrl, LegacyShortestExposureAtTheWordsEnd) {
+    const struct { uint32_t us, ns, want; } cases[] = {
+        {10, 0, 10000u},         {4294967u, 0, 4294967000u}, {4294968u, 0, UINT32_MAX},
+        {UINT32_MAX, 0, UINT32_MAX}, {UINT32_MAX, 7, 7u},
+    };
+    for (const auto& c : cases) {
+        DeviceItem dev;
+        dev.device.min_exp_us = c.us;
+        dev.device.min_time_ns = c.ns;
+        EXPECT_EQ(onchange({dev.item()}), 1);
+        EXPECT_EQ(dev.device.min_time_ns, c.want) << c.us << " us";
+    }
+}
+
 TEST_F(AeV7Ctrl, CentreMeteringWindowOnA120By90GridAndTheCustomWeights) {
     uint32_t modes[8] = {0, 1, 0, 0, 0, 50, 0, 0};
     EXPECT_EQ(onchange({{0, sizeof modes, modes}}), 1);
@@ -229,6 +246,17 @@ TEST_F(AeV7Ctrl, MeteringWindowOfFarApartEndsWraps) {
     EXPECT_EQ(host_lines_with("[check_meter_win]"),
               Lines{"[check_meter_win] zoom:3, min:5, wh:-462527113/90, win x:-2147483648/1684956534, y:0/89, "
                     "ori x:-2147483648/1684956534, y:0/89\n"});
+    // A custom weight table against such a window: its sides are taken in 64 bits (the 32-bit
+    // difference overflowed) and no table matches them.
+    int32_t weights[4] = {1, 1, 1, 1};
+    struct {
+        int32_t speed, w, h, unused;
+        const int32_t* table;
+    } cust = {0, 2, 2, 0, weights};
+    host_lines().clear();
+    EXPECT_EQ(onchange({{8, sizeof cust, &cust}}), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][OnChange][0] warning invalid cust table, weight W/H:2/2, zoom W/H:2147483647/90\n"});
 }
 
 TEST_F(AeV7Ctrl, QueriesFillWholeRecordsAndTheHeadOfShortOnes) {

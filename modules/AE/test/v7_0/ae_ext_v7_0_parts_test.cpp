@@ -46,6 +46,11 @@ TEST(AePipeInfo, ExposureRatioOfResultAndStatistics) {
         {1, 10000000, 1024, 1, 20000000, 1024, 512},
         {2, 5000000, 1024, 1, 10000000, 1024, 512},    // the result's SE entry
         {1, 1, 1024, 1, 0, 1024, 1024 * 1024},         // nothing to divide by
+        // The host's statistics exposure (or the result) at 2^54 ns: the product passes 64 bits
+        // (it wrapped to 0, and read the opposite move).
+        {1, 10000000, 1024, 1, 1ull << 54, 2048, 0},
+        {1, 1ull << 54, 2048, 1, 10000000, 1024, INT32_MAX},
+        {1, UINT64_MAX, UINT32_MAX, 1, UINT64_MAX, UINT32_MAX, 1024},
     };
     for (const auto& c : cases) {
         ScopedInstance instance;

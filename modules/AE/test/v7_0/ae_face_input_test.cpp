@@ -258,3 +258,58 @@ TEST(FaceInput, BoxSpanningTheInt32Range) {
     EXPECT_EQ(win(f, 0)[AE_FE_X_LO], 0);
     EXPECT_EQ(win(f, 0)[AE_FE_X_HI], 31);
 }
+
+// Landmark points at the int32 ends (the host's words) are mapped with x + 1000 formed in 64 bits:
+// the first box at the int32 top (x1, x2) and bottom (y1) on the 32 x 24 grid.
+TEST(FaceInput, LandmarkPointsAtTheInt32Ends) {
+    {
+        FaceFixture f;
+        capture_log(0);
+        f.t().lm_en = 1;
+        f.t().lm_rop_limit = 100;
+        f.rec.count = 1;
+        f.box(0, -500, -500, 500, 500);
+        const int32_t lm[4] = {INT32_MAX, INT32_MIN, INT32_MAX - 999, 0};  // x1, y1, x2, y2
+        for (int k = 0; k < 4; ++k) f.rec.face[0].words[9 - 4 + k] = lm[k];
+        f.run();
+        const int32_t* e = win(f, 0);
+        EXPECT_EQ(e[AE_FE_LM], 34359754);        // (2^31 + 999) x 32 / 2000
+        EXPECT_EQ(e[AE_FE_LM + 3], 34359738);    // 2^31 x 32 / 2000
+        EXPECT_EQ(e[AE_FE_LM + 6], -25769791);   // (1000 - 2^31) x 24 / 2000, toward zero
+        EXPECT_EQ(e[AE_FE_LM + 9], 12);
+    }
+}
+
+// Tracked boxes at the int32 ends: the tracker's areas (2^62 and more) and their sums are held at
+// the int64 ends and its direction is taken in eighths without the product 8 x dx0^2 (past 2^64),
+// so the windows come out as the boxes are (blend 0: the raw window) and the area is held.
+TEST(FaceInput, TrackedBoxesAtTheInt32Ends) {
+    // Three frames of the same box; the face box is the raw window.
+    const struct {
+        int32_t l, t, r, b, area;
+    } boxes[] = {
+        {0, 0, INT32_MAX, INT32_MAX, INT32_MAX},                  // areas 2^62: their sum 2^63; a move of 2^31 squared x 8
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX},  // sides 2^32 - 1: areas past 2^64
+        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX},  // turned inside out
+        {INT32_MIN, 0, INT32_MAX, 1, INT32_MAX},
+        {-200, -100, 200, 100, 80000},
+    };
+    for (const auto& c : boxes) {
+        FaceFixture f;
+        capture_log(0);
+        f.t().lm_en = 1;
+        f.t().lm_rop_limit = 0;
+        f.t().lm_track[2] = 8;
+        f.t().lm_track[3] = 1;
+        f.rec.count = 1;
+        for (int frame = 0; frame < 3; ++frame) {
+            f.box(0, c.l, c.t, c.r, c.b);
+            f.run();
+        }
+        const std::string what = std::to_string(c.l) + "," + std::to_string(c.t) + "," + std::to_string(c.r) + "," +
+                                 std::to_string(c.b);
+        const int32_t want[4] = {c.l, c.t, c.r, c.b};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(f.area().lm_tracked[k], want[k]) << what << " edge " << k;
+        EXPECT_EQ(win(f, 0)[AE_FE_LM_AREA], c.area) << what;
+    }
+}

@@ -211,6 +211,21 @@ TEST(FaceTarget, FaceProbability) {
     EXPECT_EQ(ft.dist2, 32);
     EXPECT_EQ(ft.loc_ratio, 1000);
     EXPECT_EQ(ft.loc_prob, 513);  // 1024 + (1000 x -1024 + 1000) / 2000
+
+    // The host's metering window at the int32 ends: the squared distances reach 2^63 and more
+    // (they overflowed), the distance is held and the ratio formed whole.
+    const struct { int32_t edge; int32_t dist2, loc_ratio; } far[] = {
+        {INT32_MIN, INT32_MAX, 1000},  // (2^31 + 8)^2 x 2 over (2^31)^2 x 2
+        {INT32_MAX, INT32_MAX, 999},   // (2^31 - 9)^2 x 2 over (2^31 - 1)^2 x 2
+    };
+    for (const auto& c : far) {
+        const int32_t w[4] = {c.edge, c.edge, c.edge, c.edge};
+        ae_face_target_state st = {};
+        const ae_face_prob_in fin = {&g->face, 2000, w, e, 0, 200};
+        face_prob_measure(ae_policy_v7_0, fin, &st);
+        EXPECT_EQ(st.dist2, c.dist2) << c.edge;
+        EXPECT_EQ(st.loc_ratio, c.loc_ratio) << c.edge;
+    }
 }
 
 // A robust face with face state 0: the robust count climbs while the trust count lets the face
@@ -374,6 +389,10 @@ TEST(FaceLink, ThresholdOeRangeAndRatio) {
         {101, 0, 0, true, 600},
         {0, 10, 0, false, 450},   // OE Y 4000: (600 x 3000 + 2000) / 4000
         {0, 10, 1, false, 225},   // x 512 / 1024
+        // Tuning shares at the int32 bottom: the bounds are formed in 64 bits (0 - INT32_MIN and
+        // -1 - INT32_MIN overflowed) and the range is refused as any negative share is.
+        {100, INT32_MIN, 0, true, 600},
+        {101, INT32_MIN, 0, true, 600},
     };
     for (const auto& c : cases) {
         FaceTargetFixture x;

@@ -262,3 +262,79 @@ TEST(FaceTone, LevelsAtTheEdgesOfTheScanGroups) {
         EXPECT_EQ(tone(f)[0], static_cast<int32_t>((c.lo + c.hi) / 2)) << what;
     }
 }
+
+// The face tone is brought from the face's EV index less the statistics' compensation (the index
+// itself when the face came on its own frame's statistics) to the current index: every one of
+// them a host word. Their difference and its distance are taken whole, so words at the int32 ends
+// give the level of their true distance: no signed overflow, and no wrapped distance of the other
+// sign (2^(-2.7 million stops) came out as 2^(+1.6 million) before; the exports fuzzer's
+// reproducer is fuzz/regressions/ae_exports/face_tone_ev_comp_stat_difference.bin). A block of
+// 512 at distance D gives 512 x 2^(D / 1000), held to int32.
+TEST(FaceTone, EvIndexesAtTheInt32Ends) {
+    constexpr int32_t kUp = 1073741823;  // 512 x INT32_MAX >> 10: the factor held at its top
+    const struct {
+        int32_t match, fd_idx, ev_comp_stat, cur_idx, want;
+    } cases[] = {
+        {0, 1000, -1000, 0, 2048},                           // within range: 2 stops up
+        {0, -1000, 0, 0, 256},
+        {1, 3000, INT32_MAX, 1000, 2048},                    // matched: the compensation is not taken off
+        {0, -1162167622, 1566399837, 0, 0},                  // the fuzzer's words: 2.7 million stops down
+        {0, 0, INT32_MIN, 0, kUp},                           // 0 - INT32_MIN: 2^31 up
+        {0, INT32_MAX, INT32_MIN, INT32_MAX, kUp},           // e = 2^32 - 1, distance 2^31 up
+        {0, INT32_MIN, 0, INT32_MAX, 0},                     // distance 1 - 2^32 (wrapped to +1 before)
+        {0, INT32_MIN, INT32_MAX, INT32_MIN, 0},             // e = 1 - 2^32, distance 1 - 2^31
+        {1, INT32_MAX, 0, INT32_MIN, kUp},
+        {0, INT32_MAX, INT32_MAX, 0, 512},                   // e = 0: the block as it is
+    };
+    for (const auto& c : cases) {
+        FaceYFixture f;
+        capture_log(0x80);
+        tone_setup(f, 512);
+        tone_block(f, 3, 2, 512, 512, 512);
+        int32_t* roi = f.fy().face[0].scaled;
+        roi[0] = roi[1] = 3;
+        roi[2] = roi[3] = 2;
+        ae_fd_stat& fd = f.m.s().metering.fd;
+        fd.match = c.match;
+        fd.fd_idx = c.fd_idx;
+        fd.cur_idx = c.cur_idx;
+        f.m.s().common.evc.ev_comp_stat = c.ev_comp_stat;
+        EXPECT_EQ(cal_face_tnc_data(f.m.d), 1);
+        const std::string what = std::to_string(c.fd_idx) + " - " + std::to_string(c.ev_comp_stat) + " to " +
+                                 std::to_string(c.cur_idx);
+        EXPECT_EQ(tone(f)[0], c.want) << what;   // V
+        EXPECT_EQ(tone(f)[16], c.want) << what;  // L
+        EXPECT_EQ(tone(f)[32], c.want) << what;  // H
+    }
+}
+
+// The skin fallback's face and skin boxes are the host's words (the AI-face item's face windows
+// and skin boxes): their sides are taken in 64 bits and their areas held, where the 32-bit
+// differences overflowed. Without a size table the blend weight is 0 and the skin level is the
+// face's level at its own EV index.
+TEST(FaceY, SkinFallbackOfBoxesAtTheInt32Ends) {
+    const struct {
+        int32_t lo, hi;
+    } cases[] = {{2, 6}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}};
+    for (const auto& c : cases) {
+        FaceYFixture f;
+        capture_log(0x80);
+        ae_v7_0_state& s = f.m.s();
+        f.m.t().face.aifa_en = 1;
+        f.m.t().face.skin_fb_en = 1;
+        s.ctrl.fa_valid = 1;
+        s.aifa.fa_cnt = 1;
+        f.face(0, 2, 6, 2, 6);
+        int32_t* rec = reinterpret_cast<int32_t*>(s.ctrl.fa_windows);
+        const int32_t skin[7] = {1, 0, c.lo, c.lo, c.hi, c.hi, 0};  // valid, id, skin box x1, y1, x2, y2, debug y
+        memcpy(rec, skin, sizeof skin);
+        ae_fd_face* boxes = reinterpret_cast<ae_fd_face*>(s.ctrl.fd_windows);
+        boxes[0].box[0] = boxes[0].box[1] = c.lo;
+        boxes[0].box[2] = boxes[0].box[3] = c.hi;
+        f.luma(0, 31, 0, 23, 700);
+        cal_fd_y_v7_0(f.m.d);
+        EXPECT_EQ(f.fy().skin[0].bld, 0) << c.lo;
+        EXPECT_EQ(f.fy().skin[0].y, f.fy().face[0].fdy) << c.lo;
+        EXPECT_EQ(f.fy().face[0].fdy, 700) << c.lo;
+    }
+}

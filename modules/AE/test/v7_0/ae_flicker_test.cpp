@@ -155,6 +155,37 @@ TEST(Deflicker, Version2StaysBetweenCwrAndBound) {
     }
 }
 
+// The flicker limit's and the exposure's EV indexes at the int32 ends (the host's index, the
+// table's limit) and a fallback weight at the int32 bottom: the LUT index, the blend and the logged
+// predictions are formed in 64 bits and held, and the result stays between the CWR and its bound.
+TEST(Deflicker, Version2IndexesAtTheInt32Ends) {
+    struct Case { int32_t flicker_ev, cur_ev, fallback, lut_ev; } cases[] = {
+        {5000, 6000, 0, -1000},
+        {INT32_MAX, INT32_MIN, 0, INT32_MAX},
+        {INT32_MIN, INT32_MAX, 0, INT32_MIN},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+        {5000, 6000, INT32_MIN, -1000},
+    };
+    for (const auto& c : cases) {
+        MeterInstance m;
+        capture_log(0x20);
+        hold_flicker(m, 2);
+        m.s().nb.target.own.info.mt_y = 1000;
+        m.s().nb.target.own.info.bt_y = 2000;
+        if (c.fallback != 0) {
+            m.t().meter.deflk_fb_en = 1;
+            m.t().meter.deflk_fb_points = 1;
+            m.t().meter.deflk_fb_wt[0] = c.fallback;
+        }
+        ae_deflk_info info = {};
+        const int32_t got = deflk_raise_tgt(m.d, c.flicker_ev, c.cur_ev, 500, 600, &info);
+        SCOPED_TRACE(testing::Message() << c.flicker_ev << " " << c.cur_ev << " " << c.fallback);
+        EXPECT_EQ(m.s().nb.target.own.info.deflk.lut_ev, c.lut_ev);
+        EXPECT_GE(got, 600);
+        EXPECT_LE(got, info.hbnd_cwr > 600 ? info.hbnd_cwr : 600);
+    }
+}
+
 // Version 1: a LUT value of 0 returns the CWR and sets the clear flag; a non-zero one clears the
 // flag. A raise past the 16-bit range is capped at 65,535 (the luminance the log2 table reads).
 TEST(Deflicker, Version1Lut) {

@@ -184,4 +184,36 @@ TEST(Mshot, IsoCapOfAShotInSixtyFourBits) {
     EXPECT_EQ(shot.afe, 16384u);
 }
 
+// The over-exposure shares of the raw statistics are the host's counts over its total: a share past
+// int32 (counts far above a small total) is held, not wrapped, and the edge-weighted ratio is
+// formed in 64 bits (100 x 2^30 and 2 x 2^30 overflowed it).
+TEST(Mshot, OverExposureSharesAtTheWordsEnds) {
+    constexpr uint32_t kHistY = 1253392, kHistC = 1257488, kTotal = 1261624, kFirstBin = 64;
+    const struct {
+        uint32_t y, c, total;
+        int32_t edge;
+        int32_t rt_y, rt_c, rt_e, final_rt;
+    } cases[] = {
+        {1000, 0, 4000, 100, 256, 0, 256, 256},
+        {1u << 20, 0, 1, 100, 1 << 30, 0, 1 << 30, 1 << 30},
+        {1u << 21, 1u << 20, 1, 100, INT32_MAX, 1 << 30, 1 << 30, INT32_MAX},
+        {1u << 22, 0, 1, INT32_MAX, INT32_MAX, 0, INT32_MAX, INT32_MAX},
+    };
+    std::unique_ptr<ae_hdr_oe_lut_Param> lut(new ae_hdr_oe_lut_Param());
+    for (const auto& c : cases) {
+        std::vector<uint8_t> raw(kRawSize);
+        memcpy(raw.data() + kHistY + 4 * kFirstBin, &c.y, 4);
+        memcpy(raw.data() + kHistC + 4 * kFirstBin, &c.c, 4);
+        memcpy(raw.data() + kTotal, &c.total, 4);
+        const ae_mshot_ctx ctx = {0, 0, 0, c.edge, 0, 0, lut.get()};
+        ae_mshot_oe oe = {};
+        capture_log(0);
+        aemshot_cal_se_evd(&oe, &ctx, raw.data(), 0);
+        EXPECT_EQ(oe.rt_y, c.rt_y) << c.y;
+        EXPECT_EQ(oe.rt_c, c.rt_c) << c.y;
+        EXPECT_EQ(oe.rt_e, c.rt_e) << c.y;
+        EXPECT_EQ(oe.final_rt, c.final_rt) << c.y;
+    }
+}
+
 }  // namespace ae_hdr_mshot_test

@@ -79,6 +79,10 @@ TEST(RatioV7s, OldOverNewSetting) {
         {2, 1024, 1024, 3, 1024, 1024, 667},        // 666.7 rounds up
         {10000, 1024, 1024, 0, 1024, 1024, 1000},   // no new exposure
         {10000, 1024, 1024, 10000, 0, 4096, 1000},  // no new gain
+        // A second at 64x (x 1024 x 1000) passes 64 bits: formed in floating point, not wrapped.
+        {1000000000, 65536, 1024, 1000000000, 1024, 1024, 64000},
+        {UINT64_MAX, 1, 0, 1, 1, 0, UINT32_MAX},
+        {10000000000ull, 1024, 1024, 1, 1, 0, UINT32_MAX},  // products within 64 bits, the ratio past 32
     };
     capture_log(0);
     for (const Case& c : cases) {
