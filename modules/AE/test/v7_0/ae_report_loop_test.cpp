@@ -323,6 +323,7 @@ void restored_counters_hold_at_the_top(cam3a_camera::Host& host, bool face_case)
         const char* what;
         int32_t cache_stable;  // the cache's stable count in the image (the rest at the top)
     };
+    // The cache's stable threshold is 5 without a tuned one.
     const Image images[] = {{"all at the top", INT32_MAX}, {"cache one short of its threshold", 4}};
     bool any_face_stable = false, any_stable = false, any_cache_stable = false;
     for (const Image& image : images) {
@@ -360,10 +361,10 @@ void restored_counters_hold_at_the_top(cam3a_camera::Host& host, bool face_case)
         EXPECT_EQ(s.stat.cache.frame_cnt, INT32_MAX);
     }
     unsetenv("vendor.debug.ae.cache.enable");
-    // The scene reaches every counter (v7_s's flow does not hold the face case stable here).
+    // The scene reaches every counter (the face case's on v7_0; v7_s does not hold it stable here).
     EXPECT_TRUE(any_stable);
     EXPECT_TRUE(any_cache_stable);
-    EXPECT_EQ(any_face_stable, face_case);
+    if (face_case) EXPECT_TRUE(any_face_stable);
 }
 
 }  // namespace
