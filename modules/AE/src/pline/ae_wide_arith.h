@@ -11,6 +11,10 @@ inline int32_t ae_sat_i32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
+// n + 1 held at INT32_MAX: a frame counter a host's debug image may restore at the top stays there
+// instead of wrapping to a negative count; every count below the top goes up by one.
+inline int32_t ae_count_up(int32_t n) { return n < INT32_MAX ? n + 1 : INT32_MAX; }
+
 // 64-bit sums and products of host words held at the int64 ends instead of overflowing (areas of
 // boxes whose edges lie at the int32 ends, squares of such moves).
 inline int64_t ae_sat_add_i64(int64_t a, int64_t b) {

@@ -275,7 +275,7 @@ ae_face_link_step target_face_steps_begin(const ae_platform_policy& pol, const a
             AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] EVcomp first change && unlock FaceAE\n", pol.name);
         }
     }
-    fr.face_stable_cnt = io.face_stable == 1 ? fr.face_stable_cnt + 1 : 0;
+    fr.face_stable_cnt = io.face_stable == 1 ? ae_count_up(fr.face_stable_cnt) : 0;
 
     // Face lock.
     if (ft.fd_tmp_smooth == 1 && io.touch != 1) {

@@ -28,6 +28,7 @@
 #include "ae_stat_v7_0.h"
 #include "ae_state_v7_0.h"
 #include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ void check_cache_hit(ae_algo_data* instance, const ae_v7_main_policy& p) {
     ae_v7_0_cache_state* cache = &s->stat.cache;
     const cache_settings set = cache_settings_of(instance);
     cache->hit = 0;
-    ++cache->frame_cnt;
+    cache->frame_cnt = ae_count_up(cache->frame_cnt);
     if (set.en == 0) {
         AE_LOGI("[%s] cache disable, skip check\n", kTag);
         return;
@@ -309,7 +310,7 @@ void check_cache_hit(ae_algo_data* instance, const ae_v7_main_policy& p) {
         AE_LOGI("[%s] algo unstable, clear data, en:%d\n", kTag, set.en);
         return;
     }
-    ++cache->stable_cnt;
+    cache->stable_cnt = ae_count_up(cache->stable_cnt);
     const uint32_t blocks = cache_blocks(instance);
     bool hit = false;
     if (cache->stable_cnt < set.stable_thd) {
@@ -342,8 +343,8 @@ void check_cache_hit(ae_algo_data* instance, const ae_v7_main_policy& p) {
         }
     }
     if (!hit) return;
-    ++cache->hit_cnt;
-    if (cache->stable_cnt == set.stable_thd) ++cache->skip_cnt;
+    cache->hit_cnt = ae_count_up(cache->hit_cnt);
+    if (cache->stable_cnt == set.stable_thd) cache->skip_cnt = ae_count_up(cache->skip_cnt);
     cache->hit = 1;
     AE_LOGI("[%s] algo cache hit, en:%d, rate:%d/%d, stable:%d/%d, skip:%d/%d\n", kTag, set.en, cache->hit_cnt,
             cache->frame_cnt, cache->stable_cnt, set.stable_thd, cache->skip_cnt, set.skip_thd);

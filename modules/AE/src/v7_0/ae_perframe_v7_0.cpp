@@ -13,6 +13,7 @@
 #include "ae_math.h"
 #include "ae_smooth_v7_0.h"
 #include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void process_ae_perframe_v7_0(ae_algo_data* instance) {
 void check_final_stable(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_stable_state& st = s.common.stable;
-    st.stable_cnt = st.is_stable ? st.stable_cnt + 1 : 0;
+    st.stable_cnt = st.is_stable ? ae_count_up(st.stable_cnt) : 0;
     st.hdr_stable = !is_hdr_target_mode_v7_0(s.common.target_mode) || s.nb.hdr.stb_state == 1 ? 1 : st.is_stable;
 
     const int32_t bound = is_pline_idx_at_bound_v7_0(instance);

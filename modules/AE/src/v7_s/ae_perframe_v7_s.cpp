@@ -6,6 +6,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_state_machine_v7_0.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void check_final_stable_v2(ae_algo_data* instance) {
     ae_v7_s_link& v = s.nb.v7_s;
     const ae_flowft_Param& t = ae_tuning_group_v7_0(instance)->flowft;
     const bool stable = st.is_stable != 0;
-    st.stable_cnt = stable ? st.stable_cnt + 1 : 0;
+    st.stable_cnt = stable ? ae_count_up(st.stable_cnt) : 0;
     const bool ready = s.common.target_mode == 0 || s.nb.hdr.stb_state == 1 || (s.nb.hdr.reach_bound != 0 && stable);
     st.hdr_stable = ready ? 1 : 0;
     const bool reached = static_cast<uint32_t>(st.stable_cnt) >= static_cast<uint32_t>(s.common.vsync.cycle);

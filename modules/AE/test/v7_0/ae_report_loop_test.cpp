@@ -94,7 +94,7 @@ protected:
         })) << why;
         ae_algo_data* d = algo_data_select(kSensor);
         ASSERT_NE(d, nullptr);
-        uint32_t platform = AE_PLATFORM_V7_0;
+        uint32_t platform = platform_;
         ae_algo_item item = {0, sizeof platform, &platform};
         ASSERT_EQ(ctrl_call(AE_ALGO_CTRL_SET_PLATFORM, kSensor, &item, sizeof item, nullptr, 0), 1);
         unsigned char ext[AE_ALGO_SET_EXT_SIZE] = {};
@@ -131,9 +131,16 @@ protected:
 
     const ae_v7_0_state& state() { return *v7_0_state(algo_data_query(kSensor)); }
 
+    uint32_t platform_ = AE_PLATFORM_V7_0;
     ae_db_test::Files db;
     cam3a_camera::Host host;
     ae_fd_info faces = {};
+};
+
+// The same camera on platform v7_s (the v7_0 state, its own per-frame stability step).
+class ReportLoopV7s : public ReportLoop {
+protected:
+    ReportLoopV7s() { platform_ = AE_PLATFORM_V7_S; }
 };
 
 struct Row {
@@ -292,3 +299,75 @@ TEST_F(ReportLoop, ReportsCarryTheStagesValues) {
         {"summary byte 348: the frame's CWR", summary.face[(348 - 292) / 4], static_cast<long>(s.nb.target.cwr), true},
     });
 }
+
+namespace {
+
+// A host's debug image restores the per-frame counters as the image holds them. Counters at the
+// int32 top stay there frame after frame (or restart from 0 where the frame resets them), never
+// wrapping to negative counts; the images: every counter at the top, and the result cache one
+// frame short of its stable threshold with its skip count at the top.
+void restored_counters_hold_at_the_top(cam3a_camera::Host& host, bool face_case) {
+    setenv("vendor.debug.ae.cache.enable", "1", 1);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(host.run_frame(), 1) << i;
+    ae_v7_0_state& s = *v7_0_state(algo_data_query(kSensor));
+    struct Counter {
+        const char* name;
+        int32_t* at;
+    };
+    const Counter counters[] = {
+        {"stable count", &s.common.stable.stable_cnt},   {"cache hits", &s.stat.cache.hit_cnt},
+        {"cache frames", &s.stat.cache.frame_cnt},      {"cache skips", &s.stat.cache.skip_cnt},
+        {"cache stable count", &s.stat.cache.stable_cnt}, {"face stable count", &s.meter.frame.face_stable_cnt},
+    };
+    struct Image {
+        const char* what;
+        int32_t cache_stable;  // the cache's stable count in the image (the rest at the top)
+    };
+    // The cache's stable threshold is 5 without a tuned one.
+    const Image images[] = {{"all at the top", INT32_MAX}, {"cache one short of its threshold", 4}};
+    bool any_face_stable = false, any_stable = false, any_cache_stable = false;
+    for (const Image& image : images) {
+        SCOPED_TRACE(image.what);
+        for (const Counter& c : counters) *c.at = INT32_MAX;
+        s.stat.cache.stable_cnt = image.cache_stable;
+        // The image as the host captures it.
+        struct {
+            uint32_t size, unused;
+            void* buffer;
+        } d = {0, 0, nullptr};
+        ae_algo_item get = {2, sizeof d, &d};
+        ae_algo_item_group out = {1, &get};
+        ASSERT_EQ(ctrl_call(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+        ASSERT_GT(d.size, 0u);
+        std::vector<uint8_t> ring(d.size);
+        d.buffer = ring.data();
+        ASSERT_EQ(ctrl_call(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+        // The live counters cleared: the restore alone brings them back.
+        for (const Counter& c : counters) *c.at = 0;
+        ae_algo_item set = {1, sizeof d, &d};
+        ae_algo_item_group in = {1, &set};
+        ASSERT_EQ(ctrl_call(AE_ALGO_CTRL_DBG_INFO, kSensor, &in, sizeof in, nullptr, 0), 1);
+        for (const Counter& c : counters) {
+            EXPECT_EQ(*c.at, c.at == &s.stat.cache.stable_cnt ? image.cache_stable : INT32_MAX) << c.name;
+        }
+        for (int i = 0; i < 12; ++i) {
+            ASSERT_EQ(host.run_frame(), 1) << i;
+            for (const Counter& c : counters) EXPECT_GE(*c.at, 0) << c.name << ", frame " << i;
+            any_stable |= s.common.stable.is_stable != 0;
+            any_cache_stable |= s.common.stable.final_stable != 0;
+            any_face_stable |= s.nb.target.face.stable == 1;
+        }
+        // Counted every frame: held at the top.
+        EXPECT_EQ(s.stat.cache.frame_cnt, INT32_MAX);
+    }
+    unsetenv("vendor.debug.ae.cache.enable");
+    // The scene reaches every counter (the face case's on v7_0; v7_s does not hold it stable here).
+    EXPECT_TRUE(any_stable);
+    EXPECT_TRUE(any_cache_stable);
+    if (face_case) EXPECT_TRUE(any_face_stable);
+}
+
+}  // namespace
+
+TEST_F(ReportLoop, RestoredCountersHoldAtTheTop) { restored_counters_hold_at_the_top(host, true); }
+TEST_F(ReportLoopV7s, RestoredCountersHoldAtTheTop) { restored_counters_hold_at_the_top(host, false); }
