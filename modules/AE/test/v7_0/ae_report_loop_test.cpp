@@ -364,7 +364,9 @@ void restored_counters_hold_at_the_top(cam3a_camera::Host& host, bool face_case)
     // The scene reaches every counter (the face case's on v7_0; v7_s does not hold it stable here).
     EXPECT_TRUE(any_stable);
     EXPECT_TRUE(any_cache_stable);
-    if (face_case) EXPECT_TRUE(any_face_stable);
+    if (face_case) {
+        EXPECT_TRUE(any_face_stable);
+    }
 }
 
 }  // namespace
