@@ -117,7 +117,8 @@ bool skinmap_stat(face_ast_data* ctx, int32_t j, const face_aifa_record& r) {
         st.mean_dist = saturate(awb_div_round_long(dist, n));
         for (int32_t q = 0; q < 3; ++q) {
             st.whole_raw[q] = saturate(awb_div_round_long(plain[q], n));
-            st.whole_wei[q] = saturate(awb_div_round_long(wei[q] << 4, g_sum));
+            // The host's statistic words may read negative: scaled by a product, never a shift.
+            st.whole_wei[q] = saturate(awb_div_round_long(wei[q] * 16, g_sum));
         }
     }
     st.color_ratio = color_ratio;

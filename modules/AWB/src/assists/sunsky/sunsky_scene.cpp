@@ -192,6 +192,11 @@ void write_target_debug(const sunast_data* ctx, sunast_dbg_section& d) {
     }
 }
 
+// The low 16 bits of `low` under `high` shifted up 16, as the debug words hold them.
+int32_t pack_halves(int32_t high, int32_t low) {
+    return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFFu) | static_cast<uint32_t>(high) << 16);
+}
+
 void write_debug(const sunast_data* ctx, uint8_t* dbg) {
     sunast_dbg_section d;
     std::memcpy(&d, dbg + SA_DBG_FIRST, sizeof(d));
@@ -219,9 +224,9 @@ void write_debug(const sunast_data* ctx, uint8_t* dbg) {
         const sunast_crop& c = ctx->crop;
         d.roi_x = c.roi[2] | c.roi[0] << 16;
         d.roi_y = c.roi[3] | c.roi[1] << 16;
-        d.tg_size = (c.tg_height & 0xFFFF) | c.tg_width << 16;
-        d.crop_at = (c.crop_y & 0xFFFF) | c.crop_x << 16;
-        d.crop_size = (c.crop_height & 0xFFFF) | c.crop_width << 16;
+        d.tg_size = pack_halves(c.tg_width, c.tg_height);
+        d.crop_at = pack_halves(c.crop_x, c.crop_y);
+        d.crop_size = pack_halves(c.crop_width, c.crop_height);
         d.rotation = ctx->rotation;
     }
     std::memcpy(dbg + SA_DBG_FIRST, &d, sizeof(d));
