@@ -239,7 +239,9 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
     uint8_t* stat = static_cast<uint8_t*>(core->stat.opt_buf);
     if (stat == nullptr) return 0;
     const int64_t blocks = static_cast<int64_t>(core->stat.conf.win_num[0]) * core->stat.conf.win_num[1];
-    if (blocks <= 0 || blocks * 8 > core->stat.opt_size) return 0;
+    // The host's grid words may multiply to 2^62: the block count is held against the buffer's
+    // room for blocks, not multiplied up to bytes.
+    if (blocks <= 0 || blocks > core->stat.opt_size / 8) return 0;
     const int32_t* m = cs.nonbayer_matrix;
     const int32_t* log2 = awb_get_log2_table();
     const int32_t c = core->stat.conf.rotation[0];

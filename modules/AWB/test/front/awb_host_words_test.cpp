@@ -109,7 +109,7 @@ void put(awb_init_input_t* in, size_t at, int32_t v) { std::memcpy(in->awb_nvram
 
 // Every assist and conversion that reads host words switched on by its tuning: the face statistic,
 // assist and preference (AIFA too), the sun/sky assist over the whole XY plane, the AI map and the
-// non-Bayer conversion with a unit matrix.
+// non-Bayer conversion.
 void tune_every_assist(awb_init_input_t* in) {
     constexpr size_t kFaceCmn = offsetof(awb_nvram_layout, face) + offsetof(awb_nvram_face_packed, cmn);
     constexpr size_t kFacePref = offsetof(awb_nvram_layout, face) + offsetof(awb_nvram_face_packed, pref_head);
@@ -119,9 +119,8 @@ void tune_every_assist(awb_init_input_t* in) {
     for (size_t k = 0; k < 24; ++k) put(in, kFaceCmn + 4 * k, cmn[k]);
     put(in, kFaceAst, 1);
     put(in, kFacePref, 1);
-    // The non-Bayer conversion: enable, then a unit matrix.
-    put(in, 904, 1);
-    for (int32_t k = 0; k < 3; ++k) put(in, 908 + 16 * k, 256);
+    // The non-Bayer conversion: on for a block the host's NVRAM gave (the matrix is the identity).
+    in->nvram_given = 1;
 
     auto n = std::make_unique<sunast_nvram>();
     std::memset(n.get(), 0, sizeof(*n));
@@ -319,7 +318,10 @@ void AwbHostWords::controls(const Pattern& p) {
     });
     // The AI faces: the skin map and the statistic at their sizes (the records, counts, boxes and
     // versions the pattern's), then at sizes the pattern gives.
-    for (int32_t version : {0, 2, 4, -1}) {
+    // The statistic planes hold the pattern's words; one variant has a true face box (version 2
+    // maps read the detector's faces), so that the skin-map statistic runs over those words.
+    for (size_t k = 0; k < face_stat.size() / 4; ++k) set_int(face_stat.data(), 4 * k, static_cast<int32_t>(word_of(p, k)));
+    for (int32_t version : {0, 2, 4, -1, 5}) {
         with(AWB_ALGO_CTRL_SET_AIFA_INFO, sizeof(awb_aifa_info), [&](uint8_t* r) {
             set_ptr(r, 8, skin_map.data());
             set_int(r, 16, version < 0 ? size_within(int_at(r, 16), static_cast<int32_t>(skin_map.size()))
@@ -327,7 +329,16 @@ void AwbHostWords::controls(const Pattern& p) {
             set_ptr(r, 1216, face_stat.data());
             set_int(r, 1224, version < 0 ? size_within(int_at(r, 1224), static_cast<int32_t>(face_stat.size()))
                                          : static_cast<int32_t>(face_stat.size()));
-            if (version >= 0) set_int(r, 4520, version);  // the map version
+            if (version >= 0) set_int(r, 4520, version == 5 ? 4 : version);  // the map version
+            if (version == 5) {
+                constexpr size_t kFd = 1228;  // the detector's faces in the record
+                set_int(r, 20, 0);            // no AI records: the face box makes the one
+                const int32_t box[4] = {-500, -400, 300, 200};
+                std::memcpy(r + kFd, box, sizeof box);
+                set_int(r, kFd + 180, 2);     // a face for the face assist
+                set_int(r, kFd + 168, 100);   // its confidence
+                set_int(r, kFd + 2944, 1);    // one face
+            }
         });
     }
     with(AWB_ALGO_CTRL_SET_STAT_INFO, sizeof(awb_stat_info_t), [&](uint8_t* r) {
