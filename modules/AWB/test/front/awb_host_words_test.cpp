@@ -435,7 +435,19 @@ void AwbHostWords::queries(const Pattern& p) {
     ctrl(AWB_ALGO_CTRL_GET_VERSION, nullptr, 0, version.data(), static_cast<uint32_t>(version.size()));
 
     // The debug items: images of the pattern's ids, sizes and formats into a buffer that holds
-    // what the size says, and the point, map and face records.
+    // what the size says, and the point, map and face records; an honest sun/sky map first, so
+    // that its images have a source where the tuning lets the assist run.
+    awb_sa_info sa = {};
+    sa.magic = ++magic;
+    sa.map = sa_map.data();
+    const int32_t map_bytes = static_cast<int32_t>(sa_map.size());
+    std::memcpy(sa.word_rest, &map_bytes, sizeof map_bytes);
+    sa.zoom_width = kGridX * 16;
+    sa.zoom_height = kGridY * 16;
+    sa.update = 1;
+    sa.map_ver = 1;
+    ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &sa, sizeof sa);
+    honest_frame();
     std::vector<awb_dbg_image_t> images(4);
     for (size_t i = 0; i < images.size(); ++i) {
         fill(&images[i], sizeof images[i], {p.first + i, p.rotate + 1});
@@ -444,9 +456,14 @@ void AwbHostWords::queries(const Pattern& p) {
     }
     const int32_t ids[] = {1, 0x101, 0x102, 0x201, 0x202};
     for (int32_t id : ids) {
-        images[0].id = id;
-        awb_dbg_image_list_t list = {static_cast<int32_t>(images.size()), 0, images.data()};
-        lib.dbg_ctrl(kSensor, AWB_ALGO_DBG_CTRL_GET_IMAGE, &list, sizeof list, nullptr, 0);
+        for (int32_t format : {0, 3, 5, static_cast<int32_t>(word_of(p, 7))}) {
+            images[0].id = id;
+            images[0].format = format;
+            images[0].width = static_cast<int32_t>(word_of(p, 0));
+            images[0].height = static_cast<int32_t>(word_of(p, 0));
+            awb_dbg_image_list_t list = {static_cast<int32_t>(images.size()), 0, images.data()};
+            lib.dbg_ctrl(kSensor, AWB_ALGO_DBG_CTRL_GET_IMAGE, &list, sizeof list, nullptr, 0);
+        }
     }
     for (uint32_t item : {AWB_ALGO_DBG_CTRL_GET_MA_DBG, AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT,
                           AWB_ALGO_DBG_CTRL_GET_FACE_DBG}) {
