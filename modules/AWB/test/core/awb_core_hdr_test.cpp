@@ -1,6 +1,8 @@
 // HDR white balance: the exposure-ratio LV index, the SE brightness nodes from the SE histograms,
 // the smoothing, AI-mode rescaling and protection of the SE gain, and the SE output through the
 // entry points.
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,45 @@ TEST_F(CoreHdr, AiShift) {
         EXPECT_EQ(hdr().ai_shift_ratio, c.shift);
         EXPECT_EQ(hdr().n1, c.n1);
         EXPECT_EQ(hdr().n2, c.n2);
+    }
+}
+
+// The host's HDR ratio at the int32 ends: the AI-mode rescaling holds the nodes to int32, and the
+// protection that follows forms its node span and gain differences wide, whatever nodes and SE
+// gains it meets; nodes that fit rescale as ever.
+TEST_F(CoreHdr, HostRatioAtTheEnds) {
+    const int32_t ends[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 4095, INT32_MAX - 1, INT32_MAX};
+    const awb_gain_triple le = {512, 512, 512};
+    for (int32_t ratio : {INT32_MIN, -160000, -1, 1, 100, INT32_MAX}) {
+        for (int32_t n1 : ends) {
+            for (int32_t n2 : ends) {
+                SCOPED_TRACE(testing::Message() << ratio << " " << n1 << " " << n2);
+                hdr().n1 = n1;
+                hdr().n2 = n2;
+                core->sub.core.input.window[0][0] = ratio;
+                core->sub.core.input.window[0][1] = 100;
+                hdr_wb_print_mode(core);
+                const int64_t shift = hdr().ai_shift_ratio;
+                auto held = [](int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v; };
+                EXPECT_EQ(hdr().n1, held(shift * n1 / 100));
+                EXPECT_EQ(hdr().n2, held(shift * n2 / 100));
+                const int32_t rescaled[2] = {hdr().n1, hdr().n2};
+                for (int16_t mode : {1, 2}) {
+                    for (int32_t g : {INT32_MIN, 0, INT32_MAX}) {
+                        config([mode](awb_hdrconfig_View& v) {
+                            v.protect_mode = mode;
+                            v.protect_limit = 1;
+                        });
+                        hdr().n1 = rescaled[0];
+                        hdr().n2 = rescaled[1];
+                        awb_gain_triple se = {g, 512, g / -2};
+                        int32_t slope[3] = {};
+                        hdr_wb_protect(core, &le, &se, slope);
+                        EXPECT_GE(hdr().n1, std::min(0, rescaled[0]));
+                    }
+                }
+            }
+        }
     }
 }
 
