@@ -1,6 +1,7 @@
 // HDR white balance, the short-exposure (SE) estimate: which path runs this frame, the SE child
 // blocks combined per light, then the main estimate's steps on them (light summary, P0 to P,
 // EqvProb, preference), how far the SE target can be trusted, and its blend with the LE target.
+#include <climits>
 #include <cstring>
 
 #include "assists/sunsky/sunsky.h"
@@ -10,6 +11,13 @@
 #include "core/awb_platform_types.h"
 
 namespace {
+
+// The scene LV moved by the SE estimate's LV index (0..80): the host's LV reaches within 40 of the
+// int32 ends, so the sum is held to int32.
+int32_t se_lv(int32_t lv, int32_t offset) {
+    const int64_t v = static_cast<int64_t>(lv) + offset;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
 
 constexpr int32_t kMaxLevel = 4095;
 constexpr int32_t kLv40Knots = 23;
@@ -274,8 +282,8 @@ void hdr_wb_calc_se_light_prob(awb_core_data* core) {
         std::memset(se.p0, 0, sizeof(se.p0));
         return;
     }
-    const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
-    const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
+    const int32_t lv40 = se_lv(core->scene_lv[1], cs.hdr.se_lv_offset);
+    const int32_t lv = se_lv(core->scene_lv[0], cs.hdr.se_lv_offset);
     int64_t p[AWB_LIGHT_COUNT];
     int64_t psum = 0;
     const awb_lv40_prob_View p1 = awb_view_of<awb_lv40_prob_View>(core->sub.tuning.hdr.hdrp1);
@@ -314,7 +322,7 @@ void hdr_wb_calc_se_eqv_prob(awb_core_data* core, int32_t light) {
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_light& l = cs.hdr_se.light[light];
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
-    const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
+    const int32_t lv40 = se_lv(core->scene_lv[1], cs.hdr.se_lv_offset);
     const awb_hdrdeltadayprob_View delta = awb_view_of<awb_hdrdeltadayprob_View>(ht.hdrdeltadayprob);
     const awb_lv40_prob_View day = awb_view_of<awb_lv40_prob_View>(ht.hdrdayprob);
     int32_t v = table_at(day.prob[light], lv40) - knots(delta.delta[light], core->scene_lv[0]);
@@ -339,7 +347,7 @@ void hdr_wb_calc_prefer_color_v20(awb_core_data* core) {
     awb_hdr_se_estimate& se = cs.hdr_se;
     const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
     const awb_hdrspatpredictor_View spat = awb_view_of<awb_hdrspatpredictor_View>(core->sub.tuning.hdr.hdrspatpredictor);
-    const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
+    const int32_t lv = se_lv(core->scene_lv[0], cs.hdr.se_lv_offset);
     int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
     int64_t total = 0;
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {

@@ -335,7 +335,12 @@ void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* n
         }
     }
     if (n > 3) {
-        auto dist = [lv](const awb_gain_info_entry& a) { return a.word[1] > lv ? a.word[1] - lv : lv - a.word[1]; };
+        // The entries' LVs and the frame's are the host's, each anywhere in int32: their distance
+        // is taken in 64 bits.
+        auto dist = [lv](const awb_gain_info_entry& a) {
+            const int64_t d = static_cast<int64_t>(a.word[1]) - lv;
+            return d < 0 ? -d : d;
+        };
         for (int32_t k = 0; k < n; ++k) e[k].word[0] = lv;
         for (int32_t pass = 0; pass < n - 1; ++pass) {
             for (int32_t k = 0; k + 1 < n; ++k) {

@@ -201,6 +201,24 @@ TEST_F(CoreHdr, HostRatioAtTheEnds) {
     }
 }
 
+// The SE estimate's LV index moves the scene LV, which the host's LV holds within 40 of the int32
+// ends: the sum is held to int32, and the eqv probability stays a percentage.
+TEST_F(CoreHdr, SeLvIndexAtTheLvEnds) {
+    for (int32_t lv : {INT32_MAX - 40, INT32_MIN + 40}) {
+        core->scene_lv[0] = lv;
+        core->scene_lv[1] = lv + 40;
+        hdr().se_lv_offset = 80;  // the largest index
+        for (int32_t light = 0; light < AWB_LIGHT_COUNT; ++light) {
+            SCOPED_TRACE(testing::Message() << lv << " " << light);
+            hdr_wb_calc_se_eqv_prob(core, light);
+            const int32_t p = core->sub.core.hdr_se.light[light].pref.eqv_prob;
+            EXPECT_GE(p, 0);
+            EXPECT_LE(p, 100);
+        }
+        hdr_wb_calc_prefer_color_v20(core);
+    }
+}
+
 // Protection against the LE gain (512, 512, 512).
 TEST_F(CoreHdr, Protect) {
     struct Case {

@@ -547,6 +547,28 @@ void AwbHostWords::hostile_grid(const std::vector<Pattern>& patterns) {
 
 TEST_F(AwbHostWords, EveryWordAtTheEndsOfItsRange) { run(false); }
 
+// The scene LV of consecutive frames at opposite ends: what the estimation keeps of earlier frames
+// (the temporal predictor's ring, the HDR estimate's LV index) meets the LV of the frame.
+TEST_F(AwbHostWords, LvJumpingBetweenTheEnds) {
+    cam3a_test::StdoutCapture quiet;
+    for (bool tuned : {false, true}) {
+        SCOPED_TRACE(tuned);
+        if (started) lib.destroy(kSensor);
+        started = false;
+        ASSERT_NO_FATAL_FAILURE(start(tuned));
+        for (int32_t hdr_mode : {0, 2}) {
+            for (int32_t k = 0; k < 24; ++k) {
+                const int32_t lv = k % 3 == 2 ? 100 : k % 2 == 0 ? INT32_MIN : INT32_MAX;
+                awb_input_t in = awb_tuning::frame_input(statistic().data(), kRowBytes, ++magic, lv);
+                in.hdr_mode = hdr_mode;
+                in.hdr_ratio = 400;
+                lib.main(kSensor, &in, output.get());
+            }
+        }
+        EXPECT_EQ(honest_frame(), AWB_OK);
+    }
+}
+
 TEST_F(AwbHostWords, EveryWordWithEveryAssistTuned) { run(true); }
 
 }  // namespace awb_host_words
