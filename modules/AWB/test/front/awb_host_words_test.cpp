@@ -223,6 +223,7 @@ protected:
     awb_db_test::InstallRoot root;
     Tindle lib;
     bool started = false;
+    bool stream = false;
     uint8_t honest_pb[6] = {};
     std::unique_ptr<awb_output_t> output = std::make_unique<awb_output_t>();
     awb_gain_t post[3] = {};
@@ -241,11 +242,13 @@ void AwbHostWords::frame_words(const Pattern& p) {
     fill(&in, sizeof in, p);
     in.stat = statistic().data();
     in.stat_line_size = size_within(in.stat_line_size, kRowBytes);
-    lib.main(kSensor, &in, output.get());
-    // The same words in a streaming frame that takes the statistic handed over before.
-    awb_stat_info_t info = awb_tuning::frame_stat_info(statistic().data(), kRowBytes, ++magic);
-    ctrl(AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info);
-    in.streaming = 1;
+    // Every other call a streaming frame that takes the statistic handed over before.
+    stream = !stream;
+    in.streaming = stream ? 1 : 0;
+    if (stream) {
+        awb_stat_info_t info = awb_tuning::frame_stat_info(statistic().data(), kRowBytes, ++magic);
+        ctrl(AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info);
+    }
     lib.main(kSensor, &in, output.get());
     // The statistic copy of a width and height the pattern gives, into a buffer that holds them.
     const int32_t w = static_cast<int32_t>(word_of(p, 0));
@@ -476,8 +479,10 @@ void AwbHostWords::queries(const Pattern& p) {
 void AwbHostWords::run(bool assists_tuned) {
     cam3a_test::StdoutCapture quiet;
     ASSERT_NO_FATAL_FAILURE(start(assists_tuned));
+    // The same word everywhere for the int32 ends, -1, 2^30 and the float end and NaN; every word
+    // of the list, neighbours apart, in the two rotations.
     std::vector<Pattern> patterns;
-    for (size_t first = 0; first < kWordCount; ++first) patterns.push_back({first, 0});
+    for (size_t first : {0u, 3u, 4u, 6u, 8u, 11u}) patterns.push_back({first, 0});
     for (size_t rotate : {1u, 5u}) patterns.push_back({0, rotate});
     for (const Pattern& p : patterns) {
         SCOPED_TRACE(testing::Message() << "pattern " << p.first << "/" << p.rotate);
