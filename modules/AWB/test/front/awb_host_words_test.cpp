@@ -85,14 +85,16 @@ void set_ptr(void* record, size_t offset, const void* p) {
     std::memcpy(static_cast<uint8_t*>(record) + offset, &p, sizeof p);
 }
 
-// A grey scene with a green and a warm patch, in the v7_0 single-exposure format.
+// A grey scene with a green and a warm patch and dark blue blocks (whose values stay below the
+// non-Bayer conversion's byte), in the v7_0 single-exposure format.
 const std::vector<uint8_t>& statistic() {
     static const std::vector<uint8_t> aao = [] {
         std::vector<awb_aao::Block> blocks;
         for (int32_t i = 0; i < kGridX * kGridY; ++i) {
-            const uint32_t r = i % 7 == 0 ? 500 : i % 5 == 0 ? 1400 : 900;
-            const uint32_t g = i % 7 == 0 ? 1300 : 1000;
-            const uint32_t b = i % 5 == 0 ? 500 : 800;
+            const bool dark = i % 11 == 3;
+            const uint32_t r = dark ? 60 : i % 7 == 0 ? 500 : i % 5 == 0 ? 1400 : 900;
+            const uint32_t g = dark ? 100 : i % 7 == 0 ? 1300 : 1000;
+            const uint32_t b = dark ? 180 : i % 5 == 0 ? 500 : 800;
             blocks.push_back({{r, g, b}, {r * 16, g * 16, b * 16}, {16, 16, 16}, 15, 0});
         }
         return awb_aao::pack_v7_0_single(blocks);
@@ -431,9 +433,6 @@ void AwbHostWords::queries(const Pattern& p) {
         int32_t* rows;
     } pb = {big.data(), &per_row, &rows};
     ctrl(AWB_ALGO_CTRL_GET_PB_STAT, nullptr, 0, &pb, 24);
-    std::vector<uint8_t> block1(7960), block2(6236);
-    awb_dbg_info_dst_t dbg = {block1.data(), block2.data()};
-    ctrl(AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dbg, sizeof dbg);
     std::vector<uint8_t> version(64);
     ctrl(AWB_ALGO_CTRL_GET_VERSION, nullptr, 0, version.data(), static_cast<uint32_t>(version.size()));
 
@@ -451,6 +450,17 @@ void AwbHostWords::queries(const Pattern& p) {
     sa.map_ver = 1;
     ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &sa, sizeof sa);
     honest_frame();
+    // The debug blocks once with that map, once with a map whose crop offsets are the pattern's
+    // (offsets left of the window's origin read the whole window).
+    std::vector<uint8_t> block1(7960), block2(6236);
+    awb_dbg_info_dst_t dbg = {block1.data(), block2.data()};
+    ctrl(AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dbg, sizeof dbg);
+    sa.magic = ++magic;
+    sa.zoom_ofs_x = static_cast<int32_t>(word_of(p, 0));
+    sa.zoom_ofs_y = static_cast<int32_t>(word_of(p, 1));
+    ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &sa, sizeof sa);
+    honest_frame();
+    ctrl(AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dbg, sizeof dbg);
     std::vector<awb_dbg_image_t> images(4);
     for (size_t i = 0; i < images.size(); ++i) {
         fill(&images[i], sizeof images[i], {p.first + i, p.rotate + 1});
