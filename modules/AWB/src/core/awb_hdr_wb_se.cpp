@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assists/sunsky/sunsky.h"
+#include "toolbox/awb_wrap.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
@@ -415,7 +416,7 @@ void hdr_wb_calc_se_distance(awb_core_data* core) {
     se.se_xy = gain_xy(core, se.se.target);
     const int64_t dx = static_cast<int64_t>(se.le_xy.x) - se.se_xy.x;
     const int64_t dy = static_cast<int64_t>(se.le_xy.y) - se.se_xy.y;
-    const int64_t sq = dx * dx + dy * dy;
+    const int64_t sq = awb_wrap::ssq64(dx, dy);  // points anywhere in int32: the square saturates
     se.distance = awb_sqrt_int(sq > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sq));
     auto dominant = [](const int32_t* count, int32_t* best_count) {
         int32_t best = 0;

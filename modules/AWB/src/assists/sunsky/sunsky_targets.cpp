@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assists/sunsky/sunsky.h"
+#include "toolbox/awb_wrap.h"
 #include "assists/sunsky/sunsky_log.h"
 
 namespace {
@@ -495,15 +496,19 @@ int32_t sa_calc_gp_prob(sunast_data* ctx) {
         const sunast_gp_record& k2 = nv.gp[i + 1];
         const int64_t dx = static_cast<int64_t>(k2.x) - k1.x;
         const int64_t dy = static_cast<int64_t>(k2.y) - k1.y;
-        const int64_t dd = dx * dx + dy * dy;
-        const int64_t t = (static_cast<int64_t>(m.x) - k1.x) * dx + (static_cast<int64_t>(m.y) - k1.y) * dy;
-        const int64_t fx = awb_div_round_long(t * dx, dd);
-        const int64_t fy = awb_div_round_long(t * dy, dd);
+        // Tuned points and the point of the statistic anywhere in int32: every square and product
+        // saturates (exact wherever it fits).
+        using awb_wrap::sadd64;
+        using awb_wrap::smul64;
+        const int64_t dd = awb_wrap::ssq64(dx, dy);
+        const int64_t t = sadd64(smul64(static_cast<int64_t>(m.x) - k1.x, dx), smul64(static_cast<int64_t>(m.y) - k1.y, dy));
+        const int64_t fx = awb_div_round_long(smul64(t, dx), dd);
+        const int64_t fy = awb_div_round_long(smul64(t, dy), dd);
         const int32_t r =
-            awb_clamp(static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(sq_root(fx * fx + fy * fy)) * 100,
+            awb_clamp(static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(sq_root(awb_wrap::ssq64(fx, fy))) * 100,
                                                               sq_root(dd))),
                       0, 100);
-        gp.n = {saturate(k1.x + fx), saturate(k1.y + fy)};
+        gp.n = {saturate(sadd64(k1.x, fx)), saturate(sadd64(k1.y, fy))};
         const awb_xy_point p1 = gp.target[i];
         const awb_xy_point p2 = gp.target[i + 1];
         gp.p = {awb_div_round(p1.x * (100 - r) + p2.x * r, 100), awb_div_round(p1.y * (100 - r) + p2.y * r, 100)};
