@@ -435,8 +435,10 @@ void extra_color_targets(awb_core_data* core) {
         int32_t cb = boxed ? measured.b : e.gain.b;
         if (mode != 1 && e.gain_strength != 0) {
             const awb_gain_triple m = xy_gain(core, stat_xy);
-            const awb_gain_triple b = xy_gain(core, {(e.count_box.x_upper + e.count_box.x_lower) / 2,
-                                                     (e.count_box.y_upper + e.count_box.y_lower) / 2});
+            // The tuned box's centre, formed in 64 bits (its bounds may be anywhere in int32).
+            const awb_gain_triple b =
+                xy_gain(core, {static_cast<int32_t>((static_cast<int64_t>(e.count_box.x_upper) + e.count_box.x_lower) / 2),
+                               static_cast<int32_t>((static_cast<int64_t>(e.count_box.y_upper) + e.count_box.y_lower) / 2)});
             auto correct = [&](int32_t c, int32_t mv, int32_t bv) {
                 if (bv == 0) return c;
                 const int64_t t = (static_cast<int64_t>(c) * e.gain_strength * (mv - bv)) >> 6;

@@ -50,10 +50,15 @@ awb_gain_triple adapted_gain(const sunast_data* ctx, const sunast_extra_color& e
     int64_t b = e.rgb[2];
     const int32_t s = e.adapt.v;
     if (s != 0) {
-        const awb_gain_triple c0 = xy_gain(ctx, {(e.x_min + e.x_max) >> 1, (e.y_min + e.y_max) >> 1});
+        // Tuned bounds and gains anywhere in int32: the window's centre is formed in 64 bits and the
+        // products saturate (exact wherever they fit).
+        using awb_wrap::smul64;
+        const awb_gain_triple c0 =
+            xy_gain(ctx, {static_cast<int32_t>((static_cast<int64_t>(e.x_min) + e.x_max) >> 1),
+                          static_cast<int32_t>((static_cast<int64_t>(e.y_min) + e.y_max) >> 1)});
         const awb_gain_triple c1 = xy_gain(ctx, {st.mean_x, st.mean_y});
-        if (c0.r != 0) r += (((static_cast<int64_t>(c1.r) - c0.r) * r * s) >> 6) / c0.r;
-        if (c0.b != 0) b += ((b * s * (static_cast<int64_t>(c1.b) - c0.b)) >> 6) / c0.b;
+        if (c0.r != 0) r += (smul64(smul64(static_cast<int64_t>(c1.r) - c0.r, r), s) >> 6) / c0.r;
+        if (c0.b != 0) b += (smul64(smul64(b, s), static_cast<int64_t>(c1.b) - c0.b) >> 6) / c0.b;
     }
     return {saturate(r), 512, saturate(b)};
 }
