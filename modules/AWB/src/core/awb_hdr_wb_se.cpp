@@ -145,31 +145,32 @@ int32_t hdr_wb_get_child_blk_stat_combine(awb_core_data* core) {
     awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     for (int32_t k = 0; k < AWB_LIGHT_COUNT; ++k) {
         const int32_t margin = awb_view_item(ht.hdrextendywin, &awb_hdrextendywin_View::margin, k);
+        // Box words and margins as the light-box rules take them: wrapping in 32 bits.
         if (k == 2 || k == 4 || k == 7) {
-            boxes.box[k].y_lower -= margin;
+            boxes.box[k].y_lower = awb_wrap::wsub(boxes.box[k].y_lower, margin);
         } else {
-            boxes.box[k].y_upper += margin;
+            boxes.box[k].y_upper = awb_wrap::wadd(boxes.box[k].y_upper, margin);
         }
     }
 
-    int32_t c0 = 0, c1 = cols, r0 = 0, r1 = rows;
+    // The tuned border is any int32: the borders are formed in 64 bits, then held to the grid.
+    int64_t border_c = 0, border_r = 0;
     if (cs.input.strobe != 0) {
         const awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
-        c0 = misc.border_cols * pb.filter_width;
-        c1 = cols - c0;
-        r0 = misc.border_rows * pb.filter_height;
-        r1 = rows - r0;
+        border_c = static_cast<int64_t>(misc.border_cols) * pb.filter_width;
+        border_r = static_cast<int64_t>(misc.border_rows) * pb.filter_height;
     }
-    c0 = awb_clamp(c0, 0, cols);
-    c1 = awb_clamp(c1, 0, cols);
-    r0 = awb_clamp(r0, 0, rows);
-    r1 = awb_clamp(r1, 0, rows);
+    auto held = [](int64_t v, int32_t n) { return static_cast<int32_t>(v < 0 ? 0 : v > n ? n : v); };
+    const int32_t c0 = held(border_c, cols);
+    const int32_t c1 = held(cols - border_c, cols);
+    const int32_t r0 = held(border_r, rows);
+    const int32_t r1 = held(rows - border_r, rows);
 
     const awb_hdrblockweight_Param& bw = ht.hdrblockweight;
     const int32_t mode = awb_view_field(bw, &awb_hdrblockweight_View::mode);
     const int32_t shift = awb_clamp(awb_view_field(bw, &awb_hdrblockweight_View::shift), 0, 31);
     const int32_t sat = 409500 / ratio;
-    const int32_t min_g = static_cast<int32_t>(static_cast<int64_t>(s.n1) * 100 / ratio);
+    const int32_t min_g = saturate(static_cast<int64_t>(s.n1) * 100 / ratio);
     const int32_t rot_a = core->stat.conf.rotation[0];
     const int32_t rot_b = core->stat.conf.rotation[1];
     const uint8_t* base = static_cast<const uint8_t*>(se.buf);

@@ -384,6 +384,24 @@ TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
         ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
         EXPECT_EQ(se().sums.cb[5], c.counted) << c.strobe;
     }
+    // Borders at the int32 ends: the largest leaves no block, the most negative all of them; the
+    // extended Y windows' margins wrap on box words at the int32 ends.
+    core->sub.core.input.strobe = 1;
+    for (int32_t border : {INT32_MAX, INT32_MIN}) {
+        awb_view_edit<awb_misc_View>(&core->sub.tuning.misc, [border](awb_misc_View& v) {
+            v.border_cols = border;
+            v.border_rows = border;
+        });
+        awb_view_edit<awb_box_set>(&core->sub.tuning.nvram.awbarea, [border](awb_box_set& b) {
+            for (awb_xy_box& box : b.box) box.y_lower = box.y_upper = border;
+        });
+        awb_view_edit<awb_hdrextendywin_View>(&core->sub.tuning.hdr.hdrextendywin, [](awb_hdrextendywin_View& v) {
+            for (uint16_t& m : v.margin) m = 65535;
+        });
+        hdr().n1 = 400;
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
+        EXPECT_EQ(se().sums.cb[5], border == INT32_MAX ? 0 : 3) << border;
+    }
 }
 
 // An SE path asked for without a whole SE buffer skips the SE estimate of the frame with one line;
