@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assists/colorsensor/colorsensor.h"
+#include "toolbox/awb_wrap.h"
 #include "base/awb_slot.h"
 #include "core/awb_aimap_hooks.h"
 #include "assists/face/face.h"
@@ -603,9 +604,12 @@ int32_t awb_light_summary(awb_core_data* core) {
         if (f < 1) {
             weight = awb_interp_clamped(lv, sr.lv_knot[0], sr.lv_knot[1], sr.value_outside, sr.value_inside);
         } else if (lv < sr.lv_knot[0]) {
-            weight = awb_interp_clamped(lv, sr.lv_knot[0] - f, sr.lv_knot[0], sr.value_outside, sr.value_inside);
+            // Tuned knots and their fade wrap in 32 bits, as the extra colours' LV knots do.
+            weight = awb_interp_clamped(lv, awb_wrap::wsub(sr.lv_knot[0], f), sr.lv_knot[0], sr.value_outside,
+                                        sr.value_inside);
         } else {
-            weight = awb_interp_clamped(lv, sr.lv_knot[1], sr.lv_knot[1] + f, sr.value_inside, sr.value_outside);
+            weight = awb_interp_clamped(lv, sr.lv_knot[1], awb_wrap::wadd(sr.lv_knot[1], f), sr.value_inside,
+                                        sr.value_outside);
         }
         const int32_t cells = ls.cells;
         const int32_t d = awb_div_round((best_count - sky.mean_count) * 1024, cells);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/awb_core_frame.h"
+#include "toolbox/awb_wrap.h"
 #include "core/awb_platform_types.h"
 #include "core/awb_submodule_calls.h"
 #include "core/awb_sunsky_hooks.h"
@@ -154,8 +155,14 @@ void awb_light_plain_gains(awb_core_data* core, int32_t j) {
     awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, awb_view_item(ref, &awb_refinement_View::low_light_lv, j),
                           awb_view_field(ref, &awb_refinement_View::spat_mode), &pl.spat_xy);
     pl.spat_gain = xy_gain(core, pl.spat_xy);
-    const int32_t m = pl.mix_weight;
-    pl.mix_xy = {(pl.curr_xy.x * m + pl.spat_xy.x * (100 - m)) / 100, (pl.curr_xy.y * m + pl.spat_xy.y * (100 - m)) / 100};
+    // The tuned mix weight and the points may lie anywhere in int32: the mix is formed saturating in
+    // 64 bits (exact wherever it fits) and held to int32.
+    const int64_t m = pl.mix_weight;
+    auto mix = [m](int32_t a, int32_t b) {
+        const int64_t v = awb_wrap::sadd64(awb_wrap::smul64(a, m), awb_wrap::smul64(b, 100 - m)) / 100;
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    pl.mix_xy = {mix(pl.curr_xy.x, pl.spat_xy.x), mix(pl.curr_xy.y, pl.spat_xy.y)};
     pl.mix_gain = xy_gain(core, pl.mix_xy);
 }
 

@@ -506,12 +506,20 @@ class AwbHostileValues : public AwbHostileTuning, public ::testing::WithParamInt
 TEST_P(AwbHostileValues, FramesRunOnEveryValue) {
     const Words& words = GetParam();
     int32_t sensor = 0;
-    for (const int32_t value : {0, -1, INT32_MIN, INT32_MAX, words.capacity + 1}) {
+    // One value on every word, then the two ends alternating (word k the one end, word k + 1 the
+    // other), so that the differences and sums of neighbouring words leave 32 bits.
+    constexpr int64_t kAlternate = int64_t{1} << 40, kAlternateBack = kAlternate + 1;
+    for (const int64_t value : {int64_t{0}, int64_t{-1}, int64_t{INT32_MIN}, int64_t{INT32_MAX},
+                                int64_t{words.capacity} + 1, kAlternate, kAlternateBack}) {
         SCOPED_TRACE(value);
         ASSERT_NO_FATAL_FAILURE(start(sensor, [&](awb_init_input_t* in) {
             plain_assist_blocks(in);
             uint8_t* at = block_of(in, words.block) + words.offset;
-            for (size_t k = 0; k < words.count; ++k) std::memcpy(at + 4 * k, &value, sizeof value);
+            for (size_t k = 0; k < words.count; ++k) {
+                const bool low = (k % 2 == 0) == (value == kAlternate);
+                const int32_t word = value >= kAlternate ? (low ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(value);
+                std::memcpy(at + 4 * k, &word, sizeof word);
+            }
         }));
         // A tuning the library refuses gives an error code, which is a frame that returned.
         ASSERT_NO_FATAL_FAILURE(frames(sensor, 3, false));
