@@ -125,7 +125,8 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     pr.eqv_stage[0] = e;
     e = awb_subwin_eqv_prob(core, j, e);
     pr.limit = cs.light_limit[j];
-    e -= awb_view_item(t.statlimit, &awb_statlimit_View::prefer_limit, j) * pr.limit / 16;
+    // Tuned words: the product and the difference wrap in 32 bits, as the toolbox's rules do.
+    e = awb_wrap::wsub(e, awb_wrap::wmul(awb_view_item(t.statlimit, &awb_statlimit_View::prefer_limit, j), pr.limit) / 16);
     pr.eqv_stage[1] = e;
     const awb_extra_color_table& ec = cs.extra;
     for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
@@ -133,7 +134,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
         const int32_t h = ec.entry[k].weight2[j];
         const int32_t l = cs.extra_stat[k].out_c;
         if (h == 0 || l == 0) continue;
-        e = awb_div_round(e * (100 - awb_div_round(h * l, 256)), 100);
+        e = awb_div_round(awb_wrap::wmul(e, awb_wrap::wsub(100, awb_div_round(awb_wrap::wmul(h, l), 256))), 100);
         core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_DL_Prob DaylightLocusProb[%d]  %d ", core->log_sensor, k, j,
                   e);
     }
@@ -448,8 +449,11 @@ void extra_color_targets(awb_core_data* core) {
                                static_cast<int32_t>((static_cast<int64_t>(e.count_box.y_upper) + e.count_box.y_lower) / 2)});
             auto correct = [&](int32_t c, int32_t mv, int32_t bv) {
                 if (bv == 0) return c;
-                const int64_t t = (static_cast<int64_t>(c) * e.gain_strength * (mv - bv)) >> 6;
-                return static_cast<int32_t>(c + t / bv);
+                // Gains anywhere in int32 and a tuned strength: the product saturates in 64 bits
+                // (exact wherever it fits) and the corrected gain is held to int32.
+                const int64_t t = awb_wrap::smul64(awb_wrap::smul64(c, e.gain_strength), static_cast<int64_t>(mv) - bv) >> 6;
+                const int64_t v = c + t / bv;
+                return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
             };
             cr = correct(cr, m.r, b.r);
             cb = correct(cb, m.b, b.b);
