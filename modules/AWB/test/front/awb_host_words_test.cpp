@@ -363,6 +363,15 @@ void AwbHostWords::controls(const Pattern& p) {
         set_int(r, offsetof(awb_ltm_info_t, bin_num), static_cast<int32_t>(curve.size()));
     });
     with(AWB_ALGO_CTRL_SET_PIPELINE_INFO, 12, [&](uint8_t* r) { set_ptr(r, 0, pipeline.data()); });
+    {
+        // The HDR record's remap: its words, ratio and depth the pattern's, its debug record true.
+        std::vector<uint8_t> remap(416), record(400);
+        fill(remap.data(), remap.size(), p);
+        fill(record.data(), record.size(), p);
+        std::vector<int32_t> debug_record(16);
+        set_ptr(remap.data(), 408, debug_record.data());
+        ctrl(AWB_ALGO_CTRL_AI_REMAP_HDRWB_OUTPUT, remap.data(), 416, record.data(), 400);
+    }
     // The statistic configuration: its words, the grid kept true for the frames' statistic.
     {
         awb_stat_conf_t conf;
