@@ -183,7 +183,7 @@ void build_managed(face_ast_data* ctx, int32_t j) {
         while (k < 2 && m.size_ratio > kx[k + 1]) ++k;
         m.size_weight = awb_interp_clamped(m.size_ratio, kx[k], kx[k + 1], ky[k], ky[k + 1]);
     }
-    m.weight = m.size_weight * m.race_weight;
+    m.weight = saturate(static_cast<int64_t>(m.size_weight) * m.race_weight);  // a tuned size weight of any size
     if (m.weight == 0) {
         m = face_managed{};
         m.face = -1;
