@@ -203,15 +203,17 @@ bool predict_face(face_ast_data* ctx, const fast_tuning& tt, list_face& f, const
         for (int32_t limit : ast.dist_limit) big = limit > big ? limit : big;
         const int32_t fade0 = saturate(2 * m), fade1 = saturate(awb_div_round_long(5 * m, 2));
         for (int32_t i = 0; i < count; ++i) {
-            const int64_t near = awb_div_round_long(static_cast<int64_t>(ast.near_weight) * sm, sq[i]) +
-                                 awb_div_round_long(static_cast<int64_t>(ast.spread_weight) * big, d[i]);
-            w[i] = near * awb_interp_clamped(saturate(d[i]), fade0, fade1, 100, 0) / 100;
-            sum += w[i];
+            // Squares that saturate and tuned weights of any size: the weights saturate too (exact
+            // wherever they fit).
+            const int64_t near = awb_wrap::sadd64(awb_div_round_long(awb_wrap::smul64(ast.near_weight, sm), sq[i]),
+                                                  awb_div_round_long(awb_wrap::smul64(ast.spread_weight, big), d[i]));
+            w[i] = awb_wrap::smul64(near, awb_interp_clamped(saturate(d[i]), fade0, fade1, 100, 0)) / 100;
+            sum = awb_wrap::sadd64(sum, w[i]);
         }
     }
     int64_t wsum = 0, tol = 0, ref[2] = {}, neu[2] = {};
     for (int32_t i = 0; i < count; ++i) {
-        f.ref_weight[i] = saturate(awb_div_round_long(100 * w[i], sum));
+        f.ref_weight[i] = saturate(awb_div_round_long(awb_wrap::smul64(100, w[i]), sum));
         const int64_t g = f.ref_weight[i];
         if (g <= 0) continue;
         wsum += g;
