@@ -699,3 +699,78 @@ TEST_F(AePipe, ItemsLongerOrShorterThanTheirRecord) {
 }
 
 }  // namespace
+
+// Host and tuning words at the ends of their ranges on both platforms and in both customer modes:
+// every word of the customer record, of the pipe information, of the two exposure records and of
+// the statistic (its counts and values) takes the int32 ends, their neighbours and values whose
+// products and sums leave 32 bits, the same in every word and mixed; the capture decision's
+// tuning words too. The library's arithmetic on them is unsigned (wrapping by definition) or
+// bounded before use on 32-bit and 64-bit builds alike: each frame returns a decision of 0 or 1
+// and a customer curve of 12-bit levels, and the sanitizer build reports nothing.
+TEST_F(AePipe, HostWordsAtTheEndsOfTheirRanges) {
+    ASSERT_NO_FATAL_FAILURE(make_tuning());
+    const uint32_t words[] = {0x80000000u, 0x80000001u, 0xFFFF0000u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFEu,
+                              0x40000000u, 0x00010000u, 0x00001000u, 0u,          1u,          0x000003E8u};
+    const size_t n = sizeof words / sizeof words[0];
+    // Key ids 1 select group set 5, app id 2 set 6: the decision's tuning at its ends either way.
+    std::unique_ptr<config::ae_group_Param> group(new config::ae_group_Param());
+    group->flowft.hqc_en = 1;
+    group->flowft.hqc_perc = INT32_MAX;
+    group->flowft.hqc_gd = INT32_MIN;
+    ASSERT_TRUE(ae_db_test::storeGroup(files.param, 5, *group));
+    group->flowft.hqc_perc = INT32_MIN;
+    group->flowft.hqc_gd = INT32_MAX;
+    ASSERT_TRUE(ae_db_test::storeGroup(files.param, 6, *group));
+
+    std::vector<uint8_t> stat_buffer(AE_PIPE_STAT_BYTES);
+    std::vector<uint8_t> hqc(AE_PIPE_HQC_IN_BYTES);
+    std::vector<int32_t> cust(AE_PIPE_CUST_BYTES / 4);
+    auto fill = [&](void* at, size_t bytes, size_t first, size_t rotate) {
+        for (size_t k = 0; k < bytes / 4; ++k) {
+            memcpy(static_cast<uint8_t*>(at) + 4 * k, &words[(first + k * rotate) % n], 4);
+        }
+    };
+    for (uint32_t platform : {AE_PIPE_PLATFORM_V7_0, AE_PIPE_PLATFORM_V7_S}) {
+        for (int32_t curve_mode : {0, 1}) {
+            if (platform == AE_PIPE_PLATFORM_V7_0 && curve_mode == 1) continue;  // v7_0 has the curve only
+            for (int32_t app : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << platform << " mode " << curve_mode << " app " << app);
+                lib.reset(0);
+                Key key;
+                key.ids[1] = app;
+                start(0, platform, key);
+                for (size_t first = 0; first < n; ++first) {
+                    for (size_t rotate : {0u, 1u, 5u}) {
+                        if (rotate != 0 && first != 0) continue;
+                        fill(cust.data(), AE_PIPE_CUST_BYTES, first, rotate);
+                        cust[AE_PIPE_CUST_ENABLE] = 1;
+                        cust[AE_PIPE_CUST_CURVE_MODE] = curve_mode;
+                        int32_t frame[2] = {static_cast<int32_t>(words[first]), static_cast<int32_t>(words[(first + 1) % n])};
+                        lib.ctrl_items(AE_PIPE_VSYNC, 0, {{AE_PIPE_VSYNC_FRAME, sizeof frame, frame},
+                                                          {AE_PIPE_VSYNC_CUST, AE_PIPE_CUST_BYTES, cust.data()}});
+                        // The statistic's values and counts; a count beyond the buffer's room reads
+                        // whole rows only.
+                        fill(stat_buffer.data() + AE_PIPE_STAT_VALUES, AE_PIPE_STAT_BYTES - AE_PIPE_STAT_VALUES, first,
+                             rotate);
+                        ae_pipe_stat_record stat = {1, stat_buffer.data()};
+                        fill(hqc.data(), hqc.size(), first + 3, rotate);
+                        ae_pipe_info info;
+                        fill(&info, sizeof info, first + 7, rotate);
+                        uint32_t hqc_en = 0x5A5A5A5A;
+                        lib.main_items(0,
+                                       {{AE_PIPE_MAIN_IN_STAT, sizeof stat, &stat},
+                                        {AE_PIPE_MAIN_IN_HQC, AE_PIPE_HQC_IN_BYTES, hqc.data()}},
+                                       {{AE_PIPE_MAIN_OUT_PIPE_INFO, sizeof info, &info}, {AE_PIPE_MAIN_OUT_HQC_EN, 4, &hqc_en}});
+                        EXPECT_LE(hqc_en, 1u) << first << "/" << rotate;
+                        if (curve_mode == 0) {
+                            for (int32_t level : info.cust_curve) {
+                                EXPECT_GE(level, 0);
+                                EXPECT_LE(level, 4095);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // its preferred colour in the frame statistic, its cell confidences and sums in the block pass,
 // its statistic-gain and daylight blending in the per-light gains, its row of the light
 // probabilities and its share of the preference colour.
+#include <climits>
 #include <cstring>
 
 #include "assists/colorsensor/colorsensor.h"
@@ -176,6 +177,17 @@ bool awb_cs_entry_source(const awb_core_data* core, const int32_t knots[2], awb_
     return true;
 }
 
+namespace {
+
+// g x percent / 100, rounded: g is a tuned weight of any size, so the product is formed in 64 bits
+// and the result held to int32.
+int32_t scaled_percent(int32_t g, int64_t percent) {
+    const int64_t v = awb_div_round_long(static_cast<int64_t>(g) * percent, 100);
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 int32_t awb_cs_entry_factor(const awb_core_data* core, int32_t entry, int32_t g, const int32_t triples[3][3]) {
     const cs_ast_data& cs = core->sub.cs;
     if (!cs_is_enabled(&cs)) return g;
@@ -183,8 +195,8 @@ int32_t awb_cs_entry_factor(const awb_core_data* core, int32_t entry, int32_t g,
         const cs_sensor_reading& s = cs.reading[0];
         const int64_t abc = static_cast<int64_t>(cs_triple_factor(s.cct, triples[0])) * cs_triple_factor(s.ir, triples[1]) *
                             cs_triple_factor(s.lux, triples[2]);
-        return awb_div_round(g * static_cast<int32_t>(awb_div_round_long(abc, 10000)), 100);
+        return scaled_percent(g, awb_div_round_long(abc, 10000));
     }
-    if (entry < 32) return awb_div_round(g * cs_calc_light_prob(&cs, entry - 16), 100);
+    if (entry < 32) return scaled_percent(g, cs_calc_light_prob(&cs, entry - 16));
     return g;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assists/colorsensor/colorsensor.h"
+#include "toolbox/awb_wrap.h"
 #include "base/awb_slot.h"
 #include "core/awb_aimap_hooks.h"
 #include "assists/face/face.h"
@@ -277,21 +278,26 @@ void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, i
     const int32_t hi = window.high;
     const int32_t fade = awb_view_field(t.statlimit, &awb_statlimit_View::fade);
     const int32_t strength = awb_view_item(t.statlimit, &awb_statlimit_View::strength, light);
+    // Tuned windows, fades, margins and strengths: sums, differences and products wrap in 32 bits,
+    // as the toolbox's rules do.
+    using awb_wrap::wadd;
+    using awb_wrap::wmul;
+    using awb_wrap::wsub;
     int32_t s = 0;
-    if (o >= lo - fade && o < lo) s = awb_interp_clamped(o, lo - fade, lo, 0, strength);
+    if (o >= wsub(lo, fade) && o < lo) s = awb_interp_clamped(o, wsub(lo, fade), lo, 0, strength);
     if (o >= lo && o < hi) s = strength;
-    if (o >= hi && o < hi + fade) s = awb_interp_clamped(o, hi, hi + fade, strength, 0);
+    if (o >= hi && o < wadd(hi, fade)) s = awb_interp_clamped(o, hi, wadd(hi, fade), strength, 0);
     const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
     const int32_t margin = core->sub.core.lv_param.margin[light];
     int32_t y = cell.y;
     if (light == 1 || light == 3 || light == 5 || light == 6) {
-        const int32_t limit = ref_y + margin;
-        if (limit < y) y -= s * (y - limit) / 16;
+        const int32_t limit = wadd(ref_y, margin);
+        if (limit < y) y = wsub(y, wmul(s, wsub(y, limit)) / 16);
     } else if (light != 0) {
         awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
-        const int32_t a = ref_y - margin;
+        const int32_t a = wsub(ref_y, margin);
         const int32_t limit = a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper;
-        if (y < limit) y += (limit - y) * s / 16;
+        if (y < limit) y = wadd(y, wmul(wsub(limit, y), s) / 16);
     }
     int32_t v[3] = {cell.r, cell.g, cell.b};
     if (y != cell.y) {
@@ -515,15 +521,18 @@ int32_t awb_light_pull_y(const awb_core_data* core, int32_t light, int32_t y, in
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     const int32_t s = awb_view_item(t.statlimit, &awb_statlimit_View::strength, light);
     const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
+    using awb_wrap::wadd;
+    using awb_wrap::wmul;
+    using awb_wrap::wsub;
     if (light == 1 || light == 3 || light == 5 || light == 6) {
-        const int32_t e = y - ref_y - margin;
-        return e > 0 ? y - e * s / 16 : y;
+        const int32_t e = wsub(wsub(y, ref_y), margin);
+        return e > 0 ? wsub(y, wmul(e, s) / 16) : y;
     }
     if (light <= 0 || light >= AWB_LIGHT_COUNT) return y;
     awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
-    const int32_t a = ref_y - margin;
-    const int32_t d = (a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper) - y;
-    return d > 0 ? y + d * s / 16 : y;
+    const int32_t a = wsub(ref_y, margin);
+    const int32_t d = wsub(a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper, y);
+    return d > 0 ? wadd(y, wmul(d, s) / 16) : y;
 }
 
 int32_t awb_light_summary(awb_core_data* core) {
@@ -603,9 +612,12 @@ int32_t awb_light_summary(awb_core_data* core) {
         if (f < 1) {
             weight = awb_interp_clamped(lv, sr.lv_knot[0], sr.lv_knot[1], sr.value_outside, sr.value_inside);
         } else if (lv < sr.lv_knot[0]) {
-            weight = awb_interp_clamped(lv, sr.lv_knot[0] - f, sr.lv_knot[0], sr.value_outside, sr.value_inside);
+            // Tuned knots and their fade wrap in 32 bits, as the extra colours' LV knots do.
+            weight = awb_interp_clamped(lv, awb_wrap::wsub(sr.lv_knot[0], f), sr.lv_knot[0], sr.value_outside,
+                                        sr.value_inside);
         } else {
-            weight = awb_interp_clamped(lv, sr.lv_knot[1], sr.lv_knot[1] + f, sr.value_inside, sr.value_outside);
+            weight = awb_interp_clamped(lv, sr.lv_knot[1], awb_wrap::wadd(sr.lv_knot[1], f), sr.value_inside,
+                                        sr.value_outside);
         }
         const int32_t cells = ls.cells;
         const int32_t d = awb_div_round((best_count - sky.mean_count) * 1024, cells);

@@ -13,6 +13,7 @@
 #include "core/awb_stat_bufmgr.h"
 #include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
+#include "toolbox/awb_wrap.h"
 
 namespace {
 
@@ -238,7 +239,9 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
     uint8_t* stat = static_cast<uint8_t*>(core->stat.opt_buf);
     if (stat == nullptr) return 0;
     const int64_t blocks = static_cast<int64_t>(core->stat.conf.win_num[0]) * core->stat.conf.win_num[1];
-    if (blocks <= 0 || blocks * 8 > core->stat.opt_size) return 0;
+    // The host's grid words may multiply to 2^62: the block count is held against the buffer's
+    // room for blocks, not multiplied up to bytes.
+    if (blocks <= 0 || blocks > core->stat.opt_size / 8) return 0;
     const int32_t* m = cs.nonbayer_matrix;
     const int32_t* log2 = awb_get_log2_table();
     const int32_t c = core->stat.conf.rotation[0];
@@ -259,8 +262,10 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
         if (reclassify && (v[3] & 0xF) != kErrorClass) {
             const int32_t d = log2[out[2]] - log2[out[0]];
             const int32_t sum = log2[out[0]] + log2[out[2]] - 2 * log2[out[1]];
-            const int32_t x = (d * c + sum * s) >> 8;
-            const int32_t y = (sum * c - d * s) >> 8;
+            // The rotation pair is the host's: the rotated point wraps in 32 bits as the toolbox's
+            // rotation does, and the shift rounds toward minus infinity as it did.
+            const int32_t x = awb_wrap::asr(awb_wrap::wadd(awb_wrap::wmul(d, c), awb_wrap::wmul(sum, s)), 8);
+            const int32_t y = awb_wrap::asr(awb_wrap::wsub(awb_wrap::wmul(sum, c), awb_wrap::wmul(d, s)), 8);
             const int32_t cls = awb_classify_point_box(x, y, &boxes);
             v[3] = static_cast<uint16_t>((v[3] & ~0xF) | (cls & 0xF));
         }

@@ -221,10 +221,15 @@ void step_light(awb_core_data* core) {
 }  // namespace
 
 bool awb_normalise_row(int32_t row[AWB_LIGHT_COUNT]) {
-    int32_t sum = 0;
+    // Rows that tuning at the int32 ends fills: the sum and the percentages are formed in 64 bits
+    // (a percentage beyond int32 is held to it).
+    int64_t sum = 0;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) sum += row[i];
     if (sum == 0) return false;
-    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) row[i] = awb_div_round(100 * row[i], sum);
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        const int64_t v = awb_div_round_long(100 * static_cast<int64_t>(row[i]), sum);
+        row[i] = static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    }
     return true;
 }
 

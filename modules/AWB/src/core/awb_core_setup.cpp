@@ -562,7 +562,8 @@ int32_t get_roi_weight_tbl(awb_core_data* core) {
     } else {
         const awb_weight_roi* rois[2] = {t.wc.inclusive, t.wc.exclusive};
         bool valid[2][10] = {};
-        int32_t sums[2] = {};
+        // Ten tuned weights of any size: their sums are formed in 64 bits.
+        int64_t sums[2] = {};
         for (int32_t kind = 0; kind < 2; ++kind) {
             for (int32_t n = 0; n < 10; ++n) {
                 const awb_weight_roi& roi = rois[kind][n];

@@ -63,7 +63,7 @@ int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
         const int32_t s = by_x ? sx : sy;
         const int32_t f = awb_interp_clamped(d, awb_div_round(wmul(s, b.near_pct), 100),
                                              awb_div_round(wmul(s, b.far_pct), 100), 100, 0);
-        c = awb_div_round(c * f, 100);
+        c = awb_div_round(wmul(c, f), 100);
     }
     return c;
 }
@@ -170,15 +170,16 @@ int32_t count_box_weight(const awb_core_data* core, const awb_extra_color& e, aw
                           : awb_interp_clamped(ratio, e.ratio_knot[0], e.ratio_knot[1], e.ratio_value[0], e.ratio_value[1]);
     st.r = r;
     if (e.face_word == 0 && e.ma_word == 0 && e.cs_word == 0) {
-        return awb_clamp(awb_div_round(r * st.h, 100), 0, 100);
+        return awb_clamp(awb_div_round(wmul(r, st.h), 100), 0, 100);
     }
     int32_t h_prime = 0;
     int32_t a = 0;
     assist_sources(core, e, &h_prime, &a);
     const int32_t z = e.ratio_mode != 0 ? e.no_conf_value : 100;
     const int32_t t = awb_interp_clamped(a, 0, 100, z, h_prime);
-    const int32_t r_prime = m == 1 ? (r + t > 0 ? r + t : 0) : awb_div_round(r * t, 100);
-    return awb_clamp(awb_div_round(r_prime * st.h, 100), 0, 100);
+    // Tuned ratios and weights: sums and products wrap in 32 bits, as the other rules do.
+    const int32_t r_prime = m == 1 ? (wadd(r, t) > 0 ? wadd(r, t) : 0) : awb_div_round(wmul(r, t), 100);
+    return awb_clamp(awb_div_round(wmul(r_prime, st.h), 100), 0, 100);
 }
 
 // The share of neutral matches limits the weight.
@@ -294,8 +295,8 @@ int32_t awb_extra_cell_reduction(const awb_core_data* core, int32_t row, int32_t
     for (int32_t k = 0; k < cs.extra_list_count; ++k) {
         const int32_t l = cs.extra_list[k];
         const awb_extra_color& e = cs.extra.entry[l];
-        int32_t v = awb_div_round(cs.extra_reduce[row][col][l] *
-                                      awb_interp_clamped(cs.extra_stat[l].out_d, 0, e.lv_inside, 0, 100),
+        int32_t v = awb_div_round(wmul(cs.extra_reduce[row][col][l],
+                                       awb_interp_clamped(cs.extra_stat[l].out_d, 0, e.lv_inside, 0, 100)),
                                   100);
         const int32_t code = cs.extra_code[row][col][l];
         if (code >= 256 && code <= 258 && e.count_box.enable == 0) {

@@ -2,6 +2,7 @@
 // the core process the smoothing of the blended SE estimate, its conversion into the six SE
 // output gains, the AI-mode node rescaling and the protection of the SE gain against the LE gain.
 // Gains are Q9 triples (512 = 1.0).
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,8 @@ int32_t smooth_node(const awb_core_data* core, int32_t prev, int32_t next) {
     if (hdr_config(core).node_smooth != 1 || prev == 0) return next;
     return awb_interp_clamped(kNodeSmoothPct, 0, 100, prev, next);
 }
+
+int32_t saturate32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
 
 const uint32_t* hist_words(const void* buf, int32_t bytes) {
     if (buf == nullptr || bytes < static_cast<int32_t>(kHistWords * sizeof(uint32_t))) return nullptr;
@@ -192,7 +195,7 @@ void hdr_wb_search_se_stop_point(awb_core_data* core, const void* se_hist, int32
     }
     int32_t n2 = s.n2;
     if (ratio != kSingleRatio) {
-        n2 = bin >= kBins ? 4096 : static_cast<int32_t>(f * (bin + 1));
+        n2 = bin >= kBins ? 4096 : saturate32(f * (bin + 1));
     } else {
         // Peak search down from the top; bin 0 has no lower neighbour, so the search stops at 1.
         const int32_t floor_bin = s.n1 / 4 - 1;
@@ -229,7 +232,7 @@ void hdr_wb_search_se_stop_point(awb_core_data* core, const void* se_hist, int32
         }
     }
     const int64_t aao = in.aao_value;
-    s.aaho_ratio = aao == 0 ? 0 : static_cast<int32_t>((f + f * p) * 100 / aao);
+    s.aaho_ratio = aao == 0 ? 0 : saturate32((f + f * p) * 100 / aao);
 }
 
 void hdr_wb_copy_se_output(awb_core_data* core) {
@@ -334,8 +337,8 @@ void hdr_wb_print_mode(awb_core_data* core) {
     const int32_t ratio = core->sub.core.input.window[0][0];
     if (hdr_mode != kAiModes[0] && hdr_mode != kAiModes[1]) return;
     s.ai_shift_ratio = ratio == 0 ? 100 : 160000 / ratio;
-    s.n1 = static_cast<int32_t>(static_cast<int64_t>(s.ai_shift_ratio) * s.n1 / 100);
-    s.n2 = static_cast<int32_t>(static_cast<int64_t>(s.ai_shift_ratio) * s.n2 / 100);
+    s.n1 = saturate32(static_cast<int64_t>(s.ai_shift_ratio) * s.n1 / 100);
+    s.n2 = saturate32(static_cast<int64_t>(s.ai_shift_ratio) * s.n2 / 100);
     core->log(core->log_enable, "[%d][HDR WB] HDR Mode = %d, AI shift ratio = %d, N1 = %d, N2 = %d\n",
               core->log_sensor, hdr_mode, s.ai_shift_ratio, s.n1, s.n2);
 }
@@ -346,20 +349,22 @@ namespace {
 void slopes_of(int32_t n1, int32_t n2, const awb_gain_triple& le, const awb_gain_triple& se, int32_t slope[3]) {
     slope[0] = slope[1] = slope[2] = 0;
     if (n2 == n1) return;
-    const int64_t k = (int64_t{1} << 22) / (n2 - n1);
+    // The nodes follow the host's HDR ratio and the gains any tuning: the span and the gain
+    // differences are formed in 64 bits (the product stays below 2^55).
+    const int64_t k = (int64_t{1} << 22) / (static_cast<int64_t>(n2) - n1);
     const int32_t l[3] = {le.r, le.g, le.b};
     const int32_t v[3] = {se.r, se.g, se.b};
     for (int i = 0; i < 3; ++i) {
-        const int64_t p = static_cast<int64_t>(v[i] - l[i]) * k;
+        const int64_t p = (static_cast<int64_t>(v[i]) - l[i]) * k;
         const int64_t mag = (p < 0 ? -p : p) >> 10;
         const int64_t sgn = p < 0 ? -mag : mag;
         slope[i] = sgn > INT32_MAX ? INT32_MAX : (sgn < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sgn));
     }
 }
 
-int32_t span_for(int32_t delta, int32_t u) {
+int32_t span_for(int64_t delta, int64_t u) {
     // A zero limit has no span: the division reads as 0.
-    return static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(delta) * 1024, u));
+    return saturate32(awb_div_round_long(delta * 1024, u));
 }
 
 }  // namespace
@@ -391,7 +396,7 @@ void hdr_wb_protect(awb_core_data* core, const awb_gain_triple* le_gain, awb_gai
             const int32_t lc[3] = {l.r, l.g, l.b};
             for (int i = 0; i < 3; ++i) {
                 if (slope[i] == 0) continue;
-                *sc[i] = lc[i] + static_cast<int32_t>(static_cast<int64_t>(*sc[i] - lc[i]) * f / by);
+                *sc[i] = saturate32(lc[i] + (static_cast<int64_t>(*sc[i]) - lc[i]) * f / by);
             }
             s.protect_flag = 1;
             core->log(core->log_enable, after, core->log_sensor, g.r, g.g, g.b);
@@ -404,8 +409,9 @@ void hdr_wb_protect(awb_core_data* core, const awb_gain_triple* le_gain, awb_gai
                   "[%d]HDR protect_2 limiit in positive minimum,new SE gain %d %d %d");
         }
     } else if (mode == 1) {
-        const int32_t u = f * 1024;
-        const int32_t dl[3] = {g.r - l.r, g.g - l.g, g.b - l.b};
+        const int64_t u = static_cast<int64_t>(f) * 1024;
+        const int64_t dl[3] = {static_cast<int64_t>(g.r) - l.r, static_cast<int64_t>(g.g) - l.g,
+                               static_cast<int64_t>(g.b) - l.b};
         constexpr int kOrder[3] = {0, 2, 1};  // R, B, G
         auto pick = [&](int32_t want) {
             for (int i : kOrder) {
@@ -424,7 +430,7 @@ void hdr_wb_protect(awb_core_data* core, const awb_gain_triple* le_gain, awb_gai
         }
         if (line != nullptr) {
             const int32_t before = s.n1;
-            s.n1 = awb_clamp(s.n2 - v, 0, s.n1);
+            s.n1 = awb_clamp(saturate32(static_cast<int64_t>(s.n2) - v), 0, s.n1);
             s.protect_flag = 1;
             core->log(core->log_enable, line, core->log_sensor, before, s.n1);
         }

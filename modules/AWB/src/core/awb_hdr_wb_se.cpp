@@ -1,15 +1,24 @@
 // HDR white balance, the short-exposure (SE) estimate: which path runs this frame, the SE child
 // blocks combined per light, then the main estimate's steps on them (light summary, P0 to P,
 // EqvProb, preference), how far the SE target can be trusted, and its blend with the LE target.
+#include <climits>
 #include <cstring>
 
 #include "assists/sunsky/sunsky.h"
+#include "toolbox/awb_wrap.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
 #include "core/awb_platform_types.h"
 
 namespace {
+
+// The scene LV moved by the SE estimate's LV index (0..80): the host's LV reaches within 40 of the
+// int32 ends, so the sum is held to int32.
+int32_t se_lv(int32_t lv, int32_t offset) {
+    const int64_t v = static_cast<int64_t>(lv) + offset;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
 
 constexpr int32_t kMaxLevel = 4095;
 constexpr int32_t kLv40Knots = 23;
@@ -136,31 +145,32 @@ int32_t hdr_wb_get_child_blk_stat_combine(awb_core_data* core) {
     awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     for (int32_t k = 0; k < AWB_LIGHT_COUNT; ++k) {
         const int32_t margin = awb_view_item(ht.hdrextendywin, &awb_hdrextendywin_View::margin, k);
+        // Box words and margins as the light-box rules take them: wrapping in 32 bits.
         if (k == 2 || k == 4 || k == 7) {
-            boxes.box[k].y_lower -= margin;
+            boxes.box[k].y_lower = awb_wrap::wsub(boxes.box[k].y_lower, margin);
         } else {
-            boxes.box[k].y_upper += margin;
+            boxes.box[k].y_upper = awb_wrap::wadd(boxes.box[k].y_upper, margin);
         }
     }
 
-    int32_t c0 = 0, c1 = cols, r0 = 0, r1 = rows;
+    // The tuned border is any int32: the borders are formed in 64 bits, then held to the grid.
+    int64_t border_c = 0, border_r = 0;
     if (cs.input.strobe != 0) {
         const awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
-        c0 = misc.border_cols * pb.filter_width;
-        c1 = cols - c0;
-        r0 = misc.border_rows * pb.filter_height;
-        r1 = rows - r0;
+        border_c = static_cast<int64_t>(misc.border_cols) * pb.filter_width;
+        border_r = static_cast<int64_t>(misc.border_rows) * pb.filter_height;
     }
-    c0 = awb_clamp(c0, 0, cols);
-    c1 = awb_clamp(c1, 0, cols);
-    r0 = awb_clamp(r0, 0, rows);
-    r1 = awb_clamp(r1, 0, rows);
+    auto held = [](int64_t v, int32_t n) { return static_cast<int32_t>(v < 0 ? 0 : v > n ? n : v); };
+    const int32_t c0 = held(border_c, cols);
+    const int32_t c1 = held(cols - border_c, cols);
+    const int32_t r0 = held(border_r, rows);
+    const int32_t r1 = held(rows - border_r, rows);
 
     const awb_hdrblockweight_Param& bw = ht.hdrblockweight;
     const int32_t mode = awb_view_field(bw, &awb_hdrblockweight_View::mode);
     const int32_t shift = awb_clamp(awb_view_field(bw, &awb_hdrblockweight_View::shift), 0, 31);
     const int32_t sat = 409500 / ratio;
-    const int32_t min_g = static_cast<int32_t>(static_cast<int64_t>(s.n1) * 100 / ratio);
+    const int32_t min_g = saturate(static_cast<int64_t>(s.n1) * 100 / ratio);
     const int32_t rot_a = core->stat.conf.rotation[0];
     const int32_t rot_b = core->stat.conf.rotation[1];
     const uint8_t* base = static_cast<const uint8_t*>(se.buf);
@@ -274,8 +284,8 @@ void hdr_wb_calc_se_light_prob(awb_core_data* core) {
         std::memset(se.p0, 0, sizeof(se.p0));
         return;
     }
-    const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
-    const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
+    const int32_t lv40 = se_lv(core->scene_lv[1], cs.hdr.se_lv_offset);
+    const int32_t lv = se_lv(core->scene_lv[0], cs.hdr.se_lv_offset);
     int64_t p[AWB_LIGHT_COUNT];
     int64_t psum = 0;
     const awb_lv40_prob_View p1 = awb_view_of<awb_lv40_prob_View>(core->sub.tuning.hdr.hdrp1);
@@ -314,7 +324,7 @@ void hdr_wb_calc_se_eqv_prob(awb_core_data* core, int32_t light) {
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_light& l = cs.hdr_se.light[light];
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
-    const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
+    const int32_t lv40 = se_lv(core->scene_lv[1], cs.hdr.se_lv_offset);
     const awb_hdrdeltadayprob_View delta = awb_view_of<awb_hdrdeltadayprob_View>(ht.hdrdeltadayprob);
     const awb_lv40_prob_View day = awb_view_of<awb_lv40_prob_View>(ht.hdrdayprob);
     int32_t v = table_at(day.prob[light], lv40) - knots(delta.delta[light], core->scene_lv[0]);
@@ -339,7 +349,7 @@ void hdr_wb_calc_prefer_color_v20(awb_core_data* core) {
     awb_hdr_se_estimate& se = cs.hdr_se;
     const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
     const awb_hdrspatpredictor_View spat = awb_view_of<awb_hdrspatpredictor_View>(core->sub.tuning.hdr.hdrspatpredictor);
-    const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
+    const int32_t lv = se_lv(core->scene_lv[0], cs.hdr.se_lv_offset);
     int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
     int64_t total = 0;
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
@@ -407,7 +417,7 @@ void hdr_wb_calc_se_distance(awb_core_data* core) {
     se.se_xy = gain_xy(core, se.se.target);
     const int64_t dx = static_cast<int64_t>(se.le_xy.x) - se.se_xy.x;
     const int64_t dy = static_cast<int64_t>(se.le_xy.y) - se.se_xy.y;
-    const int64_t sq = dx * dx + dy * dy;
+    const int64_t sq = awb_wrap::ssq64(dx, dy);  // points anywhere in int32: the square saturates
     se.distance = awb_sqrt_int(sq > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sq));
     auto dominant = [](const int32_t* count, int32_t* best_count) {
         int32_t best = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/awb_core_frame.h"
+#include "toolbox/awb_wrap.h"
 #include "core/awb_platform_types.h"
 #include "core/awb_submodule_calls.h"
 #include "core/awb_sunsky_hooks.h"
@@ -124,7 +125,8 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     pr.eqv_stage[0] = e;
     e = awb_subwin_eqv_prob(core, j, e);
     pr.limit = cs.light_limit[j];
-    e -= awb_view_item(t.statlimit, &awb_statlimit_View::prefer_limit, j) * pr.limit / 16;
+    // Tuned words: the product and the difference wrap in 32 bits, as the toolbox's rules do.
+    e = awb_wrap::wsub(e, awb_wrap::wmul(awb_view_item(t.statlimit, &awb_statlimit_View::prefer_limit, j), pr.limit) / 16);
     pr.eqv_stage[1] = e;
     const awb_extra_color_table& ec = cs.extra;
     for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
@@ -132,7 +134,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
         const int32_t h = ec.entry[k].weight2[j];
         const int32_t l = cs.extra_stat[k].out_c;
         if (h == 0 || l == 0) continue;
-        e = awb_div_round(e * (100 - awb_div_round(h * l, 256)), 100);
+        e = awb_div_round(awb_wrap::wmul(e, awb_wrap::wsub(100, awb_div_round(awb_wrap::wmul(h, l), 256))), 100);
         core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_DL_Prob DaylightLocusProb[%d]  %d ", core->log_sensor, k, j,
                   e);
     }
@@ -154,8 +156,14 @@ void awb_light_plain_gains(awb_core_data* core, int32_t j) {
     awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, awb_view_item(ref, &awb_refinement_View::low_light_lv, j),
                           awb_view_field(ref, &awb_refinement_View::spat_mode), &pl.spat_xy);
     pl.spat_gain = xy_gain(core, pl.spat_xy);
-    const int32_t m = pl.mix_weight;
-    pl.mix_xy = {(pl.curr_xy.x * m + pl.spat_xy.x * (100 - m)) / 100, (pl.curr_xy.y * m + pl.spat_xy.y * (100 - m)) / 100};
+    // The tuned mix weight and the points may lie anywhere in int32: the mix is formed saturating in
+    // 64 bits (exact wherever it fits) and held to int32.
+    const int64_t m = pl.mix_weight;
+    auto mix = [m](int32_t a, int32_t b) {
+        const int64_t v = awb_wrap::sadd64(awb_wrap::smul64(a, m), awb_wrap::smul64(b, 100 - m)) / 100;
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    pl.mix_xy = {mix(pl.curr_xy.x, pl.spat_xy.x), mix(pl.curr_xy.y, pl.spat_xy.y)};
     pl.mix_gain = xy_gain(core, pl.mix_xy);
 }
 
@@ -335,7 +343,12 @@ void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* n
         }
     }
     if (n > 3) {
-        auto dist = [lv](const awb_gain_info_entry& a) { return a.word[1] > lv ? a.word[1] - lv : lv - a.word[1]; };
+        // The entries' LVs and the frame's are the host's, each anywhere in int32: their distance
+        // is taken in 64 bits.
+        auto dist = [lv](const awb_gain_info_entry& a) {
+            const int64_t d = static_cast<int64_t>(a.word[1]) - lv;
+            return d < 0 ? -d : d;
+        };
         for (int32_t k = 0; k < n; ++k) e[k].word[0] = lv;
         for (int32_t pass = 0; pass < n - 1; ++pass) {
             for (int32_t k = 0; k + 1 < n; ++k) {
@@ -430,12 +443,17 @@ void extra_color_targets(awb_core_data* core) {
         int32_t cb = boxed ? measured.b : e.gain.b;
         if (mode != 1 && e.gain_strength != 0) {
             const awb_gain_triple m = xy_gain(core, stat_xy);
-            const awb_gain_triple b = xy_gain(core, {(e.count_box.x_upper + e.count_box.x_lower) / 2,
-                                                     (e.count_box.y_upper + e.count_box.y_lower) / 2});
+            // The tuned box's centre, formed in 64 bits (its bounds may be anywhere in int32).
+            const awb_gain_triple b =
+                xy_gain(core, {static_cast<int32_t>((static_cast<int64_t>(e.count_box.x_upper) + e.count_box.x_lower) / 2),
+                               static_cast<int32_t>((static_cast<int64_t>(e.count_box.y_upper) + e.count_box.y_lower) / 2)});
             auto correct = [&](int32_t c, int32_t mv, int32_t bv) {
                 if (bv == 0) return c;
-                const int64_t t = (static_cast<int64_t>(c) * e.gain_strength * (mv - bv)) >> 6;
-                return static_cast<int32_t>(c + t / bv);
+                // Gains anywhere in int32 and a tuned strength: the product saturates in 64 bits
+                // (exact wherever it fits) and the corrected gain is held to int32.
+                const int64_t t = awb_wrap::smul64(awb_wrap::smul64(c, e.gain_strength), static_cast<int64_t>(mv) - bv) >> 6;
+                const int64_t v = c + t / bv;
+                return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
             };
             cr = correct(cr, m.r, b.r);
             cb = correct(cb, m.b, b.b);

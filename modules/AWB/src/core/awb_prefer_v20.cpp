@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/awb_core_frame.h"
+#include "toolbox/awb_wrap.h"
 #include "core/awb_platform_types.h"
 
 namespace {
@@ -118,7 +119,9 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
     auto weigh = [&](int32_t x, int32_t y, const node_value& v, bool corner, int32_t corner_index) {
         const int64_t dx = static_cast<int64_t>(p.x) - x;
         const int64_t dy = static_cast<int64_t>(p.y) - y;
-        int64_t d = dx * dx * wx + dy * dy * wy;
+        // XY points follow the host's rotation pair anywhere in int32: the weighted squares saturate.
+        int64_t d = awb_wrap::sadd64(awb_wrap::smul64(awb_wrap::smul64(dx, dx), wx),
+                                     awb_wrap::smul64(awb_wrap::smul64(dy, dy), wy));
         d = d < 0 ? 0 : d > 2097151 ? 2097151 : d;
         if (d == 0) {
             exact = true;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "assists/aimap/aimap.h"
+#include "toolbox/awb_wrap.h"
 #include "assists/face/face.h"
 #include "assists/paneldamping/paneldamping.h"
 #include "assists/pwb/pwb.h"
@@ -160,7 +161,9 @@ bool awb_face_entry_source(const awb_core_data* core, const int32_t knots[2], aw
     const uint8_t* rec = core->face_pref.prediction + kPrefPrediction;
     if (rec[0] == 0) return false;
     *p = {get_word(rec, 32), get_word(rec, 36)};
-    const int64_t conf = awb_div_round_long(static_cast<int64_t>(get_word(rec, 48)) * get_word(rec, 52) * get_word(rec, 56), 10000);
+    // Three confidence words: their product saturates in 64 bits (exact wherever it fits).
+    const int64_t conf = awb_div_round_long(
+        awb_wrap::smul64(awb_wrap::smul64(get_word(rec, 48), get_word(rec, 52)), get_word(rec, 56)), 10000);
     *q = awb_interp_clamped(static_cast<int32_t>(conf > INT32_MAX ? INT32_MAX : (conf < INT32_MIN ? INT32_MIN : conf)),
                             knots[0], knots[1], 0, 100);
     *size_ratio = awb_div_round(core->sub.face.result.max_size, 40);
@@ -321,7 +324,9 @@ int32_t awb_moonast_count_invalid_blocks(awb_core_data* core) {
     // Only rows the statistic buffer holds whole are read.
     const bool fits = width >= 0 && height >= 0 && width <= stride && height <= core->stat.conf.win_num[1] &&
                       core->stat.opt_buf != nullptr &&
-                      static_cast<int64_t>(stride) * core->stat.conf.win_num[1] * 8 <= core->stat.opt_size;
+                      // Both words the host's (up to 2^62 blocks): held against the buffer's room for
+                      // blocks, not multiplied up to bytes.
+                      static_cast<int64_t>(stride) * core->stat.conf.win_num[1] <= core->stat.opt_size / 8;
     const auto* blocks = static_cast<const moonast_stat_block*>(core->stat.opt_buf);
     moonast_count_invalid_blocks(&core->sub.moonast, fits ? blocks : nullptr, fits ? static_cast<int32_t>(width) : 0,
                                  fits ? static_cast<int32_t>(height) : 0, stride);

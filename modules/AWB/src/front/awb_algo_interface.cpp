@@ -51,7 +51,9 @@ extern "C" int32_t awb_algo_main(int32_t sensor, const awb_input_t* in, awb_outp
 extern "C" int32_t awb_algo_get_stat_ext(const awb_input_t* in, uint32_t, int32_t width, int32_t height, void* out) {
     if (in == nullptr || in->stat == nullptr || out == nullptr || width < 0 || height < 0) return AWB_E_BAD_ARGUMENT;
     const int64_t count = static_cast<int64_t>(width) * height;
-    const awb_stat_ext_request request = {AWB_STAT_EXT_REQUEST, width, height, in->stat, count * 32, out, count * 24};
+    // Up to 2^62 blocks: the byte counts saturate rather than pass 64 bits.
+    auto bytes = [count](int64_t per_block) { return count > INT64_MAX / per_block ? INT64_MAX : count * per_block; };
+    const awb_stat_ext_request request = {AWB_STAT_EXT_REQUEST, width, height, in->stat, bytes(32), out, bytes(24)};
     return awb_inter_get_stat_ext(&request, static_cast<int32_t>(sizeof(request)));
 }
 

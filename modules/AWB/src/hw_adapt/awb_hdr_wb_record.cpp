@@ -66,7 +66,9 @@ void remap(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_r
     if (ctx == nullptr) return;
     const int32_t* i = in.record.word;
     const int64_t u = in.hdr_ratio;
-    const int32_t d = std::clamp(in.bit_depth - kStatDepth, 0, kMaxDepthShift);
+    // The host's depth is any int32: the shift is formed in 64 bits before its clamp.
+    const int32_t d = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(in.bit_depth) - kStatDepth, 0, kMaxDepthShift));
     if (u < 101 || u > (int64_t{100} << d)) {
         hw_adapt_err(ctx, "[%s] e_hw_adaptor_ctrl_ai_remap_hdr_wb_output: incorrect hdr ratio %d!\n", w.name,
                      static_cast<int32_t>(u));

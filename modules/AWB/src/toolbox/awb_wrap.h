@@ -24,6 +24,21 @@ inline int64_t wneg64(int64_t a) { return static_cast<int64_t>(0u - static_cast<
 inline int64_t wdiv64(int64_t a, int64_t b) { return b == -1 ? wneg64(a) : a / b; }
 inline int64_t asr64(int64_t a, int32_t n) { return a >= 0 ? a >> n : ~(~a >> n); }
 
+// Saturating 64-bit steps for squares and products of int32 differences (which reach 2^32, so a
+// square alone reaches 2^64): exact whenever the true value fits, else the int64 end of its sign.
+inline int64_t smul64(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+}
+inline int64_t sadd64(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return a < 0 ? INT64_MIN : INT64_MAX;
+}
+// dx^2 + dy^2, saturating.
+inline int64_t ssq64(int64_t dx, int64_t dy) { return sadd64(smul64(dx, dx), smul64(dy, dy)); }
+
 }  // namespace awb_wrap
 
 #endif  // AWB_WRAP_H

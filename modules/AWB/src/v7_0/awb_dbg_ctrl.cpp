@@ -108,7 +108,9 @@ int32_t serve_image(awb_core_data* core, const awb_dbg_image_t& d) {
     }
     // In 64 bits: a host's width and height may multiply past the int32 range.
     const int64_t blocks = static_cast<int64_t>(d.width) * d.height;
-    if (blocks * per_block > d.size) return AWB_E_BAD_ARGUMENT;
+    // The count is held against the blocks the buffer has room for: times the bytes a block
+    // takes, 2^62 blocks would pass 64 bits.
+    if (blocks > d.size / per_block) return AWB_E_BAD_ARGUMENT;
     if (d.width != s.width || d.height != s.height) return AWB_E_BAD_ARGUMENT;
     // A grid wider than the source's rows or taller than its store would be read past it.
     if (s.width > s.pitch || s.height > s.rows) return AWB_E_BAD_ARGUMENT;

@@ -28,9 +28,12 @@ constexpr int32_t kItemGainR = 37;
 
 bool nonzero(const awb_gain_triple& g) { return g.r != 0 && g.g != 0 && g.b != 0; }
 
+// The mean of two gains, rounded down (arithmetic shift). The gains are quotients of the host's OTP
+// words and may lie anywhere in int32: the sums are formed in 64 bits.
+int32_t half(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) + b) >> 1); }
+
 awb_gain_triple half_sum(const awb_gain_triple& a, const awb_gain_triple& b) {
-    // Arithmetic shift: the sums of two gains stay far inside int32.
-    return {(a.r + b.r) >> 1, (a.g + b.g) >> 1, (a.b + b.b) >> 1};
+    return {half(a.r, b.r), half(a.g, b.g), half(a.b, b.b)};
 }
 
 }  // namespace

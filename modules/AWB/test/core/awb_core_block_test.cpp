@@ -566,5 +566,32 @@ TEST_F(CoreFrameStat, PbStatAndCatLine) {
     EXPECT_GT(sums[1], 0);
 }
 
+
+// The Y pull toward the calibration's reference: a pull that fits moves Y by strength / 16 of its
+// distance past the limit; tuned strengths, references and margins at the int32 ends wrap in 32
+// bits instead of overflowing.
+TEST_F(CoreBlocks, PullYOfTunedWordsAtTheEnds) {
+    auto tune = [this](int32_t strength, int32_t cal_y) {
+        awb_view_edit<awb_statlimit_View>(&core->sub.tuning.nvram.statlimit, [strength](awb_statlimit_View& v) {
+            for (int32_t& s : v.strength) s = strength;
+        });
+        awb_view_edit<awb_calibrate_View>(&core->sub.tuning.nvram.calibrate, [cal_y](awb_calibrate_View& v) { v.cal_y = cal_y; });
+    };
+    tune(8, 100);
+    EXPECT_EQ(awb_light_pull_y(core, 1, 300, 40), 300 - (300 - 140) * 8 / 16);
+    EXPECT_EQ(awb_light_pull_y(core, 1, 120, 40), 120);
+    const int32_t ends[] = {INT32_MIN, -1, 0, 1, INT32_MAX};
+    for (int32_t strength : ends) {
+        for (int32_t cal_y : ends) {
+            tune(strength, cal_y);
+            for (int32_t light = 0; light < AWB_LIGHT_COUNT; ++light) {
+                for (int32_t y : ends) {
+                    for (int32_t margin : ends) awb_light_pull_y(core, light, y, margin);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace awb_core_test

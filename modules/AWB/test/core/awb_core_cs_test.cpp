@@ -2,6 +2,7 @@
 // and weight drawn from the frame's reading.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -58,6 +59,35 @@ TEST(CoreCsHooks, PreferAssistWeight) {
         awb_cs_prefer_assist(core.get(), *v20, &data, &weight);
         EXPECT_EQ(data, c.data);
         EXPECT_EQ(weight, c.weight);
+    }
+}
+
+// An extra colour's weight scaled by the reading's factor (percent): the tuned weight may be any
+// int32, so the product is formed wide and the result held to int32; a weight that fits gives
+// the rounded percentage as ever.
+TEST(CoreCsHooks, EntryFactorOfAnyWeight) {
+    struct Case {
+        int32_t g;
+        int32_t low;  // the CCT triple's low knot (margin 0): readings at or above it count fully
+        int32_t want;
+    };
+    const Case cases[] = {
+        {1000, 1000, 1000},             // CCT 5000 above the ramp: 100 %
+        {1001, 8000, 0},                // below the ramp: 0 %
+        {INT32_MAX, 1000, INT32_MAX},   // 100 % of the largest weight
+        {INT32_MIN, 1000, INT32_MIN},
+        {INT32_MAX, 8000, 0},
+        {-7, 1000, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.g);
+        std::unique_ptr<awb_core_data> core(new awb_core_data());
+        cs_ast_data& cs = core->sub.cs;
+        cs.prev_enabled = 1;
+        cs.status = CS_STATUS_VALID;
+        cs.reading[0].cct = 5000.0f;
+        const int32_t triples[3][3] = {{0, c.low, c.low + 1}, {0, 0, 0}, {0, 0, 0}};
+        EXPECT_EQ(awb_cs_entry_factor(core.get(), 3, c.g, triples), c.want);
     }
 }
 

@@ -1,6 +1,8 @@
 // HDR white balance: the exposure-ratio LV index, the SE brightness nodes from the SE histograms,
 // the smoothing, AI-mode rescaling and protection of the SE gain, and the SE output through the
 // entry points.
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,63 @@ TEST_F(CoreHdr, AiShift) {
         EXPECT_EQ(hdr().ai_shift_ratio, c.shift);
         EXPECT_EQ(hdr().n1, c.n1);
         EXPECT_EQ(hdr().n2, c.n2);
+    }
+}
+
+// The host's HDR ratio at the int32 ends: the AI-mode rescaling holds the nodes to int32, and the
+// protection that follows forms its node span and gain differences wide, whatever nodes and SE
+// gains it meets; nodes that fit rescale as ever.
+TEST_F(CoreHdr, HostRatioAtTheEnds) {
+    const int32_t ends[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 4095, INT32_MAX - 1, INT32_MAX};
+    const awb_gain_triple le = {512, 512, 512};
+    for (int32_t ratio : {INT32_MIN, -160000, -1, 1, 100, INT32_MAX}) {
+        for (int32_t n1 : ends) {
+            for (int32_t n2 : ends) {
+                SCOPED_TRACE(testing::Message() << ratio << " " << n1 << " " << n2);
+                hdr().n1 = n1;
+                hdr().n2 = n2;
+                core->sub.core.input.window[0][0] = ratio;
+                core->sub.core.input.window[0][1] = 100;
+                hdr_wb_print_mode(core);
+                const int64_t shift = hdr().ai_shift_ratio;
+                auto held = [](int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v; };
+                EXPECT_EQ(hdr().n1, held(shift * n1 / 100));
+                EXPECT_EQ(hdr().n2, held(shift * n2 / 100));
+                const int32_t rescaled[2] = {hdr().n1, hdr().n2};
+                for (int16_t mode : {1, 2}) {
+                    for (int32_t g : {INT32_MIN, 0, INT32_MAX}) {
+                        config([mode](awb_hdrconfig_View& v) {
+                            v.protect_mode = mode;
+                            v.protect_limit = 1;
+                        });
+                        hdr().n1 = rescaled[0];
+                        hdr().n2 = rescaled[1];
+                        awb_gain_triple se = {g, 512, g / -2};
+                        int32_t slope[3] = {};
+                        hdr_wb_protect(core, &le, &se, slope);
+                        EXPECT_GE(hdr().n1, std::min(0, rescaled[0]));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The SE estimate's LV index moves the scene LV, which the host's LV holds within 40 of the int32
+// ends: the sum is held to int32, and the eqv probability stays a percentage.
+TEST_F(CoreHdr, SeLvIndexAtTheLvEnds) {
+    for (int32_t lv : {INT32_MAX - 40, INT32_MIN + 40}) {
+        core->scene_lv[0] = lv;
+        core->scene_lv[1] = lv + 40;
+        hdr().se_lv_offset = 80;  // the largest index
+        for (int32_t light = 0; light < AWB_LIGHT_COUNT; ++light) {
+            SCOPED_TRACE(testing::Message() << lv << " " << light);
+            hdr_wb_calc_se_eqv_prob(core, light);
+            const int32_t p = core->sub.core.hdr_se.light[light].pref.eqv_prob;
+            EXPECT_GE(p, 0);
+            EXPECT_LE(p, 100);
+        }
+        hdr_wb_calc_prefer_color_v20(core);
     }
 }
 
@@ -324,6 +383,24 @@ TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
         hdr().n1 = 400;
         ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
         EXPECT_EQ(se().sums.cb[5], c.counted) << c.strobe;
+    }
+    // Borders at the int32 ends: the largest leaves no block, the most negative all of them; the
+    // extended Y windows' margins wrap on box words at the int32 ends.
+    core->sub.core.input.strobe = 1;
+    for (int32_t border : {INT32_MAX, INT32_MIN}) {
+        awb_view_edit<awb_misc_View>(&core->sub.tuning.misc, [border](awb_misc_View& v) {
+            v.border_cols = border;
+            v.border_rows = border;
+        });
+        awb_view_edit<awb_box_set>(&core->sub.tuning.nvram.awbarea, [border](awb_box_set& b) {
+            for (awb_xy_box& box : b.box) box.y_lower = box.y_upper = border;
+        });
+        awb_view_edit<awb_hdrextendywin_View>(&core->sub.tuning.hdr.hdrextendywin, [](awb_hdrextendywin_View& v) {
+            for (uint16_t& m : v.margin) m = 65535;
+        });
+        hdr().n1 = 400;
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
+        EXPECT_EQ(se().sums.cb[5], border == INT32_MAX ? 0 : 3) << border;
     }
 }
 

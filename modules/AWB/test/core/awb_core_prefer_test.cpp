@@ -177,6 +177,27 @@ TEST_F(CorePrefer, PredictorSortsByLv) {
     EXPECT_EQ(cs().predictor.lv, 119);  // LVs weighted alike, rounded: 1900 / 16
 }
 
+// Entries and frames at opposite ends of the LV range: the nearest LVs still come first (the
+// entry at the frame's end, then the middle ones, the far end last) and the LV mean is exact.
+TEST_F(CorePrefer, PredictorOfLvsAtTheInt32Ends) {
+    const int32_t top = INT32_MAX - 40, bottom = INT32_MIN + 40;  // the ends a host LV is held to
+    for (int32_t frame : {top, bottom}) {
+        SCOPED_TRACE(frame);
+        awb_reset_gain_info(&cs().gain_info);
+        cs().ring_count = 0;
+        const int32_t far = frame == top ? bottom : top;
+        for (int32_t lv : {far, 0, frame, 1}) awb_ring_push(&cs(), entry(lv, 10, lv == frame ? 100 : 50));
+        core->scene_lv[0] = frame;
+        cs().reliability = AWB_NO_LIGHT;
+        awb_xy_point xy, nopref;
+        awb_temporal_predict(core, &xy, &nopref, 0);
+        // Taken as frame (8), 1 or 0 (4 and 2 by distance), far (2): X = (8 x 100 + 6 x 50 + 2 x 50) / 16.
+        EXPECT_EQ(cs().predictor.xy.x, (8 * 100 + 8 * 50) / 16);
+        const int64_t lv_sum = 8LL * frame + (frame == top ? 4 * 1 + 2 * 0 : 4 * 0 + 2 * 1) + 2LL * far;
+        EXPECT_EQ(cs().predictor.lv, awb_div_round_long(lv_sum, 16));
+    }
+}
+
 // Below the light's noise threshold EqvProb scales with the cells: half the threshold halves a
 // daylight probability of 80.
 TEST_F(CorePrefer, EqvProbBelowTheNoiseThreshold) {

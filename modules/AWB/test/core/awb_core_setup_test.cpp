@@ -135,6 +135,37 @@ TEST_F(CoreSetup, RoiWeights) {
     }
 }
 
+// Ten ROIs of each kind at the largest tuned weight: their sum is no overflow, each ROI counts with
+// the most a cell takes (128), and negative weights of any size leave the table alone.
+TEST_F(CoreSetup, RoiWeightsAtTheInt32Ends) {
+    struct Case {
+        const char* name;
+        int32_t weight;
+        int16_t inside, outside;
+        int32_t changed;
+    } cases[] = {
+        {"ten at INT32_MAX", INT32_MAX, 128, 0, 1},
+        {"ten at INT32_MIN", INT32_MIN, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        awb_view_edit<awb_weightcontrol_View>(&control, [&c](awb_weightcontrol_View& v) {
+            v = awb_weightcontrol_View{};
+            v.roi_enable = 1;
+            v.roi_width = kWinX;
+            v.roi_height = kWinY;
+            for (awb_weight_roi& roi : v.inclusive) roi = {c.weight, 2, 4, 1, 3};  // columns 2..4, rows 1..3
+        });
+        core->sub.tuning.db_weightcontrol = &control;
+        core->sub.core.weights.roi_changed = 0;
+        ASSERT_EQ(get_roi_weight_tbl(core), AWB_OK);
+        EXPECT_EQ(core->sub.core.weights.roi_changed, c.changed);
+        if (c.changed == 0) continue;
+        EXPECT_EQ(weight(1, 2, AWB_CELL_ROI), c.inside);
+        EXPECT_EQ(weight(0, 0, AWB_CELL_ROI), c.outside);
+    }
+}
+
 // A box word selects box n - 1 of the record's 48; a word beyond them would read past the list:
 // that box is off, reported once however often the tuning is prepared.
 TEST_F(CoreSetup, ExtraColourBoxWords) {

@@ -506,12 +506,20 @@ class AwbHostileValues : public AwbHostileTuning, public ::testing::WithParamInt
 TEST_P(AwbHostileValues, FramesRunOnEveryValue) {
     const Words& words = GetParam();
     int32_t sensor = 0;
-    for (const int32_t value : {0, -1, INT32_MIN, INT32_MAX, words.capacity + 1}) {
+    // One value on every word, then the two ends alternating (word k the one end, word k + 1 the
+    // other), so that the differences and sums of neighbouring words leave 32 bits.
+    constexpr int64_t kAlternate = int64_t{1} << 40, kAlternateBack = kAlternate + 1;
+    for (const int64_t value : {int64_t{0}, int64_t{-1}, int64_t{INT32_MIN}, int64_t{INT32_MAX},
+                                int64_t{words.capacity} + 1, kAlternate, kAlternateBack}) {
         SCOPED_TRACE(value);
         ASSERT_NO_FATAL_FAILURE(start(sensor, [&](awb_init_input_t* in) {
             plain_assist_blocks(in);
             uint8_t* at = block_of(in, words.block) + words.offset;
-            for (size_t k = 0; k < words.count; ++k) std::memcpy(at + 4 * k, &value, sizeof value);
+            for (size_t k = 0; k < words.count; ++k) {
+                const bool low = (k % 2 == 0) == (value == kAlternate);
+                const int32_t word = value >= kAlternate ? (low ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(value);
+                std::memcpy(at + 4 * k, &word, sizeof word);
+            }
         }));
         // A tuning the library refuses gives an error code, which is a frame that returned.
         ASSERT_NO_FATAL_FAILURE(frames(sensor, 3, false));
@@ -593,3 +601,36 @@ TEST_F(AwbHostileTuning, InstanceLivesLeakNothing) {
 }
 
 }  // namespace
+
+// The database's own groups (statistic hardware, HDR white balance, the lite group) at the int32
+// ends, the same word on every word of the record and the two ends alternating, loaded by the
+// scenario key: frames with every assist fed return, and the sanitizer build reports nothing.
+TEST_F(AwbHostileTuning, DatabaseGroupsAtTheInt32Ends) {
+    ASSERT_NO_FATAL_FAILURE(make_database());
+    const std::pair<const char*, size_t> groups[] = {{"grouphwstat", 88}, {"grouphdrwb", 5008}, {"grouplite", 1916}};
+    int32_t sensor = 0;
+    for (const auto& group : groups) {
+        for (int32_t pattern = 0; pattern < 4; ++pattern) {
+            SCOPED_TRACE(testing::Message() << group.first << " " << pattern);
+            std::vector<uint8_t> bytes(group.second);
+            for (size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+                const bool even = (k / 4) % 2 == 0;
+                const int32_t w = pattern == 0 ? INT32_MIN : pattern == 1 ? INT32_MAX : (even == (pattern == 2)) ? INT32_MIN : INT32_MAX;
+                std::memcpy(&bytes[k], &w, sizeof w);
+            }
+            ASSERT_TRUE(awb_tuning::storeGroup(root.param(), group.first, 1, bytes));
+            ASSERT_NO_FATAL_FAILURE(start(sensor, [](awb_init_input_t* in) { plain_assist_blocks(in); }));
+            int32_t changed = 0;
+            load_key(sensor, key(1), &changed);
+            EXPECT_EQ(changed, 1);
+            for (int32_t hdr_mode : {0, 2}) {
+                lib.ctrl(sensor, AWB_ALGO_CTRL_SET_HDR_MODE, &hdr_mode, sizeof hdr_mode, nullptr, 0);
+                ASSERT_NO_FATAL_FAILURE(frames(sensor, 3, false));
+            }
+            lib.destroy(sensor);
+            started.clear();
+            sensor = (sensor + 1) % 4;
+        }
+        ASSERT_TRUE(awb_tuning::storeGroup(root.param(), group.first, 1, {}));
+    }
+}

@@ -197,6 +197,9 @@ TEST(HwAdapt, RemapHdrWbRecord) {
         {"ratio 0", 6, 0, 12, 1000, 3000, 0, 0, {0, 0, 0}, true},
         // d clamped to 18: no overflow of (v << d) * 100.
         {"depth 60", 6, 400, 60, 2000000000, 2000000000, INT32_MAX, INT32_MAX, {0, 0, 0}, false},
+        // The host's depth at the int32 ends: below the statistic's depth no shift, above it 18.
+        {"depth INT32_MIN", 6, 200, INT32_MIN, 1000, 3000, 500, 1500, {(4194 * 50) >> 10, -((4194 * 20) >> 10), 0}, true},
+        {"depth INT32_MAX", 6, 400, INT32_MAX, 2000000000, 2000000000, INT32_MAX, INT32_MAX, {0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -116,6 +116,9 @@ TEST_F(AwbDbgCtrl, ImagesOneByOne) {
         {"zero width", 1, 0, 0, kH, kN, AWB_E_BAD_ARGUMENT, {}},
         {"negative height", 1, 0, kW, -kH, kN, AWB_E_BAD_ARGUMENT, {}},
         {"overflowing size", 0x102, 5, 0x10000, 0x10000, kN, AWB_E_BAD_ARGUMENT, {}},
+        // Blocks times bytes a block would pass 64 bits.
+        {"int32 ends as width and height", 0x102, 5, INT32_MAX, INT32_MAX, kN, AWB_E_BAD_ARGUMENT, {}},
+        {"int32 ends, two bytes a block", 0x102, 1, INT32_MAX, INT32_MAX, kN, AWB_E_BAD_ARGUMENT, {}},
         {"unknown id", 0x103, 0, kW, kH, kN, AWB_E_NOT_SUPPORTED, {}},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "assists/aimap/aimap_internal.h"
+#include "toolbox/awb_wrap.h"
 #include "base/awb_nvram_scramble.h"
 
 using namespace aimap;
@@ -144,7 +145,10 @@ void resized_info(moonast_data* ctx) {
     ctx->c1_gluma = awb_interp_clamped(ctx->mean[1], word(ctx, kIlluLow), word(ctx, kIlluHigh), 0, 100);
     ctx->c2_var = awb_interp_clamped(ctx->mean[3], word(ctx, kVarLow), word(ctx, kVarHigh), 100, 0);
     ctx->c3_dist = awb_interp_clamped(ctx->mean_dist, word(ctx, kDistLow), word(ctx, kDistHigh), 100, 0);
-    ctx->nn_info_target.confidence = awb_div_round(ctx->c1_gluma * ctx->c3_dist * ctx->c2_var, 10000);
+    // The three confidences are interpolated between tuned values of any size: their product
+    // saturates in 64 bits (exact wherever it fits).
+    ctx->nn_info_target.confidence =
+        div_round64(awb_wrap::smul64(awb_wrap::smul64(ctx->c1_gluma, ctx->c3_dist), ctx->c2_var), 10000);
     const int64_t* s = ctx->sum;
     if (s[0] == 0 || s[2] == 0) {
         flag_log(ctx, "[%d][%s] sum = (%d, %d, %d, %d)\n", ctx->config.sensor, "ma_get_resized_mapinfo",

@@ -157,7 +157,10 @@ int32_t moonast_calc_light_prob(moonast_data* ctx, int32_t prob[AWB_LIGHT_COUNT]
         ctx->base_prob = awb_interp_clamped(saturate(total), saturate(n * word(ctx, kBaseCountLow)),
                                             saturate(n * word(ctx, kBaseCountHigh)), 100, word(ctx, kBaseProbHigh));
         for (int32_t l = 0; l < 8; ++l) {
-            ctx->prob[l] = saturate(ctx->base_prob + awb_div_round_long((100LL - ctx->base_prob) * acc[l], total));
+            // A base probability interpolated between tuned values of any size: the products and the
+            // sum saturate in 64 bits (exact wherever they fit).
+            ctx->prob[l] = saturate(awb_wrap::sadd64(
+                ctx->base_prob, awb_div_round_long(awb_wrap::smul64(100LL - ctx->base_prob, acc[l]), total)));
         }
     }
     std::memcpy(ctx->debug.prob, ctx->prob, sizeof(ctx->prob));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assists/face/face_internal.h"
+#include "toolbox/awb_wrap.h"
 #include "toolbox/awb_toolbox.h"
 
 namespace {
@@ -183,7 +184,7 @@ bool predict_face(face_ast_data* ctx, const fast_tuning& tt, list_face& f, const
             skin[i] = {out.v0, out.v1};
         }
         const int64_t dx = static_cast<int64_t>(f.xy.x) - skin[i].x, dy = static_cast<int64_t>(f.xy.y) - skin[i].y;
-        sq[i] = dx * dx + dy * dy;
+        sq[i] = awb_wrap::ssq64(dx, dy);  // points anywhere in int32: the square saturates
         if (sq[i] < floor * floor) {
             sq[i] = floor * floor;
             d[i] = floor;
@@ -202,15 +203,17 @@ bool predict_face(face_ast_data* ctx, const fast_tuning& tt, list_face& f, const
         for (int32_t limit : ast.dist_limit) big = limit > big ? limit : big;
         const int32_t fade0 = saturate(2 * m), fade1 = saturate(awb_div_round_long(5 * m, 2));
         for (int32_t i = 0; i < count; ++i) {
-            const int64_t near = awb_div_round_long(static_cast<int64_t>(ast.near_weight) * sm, sq[i]) +
-                                 awb_div_round_long(static_cast<int64_t>(ast.spread_weight) * big, d[i]);
-            w[i] = near * awb_interp_clamped(saturate(d[i]), fade0, fade1, 100, 0) / 100;
-            sum += w[i];
+            // Squares that saturate and tuned weights of any size: the weights saturate too (exact
+            // wherever they fit).
+            const int64_t near = awb_wrap::sadd64(awb_div_round_long(awb_wrap::smul64(ast.near_weight, sm), sq[i]),
+                                                  awb_div_round_long(awb_wrap::smul64(ast.spread_weight, big), d[i]));
+            w[i] = awb_wrap::smul64(near, awb_interp_clamped(saturate(d[i]), fade0, fade1, 100, 0)) / 100;
+            sum = awb_wrap::sadd64(sum, w[i]);
         }
     }
     int64_t wsum = 0, tol = 0, ref[2] = {}, neu[2] = {};
     for (int32_t i = 0; i < count; ++i) {
-        f.ref_weight[i] = saturate(awb_div_round_long(100 * w[i], sum));
+        f.ref_weight[i] = saturate(awb_div_round_long(awb_wrap::smul64(100, w[i]), sum));
         const int64_t g = f.ref_weight[i];
         if (g <= 0) continue;
         wsum += g;
@@ -631,7 +634,9 @@ void face_assist_calc_p3(face_ast_data* ctx, const face_p3_input& in, int32_t (&
     const int64_t dx = static_cast<int64_t>(in.light_xy.x) - (static_cast<int64_t>(n.x) - in.calibration_xy.x);
     const int64_t dy = static_cast<int64_t>(in.light_xy.y) - (static_cast<int64_t>(n.y) - in.calibration_xy.y);
     // Distances this far are far whatever they are: the square root reads 31 bits.
-    const int64_t d2 = dx * dx + ((static_cast<int64_t>(ctx->gain_ratio) * (dy * dy > INT32_MAX ? INT32_MAX : dy * dy)) >> 7);
+    const int64_t dy2 = awb_wrap::smul64(dy, dy);
+    const int64_t d2 = awb_wrap::sadd64(awb_wrap::smul64(dx, dx),
+                                        (static_cast<int64_t>(ctx->gain_ratio) * (dy2 > INT32_MAX ? INT32_MAX : dy2)) >> 7);
     const int32_t distance = awb_sqrt_int(saturate(d2));
     const int32_t p = light < FACE_LIGHTS ? f.p[light] : f.p_nonneutral;
     int32_t strength = 0, p3 = 100;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assists/face/face_internal.h"
+#include "toolbox/awb_wrap.h"
 #include "toolbox/awb_toolbox.h"
 
 namespace {
@@ -19,18 +20,21 @@ int32_t first_light(const face_ast_data* ctx) { return awb_clamp(ctx->first_ligh
 // Squared distance, kept in 32 bits (beyond 2^30 it is far whatever it is).
 int32_t square_dist(face_point a, face_point b) {
     const int64_t dx = static_cast<int64_t>(a.x) - b.x, dy = static_cast<int64_t>(a.y) - b.y;
-    return saturate(dx * dx + dy * dy);
+    return saturate(awb_wrap::ssq64(dx, dy));
 }
 
 // Light b's share of the segment from light a when the skin is projected onto it.
 void segment_weight(face_point skin, face_point a, face_point b, int32_t ia, int32_t ib, int32_t weight[FACE_LIGHTS]) {
     const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
-    const int64_t len2 = dx * dx + dy * dy;
-    const int64_t c = (static_cast<int64_t>(skin.x) - a.x) * dx + (static_cast<int64_t>(skin.y) - a.y) * dy;
-    const int64_t px = awb_div_round_long(c * dx, len2), py = awb_div_round_long(c * dy, len2);
+    // Points anywhere in int32: every square and product saturates (exact wherever it fits).
+    using awb_wrap::sadd64;
+    using awb_wrap::smul64;
+    const int64_t len2 = awb_wrap::ssq64(dx, dy);
+    const int64_t c = sadd64(smul64(static_cast<int64_t>(skin.x) - a.x, dx), smul64(static_cast<int64_t>(skin.y) - a.y, dy));
+    const int64_t px = awb_div_round_long(smul64(c, dx), len2), py = awb_div_round_long(smul64(c, dy), len2);
     const int32_t t = awb_clamp(
-        saturate(awb_div_round_long(100LL * awb_sqrt_int(saturate(px * px + py * py)), awb_sqrt_int(saturate(len2)))), 0,
-        100);
+        saturate(awb_div_round_long(100LL * awb_sqrt_int(saturate(awb_wrap::ssq64(px, py))), awb_sqrt_int(saturate(len2)))),
+        0, 100);
     weight[ib] = t;
     weight[ia] = 100 - t;
 }

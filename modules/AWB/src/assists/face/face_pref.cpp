@@ -455,7 +455,11 @@ void fpref_face_gone_proc(face_ast_data* ctx, const int32_t gain[3], int32_t out
     if (s.tempo_prob == 0) {
         fpref_reset(ctx);
     } else {
-        const int64_t dr = static_cast<int64_t>(s.prev_gain[0]) - gain[0], db = static_cast<int64_t>(s.prev_gain[2]) - gain[2];
+        // Differences of int32 gains reach 2^32, whose square would pass 64 bits: a difference
+        // held to 2^30 squares past any int32 limit all the same.
+        auto held = [](int64_t d) { return d > (int64_t{1} << 30) ? int64_t{1} << 30 : d < -(int64_t{1} << 30) ? -(int64_t{1} << 30) : d; };
+        const int64_t dr = held(static_cast<int64_t>(s.prev_gain[0]) - gain[0]);
+        const int64_t db = held(static_cast<int64_t>(s.prev_gain[2]) - gain[2]);
         const int64_t gain_limit = t.gain_change_limit > 0 ? t.gain_change_limit : 0;
         const int32_t lv_limit = t.scene_lv_limit > 0 ? t.scene_lv_limit : 0;
         if (dr * dr + db * db > gain_limit || abs64(static_cast<int64_t>(lv) - s.prev_lv) > lv_limit) {

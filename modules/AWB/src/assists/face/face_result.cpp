@@ -117,7 +117,8 @@ bool skinmap_stat(face_ast_data* ctx, int32_t j, const face_aifa_record& r) {
         st.mean_dist = saturate(awb_div_round_long(dist, n));
         for (int32_t q = 0; q < 3; ++q) {
             st.whole_raw[q] = saturate(awb_div_round_long(plain[q], n));
-            st.whole_wei[q] = saturate(awb_div_round_long(wei[q] << 4, g_sum));
+            // The host's statistic words may read negative: scaled by a product, never a shift.
+            st.whole_wei[q] = saturate(awb_div_round_long(wei[q] * 16, g_sum));
         }
     }
     st.color_ratio = color_ratio;
@@ -182,7 +183,7 @@ void build_managed(face_ast_data* ctx, int32_t j) {
         while (k < 2 && m.size_ratio > kx[k + 1]) ++k;
         m.size_weight = awb_interp_clamped(m.size_ratio, kx[k], kx[k + 1], ky[k], ky[k + 1]);
     }
-    m.weight = m.size_weight * m.race_weight;
+    m.weight = saturate(static_cast<int64_t>(m.size_weight) * m.race_weight);  // a tuned size weight of any size
     if (m.weight == 0) {
         m = face_managed{};
         m.face = -1;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assists/face/face_internal.h"
+#include "toolbox/awb_wrap.h"
 #include "toolbox/awb_toolbox.h"
 
 namespace {
@@ -559,7 +560,7 @@ void get_feature_candidate(face_ctx& f) {
         const int32_t pair = g == 1 || g == 2 ? 0 : (g == 3 || g == 4 ? 1 : 2);
         const int32_t* table = ast.shift_conf[pair][s.shift_y_notol >= 1 ? 0 : 1];
         const int32_t mag = s.shift_y_notol < 0 ? saturate(-static_cast<int64_t>(s.shift_y_notol)) : s.shift_y_notol;
-        s.conf = awb_lookup_uniform_table(mag, table, last, 25) * 100 / 256;
+        s.conf = awb_wrap::wmul(awb_lookup_uniform_table(mag, table, last, 25), 100) / 256;  // tuned: wraps
     }
     int64_t wtot[3] = {};
     f.cand_sum[0] = f.cand_sum[1] = f.cand_sum[2] = 0;

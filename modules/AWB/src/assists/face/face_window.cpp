@@ -1,5 +1,6 @@
 // Face windows: the FD boxes mapped onto the statistic grid and the statistic windows scaled about
 // each face's centre.
+#include <climits>
 #include <cstring>
 
 #include "assists/face/face_internal.h"
@@ -15,10 +16,17 @@ bool outside_domain(int32_t a, int32_t b) { return (a < -999 && b < -999) || (a 
 // A face-domain coordinate shifted into 0..2000 (the host's value may be anything).
 int32_t shifted(int32_t v) { return v < -1000 ? 0 : (v > 1000 ? kDomain : v + 1000); }
 
+// A shifted face-domain coordinate (0..2000) on a grid of n blocks, rounded: n is the host's
+// grid word, so the product is formed in 64 bits.
+int32_t domain_to_grid(int32_t shifted_v, int32_t n) {
+    const int64_t v = awb_div_round_long(static_cast<int64_t>(shifted_v) * n, kDomain);
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 // A landmark coordinate to its block; landmarks the detector puts off the face domain land on the
 // grid's edge blocks.
 int32_t to_block(int32_t v, int32_t n) {
-    return awb_clamp(awb_div_round(shifted(v) * n, kDomain), 0, n - 1);
+    return awb_clamp(domain_to_grid(shifted(v), n), 0, n - 1);
 }
 
 // A landmark rectangle {left, top, right, bottom} to block {left, right, top, bottom}.
@@ -43,17 +51,18 @@ void clear_windows(face_ast_data* ctx) {
     ctx->face_count = 0;
 }
 
-// Scales [lo, hi] about its centre by ratio/100, keeping it inside 0..n - 1.
+// Scales [lo, hi] about its centre by ratio/100, keeping it inside 0..n - 1. The span lies on the
+// host's grid, which may be any width: the scaled length is formed in 64 bits.
 void scale_span(int32_t* lo, int32_t* hi, int32_t ratio, int32_t n) {
-    const int32_t len = *hi - *lo;
+    const int64_t len = static_cast<int64_t>(*hi) - *lo;
     if (ratio <= 100) {
-        const int32_t d = (len - len * ratio / 100) / 2;
-        *lo += d;
-        *hi -= d;
+        const int64_t d = (len - len * ratio / 100) / 2;
+        *lo = static_cast<int32_t>(*lo + d);
+        *hi = static_cast<int32_t>(*hi - d);
     } else {
-        const int32_t d = (len * ratio / 100 - len + 1) / 2;
-        *lo = *lo - d > 0 ? *lo - d : 0;
-        *hi = *hi + d < n ? *hi + d : n;
+        const int64_t d = (len * ratio / 100 - len + 1) / 2;
+        *lo = *lo - d > 0 ? static_cast<int32_t>(*lo - d) : 0;
+        *hi = *hi + d < n ? static_cast<int32_t>(*hi + d) : n;
     }
     // An inclusive bound of n would be one block past the grid.
     *lo = awb_clamp(*lo, 0, n - 1);
@@ -107,13 +116,13 @@ void face_setup_windows(face_ast_data* ctx) {
         }
         const int32_t x0 = shifted(l), x1 = shifted(r);
         const int32_t y0 = shifted(t), y1 = shifted(b);
-        const int32_t bl = awb_clamp(awb_div_round(x0 * w, kDomain), 0, w - 1);
-        const int32_t br = awb_clamp(awb_div_round(x1 * w, kDomain), 0, w);
+        const int32_t bl = awb_clamp(domain_to_grid(x0, w), 0, w - 1);
+        const int32_t br = awb_clamp(domain_to_grid(x1, w), 0, w);
         int32_t bt = 0, bb = 0;
         bool ok = bl < br;
         if (ok) {
-            bt = awb_clamp(awb_div_round(y0 * h, kDomain), 0, h - 1);
-            bb = awb_clamp(awb_div_round(y1 * h, kDomain), 0, h);
+            bt = awb_clamp(domain_to_grid(y0, h), 0, h - 1);
+            bb = awb_clamp(domain_to_grid(y1, h), 0, h);
             ok = bt < bb;
         }
         if (!ok) {

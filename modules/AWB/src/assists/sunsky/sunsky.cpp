@@ -4,6 +4,7 @@
 #include "assists/sunsky/sunsky_log.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,11 @@ constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
 constexpr int32_t kUnsupported = 8;
 constexpr int32_t kRemapV3[10] = {0, 16, 7, 12, 1, 3, 4, 10, 6, 21};
+
+int32_t saturate32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
+
+// A block bound formed in 64 bits, clamped into [lo, hi] as awb_clamp does.
+int32_t clamp_block(int64_t v, int32_t lo, int32_t hi) { return awb_clamp(saturate32(v), lo, hi); }
 
 void clear_queue(sunast_queue* q) {
     q->head = -1;
@@ -413,7 +419,7 @@ int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
     ctx->frame = rec->frame;
     ctx->rotation = rec->rotation;
     ctx->lv = rec->lv;
-    ctx->lv2 = rec->lv + 40;
+    ctx->lv2 = saturate32(static_cast<int64_t>(rec->lv) + 40);
     ctx->map_version = rec->version;
     bool process = false;
     if (ctx->enabled == 1 && ctx->requested == 0) {
@@ -459,11 +465,16 @@ int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
                       c.tg_width, c.tg_height);
             return kBadArgument;
         }
-        const int32_t raw_w = s.pitch_x * s.win_w + 2 * s.origin_x;
-        const int32_t raw_h = s.pitch_y * s.win_h + 2 * s.origin_y;
-        const int32_t q = raw_w > 0 ? c.tg_width / raw_w : 0;
-        if (raw_w < 1 || raw_h < 1 || s.pitch_x < 1 || s.pitch_y < 1 || (q != 1 && q != 2 && q != 4) ||
-            raw_w > c.tg_width || raw_h > c.tg_height) {
+        // The host's pitch, origin and crop words are any int32: the raw size, the crop offsets and
+        // the block bounds are formed in 64 bits (the grid is at most 128 blocks a side, so every
+        // product stays far inside), and a raw size beyond the sensor's is refused as before.
+        const int64_t raw_w64 = static_cast<int64_t>(s.pitch_x) * s.win_w + 2 * static_cast<int64_t>(s.origin_x);
+        const int64_t raw_h64 = static_cast<int64_t>(s.pitch_y) * s.win_h + 2 * static_cast<int64_t>(s.origin_y);
+        const int32_t raw_w = saturate32(raw_w64);
+        const int32_t raw_h = saturate32(raw_h64);
+        const int32_t q = raw_w64 > 0 ? static_cast<int32_t>(c.tg_width / raw_w64) : 0;
+        if (raw_w64 < 1 || raw_h64 < 1 || s.pitch_x < 1 || s.pitch_y < 1 || (q != 1 && q != 2 && q != 4) ||
+            raw_w64 > c.tg_width || raw_h64 > c.tg_height) {
             plain_log(ctx, "[AWBSA] Abnormal Configuration (%d, %d), (%d, %d), %d \n", raw_w, raw_h, c.tg_width,
                       c.tg_height, q);
             return kBadArgument;
@@ -474,13 +485,18 @@ int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
         int32_t x1 = w;
         int32_t y0 = 0;
         int32_t y1 = h;
-        if (c.crop_x > q * s.origin_x) {
-            x0 = awb_clamp(awb_div_round((c.crop_x - q * s.origin_x) * w, q * s.pitch_x * w), 0, w);
-            x1 = awb_clamp(awb_div_round(w * c.crop_width, q * s.pitch_x * w) + x0, x0, w);
+        const int64_t q_origin_x = static_cast<int64_t>(q) * s.origin_x;
+        if (c.crop_x > q_origin_x) {
+            const int64_t step_x = static_cast<int64_t>(q) * s.pitch_x * w;
+            x0 = clamp_block(awb_div_round_long((c.crop_x - q_origin_x) * w, step_x), 0, w);
+            x1 = clamp_block(awb_div_round_long(static_cast<int64_t>(w) * c.crop_width, step_x) + x0, x0, w);
         }
         if (c.crop_y > s.origin_y) {
-            y0 = awb_clamp(awb_div_round(h * (c.crop_y - s.origin_y), s.pitch_y * h), 0, h);
-            y1 = awb_clamp(awb_div_round(h * c.crop_height, s.pitch_y * h) + y0, y0, h);
+            const int64_t step_y = static_cast<int64_t>(s.pitch_y) * h;
+            y0 = clamp_block(awb_div_round_long(static_cast<int64_t>(h) * (static_cast<int64_t>(c.crop_y) - s.origin_y),
+                                                step_y),
+                             0, h);
+            y1 = clamp_block(awb_div_round_long(static_cast<int64_t>(h) * c.crop_height, step_y) + y0, y0, h);
         }
         ctx->crop.roi[0] = static_cast<uint8_t>(x0);
         ctx->crop.roi[1] = static_cast<uint8_t>(y0);
@@ -515,7 +531,7 @@ int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
             ctx->stable_cv = sa_calc_stable_cv(ctx, ctx->type_stat);
             entry.stable_cv = ctx->stable_cv;
             if (c.crop_width > 0 && c.crop_height > 0) {
-                ctx->crop_ratio = awb_div_round(c.tg_width * 1024, c.crop_width);
+                ctx->crop_ratio = saturate32(awb_div_round_long(static_cast<int64_t>(c.tg_width) * 1024, c.crop_width));
             } else {
                 ctx->crop_ratio = 1024;
                 flag_log(ctx, true, "[AWBSA] crop info error(%d, %d)\n", c.crop_width, c.crop_height);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assists/sunsky/sunsky.h"
+#include "toolbox/awb_wrap.h"
 #include "assists/sunsky/sunsky_log.h"
 
 namespace {
@@ -89,7 +90,7 @@ int32_t block_weight(sunast_data* ctx, const sunast_block_input& in) {
             }
         }
     }
-    const int32_t out = awb_round_shift(ctx->strength * weight, 10);
+    const int32_t out = awb_round_shift(awb_wrap::wmul(ctx->strength, weight), 10);
     if (out != 0) {
         ctx->weighted_blocks += 1;
         ctx->weighted_sum += out;
@@ -130,7 +131,7 @@ void scene_probabilities(sunast_data* ctx) {
             }
         }
         ctx->raw_prob[l] = raw;
-        ctx->temp_prob[l] = ctx->list_cells[l] == 0 ? 0 : awb_round_shift(ctx->strength * awb_clamp(raw, 0, 1024), 10);
+        ctx->temp_prob[l] = ctx->list_cells[l] == 0 ? 0 : awb_round_shift(awb_wrap::wmul(ctx->strength, awb_clamp(raw, 0, 1024)), 10);
         int32_t next;
         if (queued < 4) {
             next = awb_smooth_step(nv.smooth_speed, ctx->min_step_q10, 0, 100, ctx->curr_prob[l], ctx->temp_prob[l]);
@@ -192,6 +193,11 @@ void write_target_debug(const sunast_data* ctx, sunast_dbg_section& d) {
     }
 }
 
+// The low 16 bits of `low` under `high` shifted up 16, as the debug words hold them.
+int32_t pack_halves(int32_t high, int32_t low) {
+    return static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFFu) | static_cast<uint32_t>(high) << 16);
+}
+
 void write_debug(const sunast_data* ctx, uint8_t* dbg) {
     sunast_dbg_section d;
     std::memcpy(&d, dbg + SA_DBG_FIRST, sizeof(d));
@@ -219,9 +225,9 @@ void write_debug(const sunast_data* ctx, uint8_t* dbg) {
         const sunast_crop& c = ctx->crop;
         d.roi_x = c.roi[2] | c.roi[0] << 16;
         d.roi_y = c.roi[3] | c.roi[1] << 16;
-        d.tg_size = (c.tg_height & 0xFFFF) | c.tg_width << 16;
-        d.crop_at = (c.crop_y & 0xFFFF) | c.crop_x << 16;
-        d.crop_size = (c.crop_height & 0xFFFF) | c.crop_width << 16;
+        d.tg_size = pack_halves(c.tg_width, c.tg_height);
+        d.crop_at = pack_halves(c.crop_x, c.crop_y);
+        d.crop_size = pack_halves(c.crop_width, c.crop_height);
         d.rotation = ctx->rotation;
     }
     std::memcpy(dbg + SA_DBG_FIRST, &d, sizeof(d));
@@ -312,9 +318,9 @@ int32_t sa_adjust_day_prob(sunast_data* ctx, int32_t light, int32_t* day_prob) {
     }
     if (p < 1) return 7;
     const int32_t k = awb_lookup_uniform_table(ctx->lv2, ctx->nvram.day_lv[light], 22, 10);
-    const int32_t d = awb_round_shift((1024 - k) * p, 10);
+    const int32_t d = awb_round_shift(awb_wrap::wmul(awb_wrap::wsub(1024, k), p), 10);
     const int32_t orig = *day_prob;
-    const int32_t next = awb_round_shift(orig * (1024 - d), 10);
+    const int32_t next = awb_round_shift(awb_wrap::wmul(orig, awb_wrap::wsub(1024, d)), 10);
     *day_prob = awb_clamp(next, 0, 100);
     flag_log(ctx, true, "[AWBSA][%d] DayP-Light(%d), Orig(%d), New(%d), scnP(%d), InvDelta(%d) \n", ctx->frame, light,
              orig, *day_prob, p, d);
@@ -339,8 +345,8 @@ int32_t sa_calc_stable_cv(sunast_data* ctx, const sunast_type_stat* stats) {
     for (int32_t t = 0; t < SUNAST_SCENE_TYPES; ++t) {
         avg[t].share /= n;
         avg[t].weight /= n;
-        const int32_t a = awb_round_shift(avg[t].share * avg[t].weight, 10);
-        const int32_t b = awb_round_shift(stats[t].share * stats[t].weight, 10);
+        const int32_t a = awb_round_shift(awb_wrap::wmul(avg[t].share, avg[t].weight), 10);
+        const int32_t b = awb_round_shift(awb_wrap::wmul(stats[t].share, stats[t].weight), 10);
         if (a != b) {
             flag_log(ctx, true, "[AWBSA][%d](Avg, Curr) OBJ(%2d) - CountDiff(%d = (%d x %d) - (%d x%d)), CV(%d, %d)\n",
                      ctx->frame, t, a - b, avg[t].share, avg[t].weight, stats[t].share, stats[t].weight, avg[t].cv,

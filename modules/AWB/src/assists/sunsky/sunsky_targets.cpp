@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assists/sunsky/sunsky.h"
+#include "toolbox/awb_wrap.h"
 #include "assists/sunsky/sunsky_log.h"
 
 namespace {
@@ -49,10 +50,15 @@ awb_gain_triple adapted_gain(const sunast_data* ctx, const sunast_extra_color& e
     int64_t b = e.rgb[2];
     const int32_t s = e.adapt.v;
     if (s != 0) {
-        const awb_gain_triple c0 = xy_gain(ctx, {(e.x_min + e.x_max) >> 1, (e.y_min + e.y_max) >> 1});
+        // Tuned bounds and gains anywhere in int32: the window's centre is formed in 64 bits and the
+        // products saturate (exact wherever they fit).
+        using awb_wrap::smul64;
+        const awb_gain_triple c0 =
+            xy_gain(ctx, {static_cast<int32_t>((static_cast<int64_t>(e.x_min) + e.x_max) >> 1),
+                          static_cast<int32_t>((static_cast<int64_t>(e.y_min) + e.y_max) >> 1)});
         const awb_gain_triple c1 = xy_gain(ctx, {st.mean_x, st.mean_y});
-        if (c0.r != 0) r += (((static_cast<int64_t>(c1.r) - c0.r) * r * s) >> 6) / c0.r;
-        if (c0.b != 0) b += ((b * s * (static_cast<int64_t>(c1.b) - c0.b)) >> 6) / c0.b;
+        if (c0.r != 0) r += (smul64(smul64(static_cast<int64_t>(c1.r) - c0.r, r), s) >> 6) / c0.r;
+        if (c0.b != 0) b += (smul64(smul64(b, s), static_cast<int64_t>(c1.b) - c0.b) >> 6) / c0.b;
     }
     return {saturate(r), 512, saturate(b)};
 }
@@ -168,7 +174,7 @@ int32_t sa_calc_sky_weight(sunast_data* ctx, int32_t lv) {
     } else {
         w = st.counter > 0 ? st.base : 0;  // fades over the N frames, as for the extra colours
     }
-    st.weight = awb_round_shift(ctx->strength * awb_interp_clamped(st.counter, 0, n, 0, w), 10);
+    st.weight = awb_round_shift(awb_wrap::wmul(ctx->strength, awb_interp_clamped(st.counter, 0, n, 0, w)), 10);
     st.last_weight = st.weight;
     flag_log(ctx, true, "[AWBSA][%d] Sky Count(%d, %d), XY(%d, %d), Weight(%d), OrigWei(%d), Strength(%d), ClrCount(%d)\n",
              ctx->frame, st.count, st.window_count, st.mean_x, st.mean_y, st.weight, orig, ctx->strength, st.counter);
@@ -220,9 +226,9 @@ int32_t sa_fadeout_extra_color(sunast_data* ctx, int32_t lv) {
         st.last_share = st.share;
         st.last_x = st.mean_x;
         st.last_y = st.mean_y;
-        const int32_t gain_w = awb_round_shift(w * e.gain_factor.v, 8);
-        st.gain_weight = awb_round_shift(ctx->strength * awb_interp_clamped(st.counter, 0, n, 0, gain_w), 10);
-        st.p2_weight = awb_round_shift(ctx->strength * awb_interp_clamped(st.counter, 0, n, 0, w), 10);
+        const int32_t gain_w = awb_round_shift(awb_wrap::wmul(w, e.gain_factor.v), 8);
+        st.gain_weight = awb_round_shift(awb_wrap::wmul(ctx->strength, awb_interp_clamped(st.counter, 0, n, 0, gain_w)), 10);
+        st.p2_weight = awb_round_shift(awb_wrap::wmul(ctx->strength, awb_interp_clamped(st.counter, 0, n, 0, w)), 10);
         st.day_weight = st.p2_weight;
         st.last_gain_weight = st.gain_weight;
         st.last_p2_weight = st.p2_weight;
@@ -249,9 +255,9 @@ int32_t sa_calc_extra_color_p2(sunast_data* ctx, int32_t light, int32_t* p2) {
         sunast_extra_state& st = ctx->targets.extra[k];
         const int32_t f = e.light[light].p2.v;
         if (e.mode == 0 || st.p2_weight == 0 || f == 0) continue;
-        const int32_t r = awb_round_shift(st.p2_weight * f, 8);
+        const int32_t r = awb_round_shift(awb_wrap::wmul(st.p2_weight, f), 8);
         const int32_t orig = *p2;
-        *p2 = awb_clamp(awb_div_round(orig * (100 - r), 100), 0, 100);
+        *p2 = awb_clamp(awb_div_round(awb_wrap::wmul(orig, awb_wrap::wsub(100, r)), 100), 0, 100);
         st.last_p2_weight = st.p2_weight;
         flag_log(ctx, true, "[AWBSA][%d] Extra(%d), Light(%d), P2_Wei(%d = %d x %d), P2(%d), OrigP2(%d), TmpP2Wei(%d)\n",
                  ctx->frame, k, light, r, st.p2_weight, f, *p2, orig, st.last_p2_weight);
@@ -268,8 +274,8 @@ int32_t sa_calc_extra_color_day_prob(sunast_data* ctx, int32_t light, int32_t* d
         sunast_extra_state& st = ctx->targets.extra[k];
         const int32_t f = e.light[light].day.v;
         if (e.mode == 0 || st.day_weight == 0 || f == 0) continue;
-        const int32_t r = awb_round_shift(st.day_weight * f, 8);
-        *day_prob = awb_div_round(*day_prob * (100 - r), 100);
+        const int32_t r = awb_round_shift(awb_wrap::wmul(st.day_weight, f), 8);
+        *day_prob = awb_div_round(awb_wrap::wmul(*day_prob, awb_wrap::wsub(100, r)), 100);
         st.last_day_weight = st.day_weight;
         flag_log(ctx, true, "[AWBSA][%d] Extra(%d), Light(%d), DL_Wei(%d = %d x %d), DayProb(%d) \n", ctx->frame, k,
                  light, r, st.day_weight, f, *day_prob);
@@ -495,19 +501,27 @@ int32_t sa_calc_gp_prob(sunast_data* ctx) {
         const sunast_gp_record& k2 = nv.gp[i + 1];
         const int64_t dx = static_cast<int64_t>(k2.x) - k1.x;
         const int64_t dy = static_cast<int64_t>(k2.y) - k1.y;
-        const int64_t dd = dx * dx + dy * dy;
-        const int64_t t = (static_cast<int64_t>(m.x) - k1.x) * dx + (static_cast<int64_t>(m.y) - k1.y) * dy;
-        const int64_t fx = awb_div_round_long(t * dx, dd);
-        const int64_t fy = awb_div_round_long(t * dy, dd);
+        // Tuned points and the point of the statistic anywhere in int32: every square and product
+        // saturates (exact wherever it fits).
+        using awb_wrap::sadd64;
+        using awb_wrap::smul64;
+        const int64_t dd = awb_wrap::ssq64(dx, dy);
+        const int64_t t = sadd64(smul64(static_cast<int64_t>(m.x) - k1.x, dx), smul64(static_cast<int64_t>(m.y) - k1.y, dy));
+        const int64_t fx = awb_div_round_long(smul64(t, dx), dd);
+        const int64_t fy = awb_div_round_long(smul64(t, dy), dd);
         const int32_t r =
-            awb_clamp(static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(sq_root(fx * fx + fy * fy)) * 100,
+            awb_clamp(static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(sq_root(awb_wrap::ssq64(fx, fy))) * 100,
                                                               sq_root(dd))),
                       0, 100);
-        gp.n = {saturate(k1.x + fx), saturate(k1.y + fy)};
+        gp.n = {saturate(sadd64(k1.x, fx)), saturate(sadd64(k1.y, fy))};
         const awb_xy_point p1 = gp.target[i];
         const awb_xy_point p2 = gp.target[i + 1];
-        gp.p = {awb_div_round(p1.x * (100 - r) + p2.x * r, 100), awb_div_round(p1.y * (100 - r) + p2.y * r, 100)};
-        gp.tolerance = awb_div_round(k1.tolerance * (100 - r) + k2.tolerance * r, 100);
+        // Tuned targets and tolerances (r is 0..100): the blends wrap in 32 bits as the toolbox's do.
+        using awb_wrap::wadd;
+        using awb_wrap::wmul;
+        gp.p = {awb_div_round(wadd(wmul(p1.x, 100 - r), wmul(p2.x, r)), 100),
+                awb_div_round(wadd(wmul(p1.y, 100 - r), wmul(p2.y, r)), 100)};
+        gp.tolerance = awb_div_round(wadd(wmul(k1.tolerance, 100 - r), wmul(k2.tolerance, r)), 100);
     }
     // Only the part of the mean's distance from the curve beyond the tolerance moves the target.
     const int32_t d[2] = {m.x - gp.n.x, m.y - gp.n.y};

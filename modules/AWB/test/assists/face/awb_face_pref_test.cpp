@@ -287,6 +287,18 @@ TEST(FacePref, FacesGoneFadeAndSceneChange) {
                             "Curr:160 Thr:50\n")
                   .size(),
               1u);
+
+    // Input gains at the int32 ends: their jump from the held gain squares past 64 bits, a scene
+    // change all the same.
+    PrefFrame h;
+    h.run();
+    h.face(false);
+    h.gain[0] = INT32_MIN;
+    h.gain[2] = INT32_MAX;
+    HostLog::lines().clear();
+    EXPECT_EQ(h.run(), (std::array<int32_t, 3>{INT32_MIN, h.gain[1], INT32_MAX}));
+    EXPECT_EQ(h.ctx->fps.tempo_prob, 0);
+    EXPECT_EQ(HostLog::with("[FacePref][fpref_face_gone_proc] Face Pref AWB Scene Change!").size(), 1u);
 }
 
 // A face with no colour goes the face-gone way; the preference enable is the frame's.

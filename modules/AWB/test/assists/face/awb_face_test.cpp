@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -791,6 +792,34 @@ TEST(FacePredictor, DistanceWeightsSkipTheStrobeWithoutIt) {
     EXPECT_EQ(w[1] + w[2], 100);
     for (int32_t i = 3; i < 8; ++i) EXPECT_EQ(w[i], 0) << i;
     EXPECT_EQ(fast_calc_distance_weight(ctx.get(), {10, 50}, refs, nullptr), 3);
+}
+
+// Skin points and references at the int32 ends (XY points follow the host's rotation pair): the
+// squared distances and the locus projection saturate instead of overflowing, the weights stay
+// shares of 100.
+TEST(FacePredictor, PointsAtTheInt32Ends) {
+    const int32_t ends[] = {INT32_MIN, -1, 0, INT32_MAX};
+    for (int32_t sx : ends) {
+        for (int32_t sy : ends) {
+            for (int32_t rx : ends) {
+                SCOPED_TRACE(testing::Message() << sx << " " << sy << " " << rx);
+                auto ctx = make_predictor(0);
+                face_point refs[8];
+                for (int32_t i = 0; i < 8; ++i) refs[i] = {i % 2 == 0 ? rx : i < 4 ? INT32_MIN : INT32_MAX, rx / -2};
+                int32_t w[8] = {};
+                fast_calc_distance_weight(ctx.get(), {sx, sy}, refs, w);
+                for (int32_t v : w) {
+                    EXPECT_GE(v, 0);
+                    EXPECT_LE(v, 100);
+                }
+                int32_t lw[8] = {};
+                ASSERT_EQ(fast_calc_locus_weight({sx, sy}, refs, lw), 0);
+                int32_t sum = 0;
+                for (int32_t v : lw) sum += v;
+                EXPECT_EQ(sum, 100);
+            }
+        }
+    }
 }
 
 TEST(FacePredictor, NeutralShiftLightAndGain) {
