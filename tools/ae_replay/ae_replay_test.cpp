@@ -471,18 +471,8 @@ TEST_F(ReplayTest, ProgramFilesTakeAFreeNameAndReplaceNothing) {
     const std::string library = dir_.file("libmerrow.so.0"), mine = dir_.file("mine"), missing = dir_.file("missing");
     ASSERT_TRUE(writeFile(library, readFile(CAM3A_PROGRAM_ae_replay)));
     ASSERT_TRUE(writeFile(mine, "the user's own"));
-    using Make = std::function<void(const std::string&)>;
-    const Make link_to_library = [&](const std::string& n) { ASSERT_EQ(symlink(library.c_str(), n.c_str()), 0); };
-    const Make link_to_nothing = [&](const std::string& n) { ASSERT_EQ(symlink(missing.c_str(), n.c_str()), 0); };
-    const Make users_file = [](const std::string& n) { ASSERT_TRUE(writeFile(n, "mine " + n)); };
-    const Make other_name = [&](const std::string& n) { ASSERT_EQ(link(mine.c_str(), n.c_str()), 0); };
-    const Make record_file = [&](const std::string& n) { ASSERT_EQ(link(record_.c_str(), n.c_str()), 0); };
-    const Make read_only = [](const std::string& n) {
-        ASSERT_TRUE(writeFile(n, "kept"));
-        ASSERT_EQ(chmod(n.c_str(), 0444), 0);
-    };
-    const Make folder = [](const std::string& n) { ASSERT_EQ(mkdir(n.c_str(), 0700), 0); };
-    const Make fifo = [](const std::string& n) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); };
+    using Make = cam3a_test::StandIns::Make;
+    const cam3a_test::StandIns s = cam3a_test::stand_ins(library, mine, missing, record_);
     const struct {
         const char* what;
         const char* prefix;  // the kind of file at whose names it is planted
@@ -492,15 +482,15 @@ TEST_F(ReplayTest, ProgramFilesTakeAFreeNameAndReplaceNothing) {
         const char* counter;  // the files' names end so, before a CSV's extension
     } cases[] = {
         {"nothing in the way", "pline", ".csv", nullptr, false, "_15"},
-        {"a link to a stand-in copy of a library", "pline", ".csv", link_to_library, false, "_15_1"},
-        {"a link to nothing", "test_log", "", link_to_nothing, false, "_15_1"},
-        {"a file of the user's", "main_log", "", users_file, false, "_15_1"},
-        {"a file of the user's with another name", "debug_log", "", other_name, false, "_15_1"},
-        {"the record file by another name", "test_log", "", record_file, false, "_15_1"},
-        {"a read-only file", "main_log", "", read_only, false, "_15_1"},
-        {"a folder", "pline", ".csv", folder, false, "_15_1"},
-        {"a FIFO", "debug_log", "", fifo, false, "_15_1"},
-        {"links at the next counter too", "test_log", "", link_to_library, true, "_15_2"},
+        {"a link to a stand-in copy of a library", "pline", ".csv", s.link_to_library, false, "_15_1"},
+        {"a link to nothing", "test_log", "", s.link_to_nothing, false, "_15_1"},
+        {"a file of the user's", "main_log", "", s.users_file, false, "_15_1"},
+        {"a file of the user's with another name", "debug_log", "", s.other_name, false, "_15_1"},
+        {"the record file by another name", "test_log", "", s.input_name, false, "_15_1"},
+        {"a read-only file", "main_log", "", s.read_only, false, "_15_1"},
+        {"a folder", "pline", ".csv", s.folder, false, "_15_1"},
+        {"a FIFO", "debug_log", "", s.fifo, false, "_15_1"},
+        {"links at the next counter too", "test_log", "", s.link_to_library, true, "_15_2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -188,18 +188,8 @@ TEST_F(AwbReplayProgram, LogsTakeAFreeNameAndReplaceNothing) {
     const std::string library = dir_.file("libtindle.so.0"), mine = dir_.file("mine"), missing = dir_.file("missing");
     ASSERT_TRUE(writeFile(library, readFile(CAM3A_PROGRAM_awb_replay)));
     ASSERT_TRUE(writeFile(mine, "the user's own"));
-    using Make = std::function<void(const std::string&)>;
-    const Make link_to_library = [&](const std::string& n) { ASSERT_EQ(symlink(library.c_str(), n.c_str()), 0); };
-    const Make link_to_nothing = [&](const std::string& n) { ASSERT_EQ(symlink(missing.c_str(), n.c_str()), 0); };
-    const Make users_file = [](const std::string& n) { ASSERT_TRUE(writeFile(n, "mine " + n)); };
-    const Make other_name = [&](const std::string& n) { ASSERT_EQ(link(mine.c_str(), n.c_str()), 0); };
-    const Make csv_list = [&](const std::string& n) { ASSERT_EQ(link(list_.c_str(), n.c_str()), 0); };
-    const Make read_only = [](const std::string& n) {
-        ASSERT_TRUE(writeFile(n, "kept"));
-        ASSERT_EQ(chmod(n.c_str(), 0444), 0);
-    };
-    const Make folder = [](const std::string& n) { ASSERT_EQ(mkdir(n.c_str(), 0700), 0); };
-    const Make fifo = [](const std::string& n) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); };
+    using Make = cam3a_test::StandIns::Make;
+    const cam3a_test::StandIns s = cam3a_test::stand_ins(library, mine, missing, list_);
     const struct {
         const char* what;
         Make test_log, main_log;  // planted at the harness's names (null: nothing)
@@ -207,15 +197,15 @@ TEST_F(AwbReplayProgram, LogsTakeAFreeNameAndReplaceNothing) {
         const char* counter;      // the logs' names end so
     } cases[] = {
         {"nothing in the way", nullptr, nullptr, nullptr, "_cd"},
-        {"a link to a stand-in copy of a library", link_to_library, nullptr, nullptr, "_cd_1"},
-        {"a link to nothing", link_to_nothing, link_to_nothing, nullptr, "_cd_1"},
-        {"a file of the user's at the main log's name", nullptr, users_file, nullptr, "_cd_1"},
-        {"a file of the user's with another name", other_name, nullptr, nullptr, "_cd_1"},
-        {"the csv list by another name", csv_list, nullptr, nullptr, "_cd_1"},
-        {"a read-only file", read_only, nullptr, nullptr, "_cd_1"},
-        {"a folder", folder, folder, nullptr, "_cd_1"},
-        {"a FIFO", fifo, nullptr, nullptr, "_cd_1"},
-        {"links and files at the next counter too", link_to_library, users_file, link_to_library, "_cd_2"},
+        {"a link to a stand-in copy of a library", s.link_to_library, nullptr, nullptr, "_cd_1"},
+        {"a link to nothing", s.link_to_nothing, s.link_to_nothing, nullptr, "_cd_1"},
+        {"a file of the user's at the main log's name", nullptr, s.users_file, nullptr, "_cd_1"},
+        {"a file of the user's with another name", s.other_name, nullptr, nullptr, "_cd_1"},
+        {"the csv list by another name", s.input_name, nullptr, nullptr, "_cd_1"},
+        {"a read-only file", s.read_only, nullptr, nullptr, "_cd_1"},
+        {"a folder", s.folder, s.folder, nullptr, "_cd_1"},
+        {"a FIFO", s.fifo, nullptr, nullptr, "_cd_1"},
+        {"links and files at the next counter too", s.link_to_library, s.users_file, s.link_to_library, "_cd_2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
