@@ -654,27 +654,40 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 //
 // The --keep-tuning folder is the run's output as its CSV is: kept only when the run completes
 // (keep()). A run that fails, is refused, ends on an exception (memory that ran out included) or
-// by a signal leaves the folder as it found it: one it made is removed, one it found empty is
-// emptied again. What the run makes is recorded as it is made, in the signal cleanup's list, and
-// removed by the recorded names with no memory taken (cam3a_output::cleanup_remove).
+// by a signal removes what it made there, and only that: each file and folder is recorded as it
+// is put there, in the signal cleanup's list, and removed by the recorded name with no memory
+// taken (cam3a_output::cleanup_remove); a folder the run made, and the empty one it was given,
+// that holds anything else (another program's file) is left with a line naming what it holds.
 struct Tuning {
     std::string map, param, awb_root, af_map, af_param, label;
     std::string written;   // the folder the demo's tuning is written to (scratch or kept)
     int scratch = -1;      // the scratch folder's entry in the cleanup
-    int kept = -1;         // the --keep-tuning folder's: the first folder the run made for it, or
-                           // what it holds when the run found it empty
+    // The --keep-tuning folder's entries, in the order they were made: the folders made for it
+    // (or the one found empty), the run's claim on it, and each file and folder put there.
+    static constexpr int kMaxKept = 256;
+    int kept[kMaxKept];
+    int kept_count = 0;
+    int claim = -1;        // the run's claim on the --keep-tuning folder, among kept
     Tuning() = default;
     Tuning(const Tuning&) = delete;
     Tuning& operator=(const Tuning&) = delete;
     ~Tuning() {
         cam3a_output::cleanup_remove(scratch);
-        cam3a_output::cleanup_remove(kept);
+        while (kept_count > 0) cam3a_output::cleanup_remove(kept[--kept_count]);
+    }
+    // Records an entry of the --keep-tuning folder's (made with the signals held); -1 is memory,
+    // or the cleanup's room, that ran out.
+    void add_kept(int entry) {
+        if (entry < 0 || kept_count == kMaxKept) {
+            cam3a_output::cleanup_drop(entry);
+            throw std::bad_alloc();
+        }
+        kept[kept_count++] = entry;
     }
     // The run completed: the kept tuning stays.
     void keep() {
         cam3a_output::SignalsHeld held;
-        cam3a_output::cleanup_drop(kept);
-        kept = -1;
+        while (kept_count > 0) cam3a_output::cleanup_drop(kept[--kept_count]);
     }
 };
 
@@ -744,13 +757,20 @@ std::string write_awb_camera(const std::string& dir) {
 #endif
 
 #ifdef CAM3A_HOST_AE_LOOP
+// The folder a run makes in the --keep-tuning folder and writes the tuning into, before it puts
+// each file in place: made new, it is the run's claim on the folder, which another run given the
+// same folder cannot make too.
+constexpr char kKeepClaim[] = ".cam3a_host-writing";
+
 // The --keep-tuning folder, judged where its name leads (its links and `..` resolved as the system
 // resolves them; one with `..` after a part that does not exist is refused): new or empty, as a
 // tuning kept there before, perhaps edited since, is the user's and the demo's would replace it.
-// The folders it lacks are made new, one by one, and recorded for removal before the tuning is
-// written into them; one found empty is recorded so that what the run writes there goes with a
-// failed run. Returns the folder to write to, or an empty text with the refusal printed.
-std::string make_keep_folder(const std::string& name, Tuning* t) {
+// The folders it lacks are made new, one by one, each recorded; one found empty is recorded as
+// such. Then the run claims it (kKeepClaim, made new) and finds nothing else there: of two runs
+// given the same new or empty folder, one writes it and the other is refused before it writes.
+// Returns the claim, the folder to write the tuning into, with the --keep-tuning folder in *dir;
+// or an empty text with the refusal printed.
+std::string make_keep_folder(const std::string& name, Tuning* t, std::string* kept_dir) {
     std::string dir, why;
     size_t existing = 0;
     if (!cam3a_output::where_it_leads(name, &dir, &existing, &why)) {
@@ -761,42 +781,149 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     std::error_code error;
     const std::string plain = std::filesystem::absolute(name, error).lexically_normal().string();
     const std::string shown = name + (plain == dir || plain == dir + "/" ? "" : " (which leads to " + dir + ")");
+    const auto not_empty = [&] {
+        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
+                     "be lost; name a new or empty folder (or remove this one first)\n", shown.c_str());
+        return std::string();
+    };
+    int found = -1;
     if (existing == dir.size()) {
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", shown.c_str());
             return "";
         }
-        if (!std::filesystem::is_empty(dir, error) || error) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
-                         "be lost; name a new or empty folder (or remove this one first)\n", shown.c_str());
-            return "";
-        }
+        if (!std::filesystem::is_empty(dir, error) || error) return not_empty();
         cam3a_output::SignalsHeld held;
-        t->kept = cam3a_output::cleanup_add_tree(dir, true);
-        if (t->kept < 0) throw std::bad_alloc();
-        return dir;
+        found = cam3a_output::cleanup_add_found(dir);
+        t->add_kept(found);
+    } else {
+        // The folders it lacks, each made new and recorded: removed with a failed run when they
+        // hold nothing else.
+        for (size_t at = existing == 1 ? 0 : existing; at != std::string::npos;) {
+            at = dir.find('/', at + 1);
+            const std::string folder = dir.substr(0, at);
+            const int made = cam3a_output::cleanup_make_folder(folder, 0777, false);
+            if (made < 0) {
+                if (errno == ENOMEM) throw std::bad_alloc();
+                std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(),
+                             folder.c_str(), std::strerror(errno));
+                return "";
+            }
+            t->add_kept(made);
+        }
     }
-    // The first folder it lacks is the run's: made new and recorded, with what comes below it.
-    const size_t first = dir.find('/', existing == 1 ? 1 : existing + 1);
-    const std::string top = dir.substr(0, first);
-    t->kept = cam3a_output::cleanup_make_folder(top, 0777);
-    if (t->kept < 0) {
+    // The claim: a private folder, removed whole with what the run wrote there.
+    const std::string claim = dir + "/" + kKeepClaim;
+    const int claimed = cam3a_output::cleanup_make_folder(claim, 0700, true);
+    if (claimed < 0) {
         if (errno == ENOMEM) throw std::bad_alloc();
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), top.c_str(),
-                     std::strerror(errno));
+        if (errno == EEXIST) {
+            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: another run is writing a tuning there (%s stands "
+                         "in it); name another folder\n", shown.c_str(), kKeepClaim);
+        } else {
+            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), claim.c_str(),
+                         std::strerror(errno));
+        }
         return "";
     }
-    for (size_t at = first; at != std::string::npos;) {
-        at = dir.find('/', at + 1);
-        const std::string folder = dir.substr(0, at);
-        if (mkdir(folder.c_str(), 0777) != 0) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), folder.c_str(),
-                         std::strerror(errno));
-            return "";
+    t->add_kept(claimed);
+    t->claim = claimed;
+    // Another run's files, put there between the look above and the claim, are not the run's.
+    bool alone = true;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() != kKeepClaim) alone = false;
+    }
+    if (!alone || error) {
+        // What was there before the run is not told as left by it.
+        cam3a_output::cleanup_remove(t->kept[--t->kept_count]);
+        t->claim = -1;
+        if (found >= 0) {
+            cam3a_output::SignalsHeld held;
+            cam3a_output::cleanup_drop(t->kept[--t->kept_count]);
+        }
+        return not_empty();
+    }
+    *kept_dir = dir;
+    return claim;
+}
+
+// Puts what the run wrote into its claim in place in the --keep-tuning folder, an entry of the
+// claim at a time: every file and folder of it recorded (a database with the companions the
+// database layer may make beside it), then moved (renamed, never over anything that stands at
+// the name), the two with the signals held, so that a signal finds it recorded exactly when it is
+// there. Then the claim, empty, goes. False with the line printed.
+bool put_kept_in_place(const std::string& claim, const std::string& dir, Tuning* t) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> tops;
+    std::error_code error;
+    for (fs::directory_iterator it(claim, error), end; !error && it != end; it.increment(error)) {
+        tops.push_back(it->path().filename().string());
+    }
+    std::sort(tops.begin(), tops.end());
+    for (const std::string& top : tops) {
+        // The entry and what it holds, each folder before what it holds.
+        std::vector<std::pair<std::string, struct stat>> items;
+        struct stat st;
+        if (lstat((claim + "/" + top).c_str(), &st) != 0) {
+            std::fprintf(stderr, "cam3a_host: cannot read %s/%s: %s\n", claim.c_str(), top.c_str(), std::strerror(errno));
+            return false;
+        }
+        items.push_back({top, st});
+        if (S_ISDIR(st.st_mode)) {
+            for (fs::recursive_directory_iterator it(claim + "/" + top, error), end; !error && it != end;
+                 it.increment(error)) {
+                const std::string path = it->path().string();
+                if (lstat(path.c_str(), &st) != 0) break;
+                items.push_back({path.substr(claim.size() + 1), st});
+            }
+        }
+        if (error) {
+            std::fprintf(stderr, "cam3a_host: cannot read %s/%s: %s\n", claim.c_str(), top.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+        const int first = t->kept_count;
+        cam3a_output::SignalsHeld held;
+        for (const auto& item : items) {
+            const std::string path = dir + "/" + item.first;
+            if (S_ISDIR(item.second.st_mode)) {
+                t->add_kept(cam3a_output::cleanup_add(path, true));
+                continue;
+            }
+            t->add_kept(cam3a_output::cleanup_add_file(path, item.second));
+            if (item.first.size() > 3 && item.first.compare(item.first.size() - 3, 3, ".db") == 0) {
+                for (const char* companion : {"-journal", "-wal", "-shm"}) {
+                    t->add_kept(cam3a_output::cleanup_add(path + companion, false));
+                }
+            }
+        }
+        const std::string from = claim + "/" + top, to = dir + "/" + top;
+        int moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        // A file system without the no-replace rename: renamed only where nothing stands.
+        if (moved != 0 && errno == EINVAL && lstat(to.c_str(), &st) != 0 && errno == ENOENT) {
+            moved = std::rename(from.c_str(), to.c_str());
+        }
+        if (moved != 0) {
+            const int why = errno;
+            while (t->kept_count > first) cam3a_output::cleanup_drop(t->kept[--t->kept_count]);
+            std::fprintf(stderr, "cam3a_host: cannot put %s in place: %s\n", to.c_str(), std::strerror(why));
+            return false;
         }
     }
-    return dir;
+    // The claim is empty now, and goes: the tuning in place keeps the folder from being taken
+    // as empty by another run.
+    cam3a_output::SignalsHeld held;
+    for (int i = 0; i < t->kept_count; ++i) {
+        if (t->kept[i] != t->claim) continue;
+        if (rmdir(claim.c_str()) != 0) break;  // left to the cleanup of a failed run, or kept
+        cam3a_output::cleanup_drop(t->claim);
+        std::copy(t->kept + i + 1, t->kept + t->kept_count, t->kept + i);
+        --t->kept_count;
+        t->claim = -1;
+        break;
+    }
+    return true;
 }
 #endif
 
@@ -814,9 +941,10 @@ bool find_tuning(const Options& o, Tuning* t) {
         return true;
     }
 #ifdef CAM3A_HOST_AE_LOOP
-    std::string dir;
+    std::string dir, kept_dir;
     if (!o.keep_tuning.empty()) {
-        dir = make_keep_folder(o.keep_tuning, t);
+        // Written into the run's claim on the folder, then put in place.
+        dir = make_keep_folder(o.keep_tuning, t, &kept_dir);
         if (dir.empty()) return false;
     } else {
         // Where the user keeps temporary files: a folder made new there, recorded as it is made.
@@ -833,29 +961,37 @@ bool find_tuning(const Options& o, Tuning* t) {
         dir = path;
     }
     t->written = dir;
+    // The folder the user knows: the --keep-tuning folder rather than the run's claim in it.
+    const std::string& where = kept_dir.empty() ? dir : kept_dir;
     std::error_code error;
     std::filesystem::create_directories(dir + "/ae", error);
     if (error) {
-        std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", dir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", where.c_str(), error.message().c_str());
         return false;
     }
     ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
     std::string why;
     if (!ae_loop_tuning::build(t->map, t->param, &why, ae_loop_tuning::touch_metering)) {
-        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", where.c_str(), why.c_str());
         return false;
     }
     why = awb_calibration::write_databases(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", where.c_str(), why.c_str());
         return false;
     }
     why = write_af_tuning(dir);
     if (why.empty()) why = write_awb_camera(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", where.c_str(), why.c_str());
         return false;
+    }
+    if (!kept_dir.empty()) {
+        if (!put_kept_in_place(dir, kept_dir, t)) return false;
+        dir = t->written = kept_dir;
+        ae_paths(dir, t);
+        t->param = dir + "/ae/ParameterDB_ae.db";
     }
     af_paths(dir, t);
     t->awb_root = dir;
