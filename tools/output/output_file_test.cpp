@@ -2,6 +2,7 @@
 // ends the program. Each case runs in a child process of its own: a file size limit makes its
 // writes fail, or a signal ends it.
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db_fixture.h"
+#include "main_guard.h"
 #include "output_file.h"
 #include "signal_cleanup.h"
 
@@ -163,6 +166,109 @@ TEST(SignalCleanup, RemovedByTheRecordedNameWithoutFollowingLinks) {
     EXPECT_EQ(listFolder(found), std::vector<std::string>());
     EXPECT_EQ(listFolder(user), std::vector<std::string>{"mine"});
     EXPECT_EQ(readFile(user + "/mine"), "mine");
+}
+
+// Uses up every descriptor the process may open: what it opened, for the caller to close.
+std::vector<int> use_up_descriptors() {
+    std::vector<int> held;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    return held;
+}
+
+// A tree far deeper than any program of the project makes (300 levels, a file at each), in a
+// folder the program made, goes whole with every descriptor the process may open in use: by the
+// program's own removal and by a signal's handler alike. The removal holds back what it needs
+// from the start, and climbs back without a descriptor a level.
+TEST(SignalCleanup, TreeOfAnyDepthGoesWithEveryDescriptorInUse) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "a child forked under the emulator hangs before its first call";
+#endif
+    cam3a_test::ScratchDir dir;
+    const std::string made = dir.file("made");
+    for (const bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal ? "a signal" : "the program's removal");
+        const int status = in_child([&] {
+            cam3a_output::cleanup_on_signals();
+            const int entry = cam3a_output::cleanup_make_folder(made, 0755);
+            if (entry < 0) return 90;
+            std::string deep = made;
+            for (int level = 0; level < 300; ++level) {
+                if (!writeFile(deep + "/f", "x")) return 91;
+                deep += "/d";
+                if (mkdir(deep.c_str(), 0755) != 0) return 92;
+            }
+            const std::vector<int> held = use_up_descriptors();
+            if (open("/dev/null", O_RDONLY) >= 0 || errno != EMFILE) return 93;
+            if (by_signal) raise(SIGTERM);
+            const bool whole = cam3a_output::cleanup_remove(entry);
+            return whole && !cam3a_output::cleanup_left_something() ? 0 : 94;
+        });
+        EXPECT_EQ(status, by_signal ? 1000 + SIGTERM : 0);
+        EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>());
+    }
+}
+
+// A folder of the user's that the run made or found, holding what another program put there,
+// stays with that; what the run recorded goes, a file of its own only while the name still leads
+// to it. The line names what stays, and the program's exit fails (main_guard.h), whatever its
+// work returned; without another's file nothing is said and the exit stands.
+TEST(SignalCleanup, FolderHoldingAnothersFilesStaysAndIsTold) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "a child forked under the emulator hangs before its first call";
+#endif
+    cam3a_test::ScratchDir dir;
+    const std::string found = dir.file("found"), made = found + "/made", err = dir.file("stderr");
+    for (const bool others : {false, true}) {
+        SCOPED_TRACE(others ? "another program's files" : "only the run's");
+        ASSERT_EQ(mkdir(found.c_str(), 0755), 0);
+        const int status = in_child([&] {
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (e < 0 || dup2(e, 2) < 0) return 90;
+            return cam3a_output::run_main("cleanup_test", 3, [&] {
+                int found_entry = -1, file_entry = -1, replaced_entry = -1;
+                const int made_entry = cam3a_output::cleanup_make_folder(made, 0755, false);
+                struct stat st;
+                {
+                    cam3a_output::SignalsHeld held;
+                    found_entry = cam3a_output::cleanup_add_found(found);
+                    if (!writeFile(made + "/mine.db", "x") || lstat((made + "/mine.db").c_str(), &st) != 0) return 91;
+                    file_entry = cam3a_output::cleanup_add_file(made + "/mine.db", st);
+                    if (!writeFile(made + "/replaced", "x") || lstat((made + "/replaced").c_str(), &st) != 0) return 92;
+                    replaced_entry = cam3a_output::cleanup_add_file(made + "/replaced", st);
+                }
+                if (made_entry < 0 || found_entry < 0 || file_entry < 0 || replaced_entry < 0) return 93;
+                if (others) {
+                    // Another program's: a file and a folder beside the run's, and a file at the
+                    // name of one of the run's, put there by a rename.
+                    if (!writeFile(found + "/notes.txt", "mine") || mkdir((found + "/keep").c_str(), 0755) != 0 ||
+                        !writeFile(made + "/theirs.tmp", "theirs") ||
+                        rename((made + "/theirs.tmp").c_str(), (made + "/replaced").c_str()) != 0) {
+                        return 94;
+                    }
+                }
+                cam3a_output::cleanup_remove(replaced_entry);
+                cam3a_output::cleanup_remove(file_entry);
+                cam3a_output::cleanup_remove(made_entry);
+                cam3a_output::cleanup_remove(found_entry);
+                return 0;
+            });
+        });
+        const std::string said = readFile(err);
+        if (others) {
+            EXPECT_EQ(status, 3);
+            EXPECT_EQ(listFolder(found), (std::vector<std::string>{"keep", "made", "notes.txt"}));
+            EXPECT_EQ(listFolder(made), std::vector<std::string>{"replaced"});
+            EXPECT_EQ(readFile(made + "/replaced"), "theirs");
+            EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": left " + made + ": it holds replaced\n"), std::string::npos) << said;
+            EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": left " + found + ": it holds "), std::string::npos) << said;
+            for (const char* name : {"notes.txt", "keep"}) EXPECT_NE(said.find(name), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(listFolder(found), std::vector<std::string>());
+            EXPECT_EQ(said, "");
+        }
+        std::filesystem::remove_all(found);
+    }
 }
 
 }  // namespace
