@@ -817,6 +817,13 @@ std::string make_keep_folder(const std::string& name, Tuning* t, std::string* ke
     const std::string claim = dir + "/" + kKeepClaim;
     const int claimed = cam3a_output::cleanup_make_folder(claim, 0700, true);
     if (claimed < 0) {
+        const int error = errno;
+        // A folder found empty and claimed by another run meanwhile is that run's to tell of.
+        if (found >= 0) {
+            cam3a_output::SignalsHeld held;
+            cam3a_output::cleanup_drop(t->kept[--t->kept_count]);
+        }
+        errno = error;
         if (errno == ENOMEM) throw std::bad_alloc();
         if (errno == EEXIST) {
             std::fprintf(stderr, "cam3a_host: --keep-tuning %s: another run is writing a tuning there (%s stands "

@@ -82,20 +82,21 @@ inline ProgramRun finish_program(pid_t pid, const std::string& out, const std::s
     return r;
 }
 
-// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM, SIGHUP and SIGQUIT
-// at their default action, whatever this test inherited), in `folder` when one is given, its
-// standard output and error into the files `out` and `err` (created or emptied); does not wait.
-// Returns its process id, or -1.
+// Starts `exe` with `args` as a shell starts a foreground job (every signal at its default action
+// and none held, whatever this test inherited), in `folder` when one is given, its standard output
+// and error into the files `out` and `err` (created or emptied); does not wait. Returns its
+// process id, or -1.
 inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
                            const std::string& err, const std::string& folder = "") {
     const std::vector<char*> argv = argument_list(exe, args);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
+    sigset_t defaults, none;
+    sigfillset(&defaults);
+    sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -175,6 +176,40 @@ inline void no_core_files() {
     if (getrlimit(RLIMIT_CORE, &core) != 0) return;
     core.rlim_cur = 0;
     setrlimit(RLIMIT_CORE, &core);
+}
+
+// The signals whose default action ends a process and that a program can catch, as this system
+// has them: each tried on a child of its own (given a handler, then raised at its default action).
+// SIGKILL and SIGSTOP take no handler; those the C library keeps for itself refuse one.
+inline std::vector<int> signals_that_end_a_process() {
+    std::vector<int> list;
+    for (int s = 1; s < NSIG; ++s) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const struct rlimit no_core = {0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            struct sigaction act = {};
+            act.sa_handler = [](int) {};
+            if (sigaction(s, &act, nullptr) != 0) _exit(2);
+            act.sa_handler = SIG_DFL;
+            sigaction(s, &act, nullptr);
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, s);
+            sigprocmask(SIG_UNBLOCK, &set, nullptr);
+            raise(s);
+            _exit(0);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, WUNTRACED) != pid) continue;
+        if (WIFSTOPPED(status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            continue;
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == s) list.push_back(s);
+    }
+    return list;
 }
 
 // Sends `sig` to a program start_program started and waits for it to end: its wait status, or -1.
