@@ -192,9 +192,10 @@ void print_help() {
         "                  read-only file, a file with other names (hard links), a block device, a\n"
         "                  file the run reads (the picture, the tuning, a library it loads, the\n"
         "                  program), a folder that takes no new file. A FIFO that no program reads\n"
-        "                  yet is waited on, with a line saying so. Ended by Ctrl-C, Ctrl-\\, SIGTERM\n"
-        "                  or SIGHUP, a run removes its temporary CSV, its scratch tuning (under\n"
-        "                  TMPDIR, else /tmp) and the tuning it was to keep\n"
+        "                  yet is waited on, with a line saying so. Ended by Ctrl-C, Ctrl-\\, SIGTERM,\n"
+        "                  SIGHUP or any other signal that ends a process and can be caught, a run\n"
+        "                  removes its temporary CSV, its scratch tuning (under TMPDIR, else /tmp)\n"
+        "                  and what it put in the folder it was to keep its tuning in\n"
         "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
         "                  categories named: ae, awb, af (the library the run drives), db (the\n"
         "                  database accessor). Each distinct line is printed once; at the end of the\n"
@@ -1627,8 +1628,8 @@ static int host_main(int argc, char** argv) {
     // A reader that stops early (cam3a_host | head) fails the run's writes rather than ending it
     // before the scratch tuning is removed.
     cam3a_output::hold_standard_streams();
-    // Ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, the run removes its scratch tuning and temporary
-    // CSV.
+    // Ended by any signal that ends a process and can be caught, the run removes its scratch
+    // tuning, its temporary CSV and what it put in a --keep-tuning folder.
     cam3a_output::cleanup_on_signals();
     Options o;
     o.libDir = defaultLibDir();
