@@ -21,6 +21,12 @@
 #include "program_folder.h"
 #include "program_run.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAM3A_ENDINGS_ASAN 1
+#endif
+#endif
+
 // Named: the test sources of a program may be compiled as one unit.
 namespace host_endings_test {
 
@@ -130,6 +136,11 @@ TEST(DemoHostEndings, FailedRunRemovesExactlyWhatItMade) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     for (const bool memory : {false, true}) {
+#if defined(__SANITIZE_ADDRESS__) || defined(CAM3A_ENDINGS_ASAN)
+        // The sanitizer's runtime maps its shadow memory up front: a limit on the address space
+        // does not meet the run's own allocations.
+        if (memory) continue;
+#endif
         for (const bool made : {true, false}) {
             SCOPED_TRACE(std::string(memory ? "memory runs out" : "the reader leaves") +
                          (made ? ", a new folder" : ", an empty folder"));
@@ -167,6 +178,7 @@ TEST(DemoHostEndings, FailedRunRemovesExactlyWhatItMade) {
             close(reader);
             const cam3a_test::ProgramRun r = cam3a_test::finish_program(pid, dir.file("stdout"), dir.file("stderr"));
             EXPECT_EQ(r.status, 1) << r.err;
+            // Memory that runs out in a library is the library's to tell ("platform v7_0 refused").
             if (!memory) {
                 EXPECT_NE(r.err.find("Broken pipe"), std::string::npos) << r.err;
             }
