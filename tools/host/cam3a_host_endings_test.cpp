@@ -21,7 +21,9 @@
 #include "program_folder.h"
 #include "program_run.h"
 
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define CAM3A_ENDINGS_ASAN 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define CAM3A_ENDINGS_ASAN 1
 #endif
@@ -136,7 +138,7 @@ TEST(DemoHostEndings, FailedRunRemovesExactlyWhatItMade) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     for (const bool memory : {false, true}) {
-#if defined(__SANITIZE_ADDRESS__) || defined(CAM3A_ENDINGS_ASAN)
+#ifdef CAM3A_ENDINGS_ASAN
         // The sanitizer's runtime maps its shadow memory up front: a limit on the address space
         // does not meet the run's own allocations.
         if (memory) continue;
@@ -194,7 +196,7 @@ TEST(DemoHostEndings, FailedRunRemovesExactlyWhatItMade) {
 }
 
 // Two or three runs started together, given one empty folder to keep their tuning in: in each of
-// 50 rounds exactly one writes it, whole, and the others are refused before they write, with
+// 50 rounds (10 under the sanitizers) exactly one writes it, whole, and the others are refused before they write, with
 // exit 1 and one line; none removes a file of the one that wrote.
 TEST(DemoHostEndings, RunsGivenOneFolderTogetherWriteItOnce) {
 #ifdef CAM3A_EMULATED
@@ -212,7 +214,14 @@ TEST(DemoHostEndings, RunsGivenOneFolderTogetherWriteItOnce) {
               0);
     const std::vector<std::string> whole = files_below(alone);
     ASSERT_EQ(whole.size(), 7u);
-    for (int round = 0; round < 50; ++round) {
+#ifdef CAM3A_ENDINGS_ASAN
+    // A run takes several times as long under the sanitizers, which look at its memory, not at
+    // the race between runs that the native build's rounds try.
+    constexpr int kRounds = 10;
+#else
+    constexpr int kRounds = 50;
+#endif
+    for (int round = 0; round < kRounds; ++round) {
         const size_t runs = round % 2 == 0 ? 2 : 3;
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(runs) + " runs");
         ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
