@@ -1,7 +1,10 @@
 // The host's --csv file: a file of the user's, written by the output rule of tools/output
 // (output_file.h: only a missing or regular file of one name that is none of the run's inputs is
-// replaced, when the run completed; a device or FIFO is written in place); or "-", standard output
-// (the host's report then goes to standard error, so that the CSV stays clean for a pipe).
+// replaced, when the run completed; a device or FIFO is written in place; a name that leads to a
+// stream of the process, /dev/stdout or /dev/fd/3, is written in place through that stream); or
+// "-", standard output. When the CSV goes to standard output, by "-" or by a name that leads there,
+// the host's report goes to standard error, so that the CSV stays clean for a pipe and a log file
+// holds the report as well as the rows.
 #pragma once
 
 #include <errno.h>
@@ -26,7 +29,12 @@ public:
 
     // Opens the output; false with a message in *why.
     bool open(const std::string& path, const std::vector<cam3a_output::RunInput>& inputs, std::string* why) {
-        if (path != "-") return file_.open(path, inputs, why);
+        if (path != "-") {
+            if (!file_.open(path, inputs, why)) return false;
+            // The CSV writes through its own copy of standard output: the report moves.
+            if (file_.stream() == STDOUT_FILENO) report_to_standard_error();
+            return true;
+        }
         if (cam3a_output::standard_stream_closed(STDOUT_FILENO)) {
             *why = "cannot write standard output: it is closed";
             return false;
@@ -39,8 +47,7 @@ public:
             if (fd >= 0) close(fd);
             return false;
         }
-        std::fflush(stdout);
-        dup2(STDERR_FILENO, STDOUT_FILENO);
+        report_to_standard_error();
         return true;
     }
 
@@ -65,6 +72,12 @@ public:
     }
 
 private:
+    // Everything printed from here on goes to standard error: what is pending goes out first.
+    static void report_to_standard_error() {
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+
     cam3a_output::OutputFile file_;
     FILE* stdout_ = nullptr;
 };
