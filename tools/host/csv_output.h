@@ -31,8 +31,10 @@ public:
     bool open(const std::string& path, const std::vector<cam3a_output::RunInput>& inputs, std::string* why) {
         if (path != "-") {
             if (!file_.open(path, inputs, why)) return false;
+            if (file_.stream() < 0) return true;
             // The CSV writes through its own copy of standard output: the report moves.
             if (file_.stream() == STDOUT_FILENO) report_to_standard_error();
+            whole_lines(file_.file());
             return true;
         }
         if (cam3a_output::standard_stream_closed(STDOUT_FILENO)) {
@@ -48,6 +50,7 @@ public:
             return false;
         }
         report_to_standard_error();
+        whole_lines(stdout_);
         return true;
     }
 
@@ -76,6 +79,16 @@ private:
     static void report_to_standard_error() {
         std::fflush(stdout);
         dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+
+    // The rows and the report written a line at a time, once the rows go through a stream: where
+    // both reach one file (`--csv /dev/stdout > log 2>&1`), each stream's buffer would otherwise
+    // go out whenever it fills, and cut the other's lines. `csv` has not been written yet; the
+    // report's pending text is flushed first (glibc takes the mode then, its buffer kept).
+    static void whole_lines(FILE* csv) {
+        setvbuf(csv, nullptr, _IOLBF, BUFSIZ);
+        std::fflush(stdout);
+        setvbuf(stdout, nullptr, _IOLBF, 0);
     }
 
     cam3a_output::OutputFile file_;
