@@ -43,10 +43,8 @@ public:
         }
         // The CSV takes the program's standard output; everything printed from here on goes to
         // standard error.
-        const int fd = dup(STDOUT_FILENO);
-        if (fd < 0 || !(stdout_ = fdopen(fd, "w"))) {
+        if (!(stdout_ = cam3a_output::stream_copy(STDOUT_FILENO, &stdout_error_))) {
             *why = std::string("cannot write standard output: ") + std::strerror(errno);
-            if (fd >= 0) close(fd);
             return false;
         }
         report_to_standard_error();
@@ -63,6 +61,7 @@ public:
         const bool written = cam3a_output::stream_written(stdout_, true, &error);
         stdout_ = nullptr;
         if (written) return true;
+        if (stdout_error_ != 0) error = stdout_error_;
         *why = std::string("cannot write standard output: ") + (error ? std::strerror(error) : "a write failed");
         return false;
     }
@@ -93,6 +92,7 @@ private:
 
     cam3a_output::OutputFile file_;
     FILE* stdout_ = nullptr;
+    int stdout_error_ = 0;  // the reason of the first write to stdout_ that failed
 };
 
 }  // namespace cam3a_demo

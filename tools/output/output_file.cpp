@@ -314,10 +314,8 @@ bool OutputFile::open_stream(int fd, const std::vector<RunInput>& inputs, std::s
             return false;
         }
     }
-    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (copy < 0 || !(file_ = fdopen(copy, "w"))) {
+    if (!(file_ = stream_copy(fd, &stream_error_))) {
         *why = refusal(std::strerror(errno));
-        if (copy >= 0) close(copy);
         return false;
     }
     stream_ = fd;
@@ -434,9 +432,10 @@ bool OutputFile::finish(std::string* why) {
     // On the disk before the name is: a crash after the rename must not leave an empty FILE. A
     // device or FIFO has no disk to reach (fsync fails on them).
     if (written && !temp_.empty()) written = fsync(fileno(file_)) == 0;
-    const int write_error = errno;
+    // A stream keeps the reason of a write that failed before (a line that went out as it came).
+    const int write_error = stream_ >= 0 && stream_error_ != 0 ? stream_error_ : errno;
     const bool closed = std::fclose(file_) == 0;
-    const int close_error = errno;
+    const int close_error = stream_ >= 0 && stream_error_ != 0 ? stream_error_ : errno;
     file_ = nullptr;
     if (!written || !closed) {
         const std::string reason = std::strerror(written ? close_error : write_error);

@@ -92,6 +92,7 @@ private:
     std::string temp_;    // empty when the target is written in place
     int cleanup_ = -1;    // the temporary file's entry in the signal cleanup
     int stream_ = -1;     // the descriptor written through, or -1
+    int stream_error_ = 0;  // the reason of the first write to it that failed
     FILE* file_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace cam3a_output {
@@ -108,6 +109,53 @@ std::string stream_name(int fd) {
     if (fd == STDOUT_FILENO) return "standard output";
     if (fd == STDERR_FILENO) return "standard error";
     return "descriptor " + std::to_string(fd);
+}
+
+namespace {
+
+struct StreamCopy {
+    int fd;
+    int* error;
+};
+
+ssize_t copy_write(void* cookie, const char* data, size_t size) {
+    StreamCopy* c = static_cast<StreamCopy*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(c->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (*c->error == 0) *c->error = n < 0 ? errno : EIO;
+            return done > 0 ? static_cast<ssize_t>(done) : -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int copy_close(void* cookie) {
+    StreamCopy* c = static_cast<StreamCopy*>(cookie);
+    const int closed = close(c->fd);
+    if (closed != 0 && *c->error == 0) *c->error = errno;
+    delete c;
+    return closed;
+}
+
+}  // namespace
+
+FILE* stream_copy(int fd, int* error) {
+    *error = 0;
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (copy < 0) return nullptr;
+    StreamCopy* cookie = new (std::nothrow) StreamCopy{copy, error};
+    FILE* stream = cookie ? fopencookie(cookie, "w", {nullptr, copy_write, nullptr, copy_close}) : nullptr;
+    if (!stream) {
+        const int why = cookie ? errno : ENOMEM;
+        delete cookie;
+        close(copy);
+        errno = why;
+    }
+    return stream;
 }
 
 bool stream_written(FILE* stream, bool close, int* error) {

@@ -32,6 +32,13 @@ bool stream_inherited(int fd);
 // "standard input", "standard output", "standard error" or "descriptor N".
 std::string stream_name(int fd);
 
+// A stream that writes through a copy of descriptor `fd` (close-on-exec, above 2), which shares its
+// open file, offset and append mode: as fdopen(dup(fd), "w"), but the reason of the first write
+// that fails is kept in *error (0 until one fails), as a failed write of a line-buffered stream
+// leaves none for the flush that finds its error flag. *error must outlive the stream. Null, with
+// errno, when it cannot be made.
+FILE* stream_copy(int fd, int* error);
+
 // Writes text on standard output in one piece, keeping the reason of a write that fails for the
 // check below (a large piece goes past the stream's buffer, and its failure leaves none pending).
 void print_report(const std::string& text);
