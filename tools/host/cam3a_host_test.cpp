@@ -2081,9 +2081,10 @@ int high(int fd) {
 // file behind it never replaced (its inode and the user's line kept); or refused with one line,
 // exit 1, the file as it was. A table: each name (/dev/stdout, /dev/stderr, /dev/fd/N,
 // /proc/self/fd/N, /proc/thread-self/fd/N, the name of the file standard output or standard error
-// goes to, and a link to each) against each way its stream can stand: a file opened with O_TRUNC
+// goes to, and a link to each, on three of the ways) against each way its stream can stand: a file opened with O_TRUNC
 // (`>`) or O_APPEND (`>>`) that holds a line of the user's written through the same open file; a
-// pipe; /dev/null; a FIFO with a reader; closed. Then: a stream open for reading only and one
+// pipe; /dev/null; a FIFO with a reader; closed; and two that take no write, which fail the run with
+// the reason (/dev/full, a pipe whose reader left). Then: a stream open for reading only and one
 // that is a file of the run's tuning, refused; the focus run with standard output and error on
 // one log (`> both.log 2>&1`) and the white-balance run's (`>> log`), each with its rows, its
 // summary and (focus) its goal in the log, each line whole.
@@ -2109,6 +2110,7 @@ TEST(DemoHost, CsvAtAStreamIsWrittenThroughThatStream) {
         std::string csv;
         int fd;      // the descriptor it leads to
         bool plain;  // the name of the file the stream goes to: only where the stream is a file
+        bool linked = false;
     };
     std::vector<Name> names = {
         {"/dev/stdout", 1, false},     {"/dev/stderr", 2, false},     {"/dev/fd/1", 1, false},
@@ -2120,20 +2122,31 @@ TEST(DemoHost, CsvAtAStreamIsWrittenThroughThatStream) {
     for (size_t i = 0, n = names.size(); i < n; ++i) {
         const std::string link = work + "/link" + std::to_string(i) + ".csv";
         ASSERT_EQ(symlink(names[i].csv.c_str(), link.c_str()), 0);
-        names.push_back({link, names[i].fd, names[i].plain});
+        names.push_back({link, names[i].fd, names[i].plain, true});
     }
     ASSERT_TRUE(cam3a_test::writeFile(out, "") && cam3a_test::writeFile(err, ""));
     const std::vector<std::string> listed = cam3a_test::listFolder(work);
-    enum class Stands { kTruncated, kAppended, kPipe, kNull, kFifo, kClosed };
+    enum class Stands { kTruncated, kAppended, kPipe, kNull, kFifo, kClosed, kFull, kLeftPipe };
     const std::pair<Stands, const char*> ways[] = {
-        {Stands::kTruncated, "a file (>)"}, {Stands::kAppended, "a file (>>)"}, {Stands::kPipe, "a pipe"},
-        {Stands::kNull, "/dev/null"},       {Stands::kFifo, "a FIFO"},          {Stands::kClosed, "closed"},
+        {Stands::kTruncated, "a file (>)"},
+        {Stands::kAppended, "a file (>>)"},
+        {Stands::kPipe, "a pipe"},
+        {Stands::kNull, "/dev/null"},
+        {Stands::kFifo, "a FIFO"},
+        {Stands::kClosed, "closed"},
+        {Stands::kFull, "/dev/full"},
+        {Stands::kLeftPipe, "a pipe whose reader left"},
     };
+    const bool full = access("/dev/full", W_OK) == 0;
     const char* const stream_names[] = {"standard input", "standard output", "standard error", "descriptor 3"};
     for (const Name& name : names) {
         for (const auto& [stands, how] : ways) {
             const bool file = stands == Stands::kTruncated || stands == Stands::kAppended;
-            if (name.plain && !file) continue;
+            // A link to a name, on a file by `>>`, a pipe and closed; the streams that take no write
+            // by the names themselves.
+            const bool fails = stands == Stands::kFull || stands == Stands::kLeftPipe;
+            const bool by_link = stands == Stands::kAppended || stands == Stands::kPipe || stands == Stands::kClosed;
+            if ((name.plain && !file) || (name.linked && !by_link) || (stands == Stands::kFull && !full)) continue;
             SCOPED_TRACE(name.csv + " to " + stream_names[name.fd] + ", which is " + how);
             unlink(log.c_str());
             // The standard streams that are not the stream: files of their own.
@@ -2150,18 +2163,22 @@ TEST(DemoHost, CsvAtAStreamIsWrittenThroughThatStream) {
                 ASSERT_GE(own, 0);
                 ASSERT_EQ(write(own, mine.data(), mine.size()), static_cast<ssize_t>(mine.size()));
                 fds.push_back(Descriptor::copy(name.fd, own));
-            } else if (stands == Stands::kPipe) {
+            } else if (stands == Stands::kPipe || stands == Stands::kLeftPipe) {
                 int ends[2];
                 ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
                 own = high(ends[0]);
                 writer = high(ends[1]);
                 fds.push_back(Descriptor::copy(name.fd, writer));
+                if (stands == Stands::kLeftPipe) {
+                    close(own);
+                    own = -1;
+                }
             } else if (stands == Stands::kFifo) {
                 own = high(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
                 ASSERT_GE(own, 0);
                 fds.push_back(Descriptor::open(name.fd, fifo, O_WRONLY));
-            } else if (stands == Stands::kNull) {
-                fds.push_back(Descriptor::open(name.fd, "/dev/null", O_WRONLY));
+            } else if (stands == Stands::kNull || stands == Stands::kFull) {
+                fds.push_back(Descriptor::open(name.fd, stands == Stands::kNull ? "/dev/null" : "/dev/full", O_WRONLY));
             } else {
                 fds.push_back(Descriptor::closed(name.fd));
             }
@@ -2192,6 +2209,20 @@ TEST(DemoHost, CsvAtAStreamIsWrittenThroughThatStream) {
             if (file) expected.push_back("stream.log");
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(cam3a_test::listFolder(work), expected);
+            // A stream that takes no write fails the run, the reason named (on standard error,
+            // where that is not the stream), after the report.
+            if (fails) {
+                EXPECT_EQ(r.status, 1);
+                const std::string failed = "cam3a_host: cannot write " + name.csv + ": " +
+                                           (stands == Stands::kFull ? "No space left on device" : "Broken pipe") + "\n";
+                if (name.fd != 2) {
+                    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), failed.size())), failed) << r.err;
+                    EXPECT_EQ(r.err.find("cam3a_host: "), r.err.size() - failed.size()) << r.err;
+                }
+                const std::string report = name.fd == 1 ? r.err : r.out;
+                EXPECT_NE(report.find("\nsummary"), std::string::npos) << report;
+                continue;
+            }
             if (stands == Stands::kClosed) {
                 EXPECT_EQ(r.status, 1);
                 const std::string why =
