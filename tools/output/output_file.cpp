@@ -335,8 +335,9 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
         *why = refusal(std::strerror(ELOOP));
         return false;
     }
-    // A link whose text names no file the system can reach (/dev/stdout on a pipe leads to
-    // "pipe:[N]") is still followed by the system itself: written through its own name.
+    // A link whose text names no file the system can reach (another process's /proc/PID/fd/N on a
+    // pipe leads to "pipe:[N]") is still followed by the system itself: written through its own
+    // name. (The process's own descriptors are streams, above.)
     struct stat st;
     if (target_ != path && lstat(target_.c_str(), &st) != 0 && stat(path.c_str(), &st) == 0) target_ = path;
     folder_ = folder_of(target_);
