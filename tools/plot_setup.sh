@@ -33,6 +33,19 @@ plot_setup() {
     *.png) ;;
     *) echo "$script: $out is not a .png file name" >&2; exit 2 ;;
   esac
+  # A stream is no file to replace, and a plot is never written into one: OUT that leads to a
+  # descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N, a link to one), whose links readlink -f
+  # would follow to the file the stream goes to, or that is the file standard output or standard
+  # error goes to (`>> OUT`).
+  local fd
+  if fd=$(plot_descriptor "$out"); then
+    echo "$script: $out leads to a stream (descriptor $fd), not a file; name another OUT.png" >&2
+    exit 1
+  fi
+  if [ -f "$out" ] && { [ "$out" -ef /dev/stdout ] || [ "$out" -ef /dev/stderr ]; }; then
+    echo "$script: $out is the file standard output or standard error goes to; name another OUT.png" >&2
+    exit 1
+  fi
   # A link is written through: its target is replaced, in its own folder. (dest ends in .png,
   # which command substitution keeps whole; the folder is cut from it, as a folder's name may end
   # in a line end, which dirname's output would lose.)
@@ -118,6 +131,37 @@ plot_cleanup() {
     wait "$plot_gnuplot" 2>/dev/null || true
   fi
   [ -z "${plot_dir:-}" ] || rm -rf -- "$plot_dir"
+}
+
+# Prints N and is true when NAME leads to descriptor N of a process: followed through its links
+# hop by hop (at most 40), each hop's folder resolved, a hop in /proc/PID/fd or
+# /proc/PID/task/TID/fd (where /dev/fd, /proc/self and /proc/thread-self lead) named by a number.
+# The folders are resolved in a subshell, whose own number stands for the script's: any process's
+# descriptor is a stream, never a plot.
+plot_descriptor() {
+  local at=$1 hop folder name link
+  for ((hop = 0; hop <= 40; ++hop)); do
+    if [[ $at == */* ]]; then
+      folder=${at%/*}
+      folder=${folder:-/}
+      name=${at##*/}
+    else
+      folder=. name=$at
+    fi
+    # A folder's name may end in a line end, which command substitution would cut: a mark after it.
+    folder=$(CDPATH='' cd -P -- "$folder" 2>/dev/null && pwd -P && echo .) || return 1
+    folder=${folder%$'\n.'}
+    if [[ $folder =~ ^/proc/[0-9]+(/task/[0-9]+)?/fd$ && $name =~ ^(0|[1-9][0-9]*)$ ]]; then
+      echo "$name"
+      return 0
+    fi
+    [ -L "$folder/$name" ] || return 1
+    link=$(readlink -- "$folder/$name" && echo .) || return 1
+    link=${link%$'\n.'}
+    [[ $link == /* ]] || link=${folder%/}/$link
+    at=$link
+  done
+  return 1
 }
 
 # True when FILE (or folder) has no write permission bit at all.

@@ -175,10 +175,10 @@ std::string awb_csv() {
 namespace {
 
 // The plot scripts write only a .png file that can be written and replace no file of the user's:
-// any other output path, a picture that is not theirs, a CSV without frames is refused with a line
-// on standard error, nothing on standard output and the folder as it was (gnuplot would otherwise
-// write the picture wherever it was told, the terminal included). The refusal comes before gnuplot
-// is looked for.
+// any other output path, a picture that is not theirs, an OUT that leads to a stream, a CSV
+// without frames is refused with a line on standard error, nothing on standard output and the
+// folder as it was (gnuplot would otherwise write the picture wherever it was told, the terminal
+// included). The refusal comes before gnuplot is looked for.
 TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the scripts";
@@ -261,6 +261,114 @@ TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
             EXPECT_EQ(r.out, dir.file("af.png") + "\n");
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(slurp(dir.file("af.png")).substr(16, 8), std::string("\0\0\3\xe8\0\0\3\x84", 8));  // 1000 x 900
+        }
+    }
+    // OUT at a stream: a name of one is no .png name (exit 2); a .png link to one (through a link
+    // too), and the name of a plot of theirs that standard output or error goes to (`>>`), are
+    // refused with one line, exit 1, whatever the stream is (a log holding a line of the user's,
+    // a pipe, /dev/null, closed), never opened nor renamed over. A stand-in gnuplot is first on
+    // PATH, which would draw and have the plot put in place, were the name not refused.
+    {
+        const cam3a_test::EnvFor stand_in = gnuplot_stand_in_first(dir);
+        using cam3a_test::Descriptor;
+        const std::string log = work + "/stream.log", plot_log = work + "/stream.png", mine = "line 1 of my log\n";
+        const std::string out = dir.file("stdout"), err = dir.file("stderr");
+        struct Name {
+            std::string out;
+            int fd;       // the descriptor it leads to
+            bool plain;   // the name of the file the stream goes to, a plot of theirs
+            int status;
+            std::string why;
+        };
+        const std::string not_png = " is not a .png file name";
+        std::vector<Name> names = {
+            {"/dev/stdout", 1, false, 2, not_png},     {"/dev/fd/1", 1, false, 2, not_png},
+            {"/proc/self/fd/1", 1, false, 2, not_png}, {"/dev/fd/3", 3, false, 2, not_png},
+            {plot_log, 1, true, 1, " is the file standard output or standard error goes to; name another OUT.png"},
+            {plot_log, 2, true, 1, " is the file standard output or standard error goes to; name another OUT.png"},
+        };
+        const std::pair<std::string, int> targets[] = {{"/dev/stdout", 1},     {"/dev/stderr", 2},
+                                                       {"/dev/fd/3", 3},       {"/proc/self/fd/1", 1},
+                                                       {"/proc/thread-self/fd/2", 2}};
+        int k = 0;
+        for (const auto& [target, fd] : targets) {
+            const std::string link = work + "/stream" + std::to_string(k++) + ".png";
+            ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+            const std::string why = " leads to a stream (descriptor " + std::to_string(fd) + "), not a file; name another OUT.png";
+            names.push_back({link, fd, false, 1, why});
+            // A link to that link, relative, for those to another stream than standard error.
+            if (fd == 2) continue;
+            const std::string again = work + "/again" + std::to_string(k) + ".png";
+            ASSERT_EQ(symlink(link.substr(work.size() + 1).c_str(), again.c_str()), 0);
+            names.push_back({again, fd, false, 1, why});
+        }
+        std::ofstream(log) << mine;
+        std::ofstream(plot_log, std::ios::binary) << kPlotHead << "old";
+        const std::vector<std::string> listed = listExistingFolder(work);
+        enum class Stands { kLog, kPipe, kNull, kClosed };
+        const std::pair<Stands, const char*> ways[] = {
+            {Stands::kLog, "a log (>>)"}, {Stands::kPipe, "a pipe"}, {Stands::kNull, "/dev/null"}, {Stands::kClosed, "closed"}};
+        for (const Name& name : names) {
+            for (const auto& [stands, how] : ways) {
+                // A name refused as it stands, and the file a stream goes to, once.
+                if ((name.plain || name.status == 2) && stands != Stands::kLog) continue;
+                SCOPED_TRACE(name.out + " to descriptor " + std::to_string(name.fd) + ", which is " + how);
+                // The stream's file: a log with the user's line, or a plot of theirs that the plain
+                // name names.
+                const std::string file = name.plain ? plot_log : log, held = name.plain ? kPlotHead + "old" : mine;
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << held;
+                struct stat before;
+                ASSERT_EQ(stat(file.c_str(), &before), 0);
+                const int create = O_WRONLY | O_CREAT | O_TRUNC;
+                std::vector<Descriptor> fds = {Descriptor::open(1, out, create), Descriptor::open(2, err, create)};
+                int ends[2] = {-1, -1};
+                if (stands == Stands::kLog) {
+                    fds.push_back(Descriptor::open(name.fd, file, O_WRONLY | O_APPEND));
+                } else if (stands == Stands::kPipe) {
+                    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+                    fds.push_back(Descriptor::copy(name.fd, ends[1]));
+                } else if (stands == Stands::kNull) {
+                    fds.push_back(Descriptor::open(name.fd, "/dev/null", O_WRONLY));
+                } else {
+                    fds.push_back(Descriptor::closed(name.fd));
+                }
+                const pid_t pid = cam3a_test::start_with_descriptors(
+                    "/bin/bash", {kTools + "/plot_ae.sh", work + "/run.csv", name.out}, fds);
+                if (ends[1] >= 0) close(ends[1]);
+                const ProgramRun r = cam3a_test::finish_program(pid, out, err);
+                std::string piped;
+                if (ends[0] >= 0) {
+                    char buf[4096];
+                    ssize_t n = 0;
+                    while ((n = read(ends[0], buf, sizeof buf)) > 0) piped.append(buf, static_cast<size_t>(n));
+                    close(ends[0]);
+                }
+                EXPECT_EQ(r.status, name.status);
+                // The refusal, where standard error is not the stream; in the stream where it is.
+                const std::string refusal = "plot_ae.sh: " + name.out + name.why + "\n";
+                const bool in_stream = name.fd == 2;
+                std::string log_now = slurp(file);
+                struct stat after;
+                ASSERT_EQ(stat(file.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino) << "the stream's file was replaced";
+                if (in_stream && stands == Stands::kLog) {
+                    EXPECT_EQ(log_now, held + refusal);
+                } else {
+                    EXPECT_EQ(log_now, held);
+                }
+                if (in_stream && stands == Stands::kPipe) {
+                    EXPECT_EQ(piped, refusal);
+                }
+                if (!in_stream) {
+                    EXPECT_EQ(r.err, refusal);
+                    EXPECT_EQ(piped, "");
+                }
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(listExistingFolder(work), listed);
+            }
+        }
+        for (const std::string& entry : listExistingFolder(work)) {
+            if (entry.rfind("stream", 0) == 0 || entry.rfind("again", 0) == 0) unlink((work + "/" + entry).c_str());
         }
     }
     for (const char* script : {"plot_ae.sh", "plot_af.sh", "plot_awb.sh"}) {

@@ -82,12 +82,30 @@ inline ProgramRun finish_program(pid_t pid, const std::string& out, const std::s
     return r;
 }
 
+// A descriptor of a program a test starts, as a shell's redirection sets it up: `fd` opened from
+// `path` with `flags` (`>`, `>>`, `<`), a copy of a descriptor `from` of the test's (`>&N`, a
+// pipe's end), or closed (`>&-`).
+struct Descriptor {
+    enum Kind { kOpen, kCopy, kClose };
+    int fd = -1;
+    Kind kind = kClose;
+    std::string path;
+    int flags = 0;
+    int from = -1;
+
+    static Descriptor open(int fd, const std::string& path, int flags) { return {fd, kOpen, path, flags, -1}; }
+    static Descriptor copy(int fd, int from) { return {fd, kCopy, "", 0, from}; }
+    static Descriptor closed(int fd) { return {fd, kClose, "", 0, -1}; }
+};
+
 // Starts `exe` with `args` as a shell starts a foreground job (every signal at its default action
-// and none held, whatever this test inherited), in `folder` when one is given, its standard output
-// and error into the files `out` and `err` (created or emptied); does not wait. Returns its
-// process id, or -1.
-inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
-                           const std::string& err, const std::string& folder = "") {
+// and none held, whatever this test inherited), in `folder` when one is given, its
+// descriptors set up by `fds` in their order (the program inherits the test's others that are not
+// close-on-exec); does not wait. The `from` of a copy is the program's descriptor as the entries
+// before it left it: the test's own, or one an entry before set (`> log 2>&1`: open 1, copy 1 to
+// 2). Returns its process id, or -1.
+inline pid_t start_with_descriptors(const std::string& exe, const std::vector<std::string>& args,
+                                    const std::vector<Descriptor>& fds, const std::string& folder = "") {
     const std::vector<char*> argv = argument_list(exe, args);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -99,14 +117,32 @@ inline pid_t start_program(const std::string& exe, const std::vector<std::string
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (const Descriptor& d : fds) {
+        if (d.kind == Descriptor::kOpen) {
+            posix_spawn_file_actions_addopen(&files, d.fd, d.path.c_str(), d.flags, 0644);
+        } else if (d.kind == Descriptor::kCopy) {
+            posix_spawn_file_actions_adddup2(&files, d.from, d.fd);
+        } else {
+            posix_spawn_file_actions_addclose(&files, d.fd);
+        }
+    }
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, exe.c_str(), &files, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     return spawned == 0 ? pid : -1;
+}
+
+// Starts `exe` with `args` as a shell starts a foreground job (SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// at their default action, whatever this test inherited), in `folder` when one is given, its
+// standard output and error into the files `out` and `err` (created or emptied); does not wait.
+// Returns its process id, or -1.
+inline pid_t start_program(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
+                           const std::string& err, const std::string& folder = "") {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+    return start_with_descriptors(exe, args, {Descriptor::open(1, out, flags), Descriptor::open(2, err, flags)},
+                                  folder);
 }
 
 // Runs `exe` once per argument list, in `folder`, every run started before any is waited for, so

@@ -2051,6 +2051,275 @@ TEST(DemoHost, CsvToStandardOutput) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
 }
 
+// What a descriptor of the test's own reads until its end (a pipe's or a FIFO's read end, whose
+// writers are all gone).
+std::string read_to_end(int fd) {
+    std::string got;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
+// The inode of a file; 0 when it is not there.
+ino_t inode_of(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A descriptor of the test's own, close-on-exec, moved above the numbers a run's descriptors take.
+int high(int fd) {
+    if (fd < 0) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 20);
+    close(fd);
+    return moved;
+}
+
+// A --csv name that leads to a stream the host was started with is written in place through that
+// stream, as "-" is, whatever the stream is: its rows after what the stream holds, the report on
+// the other stream (standard error when the rows take standard output), exit 0, and a regular
+// file behind it never replaced (its inode and the user's line kept); or refused with one line,
+// exit 1, the file as it was. A table: each name (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, /proc/thread-self/fd/N, the name of the file standard output or standard error
+// goes to, and a link to each, on three of the ways) against each way its stream can stand: a file opened with O_TRUNC
+// (`>`) or O_APPEND (`>>`) that holds a line of the user's written through the same open file; a
+// pipe; /dev/null; a FIFO with a reader; closed; and two that take no write, which fail the run with
+// the reason (/dev/full, a pipe whose reader left). Then: a stream open for reading only and one
+// that is a file of the run's tuning, refused; the focus run with standard output and error on
+// one log (`> both.log 2>&1`) and the white-balance run's (`>> log`), each with its rows, its
+// summary and (focus) its goal in the log, each line whole.
+TEST(DemoHost, CsvAtAStreamIsWrittenThroughThatStream) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp"), kt = dir.file("kt"), work = dir.file("work");
+    mkdir(tmp.c_str(), 0755);
+    mkdir(work.c_str(), 0755);
+    const HostRun kept = run_host(dir, {"--frames", "1", "--keep-tuning", kt});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    if (kept.out.find("comes with the test suite") != std::string::npos) GTEST_SKIP() << "no demo tuning";
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
+    using cam3a_test::Descriptor;
+    const int create = O_WRONLY | O_CREAT | O_TRUNC;
+    const std::string log = work + "/stream.log", out = work + "/out", err = work + "/err", fifo = work + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string earlier = "an earlier line\n", mine = "line 1 of my log\n";
+
+    struct Name {
+        std::string csv;
+        int fd;      // the descriptor it leads to
+        bool plain;  // the name of the file the stream goes to: only where the stream is a file
+        bool linked = false;
+    };
+    std::vector<Name> names = {
+        {"/dev/stdout", 1, false},     {"/dev/stderr", 2, false},     {"/dev/fd/1", 1, false},
+        {"/dev/fd/2", 2, false},       {"/dev/fd/3", 3, false},       {"/proc/self/fd/1", 1, false},
+        {"/proc/self/fd/3", 3, false}, {"/proc/thread-self/fd/2", 2, false},
+        {log, 1, true},                {log, 2, true},
+    };
+    // A link to each, beside the stream's file.
+    for (size_t i = 0, n = names.size(); i < n; ++i) {
+        const std::string link = work + "/link" + std::to_string(i) + ".csv";
+        ASSERT_EQ(symlink(names[i].csv.c_str(), link.c_str()), 0);
+        names.push_back({link, names[i].fd, names[i].plain, true});
+    }
+    ASSERT_TRUE(cam3a_test::writeFile(out, "") && cam3a_test::writeFile(err, ""));
+    const std::vector<std::string> listed = cam3a_test::listFolder(work);
+    enum class Stands { kTruncated, kAppended, kPipe, kNull, kFifo, kClosed, kFull, kLeftPipe };
+    const std::pair<Stands, const char*> ways[] = {
+        {Stands::kTruncated, "a file (>)"},
+        {Stands::kAppended, "a file (>>)"},
+        {Stands::kPipe, "a pipe"},
+        {Stands::kNull, "/dev/null"},
+        {Stands::kFifo, "a FIFO"},
+        {Stands::kClosed, "closed"},
+        {Stands::kFull, "/dev/full"},
+        {Stands::kLeftPipe, "a pipe whose reader left"},
+    };
+    const bool full = access("/dev/full", W_OK) == 0;
+    const char* const stream_names[] = {"standard input", "standard output", "standard error", "descriptor 3"};
+    for (const Name& name : names) {
+        for (const auto& [stands, how] : ways) {
+            const bool file = stands == Stands::kTruncated || stands == Stands::kAppended;
+            // A link to a name, on a file by `>>`, a pipe and closed; the streams that take no write
+            // by the names themselves.
+            const bool fails = stands == Stands::kFull || stands == Stands::kLeftPipe;
+            const bool by_link = stands == Stands::kAppended || stands == Stands::kPipe || stands == Stands::kClosed;
+            if ((name.plain && !file) || (name.linked && !by_link) || (stands == Stands::kFull && !full)) continue;
+            SCOPED_TRACE(name.csv + " to " + stream_names[name.fd] + ", which is " + how);
+            unlink(log.c_str());
+            // The standard streams that are not the stream: files of their own.
+            std::vector<Descriptor> fds = {Descriptor::open(1, out, create), Descriptor::open(2, err, create)};
+            int own = -1;     // the test's end: the file, the pipe's read end, the FIFO's reader
+            int writer = -1;  // the pipe's write end, the program's
+            std::string before;
+            if (file) {
+                if (stands == Stands::kAppended) {
+                    ASSERT_TRUE(cam3a_test::writeFile(log, earlier));
+                }
+                before = stands == Stands::kAppended ? earlier + mine : mine;
+                own = high(open(log.c_str(), stands == Stands::kAppended ? O_WRONLY | O_APPEND : create, 0644));
+                ASSERT_GE(own, 0);
+                ASSERT_EQ(write(own, mine.data(), mine.size()), static_cast<ssize_t>(mine.size()));
+                fds.push_back(Descriptor::copy(name.fd, own));
+            } else if (stands == Stands::kPipe || stands == Stands::kLeftPipe) {
+                int ends[2];
+                ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+                own = high(ends[0]);
+                writer = high(ends[1]);
+                fds.push_back(Descriptor::copy(name.fd, writer));
+                if (stands == Stands::kLeftPipe) {
+                    close(own);
+                    own = -1;
+                }
+            } else if (stands == Stands::kFifo) {
+                own = high(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                ASSERT_GE(own, 0);
+                fds.push_back(Descriptor::open(name.fd, fifo, O_WRONLY));
+            } else if (stands == Stands::kNull || stands == Stands::kFull) {
+                fds.push_back(Descriptor::open(name.fd, stands == Stands::kNull ? "/dev/null" : "/dev/full", O_WRONLY));
+            } else {
+                fds.push_back(Descriptor::closed(name.fd));
+            }
+            const ino_t inode = inode_of(log);
+            const pid_t pid = cam3a_test::start_with_descriptors(
+                host_path(), {"--tuning", kt, "--frames", "5", "--csv", name.csv}, fds);
+            if (writer >= 0) close(writer);
+            const HostRun r = cam3a_test::finish_program(pid, out, err);
+            std::string rows;
+            if (stands == Stands::kPipe || stands == Stands::kFifo) {
+                fcntl(own, F_SETFL, fcntl(own, F_GETFL) & ~O_NONBLOCK);
+                rows = read_to_end(own);
+            }
+            if (own >= 0) close(own);
+            EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+            // What the stream's file holds now: the user's lines first, kept.
+            const std::string held = slurp(log);
+            if (file) {
+                EXPECT_EQ(inode_of(log), inode) << "the file was replaced";
+                if (held.compare(0, before.size(), before) != 0) {
+                    ADD_FAILURE() << "the user's lines are gone: " << held;
+                    continue;
+                }
+                rows = held.substr(before.size());
+            }
+            // Nothing made or left beside the stream's file.
+            std::vector<std::string> expected = listed;
+            if (file) expected.push_back("stream.log");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(cam3a_test::listFolder(work), expected);
+            // A stream that takes no write fails the run, the reason named (on standard error,
+            // where that is not the stream), after the report.
+            if (fails) {
+                EXPECT_EQ(r.status, 1);
+                const std::string failed = "cam3a_host: cannot write " + name.csv + ": " +
+                                           (stands == Stands::kFull ? "No space left on device" : "Broken pipe") + "\n";
+                if (name.fd != 2) {
+                    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), failed.size())), failed) << r.err;
+                    EXPECT_EQ(r.err.find("cam3a_host: "), r.err.size() - failed.size()) << r.err;
+                }
+                const std::string report = name.fd == 1 ? r.err : r.out;
+                EXPECT_NE(report.find("\nsummary"), std::string::npos) << report;
+                continue;
+            }
+            if (stands == Stands::kClosed) {
+                EXPECT_EQ(r.status, 1);
+                const std::string why =
+                    name.fd == 3 ? "descriptor 3 is not open" : std::string(stream_names[name.fd]) + " is closed";
+                const std::string refusal = "cam3a_host: cannot write " + name.csv + ": " + why + "\n";
+                // Standard error closed takes no line.
+                if (name.fd != 2) {
+                    EXPECT_EQ(r.err, refusal);
+                }
+                if (name.fd != 1) {
+                    EXPECT_EQ(r.out, "");
+                }
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            if (stands != Stands::kNull) {
+                EXPECT_TRUE(is_csv(rows, 5)) << rows;
+            }
+            // The report on the other stream: standard error when the rows took standard output.
+            const std::string report = name.fd == 1 ? r.err : r.out;
+            EXPECT_NE(report.find("\nsummary"), std::string::npos) << report;
+            EXPECT_EQ(report.find("frame,"), std::string::npos) << report;
+            if (name.fd == 3) {
+                EXPECT_EQ(r.err, "");
+            }
+        }
+    }
+
+    // A stream open for reading only, and one that is a file of the run's tuning, refused.
+    ASSERT_TRUE(cam3a_test::writeFile(log, mine));
+    const std::string db = kt + "/ae/ParameterDB_ae.db", db_bytes = slurp(db);
+    const struct {
+        std::string csv;
+        Descriptor stream;
+        std::string why;
+    } refused[] = {
+        {"/dev/fd/3", Descriptor::open(3, log, O_RDONLY), "the stream is open for reading only"},
+        {"/dev/stdin", Descriptor::open(0, log, O_RDONLY), "the stream is open for reading only"},
+        {"/proc/self/fd/3", Descriptor::open(3, db, O_WRONLY | O_APPEND), "it is the run's tuning database " + db},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.csv + ": " + c.why);
+        const pid_t pid = cam3a_test::start_with_descriptors(
+            host_path(), {"--tuning", kt, "--frames", "5", "--csv", c.csv},
+            {Descriptor::open(1, out, create), Descriptor::open(2, err, create), c.stream});
+        const HostRun r = cam3a_test::finish_program(pid, out, err);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: cannot write " + c.csv + ": " + c.why + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(slurp(log), mine);
+        EXPECT_EQ(slurp(db), db_bytes);
+    }
+
+    // The focus run, `--csv /dev/stdout > both.log 2>&1`: its rows and its whole report, the summary
+    // and the goal included, in the one log, each line whole: the lines of the same run with the
+    // rows and the report apart (`--csv - > rows 2> report`). The same for an exposure run long
+    // enough that the rows and the report each pass a buffer's size.
+    for (const std::vector<std::string>& run : {std::vector<std::string>{"--af"}, {"--frames", "300"}}) {
+        SCOPED_TRACE(run[0] + " > both.log 2>&1");
+        const std::string both = work + "/both.log";
+        std::vector<std::string> args = run;
+        args.insert(args.end(), {"--tuning", kt, "--csv", "-"});
+        const HostRun apart = cam3a_test::run_program(host_path(), args, out, err);
+        ASSERT_EQ(apart.status, 0) << apart.err;
+        EXPECT_TRUE(is_csv(apart.out, read_csv(out).size())) << apart.out;
+        args.back() = "/dev/stdout";
+        const pid_t pid = cam3a_test::start_with_descriptors(
+            host_path(), args, {Descriptor::open(1, both, create), Descriptor::copy(2, 1)});
+        const HostRun r = cam3a_test::finish_program(pid, both, both);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::vector<std::string> got = split(r.out, '\n'), want = split(apart.out + apart.err, '\n');
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << r.out;
+        const std::vector<std::string> lines =
+            run[0] == "--af" ? std::vector<std::string>{"\nsummary: ", "\ngoal: "} : std::vector<std::string>{"\nsummary"};
+        for (const std::string& line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+    // The white-balance run, `--csv /dev/stdout >> log`: the user's line, then the rows; the
+    // report on standard error.
+    {
+        SCOPED_TRACE("white-balance run >> log");
+        ASSERT_TRUE(cam3a_test::writeFile(log, mine));
+        const ino_t inode = inode_of(log);
+        const pid_t pid = cam3a_test::start_with_descriptors(
+            host_path(), {"--light", "A:D65@3", "--tuning", kt, "--frames", "5", "--csv", "/dev/stdout"},
+            {Descriptor::open(1, log, O_WRONLY | O_APPEND), Descriptor::open(2, err, create)});
+        const HostRun r = cam3a_test::finish_program(pid, log, err);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(inode_of(log), inode);
+        ASSERT_EQ(r.out.substr(0, mine.size()), mine);
+        EXPECT_EQ(r.out.substr(mine.size()).rfind("frame,light,", 0), 0u) << r.out;
+        EXPECT_TRUE(is_csv(r.out.substr(mine.size()), 5)) << r.out;
+        EXPECT_NE(r.err.find("\nwhite-balance summary"), std::string::npos) << r.err;
+    }
+}
+
 // ae_replay says how it is called: usage on --help (exit 0) and when a value is missing (exit 2).
 TEST(ReplayTools, PrintUsage) {
 #ifdef CAM3A_EMULATED

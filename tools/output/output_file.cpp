@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 
 namespace cam3a_output {
 
@@ -97,6 +98,76 @@ int open_in_place(const std::string& target, const std::string& shown, bool fifo
         fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// A name in a folder of the process's own descriptors is the number of one: decimal, as the
+// system reads it (no sign, no leading zero). -1 when it is none.
+int descriptor_number(const std::string& name) {
+    if (name.empty() || name.size() > 10 || (name[0] == '0' && name.size() > 1)) return -1;
+    long long n = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n <= INT_MAX ? static_cast<int>(n) : -1;
+}
+
+// Whether a resolved folder is one of the process's own descriptors: /proc/PID/fd or
+// /proc/PID/task/TID/fd of the process itself (realpath turns /proc/self, /proc/thread-self and
+// /dev/fd into these).
+bool own_descriptor_folder(const std::string& folder) {
+    const std::string self = "/proc/" + std::to_string(static_cast<long long>(getpid()));
+    if (folder == self + "/fd") return true;
+    const std::string task = self + "/task/";
+    if (folder.size() <= task.size() + 3 || folder.compare(0, task.size(), task) != 0 ||
+        folder.compare(folder.size() - 3, 3, "/fd") != 0) {
+        return false;
+    }
+    const std::string tid = folder.substr(task.size(), folder.size() - 3 - task.size());
+    return descriptor_number(tid) > 0;
+}
+
+// The descriptor of the process that `path` names by its place, followed through its links hop by
+// hop: at each hop the folder part resolved, the last name kept, as /proc/self/fd/1 is a link the
+// system does not follow to a name (its text may be "pipe:[N]", or the name of a file that a
+// rename would replace). /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
+// /proc/thread-self/fd/N, /proc/PID/fd/N of the process itself, a link to any of them, relative
+// names and `..`. -1 when it names none.
+int descriptor_named(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        const size_t slash = at.find_last_of('/');
+        const std::string last = slash == std::string::npos ? at : at.substr(slash + 1);
+        if (last.empty() || last == "." || last == "..") return -1;
+        char real[PATH_MAX];
+        if (!realpath(folder_of(at).c_str(), real)) return -1;
+        const std::string folder = real;
+        if (own_descriptor_folder(folder)) return descriptor_number(last);
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+        char link[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
+        if (n <= 0) return -1;
+        link[n] = '\0';
+        // A relative link is relative to the folder that holds it.
+        at = link[0] == '/' ? std::string(link) : (folder == "/" ? "" : folder) + "/" + link;
+    }
+    return -1;
+}
+
+// The standard stream (1, then 2) that is the regular file `path` leads to, compared by device
+// and inode: `--csv log.txt >> log.txt`. -1 when it is neither.
+int stream_by_identity(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream;
+        if (fstat(fd, &stream) == 0 && S_ISREG(stream.st_mode) && stream.st_dev == st.st_dev &&
+            stream.st_ino == st.st_ino) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -206,16 +277,67 @@ std::string OutputFile::folder_refusal(int error) const {
                    "; the output is written to a new file there first)");
 }
 
+// A stream the process was started with, written in place through a copy of its descriptor,
+// which shares the open file and its offset: the output follows what the stream holds (`>>`
+// keeps the log) and is never renamed over.
+bool OutputFile::open_stream(int fd, const std::vector<RunInput>& inputs, std::string* why) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (standard_stream_closed(fd) || (flags < 0 && fd <= STDERR_FILENO)) {
+        *why = refusal(stream_name(fd) + " is closed");
+        return false;
+    }
+    if (flags < 0) {
+        *why = refusal("descriptor " + std::to_string(fd) + " is not open");
+        return false;
+    }
+    if (!stream_inherited(fd)) {
+        *why = refusal("it is a file the program has open itself");
+        return false;
+    }
+#ifdef O_PATH
+    const bool path_only = (flags & O_PATH) != 0;
+#else
+    const bool path_only = false;
+#endif
+    if ((flags & O_ACCMODE) == O_RDONLY || path_only) {
+        *why = refusal("the stream is open for reading only");
+        return false;
+    }
+    // One of the run's inputs is refused whatever reaches it, a stream too (`3>>picture.pgm`).
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        const std::vector<RunInput> loaded = loaded_inputs();
+        const RunInput* input = input_at(st, inputs);
+        if (!input) input = input_at(st, loaded);
+        if (input) {
+            *why = refusal("it is " + input->what + " " + input->path);
+            return false;
+        }
+    }
+    if (!(file_ = stream_copy(fd, &stream_error_))) {
+        *why = refusal(std::strerror(errno));
+        return false;
+    }
+    stream_ = fd;
+    return true;
+}
+
 bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inputs, std::string* why) {
     discard();
+    stream_ = -1;
     path_ = path;
     target_ = path;
+    // A stream of the process's own, by its name or as the file a standard stream goes to.
+    int stream = descriptor_named(path);
+    if (stream < 0) stream = stream_by_identity(path);
+    if (stream >= 0) return open_stream(stream, inputs, why);
     if (!follow_links(path, &target_)) {
         *why = refusal(std::strerror(ELOOP));
         return false;
     }
-    // A link whose text names no file the system can reach (/dev/stdout on a pipe leads to
-    // "pipe:[N]") is still followed by the system itself: written through its own name.
+    // A link whose text names no file the system can reach (another process's /proc/PID/fd/N on a
+    // pipe leads to "pipe:[N]") is still followed by the system itself: written through its own
+    // name. (The process's own descriptors are streams, above.)
     struct stat st;
     if (target_ != path && lstat(target_.c_str(), &st) != 0 && stat(path.c_str(), &st) == 0) target_ = path;
     folder_ = folder_of(target_);
@@ -311,9 +433,10 @@ bool OutputFile::finish(std::string* why) {
     // On the disk before the name is: a crash after the rename must not leave an empty FILE. A
     // device or FIFO has no disk to reach (fsync fails on them).
     if (written && !temp_.empty()) written = fsync(fileno(file_)) == 0;
-    const int write_error = errno;
+    // A stream keeps the reason of a write that failed before (a line that went out as it came).
+    const int write_error = stream_ >= 0 && stream_error_ != 0 ? stream_error_ : errno;
     const bool closed = std::fclose(file_) == 0;
-    const int close_error = errno;
+    const int close_error = stream_ >= 0 && stream_error_ != 0 ? stream_error_ : errno;
     file_ = nullptr;
     if (!written || !closed) {
         const std::string reason = std::strerror(written ? close_error : write_error);

@@ -7,6 +7,16 @@
 //  - a character device or a FIFO (/dev/null, a terminal, a named pipe) is written in place, as
 //    the output comes: never renamed over. A write, flush or close that fails is reported. A FIFO
 //    that no program reads yet is waited on, with one line on standard error saying so.
+//  - a name that leads to a stream the process was started with is written in place through that
+//    stream: /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N,
+//    /proc/PID/fd/N of the process itself, a link to any of them (judged hop by hop, each hop's
+//    folder resolved), and the regular file standard output or standard error goes to (the same
+//    device and inode, `--csv log.txt >> log.txt`). Through a copy of its descriptor, which shares
+//    the open file, its offset and its append mode: the output comes after what the stream holds
+//    (`>>` keeps the log), never truncated, never renamed over, as a program writes "-". Refused:
+//    a descriptor that is not open ("descriptor N is not open"; a standard stream the program was
+//    started without, "standard output is closed"), one the program opened itself (a database, a
+//    picture), one open for reading only, one that is one of the run's inputs.
 //  - refused, with the reason, before anything is written: a folder; one of the run's own inputs,
 //    compared by device and inode whatever the names: those the program names, and always the
 //    program itself and every shared object loaded in the process (loaded_inputs); a read-only
@@ -53,6 +63,10 @@ public:
     // Where to write; null before open and after commit or discard.
     FILE* file() const { return file_; }
 
+    // The descriptor of the process's own stream that the output opened writes through (1: standard
+    // output, 2: standard error, or one the program was started with); -1 for a file.
+    int stream() const { return stream_; }
+
     // The output is complete: flushed and closed (a regular file also renamed into place). False
     // with "cannot write PATH: why" when any of it failed; a temporary file is then removed.
     bool commit(std::string* why);
@@ -70,12 +84,15 @@ private:
     std::string shown() const;
     std::string refusal(const std::string& reason) const;
     std::string folder_refusal(int error) const;
+    bool open_stream(int fd, const std::vector<RunInput>& inputs, std::string* why);
 
     std::string path_;    // as the user gave it
     std::string target_;  // the file written: path_, or where its links lead
     std::string folder_;  // the target's folder, where the temporary file goes
     std::string temp_;    // empty when the target is written in place
     int cleanup_ = -1;    // the temporary file's entry in the signal cleanup
+    int stream_ = -1;     // the descriptor written through, or -1
+    int stream_error_ = 0;  // the reason of the first write to it that failed
     FILE* file_ = nullptr;
 };
 

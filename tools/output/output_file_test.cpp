@@ -1,6 +1,7 @@
-// Outputs of one run committed together, and a folder that a library fills removed when a signal
-// ends the program. Each case runs in a child process of its own: a file size limit makes its
-// writes fail, or a signal ends it.
+// Outputs of one run committed together, a folder that a library fills removed when a signal ends
+// the program, and a stream by the names the host's test cannot give. Each case runs in a child
+// process of its own: a file size limit makes its writes fail, a signal ends it, or it holds its
+// streams as a program does.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "main_guard.h"
 #include "output_file.h"
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -80,6 +82,68 @@ TEST(OutputFile, OutputsCommittedTogetherAreAllInPlaceOrNone) {
         EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"big.csv", "new.log", "old.log"}));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(readFile(names[k]), texts[k]) << names[k];
     }
+}
+
+// What the demo host's table of stream names cannot show from outside (tools/host/cam3a_host_test.cpp,
+// DemoHost.CsvAtAStreamIsWrittenThroughThatStream): the names of a descriptor by the process's own
+// number, /proc/PID/fd/N and /proc/PID/task/TID/fd/N (through a link), by `..` and relative, each
+// written in place through the stream the program was started with (the user's line kept, the file
+// never replaced, stream() naming the descriptor); and a descriptor the program opened itself,
+// refused whatever its number: one it opened after it started, and one that took the number of a
+// descriptor it was started with and closed since.
+TEST(OutputFile, StreamByAnyNameAndTheProgramsOwnDescriptors) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "a child forked under the emulator hangs before its first call";
+#endif
+    cam3a_test::ScratchDir dir;
+    const std::string log = dir.file("log"), other = dir.file("other");
+    ASSERT_TRUE(writeFile(log, "mine\n"));
+    ASSERT_TRUE(writeFile(other, "other\n"));
+    struct stat before;
+    ASSERT_EQ(stat(log.c_str(), &before), 0);
+    const int status = in_child([&] {
+        // The stream a shell would open for the program (`3>>log`), before it starts.
+        const int stream = open(log.c_str(), O_WRONLY | O_APPEND);
+        if (stream < 3) return 90;
+        cam3a_output::hold_standard_streams();
+        const std::string self = "/proc/" + std::to_string(getpid());
+        const std::string n = std::to_string(stream);
+        const std::string by_task = dir.file("by task");
+        const std::string task = self + "/task/" + std::to_string(getpid()) + "/fd/" + n;
+        if (symlink(task.c_str(), by_task.c_str()) != 0 || chdir("/proc/self/task") != 0) return 91;
+        const std::vector<std::string> names = {self + "/fd/" + n, by_task, "/proc/self/fd/../fd/" + n, "../fd/" + n};
+        for (const std::string& name : names) {
+            OutputFile out;
+            std::string why;
+            if (!out.open(name, {}, &why)) {
+                std::fprintf(stderr, "%s\n", why.c_str());
+                return 92;
+            }
+            if (out.stream() != stream) return 93;
+            std::fprintf(out.file(), "row\n");
+            if (!out.commit(&why)) return 94;
+        }
+        // Opened by the program: after it started, and at the number of one it was started with.
+        const int own = open(other.c_str(), O_WRONLY | O_APPEND);
+        if (own < 0 || close(stream) != 0 || open(other.c_str(), O_WRONLY | O_APPEND) != stream) return 95;
+        for (const int fd : {own, stream}) {
+            OutputFile out;
+            std::string why;
+            const std::string name = "/dev/fd/" + std::to_string(fd);
+            if (out.open(name, {}, &why)) return 96;
+            if (why != "cannot write " + name + ": it is a file the program has open itself") {
+                std::fprintf(stderr, "%s\n", why.c_str());
+                return 97;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(log), "mine\nrow\nrow\nrow\nrow\n");
+    EXPECT_EQ(readFile(other), "other\n");
+    struct stat after;
+    ASSERT_EQ(stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 // A folder registered as one that a library fills loses what it holds and then itself when
