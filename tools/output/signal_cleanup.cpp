@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -69,10 +70,22 @@ struct sigaction g_before[NSIG];
 int g_reserve[2] = {-1, -1};
 bool g_reserving = false;  // set once the handler is installed
 
+// Held at the top of the numbers the process may use (below 1024, where the system's table of
+// descriptors stays small): the low numbers stay free for the program and its libraries, and a
+// stream the user names by its number (/dev/fd/3) is never one of these.
 void take_reserve() {
     if (!g_reserving) return;
+    struct rlimit limit;
+    rlim_t top = 1024;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < top) top = limit.rlim_cur;
     for (int& fd : g_reserve) {
-        if (fd < 0) fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) continue;
+        fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int high = top > 2 ? fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(top) - 2) : -1;
+        if (fd >= 0 && high >= 0) {
+            close(fd);
+            fd = high;
+        }
     }
 }
 
