@@ -97,11 +97,26 @@ plot_setup() {
       { echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2; exit 1; }
   fi
   # A run that fails, or that a signal ends, leaves OUT as it was and removes plot_dir (gnuplot,
-  # run by plot_draw, is stopped first).
+  # run by plot_draw, is stopped first); the script then ends by that signal. The signals are
+  # every one whose default action ends a process and that a script can catch, from the shell's
+  # own list: all but those whose default is to go on or to stop, and the two none can catch.
   plot_dir=
-  trap plot_cleanup EXIT
+  plot_signals=()
   local sig
-  for sig in INT TERM HUP; do
+  for sig in $(kill -l); do
+    [[ $sig == SIG* ]] || continue
+    sig=${sig#SIG}
+    case $sig in KILL | STOP | CHLD | CONT | URG | WINCH | TSTP | TTIN | TTOU) continue ;; esac
+    plot_signals+=("$sig")
+  done
+  trap plot_cleanup EXIT
+  for sig in "${plot_signals[@]}"; do
+    if [ "$sig" = QUIT ]; then
+      # bash ignores SIGQUIT of its own once no trap takes it: the script ends by it as a program
+      # in its place, the signal at its default action.
+      trap "plot_cleanup; trap - QUIT EXIT; exec env --default-signal=QUIT sh -c 'kill -s QUIT \$\$'; exit 131" QUIT
+      continue
+    fi
     # shellcheck disable=SC2064
     trap "plot_cleanup; trap - $sig EXIT; kill -s $sig \$\$" "$sig"
   done
@@ -196,7 +211,7 @@ plot_finish() {
   mv -f -- "$png" "$dest"
   rm -rf -- "$plot_dir"
   plot_dir=
-  trap - EXIT INT TERM HUP
+  trap - EXIT "${plot_signals[@]}"
   printf '%s\n' "$out"
 }
 

@@ -435,8 +435,9 @@ namespace {
 
 // The plot scripts with a stand-in for gnuplot (first on PATH). A link named as OUT is written
 // through (the link stays, its target is the new plot; a link to no file yet makes it). A gnuplot
-// that fails fails the script; a script ended by SIGTERM, SIGINT or SIGHUP while gnuplot draws ends
-// by that signal: either way OUT as it was and gnuplot's private folder beside it gone.
+// that fails fails the script; a script ended while gnuplot draws by any signal whose default
+// action ends a process and that a script can catch, as the system lists them, ends by that
+// signal: either way OUT as it was and gnuplot's private folder beside it gone.
 TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the scripts";
@@ -469,8 +470,9 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
     EXPECT_EQ(slurp(work + "/old.png"), kPlotHead + "new");
 
     setenv("FAKE_GNUPLOT_WAIT", "30", 1);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(sig));
+    cam3a_test::no_core_files();
+    for (const int sig : cam3a_test::signals_that_end_a_process()) {
+        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
         const pid_t pid = cam3a_test::start_program("/bin/bash", {kTools + "/plot_ae.sh", work + "/run.csv"},
                                                     dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
