@@ -177,39 +177,51 @@ struct replay_results {
     bool whole = false;    // every line there, and the summary agrees with them
 };
 
-replay_results read_results(const std::string& text, const std::string& name) {
+// The test log as the harness writes it: a "Test #N API WORD" line per call, then a blank line,
+// the summary, which names the csv list by the path the harness was given (any text, line breaks
+// included: the summary is found by that path, not read as a line), and the line naming the log.
+replay_results read_results(const std::string& text, const std::string& list, const std::string& name) {
     replay_results r;
     int counted[5] = {};  // pass, fail, skip, error, unknown
     int next = 1;
     bool in_order = true, summary = false;
     int total = -1, sums[5] = {-1, -1, -1, -1, -1};
-    const std::vector<std::string> lines = lines_of(text);
+    // A call's line holds no line break (its API name is a field of one piece of the list), so the
+    // first "\n<dict>{" begins the summary.
+    const std::string head = "\n<dict>{ 'test data':r'" + list + "', 'time':";
+    const size_t at = text.find(head);
+    const std::vector<std::string> lines = lines_of(text.substr(0, at == std::string::npos ? text.size() : at));
     for (const std::string& line : lines) {
-        if (line.rfind("Test #", 0) == 0) {
-            const size_t blank = line.find(' ', 6), last = line.rfind(' ');
-            if (atoi(line.c_str() + 6) != next++ || blank == std::string::npos || last <= blank) {
-                in_order = false;
-                continue;
-            }
-            const std::string api = line.substr(blank + 1, last - blank - 1), word = line.substr(last + 1);
-            static const char* const kWords[5] = {"Pass", "Fail", "Skip", "Error", "Unknown"};
-            int k = 0;
-            while (k < 4 && word != kWords[k]) ++k;
-            ++counted[k];
-            for (const char* known : kNotReplayed) {
-                if (k == 4 && api.compare(0, strlen(known), known) == 0) {
-                    ++r.not_replayed;
-                    break;
-                }
-            }
-        } else if (line.rfind("<dict>{", 0) == 0) {
-            // The csv list's path stands before the counts and may hold any text: the last match.
-            const size_t at = line.rfind("'total test api':");
-            summary = at != std::string::npos &&
-                      sscanf(line.c_str() + at,
-                             "'total test api':%d, 'pass':%d, 'fail':%d, 'skip':%d, 'error':%d, 'unknown':%d", &total,
-                             &sums[0], &sums[1], &sums[2], &sums[3], &sums[4]) == 6;
+        if (line.rfind("Test #", 0) != 0) {
+            in_order = false;
+            continue;
         }
+        const size_t blank = line.find(' ', 6), last = line.rfind(' ');
+        if (atoi(line.c_str() + 6) != next++ || blank == std::string::npos || last <= blank) {
+            in_order = false;
+            continue;
+        }
+        const std::string api = line.substr(blank + 1, last - blank - 1), word = line.substr(last + 1);
+        static const char* const kWords[5] = {"Pass", "Fail", "Skip", "Error", "Unknown"};
+        int k = 0;
+        while (k < 4 && word != kWords[k]) ++k;
+        ++counted[k];
+        for (const char* known : kNotReplayed) {
+            if (k == 4 && api.compare(0, strlen(known), known) == 0) {
+                ++r.not_replayed;
+                break;
+            }
+        }
+    }
+    if (at != std::string::npos) {
+        int time = 0, used = -1;
+        summary = sscanf(text.c_str() + at + head.size(),
+                         "%d, 'total test api':%d, 'pass':%d, 'fail':%d, 'skip':%d, 'error':%d, 'unknown':%d, "
+                         "'log':r'%n",
+                         &time, &total, &sums[0], &sums[1], &sums[2], &sums[3], &sums[4], &used) == 7 &&
+                  used > 0 &&
+                  text.compare(at + head.size() + static_cast<size_t>(used), std::string::npos,
+                               name + "'}</dict>\nlog file " + name + "\n") == 0;
     }
     r.total = next - 1;
     r.pass = counted[0];
@@ -217,8 +229,7 @@ replay_results read_results(const std::string& text, const std::string& name) {
     r.skip = counted[2];
     r.error = counted[3];
     r.unknown = counted[4];
-    r.whole = in_order && summary && total == r.total && memcmp(sums, counted, sizeof sums) == 0 &&
-              !text.empty() && text.back() == '\n' && lines.back() == "log file " + name;
+    r.whole = in_order && summary && total == r.total && memcmp(sums, counted, sizeof sums) == 0;
     return r;
 }
 
@@ -428,7 +439,7 @@ static int replay_main(int argc, char** argv) {
     const std::string test_log = test_names[0], main_log = main_names[0];
     std::string test_text, main_text, report_text;
     replay_results results;
-    if (read_at(there, test_log, &test_text)) results = read_results(test_text, test_log);
+    if (read_at(there, test_log, &test_text)) results = read_results(test_text, open_arg.csv_path, test_log);
     if (!results.whole) {
         fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", test_log.c_str());
         return kExitCannotRun;

@@ -150,6 +150,40 @@ TEST_F(AwbReplayProgram, ListWithoutARecordFails) {
     }
 }
 
+// A csv list's path may hold any text a folder's name takes, a line break and what looks like the
+// harness's own lines among them: the harness names the list in its summary, and the program,
+// which checks that summary before it keeps the logs, reads it as the harness wrote it. Each run
+// passes and keeps its two logs.
+TEST_F(AwbReplayProgram, ListPathOfAnyTextReplays) {
+    const std::vector<std::string> folders = {
+        "my\nlists",
+        "line\nTest #1 AWB_ALGO_CTRL_SET_MODE Pass",
+        "line\n<dict>{ 'test data':r'x', 'time':0, 'total test api':9",
+        "line\nlog file test_log_x\n",
+        "with blanks, commas and a quote'",
+        "tab\tand\rreturn",
+    };
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        for (const std::string& name : listFolder(run_)) unlink((run_ + "/" + name).c_str());
+        const std::string lists = dir_.file(folder), list = lists + "/list_cd.csv";
+        ASSERT_EQ(mkdir(lists.c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(list, kModeSingle));
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("<dict>{ 'test data':r'" + list + "', "), std::string::npos) << r.out;
+        const std::vector<std::string> files = listFolder(run_);
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1].rfind("test_log_", 0), 0u);
+        const std::string log = readFile(run_ + "/" + files[1]);
+        EXPECT_EQ(log.rfind("Test #1 AWB_ALGO_CTRL_SET_MODE Pass\n", 0), 0u) << log;
+        EXPECT_NE(log.find("\nlog file " + files[1] + "\n"), std::string::npos) << log;
+    }
+}
+
 // A csv list that is no regular file (a FIFO) is refused before anything is read or written, exit
 // 3 and one line: the program reads the list, then the harness reads it again, which a FIFO
 // would hand it only in part. No writer is waited for.
