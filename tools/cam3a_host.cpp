@@ -39,6 +39,7 @@
 #include "library_log.h"
 #include "library_output.h"
 #include "main_guard.h"
+#include "one_line.h"
 #include "picture_file.h"
 #include "program_folder.h"
 #include "signal_cleanup.h"
@@ -555,7 +556,7 @@ struct AeLibrary {
 bool open_ae(const std::string& path, AeLibrary* lib) {
     lib->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib->handle) {
-        std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        cam3a_output::say("cam3a_host", "cannot load %s: %s", path.c_str(), dlerror());
         return false;
     }
     lib->ae.init = reinterpret_cast<decltype(lib->ae.init)>(dlsym(lib->handle, "ae_algo_init"));
@@ -564,7 +565,7 @@ bool open_ae(const std::string& path, AeLibrary* lib) {
     lib->ext = reinterpret_cast<decltype(lib->ext)>(dlsym(lib->handle, "ae_algo_ext"));
     lib->reset = reinterpret_cast<decltype(lib->reset)>(dlsym(lib->handle, "ae_algo_reset"));
     if (!lib->ae.init || !lib->ae.main || !lib->ae.ctrl || !lib->ext || !lib->reset) {
-        std::fprintf(stderr, "cam3a_host: %s lacks an auto-exposure entry point\n", path.c_str());
+        cam3a_output::say("cam3a_host", "%s lacks an auto-exposure entry point", path.c_str());
         return false;
     }
     return true;
@@ -754,7 +755,7 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     std::string dir, why;
     size_t existing = 0;
     if (!cam3a_output::where_it_leads(name, &dir, &existing, &why)) {
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: %s\n", name.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: %s", name.c_str(), why.c_str());
         return "";
     }
     // Where the name leads, when that is not plain from the name.
@@ -764,12 +765,12 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     if (existing == dir.size()) {
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", shown.c_str());
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: that is not a folder", shown.c_str());
             return "";
         }
         if (!std::filesystem::is_empty(dir, error) || error) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
-                         "be lost; name a new or empty folder (or remove this one first)\n", shown.c_str());
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: the folder is not empty, and a tuning kept there would "
+                              "be lost; name a new or empty folder (or remove this one first)", shown.c_str());
             return "";
         }
         cam3a_output::SignalsHeld held;
@@ -783,16 +784,16 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     t->kept = cam3a_output::cleanup_make_folder(top, 0777);
     if (t->kept < 0) {
         if (errno == ENOMEM) throw std::bad_alloc();
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), top.c_str(),
-                     std::strerror(errno));
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: cannot make %s: %s", shown.c_str(), top.c_str(),
+                          std::strerror(errno));
         return "";
     }
     for (size_t at = first; at != std::string::npos;) {
         at = dir.find('/', at + 1);
         const std::string folder = dir.substr(0, at);
         if (mkdir(folder.c_str(), 0777) != 0) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), folder.c_str(),
-                         std::strerror(errno));
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: cannot make %s: %s", shown.c_str(), folder.c_str(),
+                              std::strerror(errno));
             return "";
         }
     }
@@ -804,7 +805,7 @@ bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         std::error_code ignored;
         if (!std::filesystem::is_directory(o.tuning, ignored)) {
-            std::fprintf(stderr, "cam3a_host: the tuning folder %s is not a folder\n", o.tuning.c_str());
+            cam3a_output::say("cam3a_host", "the tuning folder %s is not a folder", o.tuning.c_str());
             return false;
         }
         ae_paths(o.tuning, t);
@@ -826,8 +827,8 @@ bool find_tuning(const Options& o, Tuning* t) {
         t->scratch = cam3a_output::cleanup_make_temp(&path, true, nullptr);
         if (t->scratch < 0) {
             if (errno == ENOMEM) throw std::bad_alloc();
-            std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning in %s: %s\n", root.c_str(),
-                         std::strerror(errno));
+            cam3a_output::say("cam3a_host", "no scratch folder for the demo tuning in %s: %s", root.c_str(),
+                              std::strerror(errno));
             return false;
         }
         dir = path;
@@ -836,25 +837,25 @@ bool find_tuning(const Options& o, Tuning* t) {
     std::error_code error;
     std::filesystem::create_directories(dir + "/ae", error);
     if (error) {
-        std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", dir.c_str(), error.message().c_str());
+        cam3a_output::say("cam3a_host", "cannot make %s/ae: %s", dir.c_str(), error.message().c_str());
         return false;
     }
     ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
     std::string why;
     if (!ae_loop_tuning::build(t->map, t->param, &why, ae_loop_tuning::touch_metering)) {
-        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "demo tuning not written to %s: %s", dir.c_str(), why.c_str());
         return false;
     }
     why = awb_calibration::write_databases(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "demo white-balance tuning not written to %s: %s", dir.c_str(), why.c_str());
         return false;
     }
     why = write_af_tuning(dir);
     if (why.empty()) why = write_awb_camera(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "demo tuning not written to %s: %s", dir.c_str(), why.c_str());
         return false;
     }
     af_paths(dir, t);
@@ -894,20 +895,20 @@ bool tuning_holds(const Options& o, const Tuning& t) {
     if (o.af && !o.tuning.empty() && std::filesystem::exists(o.tuning + "/af/ParameterDB_af.db")) {
         tuning_Loaded loaded;
         if (tuning_load(o.tuning, tuning_k_af, tuning_defaultKey(), &loaded, &why) == tuning_kRefused) {
-            std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+            cam3a_output::say("cam3a_host", "%s; refused, as the library would load no tuning from it", why.c_str());
             return false;
         }
     }
     if (path.empty() || !readable(path)) return true;
     if (tuning_checkTables(path, module, &why) == tuning_kTableMissing) {
-        std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s; refused, as the library would load no tuning from it", why.c_str());
         return false;
     }
     std::vector<tuning_SizeFault> faults;
     if (!tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
     for (const tuning_SizeFault& f : faults) std::fprintf(stderr, "%s\n", f.line().c_str());
-    std::fprintf(stderr, "cam3a_host: %s: %s; refused, as the library would load such a record in part\n",
-                 path.c_str(), tuning_sizeSummary(faults).c_str());
+    cam3a_output::say("cam3a_host", "%s: %s; refused, as the library would load such a record in part",
+                      path.c_str(), tuning_sizeSummary(faults).c_str());
     return false;
 }
 
@@ -929,7 +930,7 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
     for (double r : scene.reflectance) mean += r;
     mean = scene.reflectance.empty() ? 1.0 : mean / static_cast<double>(scene.reflectance.size());
     if (lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &fgroup, sizeof fgroup, nullptr, 0) != 1) {
-        std::fprintf(stderr, "cam3a_host: the library refused the host's callbacks\n");
+        cam3a_output::say("cam3a_host", "the library refused the host's callbacks");
         return 1;
     }
     // Its init still opens the accessor's databases in their default place, which the run does
@@ -937,16 +938,16 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
     cam3a_demo::LibraryOutput accessor;
     const int32_t init = host.init();
     if (accessor.finish_quiet(g_log.shows("db")) > 0) {
-        std::fprintf(stderr, "cam3a_host: platform v6_s takes its tuning from the host and reads no database; the "
-                     "accessor's look in the default place does not matter: %s\n", accessor.summary().c_str());
+        cam3a_output::say("cam3a_host", "platform v6_s takes its tuning from the host and reads no database; the "
+                          "accessor's look in the default place does not matter: %s", accessor.summary().c_str());
     }
     if (init != 1) {
-        std::fprintf(stderr, "cam3a_host: the default platform refused the init record\n");
+        cam3a_output::say("cam3a_host", "the default platform refused the init record");
         return 1;
     }
     std::printf("\nauto exposure: default platform v6_s (no platform selected), scene %s, %d frames, sensor "
                 "delay %d frame%s\n",
-                scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s");
+                cam3a_output::one_line(scene.text).c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s");
     cam3a_demo::print_row_header(stdout);
     if (csv) cam3a_demo::write_csv_header(csv);
     std::vector<FrameRow> rows;
@@ -961,7 +962,7 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
         row.isp_applied = host.sensor_model.isp;
         row.metered = static_cast<int32_t>(host.sensor_model.luminance());
         if (host.run_frame() != 1) {
-            std::fprintf(stderr, "cam3a_host: frame %d: the library refused the frame\n", f);
+            cam3a_output::say("cam3a_host", "frame %d: the library refused the frame", f);
             ++failures;
             break;
         }
@@ -995,8 +996,8 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
     // The default platform takes its tuning as a record from the host, never from databases.
     if (o.platform->id == AE_PLATFORM_V6_S && !o.tuning.empty()) {
-        std::fprintf(stderr, "cam3a_host: platform v6_s takes its tuning as a record from the host, not from "
-                     "databases: --tuning %s cannot apply to it\n", o.tuning.c_str());
+        cam3a_output::say("cam3a_host", "platform v6_s takes its tuning as a record from the host, not from "
+                          "databases: --tuning %s cannot apply to it", o.tuning.c_str());
         return 1;
     }
     if (tuning.map.empty()) {
@@ -1006,7 +1007,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     }
     for (const std::string* p : {&tuning.map, &tuning.param}) {
         if (!readable(*p)) {
-            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
+            cam3a_output::say("cam3a_host", "cannot read %s: %s", p->c_str(), std::strerror(errno));
             return 1;
         }
     }
@@ -1024,10 +1025,10 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     if (scene.flicker_hz) host.flicker_hz = scene.flicker_hz;
     int failures = 0;
     if (!start_instance(lib, o.platform->id)) {
-        std::fprintf(stderr, "cam3a_host: platform %s refused\n", o.platform->name);
+        cam3a_output::say("cam3a_host", "platform %s refused", o.platform->name);
         ++failures;
     } else if (!starting_exposure(lib, host, &host.start)) {
-        std::fprintf(stderr, "cam3a_host: the library gave no EV for the starting exposure\n");
+        cam3a_output::say("cam3a_host", "the library gave no EV for the starting exposure");
         ++failures;
     } else {
         // The database accessor prints its errors itself: a tuning it could not open or read
@@ -1036,19 +1037,20 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
         const int errors = accessor.finish_quiet(g_log.shows("db"));
         if (init != 1) {
-            std::fprintf(stderr, "cam3a_host: init refused\n");
+            cam3a_output::say("cam3a_host", "init refused");
             ++failures;
         } else if (errors > 0) {
-            std::fprintf(stderr, "cam3a_host: cannot read the auto-exposure tuning in %s: %s\n", tuning.label.c_str(),
-                         accessor.summary().c_str());
+            cam3a_output::say("cam3a_host", "cannot read the auto-exposure tuning in %s: %s", tuning.label.c_str(),
+                              accessor.summary().c_str());
             ++failures;
         }
     }
     if (failures == 0) {
         std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
-                    o.platform->name, scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s",
+                    o.platform->name, cam3a_output::one_line(scene.text).c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s",
                     host.flicker_hz);
-        std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
+        std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n",
+                    cam3a_output::one_line(tuning.label).c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
         // A camera without face detection has no face, AI-face or AI-scene statistics to give:
         // the library says each frame that it meters without them, which is expected here.
@@ -1095,7 +1097,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         row.afe_applied = host.sensor_model.afe;
         row.isp_applied = host.sensor_model.isp;
         if (host.finish_frame() != 1) {
-            std::fprintf(stderr, "cam3a_host: frame %d: the library refused the frame\n", f);
+            cam3a_output::say("cam3a_host", "frame %d: the library refused the frame", f);
             ++failures;
             break;
         }
@@ -1135,8 +1137,8 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
             FILE* csv) {
 #ifdef CAM3A_HOST_AE_LOOP
     if (!cam3a_demo::holds_awb_tuning(tuning.awb_root)) {
-        std::fprintf(stderr, "cam3a_host: no white-balance tuning in %s (DataSet/Vaultrix/db/ParameterDB.db and "
-                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)\n", tuning.awb_root.c_str());
+        cam3a_output::say("cam3a_host", "no white-balance tuning in %s (DataSet/Vaultrix/db/ParameterDB.db and "
+                          "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)", tuning.awb_root.c_str());
         return 1;
     }
     g_log.set_run("awb");
@@ -1197,14 +1199,14 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        cam3a_output::say("cam3a_host", "cannot load %s: %s", path.c_str(), dlerror());
         return AfOutcome::kFailed;
     }
     auto init = reinterpret_cast<decltype(&af_Init)>(dlsym(handle, "af_Init"));
     auto process = reinterpret_cast<decltype(&af_Process)>(dlsym(handle, "af_Process"));
     auto finalize = reinterpret_cast<decltype(&af_Finalize)>(dlsym(handle, "af_Finalize"));
     if (!init || !process || !finalize) {
-        std::fprintf(stderr, "cam3a_host: %s lacks an auto-focus entry point\n", path.c_str());
+        cam3a_output::say("cam3a_host", "%s lacks an auto-focus entry point", path.c_str());
         return AfOutcome::kFailed;
     }
     lens::AfoCamera cam;
@@ -1215,7 +1217,7 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         std::string why;
         const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
         if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
-            std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
+            cam3a_output::say("cam3a_host", "cannot read the photograph %s: %s", photo.c_str(), why.c_str());
             return AfOutcome::kFailed;
         }
     }
@@ -1237,8 +1239,8 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         cam3a_demo::LibraryOutput accessor;
         init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
         if (accessor.finish_quiet(g_log.shows("db")) > 0) {
-            std::fprintf(stderr, "cam3a_host: the focus run goes on with the tuning block it hands over at init; the "
-                         "auto-focus databases were not read: %s\n", accessor.summary().c_str());
+            cam3a_output::say("cam3a_host", "the focus run goes on with the tuning block it hands over at init; the "
+                              "auto-focus databases were not read: %s", accessor.summary().c_str());
         }
     }
     af_InitInput record = lens::focus_init_record();
@@ -1262,13 +1264,13 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     const int32_t travel_min = host.out.search_min, travel_max = host.out.search_max;
     if (travel_min < travel_max && (o.sharpest < travel_min || o.sharpest > travel_max)) {
         finalize(kSensor, nullptr, 0, nullptr, nullptr);
-        std::fprintf(stderr, "cam3a_host: --sharpest %d lies outside the lens travel %d..%d the library searches\n",
-                     o.sharpest, travel_min, travel_max);
+        cam3a_output::say("cam3a_host", "--sharpest %d lies outside the lens travel %d..%d the library searches",
+                          o.sharpest, travel_min, travel_max);
         return AfOutcome::kBadOption;
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
-                photo_name.c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
+                cam3a_output::one_line(photo_name).c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
                 motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
     if (csv) std::fprintf(csv, "%s,searching,done,sharpest\n", lens::kSweepCsvHeader);
@@ -1374,7 +1376,8 @@ int load_libraries(const Options& o) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
+            std::fprintf(stderr, "%-14s %-20s load failed: %s\n", d.file, d.role,
+                         cam3a_output::one_line(dlerror()).c_str());
             ++failures;
             continue;
         }
@@ -1393,7 +1396,7 @@ int load_libraries(const Options& o) {
     }
     std::fflush(stdout);
     if (failures) {
-        std::fprintf(stderr, "cam3a_host: some libraries failed to load\n");
+        cam3a_output::say("cam3a_host", "some libraries failed to load");
     } else {
         std::printf("all four libraries loaded\n");
     }
@@ -1410,7 +1413,7 @@ bool libraries_are_files(const Options& o) {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(path, error);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            std::fprintf(stderr, "cam3a_host: cannot load %s: not a regular file\n", path.c_str());
+            cam3a_output::say("cam3a_host", "cannot load %s: not a regular file", path.c_str());
             return false;
         }
     }
@@ -1491,7 +1494,8 @@ static int host_main(int argc, char** argv) {
     o.libDir = defaultLibDir();
     std::string why;
     if (!parse_options(argc, argv, &o, &why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (o.help) {
@@ -1509,23 +1513,26 @@ static int host_main(int argc, char** argv) {
     if (!cam3a_demo::parse_scene(o.scene, o.frames, sensor.aao_w, sensor.aao_h, &scene, &why)) {
         // A picture that cannot be read is not a wrong option.
         const bool usage = why.rfind("cannot read image", 0) != 0;
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(usage ? kUsage : "", stderr);
         return usage ? 2 : 1;
     }
     if (!o.af && !o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
         const bool usage = why.rfind("cannot read image", 0) != 0;
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(usage ? kUsage : "", stderr);
         return usage ? 2 : 1;
     }
     // The focus run's picture, in grey.
     cam3a_camera::af_lens::Image focus_image;
     if (o.af && !o.picture.empty() && !focus_picture(o.picture, &focus_image, &why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         return 1;
     }
     cam3a_demo::LightPlan light;
     if (!o.light.empty() && !cam3a_demo::parse_light(o.light, o.frames, &light, &why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
     }
     // The tuning before anything runs: the demo's own is written to a scratch folder.
@@ -1539,7 +1546,7 @@ static int host_main(int argc, char** argv) {
         csv_open = csv_output.open(o.csv, run_inputs(o, tuning), &why);
     }
     if (!csv_open) {
-        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         return 1;
     }
     FILE* const csv = csv_output.file();
@@ -1572,7 +1579,7 @@ static int host_main(int argc, char** argv) {
     if (failures) {
         csv_output.discard();
     } else if (!csv_output.commit(&why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         ++failures;
     }
     // The tuning kept with the run's output; a failed run's goes with it.

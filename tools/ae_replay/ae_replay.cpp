@@ -19,6 +19,7 @@
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
 #include "main_guard.h"
+#include "one_line.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
 
@@ -74,17 +75,17 @@ static int replay_main(int argc, char** argv) {
     ae_replay_outcome outcome = {};
     const int result = ae_replay_main(argc, argv, &outcome);
     if (outcome.output_error[0] != '\0') {
-        std::fprintf(stderr, "ae_replay: %s\n", outcome.output_error);
+        cam3a_output::say("ae_replay", "%s", outcome.output_error);
         return kExitCannotRun;
     }
     // The record file turned unreadable after the check (the harness's own line says so too).
     if (result != 0) {
-        std::fprintf(stderr, "ae_replay: cannot read the record file %s\n", record.c_str());
+        cam3a_output::say("ae_replay", "cannot read the record file %s", record.c_str());
         return kExitCannotRun;
     }
     if (outcome.passed == 0 || outcome.passed < outcome.total) {
-        std::fprintf(stderr, "ae_replay: the replay did not pass: %d of %d calls passed\n", outcome.passed,
-                     outcome.total);
+        cam3a_output::say("ae_replay", "the replay did not pass: %d of %d calls passed", outcome.passed,
+                          outcome.total);
         return finish(kExitFailed);
     }
     return finish(kExitPassed);

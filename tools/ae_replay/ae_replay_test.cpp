@@ -678,6 +678,63 @@ TEST_F(ReplayTest, ProgramRunOutOfMemoryLeavesNothing) {
     }
 }
 
+// A name with a line break in it, as any file name may hold, leaves every line the program prints
+// one line: each input it refuses is named in one line on standard error, the name's control
+// characters escaped ("\n"); the summary (on standard output and in the test log) names the
+// record file so too; and two characters of the record file's name that are a line break, as the
+// tag of the run's file names, are "_" there, as a "/" is.
+TEST_F(ReplayTest, ProgramNamesWithALineBreakStayOnTheirLine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    const std::string odd = dir_.file("line\nbreak");
+    const auto shown = [](std::string name) {
+        for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+        return name;
+    };
+    ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((odd + "/bin").c_str(), 0700), 0);
+    const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+    const std::string record = odd + "/rec_\nj.csv";
+    ASSERT_TRUE(writeFile(record, passes));
+    const std::string missing = ": No such file or directory";
+    const struct {
+        std::string record, dump, db;
+        std::string line;  // on standard error; empty: the replay runs
+    } cases[] = {
+        {odd + "/none.csv", dump_, db_, "ae_replay: cannot read the record file " + shown(odd) + "/none.csv" + missing},
+        {record, odd + "/none", db_, "ae_replay: cannot read the item folder " + shown(odd) + "/none/bin" + missing},
+        {record, dump_, odd, "ae_replay: cannot read the map database " + shown(odd) + "/ParameterDB.db" + missing},
+        {record, dump_, db_, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", c.dump, "-d", c.record, "-db", c.db},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        const std::vector<std::string> files = cam3a_test::listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (!c.line.empty()) {
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err, c.line + "\n");
+            EXPECT_TRUE(files.empty());
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(files.size(), 4u);
+        for (const std::string& name : files) {
+            EXPECT_EQ(name.find('\n'), std::string::npos) << name;
+            EXPECT_NE(name.find("__j"), std::string::npos) << name;
+        }
+        const std::string summary = "{ 'test data':r'" + shown(record) + "', 'time':";
+        EXPECT_NE(r.out.find("\n" + summary), std::string::npos) << r.out;
+        const std::string log = summaryLog(r.out);
+        EXPECT_NE(log.find("__j"), std::string::npos) << r.out;
+    }
+}
+
 // A run ended by a signal leaves nothing behind: none of its four files, nor a file being
 // written. The run is held in the read of a record file that is a FIFO whose writer has written
 // half a line and keeps it open.

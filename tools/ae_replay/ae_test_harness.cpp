@@ -25,6 +25,7 @@
 #include "ae_text_args.h"
 #include "input_file.h"
 #include "merrow.h"
+#include "one_line.h"
 #include "replay_files.h"
 #include "share_log.h"
 #include "standard_streams.h"
@@ -902,12 +903,17 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     memset(&t, 0, sizeof t);
     localtime_r(&now, &t);
     // Two characters of the record file's name tell the runs of one folder apart; a path
-    // separator among them would lead out of the current folder.
+    // separator among them would lead out of the current folder, and a control character (a line
+    // break) would split the lines that name the files.
     char suffix[3] = {};
     const size_t length = strlen(c->record_path);
+    const auto tag_char = [](char ch) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        return ch == '/' || u < 32 || u == 127 ? '_' : ch;
+    };
     if (length >= 6) {
-        suffix[0] = c->record_path[length - 6] == '/' ? '_' : c->record_path[length - 6];
-        suffix[1] = c->record_path[length - 5] == '/' ? '_' : c->record_path[length - 5];
+        suffix[0] = tag_char(c->record_path[length - 6]);
+        suffix[1] = tag_char(c->record_path[length - 5]);
     }
     const int id = static_cast<int>(sensor_id);
     const int year = t.tm_year + 1900, month = t.tm_mon + 1;
@@ -941,7 +947,7 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     FILE* record = cam3a_output::open_input(c->record_path, "the record file");
     if (!record) {
         if (errno == ENOMEM) throw std::bad_alloc();
-        ae_test_log(c, c->test_log, 1, "Open dump file %s error\n", c->record_path);
+        ae_test_log(c, c->test_log, 1, "Open dump file %s error\n", cam3a_output::one_line(c->record_path).c_str());
         return -1;
     }
     const clock_t start = clock();
@@ -1025,7 +1031,7 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     ae_test_log(c, c->test_log, 0,
                 "{ 'test data':r'%s', 'time':%d, 'total Test api':%d, 'pass':%d, 'fail':%d, 'skip':%d , "
                 "'log':r'%s' }\n",
-                c->record_path, static_cast<int>(elapsed_ms), total, passed, total - passed, 0, c->test_log_name);
+                cam3a_output::one_line(c->record_path).c_str(), static_cast<int>(elapsed_ms), total, passed, total - passed, 0, c->test_log_name);
     ae_test_log(c, c->test_log, 1, "log file %s\n", c->test_log_name);
     return 0;
 }

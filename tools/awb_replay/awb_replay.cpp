@@ -33,6 +33,7 @@
 
 #include "ae_text_args.h"
 #include "main_guard.h"
+#include "one_line.h"
 #include "replay_files.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
@@ -254,6 +255,15 @@ void rename_in_report(std::string* text, const std::string& from, const std::str
     replace_last(text, "log file " + from + "\n", "log file " + to + "\n");
 }
 
+// The summary names the csv list by the path the harness was given, which may hold a line break:
+// written out, in the test log and the report, the summary is one line, the path's control
+// characters escaped (one_line).
+void list_in_one_line(std::string* text, const std::string& list) {
+    const std::string shown = cam3a_output::one_line(list);
+    if (shown == list) return;
+    replace_last(text, "<dict>{ 'test data':r'" + list + "', 'time':", "<dict>{ 'test data':r'" + shown + "', 'time':");
+}
+
 // Writes the whole text to the descriptor and closes it, flushed to the disk; 0 or errno.
 int write_whole(int fd, const std::string& text) {
     size_t at = 0;
@@ -339,23 +349,23 @@ static int replay_main(int argc, char** argv) {
     // only what is left of it.
     struct stat list_file;
     if (stat(list, &list_file) == 0 && !S_ISREG(list_file.st_mode)) {
-        fprintf(stderr, "awb_replay: cannot read the csv list %s: not a regular file (it is read twice)\n", list);
+        cam3a_output::say("awb_replay", "cannot read the csv list %s: not a regular file (it is read twice)", list);
         return kExitCannotRun;
     }
     if (!holds_a_record(list)) {
-        fprintf(stderr, "awb_replay: the csv list %s holds no record (no line ends in a line break)\n", list);
+        cam3a_output::say("awb_replay", "the csv list %s holds no record (no line ends in a line break)", list);
         return kExitFailed;
     }
     const std::string irregular = first_irregular_data_file(list, folder);
     if (!irregular.empty()) {
-        fprintf(stderr, "awb_replay: cannot read the data file %s: not a regular file (the csv list names it)\n",
-                irregular.c_str());
+        cam3a_output::say("awb_replay", "cannot read the data file %s: not a regular file (the csv list names it)",
+                          irregular.c_str());
         return kExitCannotRun;
     }
 
     char cwd_text[4096];
     if (getcwd(cwd_text, sizeof cwd_text) == nullptr) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder: %s\n", strerror(errno));
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder: %s", strerror(errno));
         return kExitCannotRun;
     }
     const std::string cwd = cwd_text;
@@ -365,7 +375,7 @@ static int replay_main(int argc, char** argv) {
         !copy_text(open_arg.data_folder, from_folder(cwd, folder).c_str()) ||
         (db && (!copy_text(db_arg.map_path, from_folder(cwd, map).c_str()) ||
                 !copy_text(db_arg.param_path, from_folder(cwd, param).c_str())))) {
-        fprintf(stderr, "awb_replay: a path is too long for the harness (1,023 characters at most, from /)\n");
+        cam3a_output::say("awb_replay", "a path is too long for the harness (1,023 characters at most, from /)");
         return kExitUsage;
     }
     // The private folder, recorded (by its path from /) before it is made: the harness fills it
@@ -378,8 +388,8 @@ static int replay_main(int argc, char** argv) {
     cam3a_output::cleanup_on_signals();
     made.staged = made.here >= 0 ? cam3a_output::cleanup_make_temp(&staged_path, true, nullptr) : -1;
     if (made.staged < 0) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(errno));
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder %s: %s", cwd.c_str(),
+                          strerror(errno));
         return kExitCannotRun;
     }
     const char* staging = made.staging = &staged_path[cwd.size() + 1];
@@ -398,8 +408,8 @@ static int replay_main(int argc, char** argv) {
     struct Closed report_closed{report};
     if (there < 0 || report < 0 || fflush(stdout) != 0 || (made.saved_stdout = dup(1)) < 0 || dup2(report, 1) < 0 ||
         fchdir(there) != 0) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(errno));
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder %s: %s", cwd.c_str(),
+                          strerror(errno));
         return kExitCannotRun;
     }
 
@@ -414,7 +424,7 @@ static int replay_main(int argc, char** argv) {
     }
     made.restore_stdout();
     if (fchdir(made.here) != 0) {
-        fprintf(stderr, "awb_replay: cannot return to the current folder %s: %s\n", cwd.c_str(), strerror(errno));
+        cam3a_output::say("awb_replay", "cannot return to the current folder %s: %s", cwd.c_str(), strerror(errno));
         return kExitCannotRun;
     }
 
@@ -423,8 +433,9 @@ static int replay_main(int argc, char** argv) {
     const int tests = replay_names_in(there, kTestLogPrefix, test_names, 2);
     const int mains = replay_names_in(there, kMainLogPrefix, main_names, 2);
     if (tests < 0 || mains < 0) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: its private folder %s cannot be "
-                "read: %s\n", cwd.c_str(), staging, strerror(errno));
+        cam3a_output::say("awb_replay",
+                          "cannot write its logs in the current folder %s: its private folder %s cannot be read: %s",
+                          cwd.c_str(), staging, strerror(errno));
         return kExitCannotRun;
     }
     if (tests != 1 || mains != 1) {
@@ -432,8 +443,8 @@ static int replay_main(int argc, char** argv) {
                            : tests == 0             ? "only its main log"
                            : mains == 0             ? "only its test log"
                                                     : "more than one log of a kind";
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: the harness created %s\n",
-                cwd.c_str(), what);
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder %s: the harness created %s",
+                          cwd.c_str(), what);
         return kExitCannotRun;
     }
     const std::string test_log = test_names[0], main_log = main_names[0];
@@ -441,15 +452,15 @@ static int replay_main(int argc, char** argv) {
     replay_results results;
     if (read_at(there, test_log, &test_text)) results = read_results(test_text, open_arg.csv_path, test_log);
     if (!results.whole) {
-        fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", test_log.c_str());
+        cam3a_output::say("awb_replay", "cannot write %s: a write failed, the file is cut short", test_log.c_str());
         return kExitCannotRun;
     }
     if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) {
-        fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", main_log.c_str());
+        cam3a_output::say("awb_replay", "cannot write %s: a write failed, the file is cut short", main_log.c_str());
         return kExitCannotRun;
     }
     if (!read_at(there, kReportName, &report_text)) {
-        fprintf(stderr, "awb_replay: cannot write standard output: its report in %s cannot be read\n", staging);
+        cam3a_output::say("awb_replay", "cannot write standard output: its report in %s cannot be read", staging);
         return kExitCannotRun;
     }
 
@@ -461,7 +472,8 @@ static int replay_main(int argc, char** argv) {
     int fds[2] = {-1, -1};
     int error = replay_create_new(2, stems, suffixes, made.logs, fds);
     if (error != 0) {
-        fprintf(stderr, "awb_replay: cannot write %s\n", replay_create_refusal(error, 2, stems, suffixes, made.logs).c_str());
+        cam3a_output::say("awb_replay", "cannot write %s",
+                          replay_create_refusal(error, 2, stems, suffixes, made.logs).c_str());
         return kExitCannotRun;
     }
     const std::string written_test_log = made.logs[0].name;
@@ -469,11 +481,13 @@ static int replay_main(int argc, char** argv) {
         rename_in_report(&test_text, test_log, written_test_log);
         rename_in_report(&report_text, test_log, written_test_log);
     }
+    list_in_one_line(&test_text, open_arg.csv_path);
+    list_in_one_line(&report_text, open_arg.csv_path);
     for (int k = 0; k < 2; ++k) {
         error = write_whole(fds[k], k == 0 ? test_text : main_text);
         fds[k] = -1;
         if (error != 0) {
-            fprintf(stderr, "awb_replay: cannot write %s: %s\n", made.logs[k].name, strerror(error));
+            cam3a_output::say("awb_replay", "cannot write %s: %s", made.logs[k].name, strerror(error));
             for (int j = k + 1; j < 2; ++j) close(fds[j]);
             return kExitCannotRun;
         }
@@ -486,10 +500,11 @@ static int replay_main(int argc, char** argv) {
 
     const int failing = results.fail + results.error + results.unknown - results.not_replayed;
     if (results.pass == 0 || failing > 0) {
-        fprintf(stderr,
-                "awb_replay: the replay did not pass: %d of %d calls passed, %d failed, %d erred, %d ended unknown "
-                "(%d of them not replayed by design)\n",
-                results.pass, results.total, results.fail, results.error, results.unknown, results.not_replayed);
+        cam3a_output::say("awb_replay",
+                          "the replay did not pass: %d of %d calls passed, %d failed, %d erred, %d ended unknown "
+                          "(%d of them not replayed by design)",
+                          results.pass, results.total, results.fail, results.error, results.unknown,
+                          results.not_replayed);
         return finish(kExitFailed);
     }
     return finish(kExitPassed);

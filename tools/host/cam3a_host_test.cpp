@@ -1934,6 +1934,99 @@ TEST(DemoHost, OutOfMemoryAnywhereLeavesNothing) {
 }
 #endif
 
+// A name with a line break in it, as any file name may hold: each line the host prints that names
+// a file stays one line, the name's control characters escaped ("\n"), in every message on
+// standard error that names a file the user gave (each of them below) and in the report's lines
+// that name the tuning and the picture.
+TEST(DemoHost, NamesWithALineBreakStayOnTheirLine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string odd = dir.file("line\nbreak");
+    const auto shown = [](std::string name) {
+        for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+        return name;
+    };
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    const HostRun kept = run_host(dir, {"--frames", "1", "--keep-tuning", odd + "/kept"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    if (kept.out.find("comes with the test suite") != std::string::npos) return;
+    ASSERT_EQ(kept.err, "");
+    // The tuning kept, as the host tells it.
+    EXPECT_NE(kept.out.find("\ntuning: the demo's own (AE target 512, touch metering on; AWB calibrated on the "
+                            "camera), kept in " + shown(odd) + "/kept;"),
+              std::string::npos)
+        << kept.out;
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/file", "mine"));
+    ASSERT_EQ(mkdir((odd + "/libs").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((odd + "/libs/libmerrow.so.0").c_str(), 0644), 0);
+    // A tuning whose auto-exposure map database is no database, and one without its focus map.
+    for (const char* folder : {"/garbage", "/garbage/ae", "/nomap"}) ASSERT_EQ(mkdir((odd + folder).c_str(), 0755), 0);
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/garbage/ParameterDB.db", std::string(4096, 'x')));
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/garbage/ae/ParameterDB_ae.db", std::string(4096, 'x')));
+    ASSERT_EQ(mkdir((odd + "/nomap/af").c_str(), 0755), 0);
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/nomap/af/ParameterDB_af.db", slurp(odd + "/kept/af/ParameterDB_af.db")));
+    const std::string tmp = odd + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string tmpdir;  // TMPDIR; empty: the test's scratch
+        int status;
+        std::string line;  // the first line on standard error, or how it begins (ending in ": ")
+    } cases[] = {
+        {"--tuning that is no folder", {"--tuning", odd + "/none"}, "", 1,
+         "cam3a_host: the tuning folder " + shown(odd) + "/none is not a folder"},
+        {"--tuning whose database is none", {"--tuning", odd + "/garbage"}, "", 1,
+         "cam3a_host: cannot read the auto-exposure tuning in " + shown(odd) + "/garbage: "},
+        {"--tuning without its focus map", {"--af", "--tuning", odd + "/nomap"}, "", 1,
+         "cam3a_host: " + shown(odd) + "/nomap/af/ParameterDB.db: No such file or directory; refused, as the "
+             "library would load no tuning from it"},
+        {"--keep-tuning that holds files", {"--keep-tuning", odd + "/kept"}, "", 1,
+         "cam3a_host: --keep-tuning " + shown(odd) + "/kept: the folder is not empty, and a tuning kept there would "
+             "be lost; name a new or empty folder (or remove this one first)"},
+        {"--keep-tuning that is a file", {"--keep-tuning", odd + "/file"}, "", 1,
+         "cam3a_host: --keep-tuning " + shown(odd) + "/file: that is not a folder"},
+        {"--keep-tuning that leads nowhere", {"--keep-tuning", odd + "/new/.."}, "", 1,
+         "cam3a_host: --keep-tuning " + shown(odd) + "/new/..: " + shown(odd) +
+             "/new does not exist, so the .. after it leads nowhere"},
+        {"a TMPDIR that does not exist", {}, odd + "/none", 1,
+         "cam3a_host: no scratch folder for the demo tuning in " + shown(odd) + "/none: No such file or directory"},
+        {"--csv in a folder that does not exist", {"--csv", odd + "/none/run.csv"}, "", 1,
+         "cam3a_host: cannot write " + shown(odd) + "/none/run.csv: the folder " + shown(odd) +
+             "/none does not exist"},
+        {"--picture that does not exist", {"--picture", odd + "/none.png"}, "", 1,
+         "cam3a_host: cannot read image " + shown(odd) + "/none.png: "},
+        {"--scene image: that does not exist", {"--scene", "image:" + odd + "/none.png"}, "", 1,
+         "cam3a_host: cannot read image " + shown(odd) + "/none.png: "},
+        {"a library that is no file", {"--libdir", odd + "/libs"}, "", 1,
+         "cam3a_host: cannot load " + shown(odd) + "/libs/libmerrow.so.0: not a regular file"},
+        {"libraries that are missing", {"--version", "--libdir", odd + "/none"}, "", 1,
+         "libmerrow.so.0 auto exposure        load failed: " + shown(odd) +
+             "/none/libmerrow.so.0: cannot open shared object file: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cam3a_test::EnvFor tmpdir("TMPDIR", c.tmpdir.empty() ? tmp : c.tmpdir);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "2"});
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, c.status);
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        if (c.line.back() == ' ') {
+            EXPECT_EQ(first.rfind(c.line, 0), 0u) << r.err;
+        } else {
+            EXPECT_EQ(first, c.line) << r.err;
+        }
+        // Every other line is one of its own: another library's, or the count of those that failed.
+        for (const std::string& line : split(r.err.substr(r.err.find('\n') + 1), '\n')) {
+            EXPECT_TRUE(line.rfind("lib", 0) == 0 || line == "cam3a_host: some libraries failed to load") << line;
+        }
+        EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+    }
+}
+
 // A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
 // on for ever without a word) is refused before anything loads or is made, with one line and exit
 // 1, whichever of the four it is and in --version too: no scratch tuning, no kept tuning, the CSV

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "one_line.h"
 #include "signal_cleanup.h"
 
 namespace cam3a_output {
@@ -90,8 +91,7 @@ int open_in_place(const std::string& target, const std::string& shown, bool fifo
             return fd;
         }
         if (errno != ENXIO) return -1;
-        std::fprintf(stderr, "%s: waiting for a program to read the FIFO %s\n", program_invocation_short_name,
-                     shown.c_str());
+        say(program_invocation_short_name, "waiting for a program to read the FIFO %s", shown.c_str());
     }
     do {
         fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

@@ -300,33 +300,44 @@ TEST_F(TuningDump, RefusesWhatItCannotRead) {
          },
          "/ae/ParameterDB_ae.db"},
     };
-    for (const Case& c : cases) {
-        ScratchDir dir;
-        write_ae(dir.path());
-        c.spoil(dir.path());
-        const Outcome r = dump(dir.path());
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.out, "") << c.name;
-        const std::vector<std::string> err = lines(r.err);
-        ASSERT_EQ(err.size(), 1u) << c.name << ": " << r.err;
-        EXPECT_EQ(err[0].rfind("cam3a_tuning: " + dir.path() + c.file + ": ", 0), 0u) << c.name << ": " << r.err;
+    // Each line names the file whatever its name holds, in one line: a line break is "\n" there.
+    const auto shown = [](std::string name) {
+        for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+        return name;
+    };
+    for (const std::string& folder : {std::string(), std::string("/line\nbreak")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + folder);
+            ScratchDir scratch;
+            const std::string dir = scratch.path() + folder;
+            write_ae(dir);
+            c.spoil(dir);
+            const Outcome r = dump(dir);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            const std::vector<std::string> err = lines(r.err);
+            ASSERT_EQ(err.size(), 1u) << r.err;
+            EXPECT_EQ(err[0].rfind("cam3a_tuning: " + shown(dir) + c.file + ": ", 0), 0u) << r.err;
+        }
+        ScratchDir scratch;
+        const std::string empty = scratch.path() + folder;
+        std::filesystem::create_directories(empty);
+        const Outcome none = dump(empty);
+        EXPECT_EQ(none.status, 1);
+        // Every place the dump looks is named, the focus folder's first.
+        EXPECT_EQ(none.err, "cam3a_tuning: " + shown(empty) + " holds no tuning database (ae/ParameterDB_ae.db or "
+                            "ParameterDB_ae.db, DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
+                            "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n");
+        // A path that is not there is missing, one that is a file no folder.
+        const std::string absent = empty + "/absent";
+        const Outcome missing = dump(absent);
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.err, "cam3a_tuning: " + shown(absent) + ": no such folder\n");
+        std::ofstream(empty + "/file") << "x\n";
+        const Outcome file = dump(empty + "/file");
+        EXPECT_EQ(file.status, 1);
+        EXPECT_EQ(file.err, "cam3a_tuning: " + shown(empty) + "/file: not a folder\n");
     }
-    ScratchDir empty;
-    const Outcome none = dump(empty.path());
-    EXPECT_EQ(none.status, 1);
-    // Every place the dump looks is named, the focus folder's first.
-    EXPECT_EQ(none.err, "cam3a_tuning: " + empty.path() + " holds no tuning database (ae/ParameterDB_ae.db or "
-                        "ParameterDB_ae.db, DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
-                        "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n");
-    // A path that is not there is missing, one that is a file no folder.
-    const std::string absent = empty.file("absent");
-    const Outcome missing = dump(absent);
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "cam3a_tuning: " + absent + ": no such folder\n");
-    std::ofstream(empty.file("file")) << "x\n";
-    const Outcome file = dump(empty.file("file"));
-    EXPECT_EQ(file.status, 1);
-    EXPECT_EQ(file.err, "cam3a_tuning: " + empty.file("file") + ": not a folder\n");
 }
 
 // The demo's own tuning: every record of every set is stored at its record's size, and the three
