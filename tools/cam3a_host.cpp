@@ -38,6 +38,7 @@
 #include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
+#include "database_path.h"
 #include "main_guard.h"
 #include "one_line.h"
 #include "picture_file.h"
@@ -745,6 +746,28 @@ std::string write_awb_camera(const std::string& dir) {
 #endif
 
 #ifdef CAM3A_HOST_AE_LOOP
+// The databases the demo's tuning writes, from the folder it is written to: the longest path of a
+// scratch or kept tuning, which the database layer must take.
+const char* const kDemoDatabases[] = {"ParameterDB.db",
+                                      "ae/ParameterDB_ae.db",
+                                      "af/ParameterDB.db",
+                                      "af/ParameterDB_af.db",
+                                      "DataSet/Vaultrix/db/ParameterDB.db",
+                                      "DataSet/Vaultrix/db/awb/ParameterDB_awb.db"};
+
+// Whether the demo's tuning written to `dir` (where it leads; a new folder's name may be a
+// pattern, cam3a_demo_XXXXXX, as long as the folder made) has every database within the length
+// the database layer takes; else the longest, with the limit, in *why.
+bool demo_tuning_fits(const std::string& dir, std::string* why) {
+    std::string longest;
+    for (const char* db : kDemoDatabases) {
+        const std::string refusal = cam3a_output::database_path_refusal(dir + "/" + db);
+        if (!refusal.empty()) longest = refusal;
+    }
+    *why = longest;
+    return longest.empty();
+}
+
 // The --keep-tuning folder, judged where its name leads (its links and `..` resolved as the system
 // resolves them; one with `..` after a part that does not exist is refused): new or empty, as a
 // tuning kept there before, perhaps edited since, is the user's and the demo's would replace it.
@@ -762,6 +785,11 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     std::error_code error;
     const std::string plain = std::filesystem::absolute(name, error).lexically_normal().string();
     const std::string shown = name + (plain == dir || plain == dir + "/" ? "" : " (which leads to " + dir + ")");
+    if (!demo_tuning_fits(dir, &why)) {
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: the tuning's paths would be longer than the database "
+                          "layer takes: %s", shown.c_str(), why.c_str());
+        return "";
+    }
     if (existing == dir.size()) {
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -801,6 +829,21 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
 }
 #endif
 
+// The databases of a --tuning folder that the run hands to the database layer: the exposure run's
+// map and parameter database (none on platform v6_s, which is handed its tuning), the white-balance
+// run's under its install root, the focus run's in DIR/af when it has them.
+std::vector<std::string> databases_handed(const Options& o, const Tuning& t) {
+    if (o.af) {
+        if (!std::filesystem::exists(o.tuning + "/af/ParameterDB_af.db")) return {};
+        return {o.tuning + "/af/ParameterDB.db", o.tuning + "/af/ParameterDB_af.db"};
+    }
+    if (!o.light.empty()) {
+        return {t.awb_root + "/DataSet/Vaultrix/db/ParameterDB.db", t.awb_root + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db"};
+    }
+    if (o.platform->id == AE_PLATFORM_V6_S) return {};
+    return {t.map, t.param};
+}
+
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         std::error_code ignored;
@@ -812,6 +855,13 @@ bool find_tuning(const Options& o, Tuning* t) {
         af_paths(o.tuning, t);
         t->awb_root = o.tuning;
         t->label = o.tuning;
+        // The databases the run hands to the database layer, which takes paths of a length.
+        for (const std::string& db : databases_handed(o, *t)) {
+            const std::string why = cam3a_output::database_path_refusal(db);
+            if (why.empty()) continue;
+            cam3a_output::say("cam3a_host", "--tuning %s: %s", o.tuning.c_str(), why.c_str());
+            return false;
+        }
         return true;
     }
 #ifdef CAM3A_HOST_AE_LOOP
@@ -823,7 +873,12 @@ bool find_tuning(const Options& o, Tuning* t) {
         // Where the user keeps temporary files: a folder made new there, recorded as it is made.
         const char* tmp = std::getenv("TMPDIR");
         const std::string root = tmp && *tmp ? tmp : "/tmp";
-        std::string path = root + "/cam3a_demo_XXXXXX";
+        std::string path = root + "/cam3a_demo_XXXXXX", why;
+        if (!demo_tuning_fits(path, &why)) {
+            cam3a_output::say("cam3a_host", "TMPDIR %s: the scratch tuning's paths would be longer than the database "
+                              "layer takes: %s", root.c_str(), why.c_str());
+            return false;
+        }
         t->scratch = cam3a_output::cleanup_make_temp(&path, true, nullptr);
         if (t->scratch < 0) {
             if (errno == ENOMEM) throw std::bad_alloc();

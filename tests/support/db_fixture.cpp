@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -237,6 +239,30 @@ std::string shellWord(const std::string& text) {
     std::string word = "'";
     for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
+}
+
+std::string makeFolderOfLength(const std::string& base, size_t length) {
+    char real[PATH_MAX];
+    if (!realpath(base.c_str(), real)) {
+        ADD_FAILURE() << base << " cannot be resolved";
+        return "";
+    }
+    std::string path = real;
+    if (length < path.size() + 2) {
+        ADD_FAILURE() << "no room below " << path << " for a path of " << length << " characters";
+        return "";
+    }
+    while (path.size() < length) {
+        const size_t part = std::min<size_t>(length - path.size() - 1, 100);
+        // A part of one character would leave the next without room: the last two share it.
+        const size_t take = length - path.size() - 1 - part == 1 ? part - 1 : part;
+        path += "/" + std::string(take, 'd');
+        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            ADD_FAILURE() << "cannot make " << path << ": " << std::strerror(errno);
+            return "";
+        }
+    }
+    return path;
 }
 
 FileSnapshot snapshotFile(const std::string& path, const std::string& folder) {

@@ -18,6 +18,7 @@
 
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
+#include "database_path.h"
 #include "main_guard.h"
 #include "one_line.h"
 #include "signal_cleanup.h"
@@ -68,6 +69,13 @@ static int replay_main(int argc, char** argv) {
         !replay_input_readable("ae_replay", "the item folder", items.c_str(), true) ||
         !replay_input_readable("ae_replay", "the map database", (db + "/ParameterDB.db").c_str(), false) ||
         !replay_input_readable("ae_replay", "the parameter database", (db + "/ae/ParameterDB_ae.db").c_str(), false)) {
+        return kExitCannotRun;
+    }
+    // The database layer takes paths of a length, and says only that it cannot open a longer one.
+    for (const std::string& path : {db + "/ParameterDB.db", db + "/ae/ParameterDB_ae.db"}) {
+        const std::string why = cam3a_output::database_path_refusal(path);
+        if (why.empty()) continue;
+        cam3a_output::say("ae_replay", "-db %s: %s", db.c_str(), why.c_str());
         return kExitCannotRun;
     }
     // A run ended by a signal leaves none of its files.

@@ -678,6 +678,41 @@ TEST_F(ReplayTest, ProgramRunOutOfMemoryLeavesNothing) {
     }
 }
 
+// SQLite opens a database at a path of at most 504 characters from /: a -db folder whose parameter
+// database (the longer of the two, ae/ParameterDB_ae.db) lies at 504 replays, one a character
+// longer is refused before the replay with one line naming the path, its length and the limit,
+// exit 3, no file written.
+TEST_F(ReplayTest, ProgramRefusesADatabasePathLongerThanTheLayerTakes) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_TRUE(writeFile(record_, line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n"));
+    for (const size_t length : {504, 505}) {
+        SCOPED_TRACE(length);
+        const std::string db =
+            cam3a_test::makeFolderOfLength(dir_.path(), length - sizeof "/db/ae/ParameterDB_ae.db" + 1) + "/db";
+        ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((db + "/ae").c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
+        ASSERT_TRUE(writeFile(db + "/ae/ParameterDB_ae.db", ""));
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", dump_, "-d", record_, "-db", db},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        const std::vector<std::string> files = cam3a_test::listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (length == 504) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(files.size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "ae_replay: -db " + db + ": " + db + "/ae/ParameterDB_ae.db is 505 characters from / where "
+                         "it leads, longer than the database layer takes (504 at most)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(files.empty());
+    }
+}
+
 // A name with a line break in it, as any file name may hold, leaves every line the program prints
 // one line: each input it refuses is named in one line on standard error, the name's control
 // characters escaped ("\n"); the summary (on standard output and in the test log) names the

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ae_text_args.h"
+#include "database_path.h"
 #include "main_guard.h"
 #include "one_line.h"
 #include "replay_files.h"
@@ -343,6 +344,13 @@ static int replay_main(int argc, char** argv) {
         !replay_input_readable("awb_replay", "the data folder", folder, true) ||
         (db && (!replay_input_readable("awb_replay", "the map database", map.c_str(), false) ||
                 !replay_input_readable("awb_replay", "the parameter database", param.c_str(), false)))) {
+        return kExitCannotRun;
+    }
+    // The database layer takes paths of a length, and says only that it cannot open a longer one.
+    for (const std::string& path : {map, param}) {
+        const std::string why = db ? cam3a_output::database_path_refusal(path) : std::string();
+        if (why.empty()) continue;
+        cam3a_output::say("awb_replay", "-db %s: %s", db, why.c_str());
         return kExitCannotRun;
     }
     // The list is read twice, here and by the harness: a FIFO or a device would give the harness

@@ -232,6 +232,39 @@ TEST_F(AwbReplayProgram, RefusalsNameTheirInputInOneLine) {
     }
 }
 
+// SQLite opens a database at a path of at most 504 characters from /: a -db folder whose parameter
+// database (the longer of the two, awb/ParameterDB_awb.db) lies at 504 is handed to the harness,
+// one a character longer is refused before the replay with one line naming the path, its length
+// and the limit, exit 3, no log written.
+TEST_F(AwbReplayProgram, DatabasePathLongerThanTheLayerTakesIsRefused) {
+    ASSERT_TRUE(writeFile(list_, kModeSingle));
+    for (const size_t length : {504, 505}) {
+        SCOPED_TRACE(length);
+        const std::string db =
+            cam3a_test::makeFolderOfLength(dir_.path(), length - sizeof "/db/awb/ParameterDB_awb.db" + 1) + "/db";
+        ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((db + "/awb").c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
+        ASSERT_TRUE(writeFile(db + "/awb/ParameterDB_awb.db", ""));
+        const cam3a_test::ProgramRun r = cam3a_test::run_program(
+            CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db},
+            dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        const std::vector<std::string> files = listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (length == 504) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(files.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "awb_replay: -db " + db + ": " + db + "/awb/ParameterDB_awb.db is 505 characters from / "
+                         "where it leads, longer than the database layer takes (504 at most)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(files.empty());
+    }
+}
+
 // A csv list that is no regular file (a FIFO) is refused before anything is read or written, exit
 // 3 and one line: the program reads the list, then the harness reads it again, which a FIFO
 // would hand it only in part. No writer is waited for.

@@ -2395,6 +2395,92 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesSaysSoInOneLine) {
     }
 }
 
+// SQLite opens a database at a path of at most 504 characters from / (its limit of 512, less the
+// "-journal" it names beside it). Every path the host hands to the database layer is measured
+// first: at the limit the run runs; one character past it the run is refused before it starts
+// with one line naming the path, its length and the limit, exit 1, and nothing made. The scratch
+// tuning under TMPDIR and a kept tuning are judged by the longest database they write
+// (DataSet/Vaultrix/db/awb/ParameterDB_awb.db), a --tuning folder by the databases of the run.
+TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    constexpr size_t kLimit = 504;
+    const std::string awb = "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db";
+    ScratchDir dir;
+    const HostRun made = run_host(dir, {"--frames", "1", "--keep-tuning", dir.file("kept")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    if (made.out.find("comes with the test suite") != std::string::npos) return;
+    const std::string tmp = cam3a_test::makeFolderOfLength(dir.path(), 200);
+    const std::string line = " characters from / where it leads, longer than the database layer takes (504 at most)";
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string tmpdir;
+        std::string line;  // empty: the run runs
+        std::string made;  // the folder the run must not leave, when it is refused
+    };
+    std::vector<Case> cases;
+    for (const size_t past : {0, 1}) {
+        const std::string n = std::to_string(kLimit + past);
+        // The scratch, cam3a_demo_XXXXXX under TMPDIR.
+        const std::string root = cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - 18);
+        cases.push_back({"TMPDIR, " + n, {}, root,
+                         past ? "cam3a_host: TMPDIR " + root + ": the scratch tuning's paths would be longer than the "
+                                "database layer takes: " + root + "/cam3a_demo_XXXXXX" + awb + " is " + n + line
+                              : "",
+                         ""});
+        // A kept tuning, whose folder the run makes.
+        const std::string keep = cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - 5) + "/kept";
+        cases.push_back({"--keep-tuning, " + n, {"--keep-tuning", keep}, "",
+                         past ? "cam3a_host: --keep-tuning " + keep + ": the tuning's paths would be longer than the "
+                                "database layer takes: " + keep + awb + " is " + n + line
+                              : "",
+                         keep});
+        // A --tuning folder, by the databases each run reads.
+        const struct {
+            std::vector<std::string> run;
+            std::string longest;
+        } runs[] = {{{}, "/ae/ParameterDB_ae.db"}, {{"--light", "D65"}, awb}, {{"--af"}, "/af/ParameterDB_af.db"}};
+        for (const auto& r : runs) {
+            // The demo's tuning is moved there for the run.
+            const std::string folder =
+                cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - r.longest.size() - 6) + "/tuned";
+            Case c{"--tuning, " + (r.run.empty() ? std::string("exposure") : r.run[0]) + ", " + n, r.run, "",
+                   past ? "cam3a_host: --tuning " + folder + ": " + folder + r.longest + " is " + n + line : "", ""};
+            c.args.insert(c.args.end(), {"--tuning", folder});
+            cases.push_back(c);
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cam3a_test::EnvFor tmpdir("TMPDIR", c.tmpdir.empty() ? tmp : c.tmpdir);
+        std::vector<std::string> args = c.args;
+        // A --tuning folder holds the demo's tuning for the run.
+        const auto at = std::find(args.begin(), args.end(), "--tuning");
+        const std::string tuning = at == args.end() ? "" : at[1];
+        if (!tuning.empty()) {
+            ASSERT_EQ(rename(dir.file("kept").c_str(), tuning.c_str()), 0);
+        }
+        // The focus run runs until its search ends.
+        if (std::find(args.begin(), args.end(), "--af") == args.end()) args.insert(args.end(), {"--frames", "3"});
+        const HostRun r = run_host(dir, args);
+        if (!tuning.empty()) {
+            ASSERT_EQ(rename(tuning.c_str(), dir.file("kept").c_str()), 0);
+        }
+        if (c.line.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, c.line + "\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(c.made.empty() || access(c.made.c_str(), F_OK) != 0) << c.made;
+        }
+        EXPECT_EQ(listExistingFolder(c.tmpdir.empty() ? tmp : c.tmpdir), std::vector<std::string>());
+    }
+}
+
 // The demo's tuning kept with --keep-tuning runs again from the folder with --tuning: the same
 // frames, the same summary. A second keep into a folder that holds anything is refused before
 // anything is written, so a kept tuning edited since stays as it is.

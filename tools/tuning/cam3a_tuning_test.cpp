@@ -340,6 +340,32 @@ TEST_F(TuningDump, RefusesWhatItCannotRead) {
     }
 }
 
+// SQLite opens a database at a path of at most 504 characters from /: a tuning folder whose
+// longest database (ae/ParameterDB_ae.db here) lies at 504 is dumped, one a character longer is
+// refused with one line naming the path, its length and the limit, exit 1, where the database
+// layer would say only "unable to open database file".
+TEST_F(TuningDump, DatabasePathLongerThanTheLayerTakesIsRefused) {
+    ScratchDir scratch;
+    for (const size_t length : {504, 505}) {
+        SCOPED_TRACE(length);
+        const std::string dir =
+            cam3a_test::makeFolderOfLength(scratch.path(), length - sizeof "/t/ae/ParameterDB_ae.db" + 1) + "/t";
+        // Written where SQLite takes it, then moved.
+        write_ae(scratch.file(std::to_string(length)));
+        ASSERT_EQ(rename(scratch.file(std::to_string(length)).c_str(), dir.c_str()), 0);
+        const Outcome r = dump(dir);
+        if (length == 504) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(Json(r.out).ok());
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_tuning: " + dir + "/ae/ParameterDB_ae.db is 505 characters from / where it leads, "
+                         "longer than the database layer takes (504 at most)\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // The demo's own tuning: every record of every set is stored at its record's size, and the three
 // modules' accessors load the records the demo's key selects as they loaded them before a wrong
 // size was reported (digests of the loaded bytes, taken on the tree before), saying nothing. A new

@@ -15,6 +15,7 @@
 #include "ae_db_DBHandle.h"
 #include "af_db_DBHandle.h"
 #include "awb_db_DBHandle.h"
+#include "database_path.h"
 #include "tuning_check.h"
 #include "vaultrix/vaultrix.h"
 
@@ -285,6 +286,11 @@ tuning_LoadResult tuning_load(const std::string& dir, const tuning_Module& modul
                               tuning_Loaded* out, std::string* why) {
     const tuning_Files files = tuning_filesOf(dir, module);
     if (!exists(files.param)) return tuning_kAbsent;
+    // The database layer takes paths of a length, and says only that it cannot open a longer one.
+    for (const std::string& path : {files.map, files.param}) {
+        *why = cam3a_output::database_path_refusal(path);
+        if (!why->empty()) return tuning_kRefused;
+    }
     if (&module == &tuning_k_ae) return load_module<AeAccessor>(files, module, key, out, why);
     if (&module == &tuning_k_awb) return load_module<AwbAccessor>(files, module, key, out, why);
     return load_module<AfAccessor>(files, module, key, out, why);
