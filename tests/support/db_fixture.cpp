@@ -170,6 +170,21 @@ std::string testLabel() {
     return runBound(connection.db, sql, parameters);
 }
 
+WalWriter::WalWriter(const std::string& path) : path_(path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        ADD_FAILURE() << "open " << path << " in WAL mode: " << (db_ ? sqlite3_errmsg(db_) : "no connection");
+    }
+}
+
+WalWriter::~WalWriter() { sqlite3_close_v2(db_); }
+
+::testing::AssertionResult WalWriter::run(const std::string& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlFailure(db_, "run " + sql);
+    return ::testing::AssertionSuccess();
+}
+
 std::string bytePattern(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) {

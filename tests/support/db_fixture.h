@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace cam3a_test {
 
 // One value to bind into a statement.
@@ -56,6 +58,25 @@ using Row = std::vector<std::pair<std::string, SqlValue>>;
 // and closed for this call: the way to change a row behind the back of an open handle.
 ::testing::AssertionResult runSql(const std::string& path, const std::string& sql,
                                   const std::vector<SqlValue>& parameters = {});
+
+// A writer that holds the database `path` open in WAL mode, as a program that writes a tuning
+// does while it runs: what it runs stays in the "-wal" beside the database for the object's
+// lifetime, not copied back into the database. Destroyed, its connection closes as a database's
+// last one does: it copies them back and removes the "-wal" and the "-shm".
+class WalWriter {
+public:
+    explicit WalWriter(const std::string& path);
+    ~WalWriter();
+    WalWriter(const WalWriter&) = delete;
+    WalWriter& operator=(const WalWriter&) = delete;
+
+    // Runs the statements, which stay in the "-wal".
+    ::testing::AssertionResult run(const std::string& sql);
+
+private:
+    std::string path_;
+    ::sqlite3* db_ = nullptr;
+};
 
 // `size` bytes where byte i is (i * 31 + seed) & 0xff: every 256 bytes hold each value once,
 // zero included, and the pattern differs with the position and the seed.

@@ -2481,6 +2481,52 @@ TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
     }
 }
 
+// A --tuning folder whose databases are in WAL mode, as a program that writes with SQLite's
+// write-ahead log leaves them (its last connection copied the log back and removed it), runs each
+// run as the same tuning in the rollback journal's mode, and is left as the run found it: nothing
+// made beside a database, where SQLite read-only made a "-wal" and a "-shm" and left them.
+TEST(DemoHost, WalTuningRunsAndIsLeftAsItWas) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string kept = dir.file("kept");
+    const HostRun made = run_host(dir, {"--frames", "1", "--keep-tuning", kept});
+    ASSERT_EQ(made.status, 0) << made.err;
+    if (made.out.find("comes with the test suite") != std::string::npos) return;
+    const std::vector<std::vector<std::string>> runs = {{"--frames", "20"}, {"--light", "A:D65@3", "--frames", "20"},
+                                                        {"--af"}};
+    std::vector<std::string> journal;
+    for (const auto& args : runs) {
+        std::vector<std::string> with = args;
+        with.insert(with.end(), {"--tuning", kept});
+        const HostRun r = run_host(dir, with);
+        ASSERT_EQ(r.status, 0) << r.err;
+        journal.push_back(r.out);
+    }
+    const auto listing = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(kept)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const std::string& file : listing()) {
+        if (file.size() > 3 && file.compare(file.size() - 3, 3, ".db") == 0) {
+            ASSERT_TRUE(cam3a_test::runSql(file, "PRAGMA journal_mode = WAL"));
+        }
+    }
+    const std::vector<std::string> before = listing();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i][0]);
+        std::vector<std::string> with = runs[i];
+        with.insert(with.end(), {"--tuning", kept});
+        const HostRun r = run_host(dir, with);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, journal[i]);
+        EXPECT_EQ(listing(), before);
+    }
+}
+
 // The demo's tuning kept with --keep-tuning runs again from the folder with --tuning: the same
 // frames, the same summary. A second keep into a folder that holds anything is refused before
 // anything is written, so a kept tuning edited since stays as it is.

@@ -340,6 +340,54 @@ TEST_F(TuningDump, RefusesWhatItCannotRead) {
     }
 }
 
+// A tuning in WAL mode, as a program that writes with SQLite's write-ahead log leaves it, is dumped
+// as its writer committed it, and the folder is left as the dump found it. A database without a
+// "-wal" beside it (its writer closed, which copies the log back into the database and removes
+// it) is read as the file it is: nothing is made beside it, where SQLite read-only made a "-wal"
+// and a "-shm" and left them. One whose writer holds it open is read with the "-wal" it has, its
+// change in the log included.
+TEST_F(TuningDump, WalTuningIsReadWholeAndNothingIsMade) {
+    ScratchDir io, t;
+    ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", t.path(), "--frames", "1"}).status, 0);
+    const Outcome before = dump(t.path());
+    ASSERT_EQ(before.status, 0) << before.err;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(t.path())) {
+        if (e.path().extension() == ".db") {
+            ASSERT_TRUE(cam3a_test::runSql(e.path().string(), "PRAGMA journal_mode = WAL"));
+        }
+    }
+    const auto names = [](const std::map<std::string, std::string>& files) {
+        std::vector<std::string> list;
+        for (const auto& f : files) list.push_back(f.first);
+        return list;
+    };
+    const std::map<std::string, std::string> files = snapshot(t.path());
+    const Outcome wal = dump(t.path());
+    EXPECT_EQ(wal.status, 0) << wal.err;
+    EXPECT_EQ(wal.out, before.out);
+    EXPECT_EQ(snapshot(t.path()), files);
+    std::string changed;
+    {
+        cam3a_test::WalWriter writer(t.path() + "/ae/ParameterDB_ae.db");
+        ASSERT_TRUE(writer.run("UPDATE ae_group_Param SET meter = "
+                               "CAST(substr(meter, 1, 8) || x'07000000' || substr(meter, 13) AS BLOB)"));
+        const std::vector<std::string> held = names(snapshot(t.path()));  // with the writer's "-wal" and "-shm"
+        EXPECT_EQ(held.size(), files.size() + 2);
+        const Outcome r = dump(t.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out, before.out);
+        changed = r.out;
+        EXPECT_EQ(names(snapshot(t.path())), held);
+    }
+    // The writer closed, its change is in the database itself.
+    EXPECT_EQ(names(snapshot(t.path())), names(files));
+    const std::map<std::string, std::string> closed = snapshot(t.path());
+    const Outcome after = dump(t.path());
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.out, changed);
+    EXPECT_EQ(snapshot(t.path()), closed);
+}
+
 // SQLite opens a database at a path of at most 504 characters from /: a tuning folder whose
 // longest database (ae/ParameterDB_ae.db here) lies at 504 is dumped, one a character longer is
 // refused with one line naming the path, its length and the limit, exit 1, where the database

@@ -2,7 +2,9 @@
 // closing it, and the handle's error state.
 #include "sql_handle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,6 +43,43 @@ const char* const kMsgInternal = "internal error";
 std::string sqliteFileName(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     return "./" + path;
+}
+
+// A database in WAL mode (its header's read version, byte 19, at 2) keeps the transactions its
+// last writer has not yet copied back in a "-wal" file beside it, indexed in a "-shm" file. A
+// writer's last connection copies them back and removes both, so that a database without its
+// "-wal" holds every transaction in its own file. Read-only, SQLite would still make both files
+// beside such a database, and leave them, as a reader may not remove them: the database is read
+// as the immutable file it is then, which makes nothing. One with its "-wal" is read with it, as
+// SQLite reads it.
+bool walWithoutItsLog(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char header[20] = {};
+    const bool read = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    close(fd);
+    if (!read || header[19] != 2) return false;
+    struct stat st {};
+    return lstat((path + "-wal").c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The name SQLite opens an immutable database by: a URI, every character but the plain ones
+// written as %XX.
+std::string immutableUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '/' || c == '.' ||
+            c == '_' || c == '-' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 15];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 // Statements run on a handle may only read: anything but selecting, reading a table and calling
@@ -198,8 +237,11 @@ int32_t openDatabase(SQLHandle* handle) {
 
     sqlite3* db = nullptr;
     // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-    int rc = sqlite3_open_v2(sqliteFileName(handle->filePath).c_str(), &db, SQLITE_OPEN_READONLY,
-                             nullptr);
+    int rc = walWithoutItsLog(handle->filePath)
+                 ? sqlite3_open_v2(immutableUri(handle->filePath).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                 : sqlite3_open_v2(sqliteFileName(handle->filePath).c_str(), &db, SQLITE_OPEN_READONLY,
+                                   nullptr);
     if (rc == SQLITE_OK) rc = configureConnection(db);
     if (rc == SQLITE_OK) rc = readSchema(db, handle);
     if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, static_cast<int64_t>(st.st_size));

@@ -1,4 +1,5 @@
 // Opening, closing and telling about a database file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -113,6 +114,42 @@ TEST(Open, FilePrefixIsNotReadAsUri) {
     EXPECT_EQ(db.code, vaultrix::kErrNone) << sqlhandle::getErrMsg(db.handle);
     EXPECT_EQ(sqlhandle::getTableNames(db.handle), std::vector<std::string>{"from_literal"});
     EXPECT_EQ(cam3a_test::listFolder(dir.path()), (std::vector<std::string>{"file:x?mode=rwc", "x"}));
+}
+
+// A database in WAL mode is read as its writers committed it, and nothing is made beside it:
+// without its "-wal" (a writer's last connection copies the log back and removes it) the file is
+// read as it is, where SQLite read-only would make a "-wal" and a "-shm" and leave them; with the
+// "-wal" of a writer that holds it open, the log is read too, the writer's change included. In
+// folders whose names a URI would read otherwise.
+TEST(Open, WalDatabaseIsReadAsCommittedAndNothingIsMade) {
+    const char* const folders[] = {"plain", "with blank", "per%cent", "what?mode=rwc", "hash#x", "line\nbreak",
+                                   "file:x"};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        ScratchDir dir;
+        ASSERT_EQ(mkdir(dir.file(folder).c_str(), 0700), 0);
+        const std::string path = dir.file(folder) + "/ParameterDB.db";
+        ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
+        ASSERT_TRUE(cam3a_test::runSql(path, "PRAGMA journal_mode = WAL"));
+        const std::vector<std::string> files = cam3a_test::listFolder(dir.file(folder));
+        const auto idae = [&] {
+            OpenHandle db(path);
+            EXPECT_EQ(db.code, vaultrix::kErrNone) << sqlhandle::getErrMsg(db.handle);
+            vaultrix::TextMap values{{"db_SensorIDAE", ""}};
+            EXPECT_EQ(sqlhandle::select(db.handle, "db_Sensor", {{"db_SensorID", "1"}}, values, {}), 0);
+            return values["db_SensorIDAE"];
+        };
+        EXPECT_EQ(idae(), "10");
+        EXPECT_EQ(cam3a_test::listFolder(dir.file(folder)), files);
+        {
+            cam3a_test::WalWriter writer(path);
+            ASSERT_TRUE(writer.run("UPDATE db_Sensor SET db_SensorIDAE = 11 WHERE db_SensorID = 1"));
+            EXPECT_EQ(cam3a_test::listFolder(dir.file(folder)).size(), files.size() + 2);
+            EXPECT_EQ(idae(), "11");
+        }
+        EXPECT_EQ(idae(), "11");
+        EXPECT_EQ(cam3a_test::listFolder(dir.file(folder)), files);
+    }
 }
 
 // Table names come in schema order; SQLite's own tables are not tuning tables.
