@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace vaultrix {
 
@@ -45,6 +46,24 @@ std::string sqliteFileName(const std::string& path) {
     return "./" + path;
 }
 
+// The first 100 bytes of a database file, its header; all zero when the file is shorter.
+struct FileHeader {
+    unsigned char bytes[100] = {};
+    uint32_t word(size_t at) const {
+        return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    }
+};
+
+FileHeader readHeader(const std::string& path) {
+    FileHeader h;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return h;
+    if (pread(fd, h.bytes, sizeof h.bytes, 0) != static_cast<ssize_t>(sizeof h.bytes)) h = FileHeader{};
+    close(fd);
+    return h;
+}
+
 // A database in WAL mode (its header's read version, byte 19, at 2) keeps the transactions its
 // last writer has not yet copied back in a "-wal" file beside it, indexed in a "-shm" file. A
 // writer's last connection copies them back and removes both, so that a database without its
@@ -52,13 +71,8 @@ std::string sqliteFileName(const std::string& path) {
 // beside such a database, and leave them, as a reader may not remove them: the database is read
 // as the immutable file it is then, which makes nothing. One with its "-wal" is read with it, as
 // SQLite reads it.
-bool walWithoutItsLog(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    unsigned char header[20] = {};
-    const bool read = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-    close(fd);
-    if (!read || header[19] != 2) return false;
+bool walWithoutItsLog(const std::string& path, const FileHeader& header) {
+    if (header.bytes[19] != 2) return false;
     struct stat st {};
     return lstat((path + "-wal").c_str(), &st) != 0 && errno == ENOENT;
 }
@@ -192,8 +206,19 @@ int readSchema(sqlite3* db, SQLHandle* handle) {
 }
 
 // A file cut short still opens, and SQLite reads the pages it lacks as zeros: tuning that no
-// tool wrote. Every page the database counts must lie in the file.
-int checkAllPagesPresent(sqlite3* db, int64_t fileSize) {
+// tool wrote. Every page the file's header counts must lie in the file. The header's count (the
+// "in-header database size", valid while the change counter at byte 24 equals the number at byte
+// 92, as every SQLite since 3.7.0 keeps it) is the file's own, where a database in WAL mode counts
+// the pages of its "-wal" too (PRAGMA page_count), which the file need not hold yet; a header
+// without a valid count is measured by the database's page count.
+int checkAllPagesPresent(sqlite3* db, const FileHeader& header, int64_t fileSize) {
+    static const char kMagic[] = "SQLite format 3";
+    const uint32_t pageSize = static_cast<uint32_t>(header.bytes[16]) << 8 | header.bytes[17];
+    if (std::memcmp(header.bytes, kMagic, sizeof kMagic) == 0 && header.word(28) != 0 &&
+        header.word(24) == header.word(92)) {
+        const int64_t pages = header.word(28);
+        return pages * (pageSize == 1 ? 65536 : pageSize) > fileSize ? SQLITE_CORRUPT : SQLITE_OK;
+    }
     int64_t values[2] = {0, 0};
     const char* const pragmas[2] = {"PRAGMA page_count", "PRAGMA page_size"};
     for (int i = 0; i < 2; ++i) {
@@ -237,14 +262,15 @@ int32_t openDatabase(SQLHandle* handle) {
 
     sqlite3* db = nullptr;
     // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-    int rc = walWithoutItsLog(handle->filePath)
+    const FileHeader header = readHeader(handle->filePath);
+    int rc = walWithoutItsLog(handle->filePath, header)
                  ? sqlite3_open_v2(immutableUri(handle->filePath).c_str(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
                  : sqlite3_open_v2(sqliteFileName(handle->filePath).c_str(), &db, SQLITE_OPEN_READONLY,
                                    nullptr);
     if (rc == SQLITE_OK) rc = configureConnection(db);
     if (rc == SQLITE_OK) rc = readSchema(db, handle);
-    if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, static_cast<int64_t>(st.st_size));
+    if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, header, static_cast<int64_t>(st.st_size));
     if (rc != SQLITE_OK) {
         // A refusal of our own leaves no message in the connection.
         const std::string reason = db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
