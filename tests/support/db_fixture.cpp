@@ -28,8 +28,16 @@ struct Connection {
     ~Connection() { sqlite3_close_v2(db); }
 };
 
+// SQLite's words for a file the system would not open or write ("unable to open database file",
+// "disk I/O error") do not say why; the system's reason follows them.
 ::testing::AssertionResult sqlFailure(sqlite3* db, const std::string& what) {
-    return ::testing::AssertionFailure() << what << ": " << (db ? sqlite3_errmsg(db) : "no connection");
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << what << ": " << (db ? sqlite3_errmsg(db) : "no connection");
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+    if (db && sqlite3_system_errno(db) != 0 && (code == SQLITE_CANTOPEN || code == SQLITE_IOERR)) {
+        failure << " (" << std::strerror(sqlite3_system_errno(db)) << ")";
+    }
+    return failure;
 }
 
 std::string quoteName(const std::string& name) {
@@ -97,13 +105,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const SqlValue& value) {
 }
 
 ::testing::AssertionResult execAll(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        ::testing::AssertionResult failure = ::testing::AssertionFailure()
-                                             << sql << ": " << (message ? message : "failed");
-        sqlite3_free(message);
-        return failure;
-    }
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlFailure(db, sql);
     return ::testing::AssertionSuccess();
 }
 
