@@ -86,9 +86,11 @@ static int replay_main(int argc, char** argv) {
         cam3a_output::say("ae_replay", "%s", outcome.output_error);
         return kExitCannotRun;
     }
-    // The record file turned unreadable after the check (the harness's own line says so too).
+    // The record file could not be opened after the check (descriptors that ran out, a file removed
+    // meanwhile); the harness's own line says so too.
     if (result != 0) {
-        cam3a_output::say("ae_replay", "cannot read the record file %s", record.c_str());
+        cam3a_output::say("ae_replay", "cannot read the record file %s: %s", record.c_str(),
+                          outcome.record_error != 0 ? std::strerror(outcome.record_error) : "it did not open");
         return kExitCannotRun;
     }
     if (outcome.passed == 0 || outcome.passed < outcome.total) {

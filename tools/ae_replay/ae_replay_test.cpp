@@ -290,12 +290,13 @@ TEST_F(ReplayTest, MissingOptionStopsBeforeAnyOutput) {
     EXPECT_TRUE(g_calls.empty());
 }
 
-// A record file that cannot be read ends the run with -1 before any call, after its line in the
-// test log.
+// A record file that cannot be read ends the run with -1 before any call, after its line, which
+// says why; the run replayed nothing, and keeps none of its files.
 TEST_F(ReplayTest, UnreadableRecordFileEndsTheRun) {
     record_ = dir_.file("missing.csv");
     ASSERT_EQ(run({"ae_replay", "-log", "1", "-f", dump_, "-d", record_, "-db", db_}), -1);
-    EXPECT_EQ(output("test_log_"), "Open dump file " + record_ + " error\n");
+    EXPECT_EQ(stdout_, "Open dump file " + record_ + " error: No such file or directory\n");
+    EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     EXPECT_TRUE(g_calls.empty());
 }
 
@@ -676,6 +677,41 @@ TEST_F(ReplayTest, ProgramRunOutOfMemoryLeavesNothing) {
             });
         EXPECT_GT(steps, 0) << "no band: the bounds did not hold";
     }
+}
+
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the run says: at each limit from 20 down to the one at which the system's loader cannot start
+// the program, a replay of a call with its item file exits 0 with its four files, or exits 3 with
+// one line naming that cause (never "cannot read the record file" of a file it can read, nor a
+// folder that "refuses new files") and leaves none of its files.
+TEST_F(ReplayTest, ProgramNamesDescriptorsThatRunOutAsTheCause) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    ASSERT_TRUE(writeFile(record_, line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n"));
+    bool started = false;
+    for (rlim_t n = 20; n >= 3; --n) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(n));
+        // The program runs in the test's current folder, the run folder.
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_limited(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_NOFILE, n);
+        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) break;
+        started = true;
+        const std::vector<std::string> files = cam3a_test::listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (r.status == 0) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(files.size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(": Too many open files"), std::string::npos) << r.err;
+        EXPECT_TRUE(files.empty());
+    }
+    EXPECT_TRUE(started);
 }
 
 // SQLite opens a database at a path of at most 504 characters from /: a -db folder whose parameter
@@ -1099,9 +1135,9 @@ TEST_F(ReplayTest, ItemsThatDoNotFitTheirFileOrFormAreRefused) {
     }
 }
 
-// An item file that does not load fails its call, which the summary counts as a failure; the
-// other calls go on. A FIFO in the item file's place is no item file: refused at once, never
-// waited on.
+// An item file that does not load fails its call, which the summary counts as a failure, its
+// line saying why; the other calls go on. A FIFO in the item file's place is no item file:
+// refused at once, never waited on.
 TEST_F(ReplayTest, FailedLoadCountsAsFailure) {
     const std::string ok = line(1, "ae_algo_ctrl", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, le32(1)}});
     const std::string missing = "2,7,ae_algo_main,2,NAME,0,in,1,aed_93015_2_0_in_2.bin,sn0,3,0,4,";
@@ -1112,9 +1148,9 @@ TEST_F(ReplayTest, FailedLoadCountsAsFailure) {
     const std::string log = output("test_log_");
     EXPECT_EQ(log.rfind("Test #1 ae_algo_ctrl OK.\n"
                         "Test #2 ae_algo_main Fail: -1. error: { open file error: " +
-                            dump_ + "/bin/aed_93015_2_0_in_2.bin\n }\n"
+                            dump_ + "/bin/aed_93015_2_0_in_2.bin: No such file or directory\n }\n"
                                     "Test #3 ae_algo_main Fail: -1. error: { open file error: " +
-                            dump_ + "/bin/aed_93015_2_0_in_3.bin\n }\n"
+                            dump_ + "/bin/aed_93015_2_0_in_3.bin: not a regular file\n }\n"
                                     "Test #4 ae_algo_init OK.\n",
                         0),
               0u)
