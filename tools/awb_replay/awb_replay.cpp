@@ -23,12 +23,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ae_text_args.h"
@@ -146,14 +148,31 @@ std::string first_irregular_data_file(const char* list, const char* folder) {
     return found;
 }
 
-bool read_at(int folder, const std::string& name, std::string* text) {
+// Reads a file of the private folder whole; 0, or the errno of the open or read that failed.
+int read_at(int folder, const std::string& name, std::string* text) {
     const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     char chunk[65536];
     ssize_t n = 0;
     while ((n = read(fd, chunk, sizeof chunk)) > 0) text->append(chunk, static_cast<size_t>(n));
+    const int error = n < 0 ? errno : 0;
     close(fd);
-    return n == 0;
+    return error;
+}
+
+// Descriptors the harness may hold at once: its two logs, the list, a data file, and the
+// library's two databases, each with the log and index files SQLite keeps beside one in WAL mode.
+constexpr int kHarnessDescriptors = 10;
+
+// How many more descriptors the process may open, counted up to `enough`.
+int free_descriptors(int enough) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return enough;
+    int free = 0;
+    for (rlim_t fd = 0; fd < limit.rlim_cur && free < enough; ++fd) {
+        if (fcntl(static_cast<int>(fd), F_GETFD) == -1 && errno == EBADF) ++free;
+    }
+    return free;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -423,6 +442,18 @@ static int replay_main(int argc, char** argv) {
 
     // The library's default property reader takes its log switch from the environment.
     if (setenv("vendor.debug.awb.enable", log, 1) != 0) throw std::bad_alloc();
+    // The harness keeps to itself an open that fails: a run short of descriptors tells by its logs
+    // only, missing or cut short, which are then said to be short of them.
+    const int free_before = free_descriptors(kHarnessDescriptors);
+    const auto not_done = [&](const std::string& why) {
+        if (free_before < kHarnessDescriptors) {
+            cam3a_output::say("awb_replay", "the replay could not be done: %s (the harness had %d descriptors free, "
+                              "where it may need %d)", strerror(EMFILE), free_before, kHarnessDescriptors);
+        } else {
+            cam3a_output::say("awb_replay", "%s", why.c_str());
+        }
+        return kExitCannotRun;
+    };
     if (awb_algo_api_test_create(kHarness) == AWB_OK) {
         awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_OPEN, &open_arg, sizeof open_arg);
         if (db) awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_SET_DB_PATH, &db_arg, sizeof db_arg);
@@ -451,24 +482,25 @@ static int replay_main(int argc, char** argv) {
                            : tests == 0             ? "only its main log"
                            : mains == 0             ? "only its test log"
                                                     : "more than one log of a kind";
-        cam3a_output::say("awb_replay", "cannot write its logs in the current folder %s: the harness created %s",
-                          cwd.c_str(), what);
-        return kExitCannotRun;
+        return not_done("cannot write its logs in the current folder " + cwd + ": the harness created " + what);
     }
     const std::string test_log = test_names[0], main_log = main_names[0];
     std::string test_text, main_text, report_text;
-    replay_results results;
-    if (read_at(there, test_log, &test_text)) results = read_results(test_text, open_arg.csv_path, test_log);
-    if (!results.whole) {
-        cam3a_output::say("awb_replay", "cannot write %s: a write failed, the file is cut short", test_log.c_str());
-        return kExitCannotRun;
+    for (const auto& [name, text] : {std::make_pair(&test_log, &test_text), std::make_pair(&main_log, &main_text)}) {
+        if (const int error = read_at(there, *name, text)) {
+            cam3a_output::say("awb_replay", "cannot read %s in its private folder %s: %s", name->c_str(), staging,
+                              strerror(error));
+            return kExitCannotRun;
+        }
     }
-    if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) {
-        cam3a_output::say("awb_replay", "cannot write %s: a write failed, the file is cut short", main_log.c_str());
-        return kExitCannotRun;
+    const replay_results results = read_results(test_text, open_arg.csv_path, test_log);
+    if (!results.whole) return not_done("cannot write " + test_log + ": a write failed, the file is cut short");
+    if (!main_log_whole(main_text)) {
+        return not_done("cannot write " + main_log + ": a write failed, the file is cut short");
     }
-    if (!read_at(there, kReportName, &report_text)) {
-        cam3a_output::say("awb_replay", "cannot write standard output: its report in %s cannot be read", staging);
+    if (const int error = read_at(there, kReportName, &report_text)) {
+        cam3a_output::say("awb_replay", "cannot write standard output: its report in %s cannot be read: %s", staging,
+                          strerror(error));
         return kExitCannotRun;
     }
 

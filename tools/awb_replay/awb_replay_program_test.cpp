@@ -232,6 +232,48 @@ TEST_F(AwbReplayProgram, RefusalsNameTheirInputInOneLine) {
     }
 }
 
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the run says: at each limit from 20 down to the one at which the system's loader cannot start
+// the program, a replay with a database folder exits 0 with its two logs, or exits 3 with one line
+// naming that cause (never a log "cut short" or a harness that "created neither" of them when its
+// opens failed) and leaves nothing of its own. The row marked leaves the program's private folder
+// today: the cleanup needs a descriptor of its own to remove it.
+TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
+    ASSERT_TRUE(writeFile(list_, kModeSingle));
+    const std::string db = dir_.file("db");
+    ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((db + "/awb").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
+    ASSERT_TRUE(writeFile(db + "/awb/ParameterDB_awb.db", ""));
+    const std::vector<rlim_t> cleanup_short = {4};
+    bool started = false;
+    for (rlim_t n = 20; n >= 3; --n) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(n));
+        const cam3a_test::ProgramRun r = cam3a_test::run_limited(
+            CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db},
+            dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_NOFILE, n, run_);
+        const int exit = r.status;
+        const std::string& err = r.err;
+        if (exit == 127 && err.find("error while loading shared libraries") != std::string::npos) break;
+        started = true;
+        const std::vector<std::string> files = listFolder(run_);
+        std::filesystem::remove_all(run_);
+        ASSERT_EQ(mkdir(run_.c_str(), 0700), 0);
+        if (exit == 0) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(files.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(exit, 3);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(": Too many open files"), std::string::npos) << err;
+        if (std::find(cleanup_short.begin(), cleanup_short.end(), n) == cleanup_short.end()) {
+            EXPECT_EQ(files, std::vector<std::string>());
+        }
+    }
+    EXPECT_TRUE(started);
+}
+
 // SQLite opens a database at a path of at most 504 characters from /: a -db folder whose parameter
 // database (the longer of the two, awb/ParameterDB_awb.db) lies at 504 is handed to the harness,
 // one a character longer is refused before the replay with one line naming the path, its length
