@@ -388,6 +388,36 @@ TEST_F(TuningDump, WalTuningIsReadWholeAndNothingIsMade) {
     EXPECT_EQ(snapshot(t.path()), closed);
 }
 
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the dump says: at each limit from 20 down to the one at which the system's loader cannot start
+// it, the dump of the demo's tuning exits 0 with the whole JSON, or exits 1 with one line naming
+// that cause (never an accessor that "could not open" a database without why) and nothing on
+// standard output, where the accessor's own lines went when they could not be held aside.
+TEST_F(TuningDump, DescriptorsThatRunOutAreNamedAsTheCause) {
+    ScratchDir io, t;
+    ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", t.path(), "--frames", "1"}).status, 0);
+    const Outcome whole = dump(t.path());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    bool started = false;
+    for (rlim_t n = 20; n >= 3; --n) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(n));
+        const Outcome r = cam3a_test::run_limited(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", t.path()},
+                                                  io.file("out"), io.file("err"), RLIMIT_NOFILE, n);
+        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) break;
+        started = true;
+        if (r.status == 0) {
+            EXPECT_EQ(r.out, whole.out);
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("Too many open files"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(started);
+}
+
 // SQLite opens a database at a path of at most 504 characters from /: a tuning folder whose
 // longest database (ae/ParameterDB_ae.db here) lies at 504 is dumped, one a character longer is
 // refused with one line naming the path, its length and the limit, exit 1, where the database
