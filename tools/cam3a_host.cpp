@@ -739,8 +739,11 @@ std::string write_awb_camera(const std::string& dir) {
         return why;
     }
     const size_t bytes = offsetof(awb_init_input_t, awb_mode);
-    const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes;
-    if (std::fclose(f) != 0 || !written) return "cannot write " + path;
+    errno = 0;
+    const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes && std::fflush(f) == 0;
+    int failed = written ? 0 : errno;
+    if (std::fclose(f) != 0 && failed == 0) failed = errno;
+    if (!written || failed != 0) return "cannot write " + path + ": " + std::strerror(failed != 0 ? failed : EIO);
     return "";
 }
 #endif
@@ -792,11 +795,21 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     }
     if (existing == dir.size()) {
         struct stat st;
-        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (stat(dir.c_str(), &st) != 0) {
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: %s", shown.c_str(), std::strerror(errno));
+            return "";
+        }
+        if (!S_ISDIR(st.st_mode)) {
             cam3a_output::say("cam3a_host", "--keep-tuning %s: that is not a folder", shown.c_str());
             return "";
         }
-        if (!std::filesystem::is_empty(dir, error) || error) {
+        const bool empty = std::filesystem::is_empty(dir, error);
+        if (error) {
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: the folder cannot be read: %s", shown.c_str(),
+                              error.message().c_str());
+            return "";
+        }
+        if (!empty) {
             cam3a_output::say("cam3a_host", "--keep-tuning %s: the folder is not empty, and a tuning kept there would "
                               "be lost; name a new or empty folder (or remove this one first)", shown.c_str());
             return "";
@@ -846,8 +859,13 @@ std::vector<std::string> databases_handed(const Options& o, const Tuning& t) {
 
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(o.tuning, ignored)) {
+        struct stat st;
+        if (stat(o.tuning.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+            cam3a_output::say("cam3a_host", "the tuning folder %s cannot be read: %s", o.tuning.c_str(),
+                              std::strerror(errno));
+            return false;
+        }
+        if (stat(o.tuning.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             cam3a_output::say("cam3a_host", "the tuning folder %s is not a folder", o.tuning.c_str());
             return false;
         }
@@ -991,6 +1009,11 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
     // Its init still opens the accessor's databases in their default place, which the run does
     // not read: what the accessor prints of them is told in one line.
     cam3a_demo::LibraryOutput accessor;
+    if (accessor.error() != 0) {
+        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                          std::strerror(accessor.error()));
+        return 1;
+    }
     const int32_t init = host.init();
     if (accessor.finish_quiet(g_log.shows("db")) > 0) {
         cam3a_output::say("cam3a_host", "platform v6_s takes its tuning from the host and reads no database; the "
@@ -1089,9 +1112,13 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         // The database accessor prints its errors itself: a tuning it could not open or read
         // stops the run rather than running on whatever the library falls back to.
         cam3a_demo::LibraryOutput accessor;
-        const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
+        const int32_t init = accessor.error() != 0 ? 0 : host.init(tuning.map.c_str(), tuning.param.c_str());
         const int errors = accessor.finish_quiet(g_log.shows("db"));
-        if (init != 1) {
+        if (accessor.error() != 0) {
+            cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                              std::strerror(accessor.error()));
+            ++failures;
+        } else if (init != 1) {
             cam3a_output::say("cam3a_host", "init refused");
             ++failures;
         } else if (errors > 0) {
@@ -1102,8 +1129,8 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     }
     if (failures == 0) {
         std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
-                    o.platform->name, cam3a_output::one_line(scene.text).c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s",
-                    host.flicker_hz);
+                    o.platform->name, cam3a_output::one_line(scene.text).c_str(), o.frames, o.delay,
+                    o.delay == 1 ? "" : "s", host.flicker_hz);
         std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n",
                     cam3a_output::one_line(tuning.label).c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
@@ -1292,6 +1319,11 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         // The init opens the databases; the accessor prints what it cannot read on standard
         // output itself, which the host tells in one line of its own.
         cam3a_demo::LibraryOutput accessor;
+        if (accessor.error() != 0) {
+            cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                              std::strerror(accessor.error()));
+            return AfOutcome::kFailed;
+        }
         init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
         if (accessor.finish_quiet(g_log.shows("db")) > 0) {
             cam3a_output::say("cam3a_host", "the focus run goes on with the tuning block it hands over at init; the "

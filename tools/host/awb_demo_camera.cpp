@@ -93,7 +93,7 @@ bool holds_awb_tuning(const std::string& root) {
            access((root + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db").c_str(), R_OK) == 0;
 }
 
-std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folder) {
+std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folder, std::string* why) {
     const size_t n = static_cast<size_t>(scene.w) * scene.h;
     if (scene.color.size() == n) {
         // A picture's channel means are sRGB-encoded (128 = 1.0); the camera takes linear
@@ -107,7 +107,7 @@ std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folde
         }
         return out;
     }
-    const Photo photo = read_ppm(photo_folder + "/" + kColourPhoto, "chelsea");
+    const Photo photo = read_ppm(photo_folder + "/" + kColourPhoto, "chelsea", why);
     if (photo.pixels.empty()) return {};
     std::vector<Rgb> out(n);
     for (uint32_t y = 0; y < scene.h; ++y) {
@@ -123,9 +123,11 @@ std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folde
 int run_awb(const AwbRunConfig& c) {
     Tindle lib;
     if (!open_tindle(c.library, &lib)) return 1;
-    const std::vector<Rgb> colors = scene_colors(*c.scene, c.photo_folder);
+    std::string why;
+    const std::vector<Rgb> colors = scene_colors(*c.scene, c.photo_folder, &why);
     if (colors.empty()) {
-        cam3a_output::say("cam3a_host", "cannot read the photograph %s/%s", c.photo_folder.c_str(), kColourPhoto);
+        cam3a_output::say("cam3a_host", "cannot read the photograph %s/%s: %s", c.photo_folder.c_str(), kColourPhoto,
+                          why.c_str());
         return 1;
     }
     Photo photo;
@@ -164,14 +166,19 @@ int run_awb(const AwbRunConfig& c) {
     // databases) on: the host reports them in one line of its own, and a tuning it could not read
     // stops the run.
     LibraryOutput accessor;
+    const bool held = accessor.error() == 0;
     const bool started =
-        lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) == AWB_OK &&
+        held && lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) == AWB_OK &&
         lib.init(kSensor, init_in.get(), &init_out) == AWB_OK &&
         lib.ctrl(kSensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) == AWB_OK;
     const int32_t result =
         started ? lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded, sizeof loaded) : AWB_OK;
     const int errors = accessor.finish_quiet(c.verbose);
-    if (!started) {
+    if (!held) {
+        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                          std::strerror(accessor.error()));
+        ++failures;
+    } else if (!started) {
         cam3a_output::say("cam3a_host", "libtindle refused its init");
         ++failures;
     } else if (errors > 0 || result != AWB_OK || loaded[2] != 1) {

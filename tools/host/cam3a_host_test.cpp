@@ -2027,6 +2027,59 @@ TEST(DemoHost, NamesWithALineBreakStayOnTheirLine) {
     }
 }
 
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the run says: at each limit from 20 down to the one at which the system's loader cannot start
+// the program, the exposure, white-balance and focus runs each exit 0, or exit non-zero with their
+// lines on standard error naming that cause, never another (a file "unreadable", a database
+// "unable to open" without why); and a run that exits 0 leaves nothing in TMPDIR. The rows marked
+// below leave their scratch tuning today: the cleanup needs a descriptor of its own to remove it.
+TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<rlim_t> cleanup_short;  // the limits at which the scratch tuning stays today
+    } runs[] = {
+        {"exposure", {"--frames", "5"}, {5, 6, 7, 8}},
+        {"white balance", {"--light", "A:D65@3", "--frames", "5"}, {5, 6}},
+        {"focus", {"--af"}, {5, 6, 7, 8}},
+    };
+    const std::string out = dir.file("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    for (const auto& run : runs) {
+        bool started = false;
+        for (rlim_t n = 20; n >= 3; --n) {
+            SCOPED_TRACE(std::string(run.what) + ", ulimit -n " + std::to_string(n));
+            std::vector<std::string> args = run.args;
+            args.insert(args.end(), {"--csv", out + "/run.csv"});
+            const HostRun r = cam3a_test::run_limited(host_path(), args, dir.file("stdout"), dir.file("stderr"),
+                                                      RLIMIT_NOFILE, n);
+            // The system's loader, which cannot open the libraries the program links, ends the table.
+            if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) break;
+            started = true;
+            if (r.status != 0 || !r.err.empty()) {
+                EXPECT_NE(r.err.find("Too many open files"), std::string::npos) << r.status << "\n" << r.err;
+            }
+            // The CSV is the run's output, written whole when it exits 0; no temporary file beside it.
+            EXPECT_EQ(listExistingFolder(out),
+                      r.status == 0 ? std::vector<std::string>{"run.csv"} : std::vector<std::string>());
+            std::filesystem::remove(out + "/run.csv");
+            const std::vector<std::string> left = listExistingFolder(tmp);
+            const bool short_of_one =
+                std::find(run.cleanup_short.begin(), run.cleanup_short.end(), n) != run.cleanup_short.end();
+            EXPECT_TRUE(short_of_one || left.empty()) << left.front();
+            for (const std::string& name : left) std::filesystem::remove_all(tmp + "/" + name);
+        }
+        EXPECT_TRUE(started) << run.what;
+    }
+}
+
 // A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
 // on for ever without a word) is refused before anything loads or is made, with one line and exit
 // 1, whichever of the four it is and in --version too: no scratch tuning, no kept tuning, the CSV

@@ -198,10 +198,13 @@ std::string OutputFile::refusal(const std::string& reason) const {
     return "cannot write " + shown() + ": " + reason;
 }
 
-// Why the folder refused the temporary file or the rename, from errno.
+// Why the temporary file or the rename failed, from errno: the folder, when it is the folder's
+// doing (missing, no folder, no permission, a read-only or full file system); else the system's
+// own reason (descriptors or memory that ran out), which is no fault of the folder.
 std::string OutputFile::folder_refusal(int error) const {
     if (error == ENOENT) return refusal("the folder " + folder_ + " does not exist");
     if (error == ENOTDIR) return refusal(folder_ + " is not a folder");
+    if (error == EMFILE || error == ENFILE || error == ENOMEM) return refusal(std::strerror(error));
     return refusal("the folder " + folder_ + " refuses new files (" + std::strerror(error) +
                    "; the output is written to a new file there first)");
 }
