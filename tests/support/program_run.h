@@ -163,6 +163,18 @@ inline ProgramRun run_limited(const std::string& exe, const std::vector<std::str
     return finish_program(pid, out, err);
 }
 
+// Whether a run under a descriptor limit (run_limited with RLIMIT_NOFILE) did not get to run: the
+// system's loader could not open a library the program links (exit 127), or, in a sanitized
+// build, the sanitizer's runtime had no descriptor for itself: its check of an object's dynamic
+// type probes memory through a pipe of its own, and without one it takes every object it checks
+// for one it cannot look at ("<memory cannot be printed>") and reports it. A table of limits
+// stepped down ends there.
+inline bool short_of_descriptors_to_run(const ProgramRun& r) {
+    return (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) ||
+           (r.err.find("object has invalid vptr") != std::string::npos &&
+            r.err.find("<memory cannot be printed>") != std::string::npos);
+}
+
 // Waits up to 20 s for `ready`, polling; false when it never came.
 template <typename Ready>
 bool wait_for(Ready ready) {

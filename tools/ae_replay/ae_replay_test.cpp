@@ -680,10 +680,11 @@ TEST_F(ReplayTest, ProgramRunOutOfMemoryLeavesNothing) {
 }
 
 // Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
-// the run says: at each limit from 20 down to the one at which the system's loader cannot start
-// the program, a replay of a call with its item file exits 0 with its four files, or exits 3 with
-// one line naming that cause (never "cannot read the record file" of a file it can read, nor a
-// folder that "refuses new files") and leaves none of its files.
+// the run says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), a replay of a call with its item file
+// exits 0 with its four files, or exits 3 with one line naming that cause (never "cannot read the
+// record file" of a file it can read, nor a folder that "refuses new files") and leaves none of its
+// files.
 TEST_F(ReplayTest, ProgramNamesDescriptorsThatRunOutAsTheCause) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
@@ -697,7 +698,7 @@ TEST_F(ReplayTest, ProgramNamesDescriptorsThatRunOutAsTheCause) {
         const cam3a_test::ProgramRun r =
             cam3a_test::run_limited(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
                                     dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_NOFILE, n);
-        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) break;
+        if (cam3a_test::short_of_descriptors_to_run(r)) break;
         started = true;
         const std::vector<std::string> files = cam3a_test::listFolder(run_);
         for (const std::string& name : files) unlink((run_ + "/" + name).c_str());

@@ -233,11 +233,12 @@ TEST_F(AwbReplayProgram, RefusalsNameTheirInputInOneLine) {
 }
 
 // Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
-// the run says: at each limit from 20 down to the one at which the system's loader cannot start
-// the program, a replay with a database folder exits 0 with its two logs, or exits 3 with one line
-// naming that cause (never a log "cut short" or a harness that "created neither" of them when its
-// opens failed) and leaves nothing of its own. The row marked leaves the program's private folder
-// today: the cleanup needs a descriptor of its own to remove it.
+// the run says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), a replay with a database folder exits
+// 0 with its two logs, or exits 3 with one line naming that cause (never a log "cut short" or a
+// harness that "created neither" of them when its opens failed) and leaves nothing of its own. The
+// row marked leaves the program's private folder today: the cleanup needs a descriptor of its own
+// to remove it.
 TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
     ASSERT_TRUE(writeFile(list_, kModeSingle));
     const std::string db = dir_.file("db");
@@ -252,9 +253,9 @@ TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
         const cam3a_test::ProgramRun r = cam3a_test::run_limited(
             CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db},
             dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_NOFILE, n, run_);
+        if (cam3a_test::short_of_descriptors_to_run(r)) break;
         const int exit = r.status;
         const std::string& err = r.err;
-        if (exit == 127 && err.find("error while loading shared libraries") != std::string::npos) break;
         started = true;
         const std::vector<std::string> files = listFolder(run_);
         std::filesystem::remove_all(run_);

@@ -2028,11 +2028,12 @@ TEST(DemoHost, NamesWithALineBreakStayOnTheirLine) {
 }
 
 // Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
-// the run says: at each limit from 20 down to the one at which the system's loader cannot start
-// the program, the exposure, white-balance and focus runs each exit 0, or exit non-zero with their
-// lines on standard error naming that cause, never another (a file "unreadable", a database
-// "unable to open" without why); and a run that exits 0 leaves nothing in TMPDIR. The rows marked
-// below leave their scratch tuning today: the cleanup needs a descriptor of its own to remove it.
+// the run says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), the exposure, white-balance and focus
+// runs each exit 0, or exit non-zero with their lines on standard error naming that cause, never
+// another (a file "unreadable", a database "unable to open" without why); and a run that exits 0
+// leaves nothing in TMPDIR. The rows marked below leave their scratch tuning today: the cleanup
+// needs a descriptor of its own to remove it.
 TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -2060,8 +2061,8 @@ TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
             args.insert(args.end(), {"--csv", out + "/run.csv"});
             const HostRun r = cam3a_test::run_limited(host_path(), args, dir.file("stdout"), dir.file("stderr"),
                                                       RLIMIT_NOFILE, n);
-            // The system's loader, which cannot open the libraries the program links, ends the table.
-            if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) break;
+            // Where the program cannot get to run (short_of_descriptors_to_run), the table ends.
+            if (cam3a_test::short_of_descriptors_to_run(r)) break;
             started = true;
             if (r.status != 0 || !r.err.empty()) {
                 EXPECT_NE(r.err.find("Too many open files"), std::string::npos) << r.status << "\n" << r.err;

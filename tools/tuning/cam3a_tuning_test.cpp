@@ -389,10 +389,11 @@ TEST_F(TuningDump, WalTuningIsReadWholeAndNothingIsMade) {
 }
 
 // Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
-// the dump says: at each limit from 20 down to the one at which the system's loader cannot start
-// it, the dump of the demo's tuning exits 0 with the whole JSON, or exits 1 with one line naming
-// that cause (never an accessor that "could not open" a database without why) and nothing on
-// standard output, where the accessor's own lines went when they could not be held aside.
+// the dump says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), the dump of the demo's tuning exits 0
+// with the whole JSON, or exits 1 with one line naming that cause (never an accessor that "could
+// not open" a database without why) and nothing on standard output, where the accessor's own lines
+// went when they could not be held aside.
 TEST_F(TuningDump, DescriptorsThatRunOutAreNamedAsTheCause) {
     ScratchDir io, t;
     ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", t.path(), "--frames", "1"}).status, 0);
@@ -403,7 +404,7 @@ TEST_F(TuningDump, DescriptorsThatRunOutAreNamedAsTheCause) {
         SCOPED_TRACE("ulimit -n " + std::to_string(n));
         const Outcome r = cam3a_test::run_limited(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", t.path()},
                                                   io.file("out"), io.file("err"), RLIMIT_NOFILE, n);
-        if (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) break;
+        if (cam3a_test::short_of_descriptors_to_run(r)) break;
         started = true;
         if (r.status == 0) {
             EXPECT_EQ(r.out, whole.out);
