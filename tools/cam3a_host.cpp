@@ -789,8 +789,8 @@ std::string make_keep_folder(const std::string& name, Tuning* t) {
     const std::string plain = std::filesystem::absolute(name, error).lexically_normal().string();
     const std::string shown = name + (plain == dir || plain == dir + "/" ? "" : " (which leads to " + dir + ")");
     if (!demo_tuning_fits(dir, &why)) {
-        cam3a_output::say("cam3a_host", "--keep-tuning %s: the tuning's paths would be longer than the database "
-                          "layer takes: %s", shown.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: the tuning cannot be kept there: %s", shown.c_str(),
+                          why.c_str());
         return "";
     }
     if (existing == dir.size()) {
@@ -851,7 +851,8 @@ std::vector<std::string> databases_handed(const Options& o, const Tuning& t) {
         return {o.tuning + "/af/ParameterDB.db", o.tuning + "/af/ParameterDB_af.db"};
     }
     if (!o.light.empty()) {
-        return {t.awb_root + "/DataSet/Vaultrix/db/ParameterDB.db", t.awb_root + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db"};
+        const std::string db = t.awb_root + "/DataSet/Vaultrix/db";
+        return {db + "/ParameterDB.db", db + "/awb/ParameterDB_awb.db"};
     }
     if (o.platform->id == AE_PLATFORM_V6_S) return {};
     return {t.map, t.param};
@@ -893,8 +894,8 @@ bool find_tuning(const Options& o, Tuning* t) {
         const std::string root = tmp && *tmp ? tmp : "/tmp";
         std::string path = root + "/cam3a_demo_XXXXXX", why;
         if (!demo_tuning_fits(path, &why)) {
-            cam3a_output::say("cam3a_host", "TMPDIR %s: the scratch tuning's paths would be longer than the database "
-                              "layer takes: %s", root.c_str(), why.c_str());
+            cam3a_output::say("cam3a_host", "TMPDIR %s: the scratch tuning cannot be written there: %s", root.c_str(),
+                              why.c_str());
             return false;
         }
         t->scratch = cam3a_output::cleanup_make_temp(&path, true, nullptr);
@@ -1357,8 +1358,8 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
-                cam3a_output::one_line(photo_name).c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
-                motor.max_speed);
+                cam3a_output::one_line(photo_name).c_str(), o.sharpest, travel_min, travel_max, motor.position(),
+                motor.lag, motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
     if (csv) std::fprintf(csv, "%s,searching,done,sharpest\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);

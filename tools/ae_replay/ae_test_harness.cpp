@@ -1056,7 +1056,8 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     ae_test_log(c, c->test_log, 0,
                 "{ 'test data':r'%s', 'time':%d, 'total Test api':%d, 'pass':%d, 'fail':%d, 'skip':%d , "
                 "'log':r'%s' }\n",
-                cam3a_output::one_line(c->record_path).c_str(), static_cast<int>(elapsed_ms), total, passed, total - passed, 0, c->test_log_name);
+                cam3a_output::one_line(c->record_path).c_str(), static_cast<int>(elapsed_ms), total, passed,
+                total - passed, 0, c->test_log_name);
     ae_test_log(c, c->test_log, 1, "log file %s\n", c->test_log_name);
     return 0;
 }

@@ -190,7 +190,8 @@ int run_awb(const AwbRunConfig& c) {
     if (failures == 0) {
         printf("\nauto white balance: scene %s, light %s, %d frames, streaming; sensor: 3x3 spectral response, "
                "black level %.0f, saturation %.0f (12-bit)\n",
-               cam3a_output::one_line(c.scene->text).c_str(), c.light.text.c_str(), c.frames, sensor.black, sensor.saturation);
+               cam3a_output::one_line(c.scene->text).c_str(), c.light.text.c_str(), c.frames, sensor.black,
+               sensor.saturation);
         printf("tuning: %s\n", cam3a_output::one_line(c.tuning_label).c_str());
         printf("gains: 1.000 = 512 (Q9); error: degrees between the estimate and the true light; P: the final light "
                "probabilities (%%)\n");

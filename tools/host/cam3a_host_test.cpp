@@ -2480,15 +2480,15 @@ TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
         // The scratch, cam3a_demo_XXXXXX under TMPDIR.
         const std::string root = cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - 18);
         cases.push_back({"TMPDIR, " + n, {}, root,
-                         past ? "cam3a_host: TMPDIR " + root + ": the scratch tuning's paths would be longer than the "
-                                "database layer takes: " + root + "/cam3a_demo_XXXXXX" + awb + " is " + n + line
+                         past ? "cam3a_host: TMPDIR " + root + ": the scratch tuning cannot be written there: " +
+                                    root + "/cam3a_demo_XXXXXX" + awb + " is " + n + line
                               : "",
                          ""});
         // A kept tuning, whose folder the run makes.
         const std::string keep = cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - 5) + "/kept";
         cases.push_back({"--keep-tuning, " + n, {"--keep-tuning", keep}, "",
-                         past ? "cam3a_host: --keep-tuning " + keep + ": the tuning's paths would be longer than the "
-                                "database layer takes: " + keep + awb + " is " + n + line
+                         past ? "cam3a_host: --keep-tuning " + keep + ": the tuning cannot be kept there: " + keep +
+                                    awb + " is " + n + line
                               : "",
                          keep});
         // A --tuning folder, by the databases each run reads.

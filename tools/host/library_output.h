@@ -93,7 +93,9 @@ private:
         std::string caught;
         char chunk[4096];
         ssize_t n = 0;
-        for (off_t at = 0; (n = pread(1, chunk, sizeof chunk, at)) > 0; at += n) caught.append(chunk, static_cast<size_t>(n));
+        for (off_t at = 0; (n = pread(1, chunk, sizeof chunk, at)) > 0; at += n) {
+            caught.append(chunk, static_cast<size_t>(n));
+        }
         restore();
         for (size_t at = 0; at < caught.size();) {
             const size_t end = caught.find('\n', at);

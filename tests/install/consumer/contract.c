@@ -266,7 +266,7 @@ static void auto_focus_calibrations(const char* tuning, int32_t off, int ready, 
         for (d = 0; d < 3; ++d) {
             int moves = 0, searching = 0;
             int32_t lens = 0;
-            ended += calibration_run(tuning, seconds[d], off, 1, speeds[s], ready, 300, &moves, &searching, &lens) ? 1 : 0;
+            if (calibration_run(tuning, seconds[d], off, 1, speeds[s], ready, 300, &moves, &searching, &lens)) ++ended;
             restless += moves == 30 ? 1 : 0;
         }
     }
