@@ -38,7 +38,9 @@
 #include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
+#include "database_path.h"
 #include "main_guard.h"
+#include "one_line.h"
 #include "picture_file.h"
 #include "program_folder.h"
 #include "signal_cleanup.h"
@@ -561,7 +563,7 @@ struct AeLibrary {
 bool open_ae(const std::string& path, AeLibrary* lib) {
     lib->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib->handle) {
-        std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        cam3a_output::say("cam3a_host", "cannot load %s: %s", path.c_str(), dlerror());
         return false;
     }
     lib->ae.init = reinterpret_cast<decltype(lib->ae.init)>(dlsym(lib->handle, "ae_algo_init"));
@@ -570,7 +572,7 @@ bool open_ae(const std::string& path, AeLibrary* lib) {
     lib->ext = reinterpret_cast<decltype(lib->ext)>(dlsym(lib->handle, "ae_algo_ext"));
     lib->reset = reinterpret_cast<decltype(lib->reset)>(dlsym(lib->handle, "ae_algo_reset"));
     if (!lib->ae.init || !lib->ae.main || !lib->ae.ctrl || !lib->ext || !lib->reset) {
-        std::fprintf(stderr, "cam3a_host: %s lacks an auto-exposure entry point\n", path.c_str());
+        cam3a_output::say("cam3a_host", "%s lacks an auto-exposure entry point", path.c_str());
         return false;
     }
     return true;
@@ -756,8 +758,11 @@ std::string write_awb_camera(const std::string& dir) {
         return why;
     }
     const size_t bytes = offsetof(awb_init_input_t, awb_mode);
-    const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes;
-    if (std::fclose(f) != 0 || !written) return "cannot write " + path;
+    errno = 0;
+    const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes && std::fflush(f) == 0;
+    int failed = written ? 0 : errno;
+    if (std::fclose(f) != 0 && failed == 0) failed = errno;
+    if (!written || failed != 0) return "cannot write " + path + ": " + std::strerror(failed != 0 ? failed : EIO);
     return "";
 }
 #endif
@@ -767,6 +772,28 @@ std::string write_awb_camera(const std::string& dir) {
 // each file in place: made new, it is the run's claim on the folder, which another run given the
 // same folder cannot make too.
 constexpr char kKeepClaim[] = ".cam3a_host-writing";
+
+// The databases the demo's tuning writes, from the folder it is written to: the longest path of a
+// scratch or kept tuning, which the database layer must take.
+const char* const kDemoDatabases[] = {"ParameterDB.db",
+                                      "ae/ParameterDB_ae.db",
+                                      "af/ParameterDB.db",
+                                      "af/ParameterDB_af.db",
+                                      "DataSet/Vaultrix/db/ParameterDB.db",
+                                      "DataSet/Vaultrix/db/awb/ParameterDB_awb.db"};
+
+// Whether the demo's tuning written to `dir` (where it leads; a new folder's name may be a
+// pattern, cam3a_demo_XXXXXX, as long as the folder made) has every database within the length
+// the database layer takes; else the longest, with the limit, in *why.
+bool demo_tuning_fits(const std::string& dir, std::string* why) {
+    std::string longest;
+    for (const char* db : kDemoDatabases) {
+        const std::string refusal = cam3a_output::database_path_refusal(dir + "/" + db);
+        if (!refusal.empty()) longest = refusal;
+    }
+    *why = longest;
+    return longest.empty();
+}
 
 // The --keep-tuning folder, judged where its name leads (its links and `..` resolved as the system
 // resolves them; one with `..` after a part that does not exist is refused): new or empty, as a
@@ -780,26 +807,43 @@ std::string make_keep_folder(const std::string& name, Tuning* t, std::string* ke
     std::string dir, why;
     size_t existing = 0;
     if (!cam3a_output::where_it_leads(name, &dir, &existing, &why)) {
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: %s\n", name.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: %s", name.c_str(), why.c_str());
         return "";
     }
     // Where the name leads, when that is not plain from the name.
     std::error_code error;
     const std::string plain = std::filesystem::absolute(name, error).lexically_normal().string();
     const std::string shown = name + (plain == dir || plain == dir + "/" ? "" : " (which leads to " + dir + ")");
+    // The tuning is written in the run's claim on the folder first: its databases' paths there are
+    // the longest the database layer must take.
+    if (!demo_tuning_fits(dir + "/" + kKeepClaim, &why)) {
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: the tuning cannot be kept there: %s", shown.c_str(),
+                          why.c_str());
+        return "";
+    }
     const auto not_empty = [&] {
-        std::fprintf(stderr, "cam3a_host: --keep-tuning %s: the folder is not empty, and a tuning kept there would "
-                     "be lost; name a new or empty folder (or remove this one first)\n", shown.c_str());
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: the folder is not empty, and a tuning kept there would "
+                          "be lost; name a new or empty folder (or remove this one first)", shown.c_str());
         return std::string();
     };
     int found = -1;
     if (existing == dir.size()) {
         struct stat st;
-        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: that is not a folder\n", shown.c_str());
+        if (stat(dir.c_str(), &st) != 0) {
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: %s", shown.c_str(), std::strerror(errno));
             return "";
         }
-        if (!std::filesystem::is_empty(dir, error) || error) return not_empty();
+        if (!S_ISDIR(st.st_mode)) {
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: that is not a folder", shown.c_str());
+            return "";
+        }
+        const bool empty = std::filesystem::is_empty(dir, error);
+        if (error) {
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: the folder cannot be read: %s", shown.c_str(),
+                              error.message().c_str());
+            return "";
+        }
+        if (!empty) return not_empty();
         cam3a_output::SignalsHeld held;
         found = cam3a_output::cleanup_add_found(dir);
         t->add_kept(found);
@@ -812,7 +856,7 @@ std::string make_keep_folder(const std::string& name, Tuning* t, std::string* ke
             const int made = cam3a_output::cleanup_make_folder(folder, 0777, false);
             if (made < 0) {
                 if (errno == ENOMEM) throw std::bad_alloc();
-                std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(),
+                cam3a_output::say("cam3a_host", "--keep-tuning %s: cannot make %s: %s", shown.c_str(),
                              folder.c_str(), std::strerror(errno));
                 return "";
             }
@@ -832,11 +876,11 @@ std::string make_keep_folder(const std::string& name, Tuning* t, std::string* ke
         errno = error;
         if (errno == ENOMEM) throw std::bad_alloc();
         if (errno == EEXIST) {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: another run is writing a tuning there (%s stands "
-                         "in it); name another folder\n", shown.c_str(), kKeepClaim);
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: another run is writing a tuning there (%s stands in "
+                              "it); name another folder", shown.c_str(), kKeepClaim);
         } else {
-            std::fprintf(stderr, "cam3a_host: --keep-tuning %s: cannot make %s: %s\n", shown.c_str(), claim.c_str(),
-                         std::strerror(errno));
+            cam3a_output::say("cam3a_host", "--keep-tuning %s: cannot make %s: %s", shown.c_str(), claim.c_str(),
+                              std::strerror(errno));
         }
         return "";
     }
@@ -879,7 +923,7 @@ bool put_kept_in_place(const std::string& claim, const std::string& dir, Tuning*
         std::vector<std::pair<std::string, struct stat>> items;
         struct stat st;
         if (lstat((claim + "/" + top).c_str(), &st) != 0) {
-            std::fprintf(stderr, "cam3a_host: cannot read %s/%s: %s\n", claim.c_str(), top.c_str(), std::strerror(errno));
+            cam3a_output::say("cam3a_host", "cannot read %s/%s: %s", claim.c_str(), top.c_str(), std::strerror(errno));
             return false;
         }
         items.push_back({top, st});
@@ -892,7 +936,7 @@ bool put_kept_in_place(const std::string& claim, const std::string& dir, Tuning*
             }
         }
         if (error) {
-            std::fprintf(stderr, "cam3a_host: cannot read %s/%s: %s\n", claim.c_str(), top.c_str(),
+            cam3a_output::say("cam3a_host", "cannot read %s/%s: %s", claim.c_str(), top.c_str(),
                          error.message().c_str());
             return false;
         }
@@ -920,7 +964,7 @@ bool put_kept_in_place(const std::string& claim, const std::string& dir, Tuning*
         if (moved != 0) {
             const int why = errno;
             while (t->kept_count > first) cam3a_output::cleanup_drop(t->kept[--t->kept_count]);
-            std::fprintf(stderr, "cam3a_host: cannot put %s in place: %s\n", to.c_str(), std::strerror(why));
+            cam3a_output::say("cam3a_host", "cannot put %s in place: %s", to.c_str(), std::strerror(why));
             return false;
         }
     }
@@ -940,17 +984,45 @@ bool put_kept_in_place(const std::string& claim, const std::string& dir, Tuning*
 }
 #endif
 
+// The databases of a --tuning folder that the run hands to the database layer: the exposure run's
+// map and parameter database (none on platform v6_s, which is handed its tuning), the white-balance
+// run's under its install root, the focus run's in DIR/af when it has them.
+std::vector<std::string> databases_handed(const Options& o, const Tuning& t) {
+    if (o.af) {
+        if (!std::filesystem::exists(o.tuning + "/af/ParameterDB_af.db")) return {};
+        return {o.tuning + "/af/ParameterDB.db", o.tuning + "/af/ParameterDB_af.db"};
+    }
+    if (!o.light.empty()) {
+        const std::string db = t.awb_root + "/DataSet/Vaultrix/db";
+        return {db + "/ParameterDB.db", db + "/awb/ParameterDB_awb.db"};
+    }
+    if (o.platform->id == AE_PLATFORM_V6_S) return {};
+    return {t.map, t.param};
+}
+
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(o.tuning, ignored)) {
-            std::fprintf(stderr, "cam3a_host: the tuning folder %s is not a folder\n", o.tuning.c_str());
+        struct stat st;
+        if (stat(o.tuning.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+            cam3a_output::say("cam3a_host", "the tuning folder %s cannot be read: %s", o.tuning.c_str(),
+                              std::strerror(errno));
+            return false;
+        }
+        if (stat(o.tuning.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            cam3a_output::say("cam3a_host", "the tuning folder %s is not a folder", o.tuning.c_str());
             return false;
         }
         ae_paths(o.tuning, t);
         af_paths(o.tuning, t);
         t->awb_root = o.tuning;
         t->label = o.tuning;
+        // The databases the run hands to the database layer, which takes paths of a length.
+        for (const std::string& db : databases_handed(o, *t)) {
+            const std::string why = cam3a_output::database_path_refusal(db);
+            if (why.empty()) continue;
+            cam3a_output::say("cam3a_host", "--tuning %s: %s", o.tuning.c_str(), why.c_str());
+            return false;
+        }
         return true;
     }
 #ifdef CAM3A_HOST_AE_LOOP
@@ -963,12 +1035,17 @@ bool find_tuning(const Options& o, Tuning* t) {
         // Where the user keeps temporary files: a folder made new there, recorded as it is made.
         const char* tmp = std::getenv("TMPDIR");
         const std::string root = tmp && *tmp ? tmp : "/tmp";
-        std::string path = root + "/cam3a_demo_XXXXXX";
+        std::string path = root + "/cam3a_demo_XXXXXX", why;
+        if (!demo_tuning_fits(path, &why)) {
+            cam3a_output::say("cam3a_host", "TMPDIR %s: the scratch tuning cannot be written there: %s", root.c_str(),
+                              why.c_str());
+            return false;
+        }
         t->scratch = cam3a_output::cleanup_make_temp(&path, true, nullptr);
         if (t->scratch < 0) {
             if (errno == ENOMEM) throw std::bad_alloc();
-            std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning in %s: %s\n", root.c_str(),
-                         std::strerror(errno));
+            cam3a_output::say("cam3a_host", "no scratch folder for the demo tuning in %s: %s", root.c_str(),
+                              std::strerror(errno));
             return false;
         }
         dir = path;
@@ -979,25 +1056,25 @@ bool find_tuning(const Options& o, Tuning* t) {
     std::error_code error;
     std::filesystem::create_directories(dir + "/ae", error);
     if (error) {
-        std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", where.c_str(), error.message().c_str());
+        cam3a_output::say("cam3a_host", "cannot make %s/ae: %s", where.c_str(), error.message().c_str());
         return false;
     }
     ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
     std::string why;
     if (!ae_loop_tuning::build(t->map, t->param, &why, ae_loop_tuning::touch_metering)) {
-        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", where.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "demo tuning not written to %s: %s", where.c_str(), why.c_str());
         return false;
     }
     why = awb_calibration::write_databases(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", where.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "demo white-balance tuning not written to %s: %s", where.c_str(), why.c_str());
         return false;
     }
     why = write_af_tuning(dir);
     if (why.empty()) why = write_awb_camera(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", where.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "demo tuning not written to %s: %s", where.c_str(), why.c_str());
         return false;
     }
     if (!kept_dir.empty()) {
@@ -1043,20 +1120,20 @@ bool tuning_holds(const Options& o, const Tuning& t) {
     if (o.af && !o.tuning.empty() && std::filesystem::exists(o.tuning + "/af/ParameterDB_af.db")) {
         tuning_Loaded loaded;
         if (tuning_load(o.tuning, tuning_k_af, tuning_defaultKey(), &loaded, &why) == tuning_kRefused) {
-            std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+            cam3a_output::say("cam3a_host", "%s; refused, as the library would load no tuning from it", why.c_str());
             return false;
         }
     }
     if (path.empty() || !readable(path)) return true;
     if (tuning_checkTables(path, module, &why) == tuning_kTableMissing) {
-        std::fprintf(stderr, "cam3a_host: %s; refused, as the library would load no tuning from it\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s; refused, as the library would load no tuning from it", why.c_str());
         return false;
     }
     std::vector<tuning_SizeFault> faults;
     if (!tuning_checkSizes(path, module, &faults, &why) || faults.empty()) return true;
     for (const tuning_SizeFault& f : faults) std::fprintf(stderr, "%s\n", f.line().c_str());
-    std::fprintf(stderr, "cam3a_host: %s: %s; refused, as the library would load such a record in part\n",
-                 path.c_str(), tuning_sizeSummary(faults).c_str());
+    cam3a_output::say("cam3a_host", "%s: %s; refused, as the library would load such a record in part",
+                      path.c_str(), tuning_sizeSummary(faults).c_str());
     return false;
 }
 
@@ -1078,24 +1155,29 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
     for (double r : scene.reflectance) mean += r;
     mean = scene.reflectance.empty() ? 1.0 : mean / static_cast<double>(scene.reflectance.size());
     if (lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &fgroup, sizeof fgroup, nullptr, 0) != 1) {
-        std::fprintf(stderr, "cam3a_host: the library refused the host's callbacks\n");
+        cam3a_output::say("cam3a_host", "the library refused the host's callbacks");
         return 1;
     }
     // Its init still opens the accessor's databases in their default place, which the run does
     // not read: what the accessor prints of them is told in one line.
     cam3a_demo::LibraryOutput accessor;
+    if (accessor.error() != 0) {
+        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                          std::strerror(accessor.error()));
+        return 1;
+    }
     const int32_t init = host.init();
     if (accessor.finish_quiet(g_log.shows("db")) > 0) {
-        std::fprintf(stderr, "cam3a_host: platform v6_s takes its tuning from the host and reads no database; the "
-                     "accessor's look in the default place does not matter: %s\n", accessor.summary().c_str());
+        cam3a_output::say("cam3a_host", "platform v6_s takes its tuning from the host and reads no database; the "
+                          "accessor's look in the default place does not matter: %s", accessor.summary().c_str());
     }
     if (init != 1) {
-        std::fprintf(stderr, "cam3a_host: the default platform refused the init record\n");
+        cam3a_output::say("cam3a_host", "the default platform refused the init record");
         return 1;
     }
     std::printf("\nauto exposure: default platform v6_s (no platform selected), scene %s, %d frames, sensor "
                 "delay %d frame%s\n",
-                scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s");
+                cam3a_output::one_line(scene.text).c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s");
     cam3a_demo::print_row_header(stdout);
     if (csv) cam3a_demo::write_csv_header(csv);
     std::vector<FrameRow> rows;
@@ -1110,7 +1192,7 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
         row.isp_applied = host.sensor_model.isp;
         row.metered = static_cast<int32_t>(host.sensor_model.luminance());
         if (host.run_frame() != 1) {
-            std::fprintf(stderr, "cam3a_host: frame %d: the library refused the frame\n", f);
+            cam3a_output::say("cam3a_host", "frame %d: the library refused the frame", f);
             ++failures;
             break;
         }
@@ -1144,8 +1226,8 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
     // The default platform takes its tuning as a record from the host, never from databases.
     if (o.platform->id == AE_PLATFORM_V6_S && !o.tuning.empty()) {
-        std::fprintf(stderr, "cam3a_host: platform v6_s takes its tuning as a record from the host, not from "
-                     "databases: --tuning %s cannot apply to it\n", o.tuning.c_str());
+        cam3a_output::say("cam3a_host", "platform v6_s takes its tuning as a record from the host, not from "
+                          "databases: --tuning %s cannot apply to it", o.tuning.c_str());
         return 1;
     }
     if (tuning.map.empty()) {
@@ -1155,7 +1237,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     }
     for (const std::string* p : {&tuning.map, &tuning.param}) {
         if (!readable(*p)) {
-            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
+            cam3a_output::say("cam3a_host", "cannot read %s: %s", p->c_str(), std::strerror(errno));
             return 1;
         }
     }
@@ -1173,31 +1255,36 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     if (scene.flicker_hz) host.flicker_hz = scene.flicker_hz;
     int failures = 0;
     if (!start_instance(lib, o.platform->id)) {
-        std::fprintf(stderr, "cam3a_host: platform %s refused\n", o.platform->name);
+        cam3a_output::say("cam3a_host", "platform %s refused", o.platform->name);
         ++failures;
     } else if (!starting_exposure(lib, host, &host.start)) {
-        std::fprintf(stderr, "cam3a_host: the library gave no EV for the starting exposure\n");
+        cam3a_output::say("cam3a_host", "the library gave no EV for the starting exposure");
         ++failures;
     } else {
         // The database accessor prints its errors itself: a tuning it could not open or read
         // stops the run rather than running on whatever the library falls back to.
         cam3a_demo::LibraryOutput accessor;
-        const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
+        const int32_t init = accessor.error() != 0 ? 0 : host.init(tuning.map.c_str(), tuning.param.c_str());
         const int errors = accessor.finish_quiet(g_log.shows("db"));
-        if (init != 1) {
-            std::fprintf(stderr, "cam3a_host: init refused\n");
+        if (accessor.error() != 0) {
+            cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                              std::strerror(accessor.error()));
+            ++failures;
+        } else if (init != 1) {
+            cam3a_output::say("cam3a_host", "init refused");
             ++failures;
         } else if (errors > 0) {
-            std::fprintf(stderr, "cam3a_host: cannot read the auto-exposure tuning in %s: %s\n", tuning.label.c_str(),
-                         accessor.summary().c_str());
+            cam3a_output::say("cam3a_host", "cannot read the auto-exposure tuning in %s: %s", tuning.label.c_str(),
+                              accessor.summary().c_str());
             ++failures;
         }
     }
     if (failures == 0) {
         std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
-                    o.platform->name, scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s",
-                    host.flicker_hz);
-        std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
+                    o.platform->name, cam3a_output::one_line(scene.text).c_str(), o.frames, o.delay,
+                    o.delay == 1 ? "" : "s", host.flicker_hz);
+        std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n",
+                    cam3a_output::one_line(tuning.label).c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
         // A camera without face detection has no face, AI-face or AI-scene statistics to give:
         // the library says each frame that it meters without them, which is expected here.
@@ -1244,7 +1331,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         row.afe_applied = host.sensor_model.afe;
         row.isp_applied = host.sensor_model.isp;
         if (host.finish_frame() != 1) {
-            std::fprintf(stderr, "cam3a_host: frame %d: the library refused the frame\n", f);
+            cam3a_output::say("cam3a_host", "frame %d: the library refused the frame", f);
             ++failures;
             break;
         }
@@ -1284,8 +1371,8 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
             FILE* csv) {
 #ifdef CAM3A_HOST_AE_LOOP
     if (!cam3a_demo::holds_awb_tuning(tuning.awb_root)) {
-        std::fprintf(stderr, "cam3a_host: no white-balance tuning in %s (DataSet/Vaultrix/db/ParameterDB.db and "
-                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)\n", tuning.awb_root.c_str());
+        cam3a_output::say("cam3a_host", "no white-balance tuning in %s (DataSet/Vaultrix/db/ParameterDB.db and "
+                          "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)", tuning.awb_root.c_str());
         return 1;
     }
     g_log.set_run("awb");
@@ -1346,14 +1433,14 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        cam3a_output::say("cam3a_host", "cannot load %s: %s", path.c_str(), dlerror());
         return AfOutcome::kFailed;
     }
     auto init = reinterpret_cast<decltype(&af_Init)>(dlsym(handle, "af_Init"));
     auto process = reinterpret_cast<decltype(&af_Process)>(dlsym(handle, "af_Process"));
     auto finalize = reinterpret_cast<decltype(&af_Finalize)>(dlsym(handle, "af_Finalize"));
     if (!init || !process || !finalize) {
-        std::fprintf(stderr, "cam3a_host: %s lacks an auto-focus entry point\n", path.c_str());
+        cam3a_output::say("cam3a_host", "%s lacks an auto-focus entry point", path.c_str());
         return AfOutcome::kFailed;
     }
     lens::AfoCamera cam;
@@ -1364,7 +1451,7 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         std::string why;
         const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
         if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
-            std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
+            cam3a_output::say("cam3a_host", "cannot read the photograph %s: %s", photo.c_str(), why.c_str());
             return AfOutcome::kFailed;
         }
     }
@@ -1384,10 +1471,15 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         // The init opens the databases; the accessor prints what it cannot read on standard
         // output itself, which the host tells in one line of its own.
         cam3a_demo::LibraryOutput accessor;
+        if (accessor.error() != 0) {
+            cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                              std::strerror(accessor.error()));
+            return AfOutcome::kFailed;
+        }
         init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
         if (accessor.finish_quiet(g_log.shows("db")) > 0) {
-            std::fprintf(stderr, "cam3a_host: the focus run goes on with the tuning block it hands over at init; the "
-                         "auto-focus databases were not read: %s\n", accessor.summary().c_str());
+            cam3a_output::say("cam3a_host", "the focus run goes on with the tuning block it hands over at init; the "
+                              "auto-focus databases were not read: %s", accessor.summary().c_str());
         }
     }
     af_InitInput record = lens::focus_init_record();
@@ -1411,14 +1503,14 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
     const int32_t travel_min = host.out.search_min, travel_max = host.out.search_max;
     if (travel_min < travel_max && (o.sharpest < travel_min || o.sharpest > travel_max)) {
         finalize(kSensor, nullptr, 0, nullptr, nullptr);
-        std::fprintf(stderr, "cam3a_host: --sharpest %d lies outside the lens travel %d..%d the library searches\n",
-                     o.sharpest, travel_min, travel_max);
+        cam3a_output::say("cam3a_host", "--sharpest %d lies outside the lens travel %d..%d the library searches",
+                          o.sharpest, travel_min, travel_max);
         return AfOutcome::kBadOption;
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
-                photo_name.c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
-                motor.max_speed);
+                cam3a_output::one_line(photo_name).c_str(), o.sharpest, travel_min, travel_max, motor.position(),
+                motor.lag, motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
     if (csv) std::fprintf(csv, "%s,searching,done,sharpest\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);
@@ -1523,7 +1615,8 @@ int load_libraries(const Options& o) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
+            std::fprintf(stderr, "%-14s %-20s load failed: %s\n", d.file, d.role,
+                         cam3a_output::one_line(dlerror()).c_str());
             ++failures;
             continue;
         }
@@ -1542,7 +1635,7 @@ int load_libraries(const Options& o) {
     }
     std::fflush(stdout);
     if (failures) {
-        std::fprintf(stderr, "cam3a_host: some libraries failed to load\n");
+        cam3a_output::say("cam3a_host", "some libraries failed to load");
     } else {
         std::printf("all four libraries loaded\n");
     }
@@ -1559,7 +1652,7 @@ bool libraries_are_files(const Options& o) {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(path, error);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            std::fprintf(stderr, "cam3a_host: cannot load %s: not a regular file\n", path.c_str());
+            cam3a_output::say("cam3a_host", "cannot load %s: not a regular file", path.c_str());
             return false;
         }
     }
@@ -1640,7 +1733,8 @@ static int host_main(int argc, char** argv) {
     o.libDir = defaultLibDir();
     std::string why;
     if (!parse_options(argc, argv, &o, &why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (o.help) {
@@ -1658,24 +1752,32 @@ static int host_main(int argc, char** argv) {
     if (!cam3a_demo::parse_scene(o.scene, o.frames, sensor.aao_w, sensor.aao_h, &scene, &why)) {
         // A picture that cannot be read is not a wrong option.
         const bool usage = why.rfind("cannot read image", 0) != 0;
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(usage ? kUsage : "", stderr);
         return usage ? 2 : 1;
     }
     if (!o.af && !o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
         const bool usage = why.rfind("cannot read image", 0) != 0;
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(usage ? kUsage : "", stderr);
         return usage ? 2 : 1;
     }
     // The focus run's picture, in grey.
     cam3a_camera::af_lens::Image focus_image;
     if (o.af && !o.picture.empty() && !focus_picture(o.picture, &focus_image, &why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         return 1;
     }
     cam3a_demo::LightPlan light;
     if (!o.light.empty() && !cam3a_demo::parse_light(o.light, o.frames, &light, &why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
+    }
+    // Nothing is made that the run might not remove: its cleanup's descriptors are held first.
+    if (!cam3a_output::cleanup_ready()) {
+        cam3a_output::say("cam3a_host", "cannot hold back the descriptors its cleanup needs: %s", std::strerror(errno));
+        return 1;
     }
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
@@ -1688,7 +1790,7 @@ static int host_main(int argc, char** argv) {
         csv_open = csv_output.open(o.csv, run_inputs(o, tuning), &why);
     }
     if (!csv_open) {
-        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         return 1;
     }
     FILE* const csv = csv_output.file();
@@ -1721,7 +1823,7 @@ static int host_main(int argc, char** argv) {
     if (failures) {
         csv_output.discard();
     } else if (!csv_output.commit(&why)) {
-        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         ++failures;
     }
     // The tuning kept with the run's output; a failed run's goes with it.

@@ -362,7 +362,21 @@ set(statements
   "the word kept raised two frames from the arrival: the full scan stays at its second position, 16, for good"
   "af full scan, not ready two frames from arrival: not done in 600 frames, searching 3, the lens at 16\n"
   "continuous AF on a still scene whose first frame carries statistics, without PD: no search, the lens stays where it starts"
-  "af continuous, statistics from the first frame: no search in 200 frames, the lens at 300\n")
+  "af continuous, statistics from the first frame: no search in 200 frames, the lens at 300\n"
+  "a calibration of 1 s with the lens reported where word 0 sent it ends at frame 61"
+  "af calibration, the lens reported where it is: ended at frame 61,"
+  "a calibration reported one code off still runs after 300 frames, the lens moving on each of the last 30"
+  "af calibration, the lens reported one code off: not ended in 300 frames, searching 3, the lens moved in 30 of the last 30 frames\n"
+  "a lens a frame late: none of 9 calibrations reported one code off ends within 300 frames, all 9 reported exactly end"
+  "af calibrations, a frame late, reported one code off: ended in 0 of 9 runs,"
+  "a lens a frame late: all 9 calibrations end with word 340 raised while the lens travels"
+  "af calibrations, a frame late, not ready while on its way: ended in 9 of 9 runs,"
+  "a lens a frame late at 60 DAC a frame, word 340 raised while it travels: a calibration of 1 s ends at frame 61"
+  "af calibration, a frame late, not ready while on its way: ended at frame 61,"
+  "word 340 never raised: it still runs after 300 frames, the lens moving on every one of the last 30"
+  "af calibration, a frame late, never not ready: not ended in 300 frames, searching 3, the lens moved in 30 of the last 30 frames\n"
+  "word 340 never raised: none of the 9 calibrations ends, the lens moving on every one of the last 30 frames in all 9"
+  "af calibrations, a frame late, never not ready: ended in 0 of 9 runs, the lens moving on each of the last 30 frames in 9\n")
 run("${WORK_DIR}/cmake-build/contract" "${tuning}")
 set(wrong "")
 list(LENGTH statements count)

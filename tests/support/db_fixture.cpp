@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,8 +28,16 @@ struct Connection {
     ~Connection() { sqlite3_close_v2(db); }
 };
 
+// SQLite's words for a file the system would not open or write ("unable to open database file",
+// "disk I/O error") do not say why; the system's reason follows them.
 ::testing::AssertionResult sqlFailure(sqlite3* db, const std::string& what) {
-    return ::testing::AssertionFailure() << what << ": " << (db ? sqlite3_errmsg(db) : "no connection");
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << what << ": " << (db ? sqlite3_errmsg(db) : "no connection");
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+    if (db && sqlite3_system_errno(db) != 0 && (code == SQLITE_CANTOPEN || code == SQLITE_IOERR)) {
+        failure << " (" << std::strerror(sqlite3_system_errno(db)) << ")";
+    }
+    return failure;
 }
 
 std::string quoteName(const std::string& name) {
@@ -95,13 +105,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const SqlValue& value) {
 }
 
 ::testing::AssertionResult execAll(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        ::testing::AssertionResult failure = ::testing::AssertionFailure()
-                                             << sql << ": " << (message ? message : "failed");
-        sqlite3_free(message);
-        return failure;
-    }
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlFailure(db, sql);
     return ::testing::AssertionSuccess();
 }
 
@@ -166,6 +170,21 @@ std::string testLabel() {
     ::testing::AssertionResult opened = openExisting(path, &connection);
     if (!opened) return opened;
     return runBound(connection.db, sql, parameters);
+}
+
+WalWriter::WalWriter(const std::string& path) : path_(path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        ADD_FAILURE() << "open " << path << " in WAL mode: " << (db_ ? sqlite3_errmsg(db_) : "no connection");
+    }
+}
+
+WalWriter::~WalWriter() { sqlite3_close_v2(db_); }
+
+::testing::AssertionResult WalWriter::run(const std::string& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return sqlFailure(db_, "run " + sql);
+    return ::testing::AssertionSuccess();
 }
 
 std::string bytePattern(size_t size, unsigned seed) {
@@ -237,6 +256,30 @@ std::string shellWord(const std::string& text) {
     std::string word = "'";
     for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
+}
+
+std::string makeFolderOfLength(const std::string& base, size_t length) {
+    char real[PATH_MAX];
+    if (!realpath(base.c_str(), real)) {
+        ADD_FAILURE() << base << " cannot be resolved";
+        return "";
+    }
+    std::string path = real;
+    if (length < path.size() + 2) {
+        ADD_FAILURE() << "no room below " << path << " for a path of " << length << " characters";
+        return "";
+    }
+    while (path.size() < length) {
+        const size_t part = std::min<size_t>(length - path.size() - 1, 100);
+        // A part of one character would leave the next without room: the last two share it.
+        const size_t take = length - path.size() - 1 - part == 1 ? part - 1 : part;
+        path += "/" + std::string(take, 'd');
+        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            ADD_FAILURE() << "cannot make " << path << ": " << std::strerror(errno);
+            return "";
+        }
+    }
+    return path;
 }
 
 FileSnapshot snapshotFile(const std::string& path, const std::string& folder) {

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace cam3a_test {
 
 // One value to bind into a statement.
@@ -57,6 +59,25 @@ using Row = std::vector<std::pair<std::string, SqlValue>>;
 ::testing::AssertionResult runSql(const std::string& path, const std::string& sql,
                                   const std::vector<SqlValue>& parameters = {});
 
+// A writer that holds the database `path` open in WAL mode, as a program that writes a tuning
+// does while it runs: what it runs stays in the "-wal" beside the database for the object's
+// lifetime, not copied back into the database. Destroyed, its connection closes as a database's
+// last one does: it copies them back and removes the "-wal" and the "-shm".
+class WalWriter {
+public:
+    explicit WalWriter(const std::string& path);
+    ~WalWriter();
+    WalWriter(const WalWriter&) = delete;
+    WalWriter& operator=(const WalWriter&) = delete;
+
+    // Runs the statements, which stay in the "-wal".
+    ::testing::AssertionResult run(const std::string& sql);
+
+private:
+    std::string path_;
+    ::sqlite3* db_ = nullptr;
+};
+
 // `size` bytes where byte i is (i * 31 + seed) & 0xff: every 256 bytes hold each value once,
 // zero included, and the pattern differs with the position and the seed.
 std::string bytePattern(size_t size, unsigned seed);
@@ -87,6 +108,11 @@ std::vector<std::string> listExistingFolder(const std::string& path);
 // `text` as one word of a shell command line (in single quotes), so that a path with blanks or
 // quotes in it, a clone's wherever it lives, stays one argument.
 std::string shellWord(const std::string& text);
+
+// A folder made below the folder `base` whose path, from / with no link in it, is exactly `length`
+// characters, in parts of at most 100: for the tests of how long a path a program takes. Empty
+// (the test fails) when `base` cannot be resolved or `length` leaves no room for a part below it.
+std::string makeFolderOfLength(const std::string& base, size_t length);
 
 // A file as it was: its bytes and modification time, and what its folder held. A file that
 // nothing wrote compares equal with its earlier snapshot.

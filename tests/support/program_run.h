@@ -173,9 +173,13 @@ inline ProgramRun run_program(const std::string& exe, const std::vector<std::str
 // Runs `exe` with `args` as run_program does, under a limit of the system's on the program:
 // `resource` (RLIMIT_AS: the memory it may map, which a program under test meets as allocations
 // that fail; RLIMIT_FSIZE: the size of the files it writes, which it meets as a full disk once it
-// ignores SIGXFSZ, as the project's programs do) set to `limit` bytes.
+// ignores SIGXFSZ, as the project's programs do; RLIMIT_NOFILE: the descriptors it may hold, which
+// it meets as opens that fail with "Too many open files") set to `limit` bytes (descriptors). The
+// program starts with its three standard streams only, as from a shell: none of the test's own;
+// in `folder` when one is given.
 inline ProgramRun run_limited(const std::string& exe, const std::vector<std::string>& args, const std::string& out,
-                              const std::string& err, decltype(RLIMIT_AS) resource, rlim_t limit) {
+                              const std::string& err, decltype(RLIMIT_AS) resource, rlim_t limit,
+                              const std::string& folder = "") {
     const std::vector<char*> argv = argument_list(exe, args);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -188,10 +192,24 @@ inline ProgramRun run_limited(const std::string& exe, const std::vector<std::str
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || setrlimit(resource, &bound) != 0) _exit(126);
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         execve(exe.c_str(), argv.data(), environ);
         _exit(127);
     }
     return finish_program(pid, out, err);
+}
+
+// Whether a run under a descriptor limit (run_limited with RLIMIT_NOFILE) did not get to run: the
+// system's loader could not open a library the program links (exit 127), or, in a sanitized
+// build, the sanitizer's runtime had no descriptor for itself: its check of an object's dynamic
+// type probes memory through a pipe of its own, and without one it takes every object it checks
+// for one it cannot look at ("<memory cannot be printed>") and reports it. A table of limits
+// stepped down ends there.
+inline bool short_of_descriptors_to_run(const ProgramRun& r) {
+    return (r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos) ||
+           (r.err.find("object has invalid vptr") != std::string::npos &&
+            r.err.find("<memory cannot be printed>") != std::string::npos);
 }
 
 // Waits up to 20 s for `ready`, polling; false when it never came.

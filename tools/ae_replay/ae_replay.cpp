@@ -18,7 +18,9 @@
 
 #include "ae_test_harness.h"
 #include "ae_text_args.h"
+#include "database_path.h"
 #include "main_guard.h"
+#include "one_line.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
 
@@ -69,22 +71,36 @@ static int replay_main(int argc, char** argv) {
         !replay_input_readable("ae_replay", "the parameter database", (db + "/ae/ParameterDB_ae.db").c_str(), false)) {
         return kExitCannotRun;
     }
-    // A run ended by a signal leaves none of its files.
+    // The database layer takes paths of a length, and says only that it cannot open a longer one.
+    for (const std::string& path : {db + "/ParameterDB.db", db + "/ae/ParameterDB_ae.db"}) {
+        const std::string why = cam3a_output::database_path_refusal(path);
+        if (why.empty()) continue;
+        cam3a_output::say("ae_replay", "-db %s: %s", db.c_str(), why.c_str());
+        return kExitCannotRun;
+    }
+    // A run ended by a signal leaves none of its files; nothing is made that the run might not
+    // remove: its cleanup's descriptors are held first.
     cam3a_output::cleanup_on_signals();
+    if (!cam3a_output::cleanup_ready()) {
+        cam3a_output::say("ae_replay", "cannot hold back the descriptors its cleanup needs: %s", std::strerror(errno));
+        return kExitCannotRun;
+    }
     ae_replay_outcome outcome = {};
     const int result = ae_replay_main(argc, argv, &outcome);
     if (outcome.output_error[0] != '\0') {
-        std::fprintf(stderr, "ae_replay: %s\n", outcome.output_error);
+        cam3a_output::say("ae_replay", "%s", outcome.output_error);
         return kExitCannotRun;
     }
-    // The record file turned unreadable after the check (the harness's own line says so too).
+    // The record file could not be opened after the check (descriptors that ran out, a file removed
+    // meanwhile); the harness's own line says so too.
     if (result != 0) {
-        std::fprintf(stderr, "ae_replay: cannot read the record file %s\n", record.c_str());
+        cam3a_output::say("ae_replay", "cannot read the record file %s: %s", record.c_str(),
+                          outcome.record_error != 0 ? std::strerror(outcome.record_error) : "it did not open");
         return kExitCannotRun;
     }
     if (outcome.passed == 0 || outcome.passed < outcome.total) {
-        std::fprintf(stderr, "ae_replay: the replay did not pass: %d of %d calls passed\n", outcome.passed,
-                     outcome.total);
+        cam3a_output::say("ae_replay", "the replay did not pass: %d of %d calls passed", outcome.passed,
+                          outcome.total);
         return finish(kExitFailed);
     }
     return finish(kExitPassed);

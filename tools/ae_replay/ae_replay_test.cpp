@@ -290,12 +290,13 @@ TEST_F(ReplayTest, MissingOptionStopsBeforeAnyOutput) {
     EXPECT_TRUE(g_calls.empty());
 }
 
-// A record file that cannot be read ends the run with -1 before any call, after its line in the
-// test log.
+// A record file that cannot be read ends the run with -1 before any call, after its line, which
+// says why; the run replayed nothing, and keeps none of its files.
 TEST_F(ReplayTest, UnreadableRecordFileEndsTheRun) {
     record_ = dir_.file("missing.csv");
     ASSERT_EQ(run({"ae_replay", "-log", "1", "-f", dump_, "-d", record_, "-db", db_}), -1);
-    EXPECT_EQ(output("test_log_"), "Open dump file " + record_ + " error\n");
+    EXPECT_EQ(stdout_, "Open dump file " + record_ + " error: No such file or directory\n");
+    EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     EXPECT_TRUE(g_calls.empty());
 }
 
@@ -678,6 +679,134 @@ TEST_F(ReplayTest, ProgramRunOutOfMemoryLeavesNothing) {
     }
 }
 
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the run says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), a replay of a call with its item file
+// exits 0 with its four files, or exits 3 with one line naming that cause (never "cannot read the
+// record file" of a file it can read, nor a folder that "refuses new files") and leaves none of its
+// files.
+TEST_F(ReplayTest, ProgramNamesDescriptorsThatRunOutAsTheCause) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    ASSERT_TRUE(writeFile(record_, line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n"));
+    bool started = false;
+    for (rlim_t n = 20; n >= 3; --n) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(n));
+        // The program runs in the test's current folder, the run folder.
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_limited(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_NOFILE, n);
+        if (cam3a_test::short_of_descriptors_to_run(r)) break;
+        started = true;
+        const std::vector<std::string> files = cam3a_test::listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (r.status == 0) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(files.size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(": Too many open files"), std::string::npos) << r.err;
+        EXPECT_TRUE(files.empty());
+    }
+    EXPECT_TRUE(started);
+}
+
+// SQLite opens a database at a path of at most 504 characters from /: a -db folder whose parameter
+// database (the longer of the two, ae/ParameterDB_ae.db) lies at 504 replays, one a character
+// longer is refused before the replay with one line naming the path, its length and the limit,
+// exit 3, no file written.
+TEST_F(ReplayTest, ProgramRefusesADatabasePathLongerThanTheLayerTakes) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ASSERT_TRUE(writeFile(record_, line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n"));
+    for (const size_t length : {504, 505}) {
+        SCOPED_TRACE(length);
+        const std::string db =
+            cam3a_test::makeFolderOfLength(dir_.path(), length - sizeof "/db/ae/ParameterDB_ae.db" + 1) + "/db";
+        ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((db + "/ae").c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
+        ASSERT_TRUE(writeFile(db + "/ae/ParameterDB_ae.db", ""));
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", dump_, "-d", record_, "-db", db},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        const std::vector<std::string> files = cam3a_test::listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (length == 504) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(files.size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "ae_replay: -db " + db + ": " + db + "/ae/ParameterDB_ae.db is 505 characters from / where "
+                         "it leads, longer than the database layer takes (504 at most)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(files.empty());
+    }
+}
+
+// A name with a line break in it, as any file name may hold, leaves every line the program prints
+// one line: each input it refuses is named in one line on standard error, the name's control
+// characters escaped ("\n"); the summary (on standard output and in the test log) names the
+// record file so too; and two characters of the record file's name that are a line break, as the
+// tag of the run's file names, are "_" there, as a "/" is.
+TEST_F(ReplayTest, ProgramNamesWithALineBreakStayOnTheirLine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    makeDatabases();
+    const std::string odd = dir_.file("line\nbreak");
+    const auto shown = [](std::string name) {
+        for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+        return name;
+    };
+    ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((odd + "/bin").c_str(), 0700), 0);
+    const std::string passes = line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(1)}}) + "\n";
+    const std::string record = odd + "/rec_\nj.csv";
+    ASSERT_TRUE(writeFile(record, passes));
+    const std::string missing = ": No such file or directory";
+    const struct {
+        std::string record, dump, db;
+        std::string line;  // on standard error; empty: the replay runs
+    } cases[] = {
+        {odd + "/none.csv", dump_, db_, "ae_replay: cannot read the record file " + shown(odd) + "/none.csv" + missing},
+        {record, odd + "/none", db_, "ae_replay: cannot read the item folder " + shown(odd) + "/none/bin" + missing},
+        {record, dump_, odd, "ae_replay: cannot read the map database " + shown(odd) + "/ParameterDB.db" + missing},
+        {record, dump_, db_, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_ae_replay, {"-log", "0", "-f", c.dump, "-d", c.record, "-db", c.db},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        const std::vector<std::string> files = cam3a_test::listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (!c.line.empty()) {
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err, c.line + "\n");
+            EXPECT_TRUE(files.empty());
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(files.size(), 4u);
+        for (const std::string& name : files) {
+            EXPECT_EQ(name.find('\n'), std::string::npos) << name;
+            EXPECT_NE(name.find("__j"), std::string::npos) << name;
+        }
+        const std::string summary = "{ 'test data':r'" + shown(record) + "', 'time':";
+        EXPECT_NE(r.out.find("\n" + summary), std::string::npos) << r.out;
+        const std::string log = summaryLog(r.out);
+        EXPECT_NE(log.find("__j"), std::string::npos) << r.out;
+    }
+}
+
 // A run ended by a signal leaves nothing behind: none of its four files, nor a file being
 // written. The run is held in the read of a record file that is a FIFO whose writer has written
 // half a line and keeps it open.
@@ -1007,9 +1136,9 @@ TEST_F(ReplayTest, ItemsThatDoNotFitTheirFileOrFormAreRefused) {
     }
 }
 
-// An item file that does not load fails its call, which the summary counts as a failure; the
-// other calls go on. A FIFO in the item file's place is no item file: refused at once, never
-// waited on.
+// An item file that does not load fails its call, which the summary counts as a failure, its
+// line saying why; the other calls go on. A FIFO in the item file's place is no item file:
+// refused at once, never waited on.
 TEST_F(ReplayTest, FailedLoadCountsAsFailure) {
     const std::string ok = line(1, "ae_algo_ctrl", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, le32(1)}});
     const std::string missing = "2,7,ae_algo_main,2,NAME,0,in,1,aed_93015_2_0_in_2.bin,sn0,3,0,4,";
@@ -1020,9 +1149,9 @@ TEST_F(ReplayTest, FailedLoadCountsAsFailure) {
     const std::string log = output("test_log_");
     EXPECT_EQ(log.rfind("Test #1 ae_algo_ctrl OK.\n"
                         "Test #2 ae_algo_main Fail: -1. error: { open file error: " +
-                            dump_ + "/bin/aed_93015_2_0_in_2.bin\n }\n"
+                            dump_ + "/bin/aed_93015_2_0_in_2.bin: No such file or directory\n }\n"
                                     "Test #3 ae_algo_main Fail: -1. error: { open file error: " +
-                            dump_ + "/bin/aed_93015_2_0_in_3.bin\n }\n"
+                            dump_ + "/bin/aed_93015_2_0_in_3.bin: not a regular file\n }\n"
                                     "Test #4 ae_algo_init OK.\n",
                         0),
               0u)

@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "ae_text_args.h"
 #include "input_file.h"
 #include "merrow.h"
+#include "one_line.h"
 #include "replay_files.h"
 #include "share_log.h"
 #include "standard_streams.h"
@@ -260,29 +262,47 @@ int ae_test_load_bin(ae_test_context* c, const char* name, uint8_t** buffer, siz
     char path[kBinPathSize];
     const int n = snprintf(path, sizeof path, "%s/bin/%s", c->bin_folder, name);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
-        ae_test_error(c, "open file error: %s\n", path);  // never a cut path
+        // Never a cut path: the folder's name, and the system's reason.
+        ae_test_error(c, "open file error: %s/bin/%s: %s\n", cam3a_output::one_line(c->bin_folder).c_str(), name,
+                      strerror(ENAMETOOLONG));
         return -1;
     }
+    const std::string shown = cam3a_output::one_line(path);
     // Only a regular file is an item file (its items are found by offset): anything else is
     // refused before it is read, and opened without waiting, so that a FIFO nobody writes does
     // not hold the replay.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Descriptors or memory that ran out are no fault of the record: the replay cannot be done.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) {
+            throw std::runtime_error("cannot read the item file " + shown + ": " + strerror(errno));
+        }
+        ae_test_error(c, "open file error: %s: %s\n", shown.c_str(), strerror(errno));
+        return -1;
+    }
     struct stat st;
-    FILE* f = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
-    if (!f && fd >= 0) close(fd);
+    FILE* f = nullptr;
+    const char* why = "not a regular file";
+    if (fstat(fd, &st) != 0) {
+        why = strerror(errno);
+    } else if (S_ISREG(st.st_mode)) {
+        f = fdopen(fd, "rb");
+        if (!f) why = strerror(errno);
+    }
     if (!f) {
-        ae_test_error(c, "open file error: %s\n", path);
+        close(fd);
+        ae_test_error(c, "open file error: %s: %s\n", shown.c_str(), why);
         return -1;
     }
     int result = -1;
     long size = -1;
     if (fseek(f, 0, SEEK_END) != 0 || (size = ftell(f)) < 0) {
-        ae_test_error(c, "fseek error: %s\n", path);
+        ae_test_error(c, "fseek error: %s: %s\n", shown.c_str(), strerror(errno));
     } else if (size > INT32_MAX) {
         // Offsets and sizes of a record are int: a larger file cannot be a dump.
         ae_test_error(c, "allocate error: %d\n", INT32_MAX);
     } else if (fseek(f, 0, SEEK_SET) != 0) {
-        ae_test_error(c, "fseek error: %s", path);
+        ae_test_error(c, "fseek error: %s: %s", shown.c_str(), strerror(errno));
     } else {
         const size_t want = static_cast<size_t>(size);
         if (want > *capacity) {
@@ -297,9 +317,12 @@ int ae_test_load_bin(ae_test_context* c, const char* name, uint8_t** buffer, siz
             fclose(f);
             throw std::bad_alloc();
         } else {
+            errno = 0;
             const size_t got = want ? fread(*buffer, 1, want, f) : 0;
             if (got != want) {
-                ae_test_error(c, "Read test input data error: %s,%zd", path, static_cast<ssize_t>(got));
+                // A read that failed, or a file cut short while it was read.
+                ae_test_error(c, "Read test input data error: %s,%zd: %s", shown.c_str(), static_cast<ssize_t>(got),
+                              ferror(f) && errno != 0 ? strerror(errno) : "the file ended early");
             } else {
                 *length = want;
                 result = 0;
@@ -902,12 +925,17 @@ int ae_test_parse_args(ae_test_context* c, uint32_t sensor_id, int32_t argc, cha
     memset(&t, 0, sizeof t);
     localtime_r(&now, &t);
     // Two characters of the record file's name tell the runs of one folder apart; a path
-    // separator among them would lead out of the current folder.
+    // separator among them would lead out of the current folder, and a control character (a line
+    // break) would split the lines that name the files.
     char suffix[3] = {};
     const size_t length = strlen(c->record_path);
+    const auto tag_char = [](char ch) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        return ch == '/' || u < 32 || u == 127 ? '_' : ch;
+    };
     if (length >= 6) {
-        suffix[0] = c->record_path[length - 6] == '/' ? '_' : c->record_path[length - 6];
-        suffix[1] = c->record_path[length - 5] == '/' ? '_' : c->record_path[length - 5];
+        suffix[0] = tag_char(c->record_path[length - 6]);
+        suffix[1] = tag_char(c->record_path[length - 5]);
     }
     const int id = static_cast<int>(sensor_id);
     const int year = t.tm_year + 1900, month = t.tm_mon + 1;
@@ -938,10 +966,13 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     if (!c || !c->record_path) return -1;
     // A record file that is a FIFO is read as it comes; one that no program writes yet is waited
     // on with a line saying so.
+    c->record_error = 0;
     FILE* record = cam3a_output::open_input(c->record_path, "the record file");
     if (!record) {
         if (errno == ENOMEM) throw std::bad_alloc();
-        ae_test_log(c, c->test_log, 1, "Open dump file %s error\n", c->record_path);
+        c->record_error = errno;
+        ae_test_log(c, c->test_log, 1, "Open dump file %s error: %s\n", cam3a_output::one_line(c->record_path).c_str(),
+                    strerror(c->record_error));
         return -1;
     }
     const clock_t start = clock();
@@ -1025,7 +1056,8 @@ int ae_test_run(ae_test_context* c, uint32_t sensor_id) {
     ae_test_log(c, c->test_log, 0,
                 "{ 'test data':r'%s', 'time':%d, 'total Test api':%d, 'pass':%d, 'fail':%d, 'skip':%d , "
                 "'log':r'%s' }\n",
-                c->record_path, static_cast<int>(elapsed_ms), total, passed, total - passed, 0, c->test_log_name);
+                cam3a_output::one_line(c->record_path).c_str(), static_cast<int>(elapsed_ms), total, passed,
+                total - passed, 0, c->test_log_name);
     ae_test_log(c, c->test_log, 1, "log file %s\n", c->test_log_name);
     return 0;
 }
@@ -1059,10 +1091,16 @@ int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome) {
         ae_test_free(&c);
         throw;
     }
+    // A replay whose record file did not open replayed nothing: its files are not kept.
+    if (result != 0) {
+        delete c->outputs;
+        c->outputs = nullptr;
+    }
     ae_test_destroy(c);
     if (outcome) {
         outcome->total = c->total;
         outcome->passed = c->passed;
+        outcome->record_error = c->record_error;
         memcpy(outcome->output_error, c->output_error, sizeof outcome->output_error);
     }
     ae_test_free(&c);

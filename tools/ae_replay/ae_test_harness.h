@@ -56,6 +56,7 @@ struct ae_test_context {
     struct ae_test_outputs* outputs;
     int32_t total;   // calls replayed by the last run
     int32_t passed;  // of them, passed
+    int32_t record_error;  // the errno of the record file's open that failed; 0 when it opened
     // The calls the library refused (answered 0), "#<seq> <export>" each, as many as the text
     // holds; the replay counts them as passed, as it has no answer to compare theirs with.
     int32_t refused;
@@ -81,8 +82,10 @@ int ae_test_parse_args(ae_test_context* context, uint32_t sensor_id, int32_t arg
 
 // Replays the record file, sweeps the exposure table, resets the instance and writes the
 // summary, after a line naming the calls the library refused when it refused any. 0, or -1 when
-// the record file cannot be opened. Memory that runs out (an item file or item that cannot be
-// held) ends the replay: std::bad_alloc.
+// the record file cannot be opened (its errno in record_error). Memory that runs out (an item file
+// or item that cannot be held) ends the replay: std::bad_alloc; so do descriptors that run out as
+// an item file is opened, which fail no call of the record: std::runtime_error, "cannot read the
+// item file PATH: Too many open files".
 int ae_test_run(ae_test_context* context, uint32_t sensor_id);
 
 // Frees the text buffers and the pair blocks and keeps the output files, only when all four were
@@ -117,10 +120,11 @@ int ae_test_is_dump_name(const char* name);
 struct ae_replay_outcome {
     int32_t total;    // calls replayed
     int32_t passed;   // of them, passed
+    int32_t record_error;  // the errno of the record file's open that failed; 0 when it opened
     char output_error[AE_TEST_ERROR_SIZE];  // as the context's; empty when every file was written
 };
 
-// The program: replays for sensor 0 with the given arguments; 0 or -1 as ae_test_run, or the
-// argument parsing's -1 or -2. Fills outcome when given. Memory that runs out throws
+// The program: replays for sensor 0 with the given arguments; 0 or -1 as ae_test_run (its four
+// files then removed), or the argument parsing's -1 or -2. Fills outcome when given. Memory that runs out throws
 // std::bad_alloc once the run's files are removed.
 int ae_replay_main(int argc, char** argv, ae_replay_outcome* outcome = nullptr);

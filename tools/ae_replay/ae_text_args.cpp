@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "one_line.h"
+
 void split_string(char* text, const char* delimiters, char** tokens, int32_t* count) {
     if (text == nullptr || delimiters == nullptr || tokens == nullptr || count == nullptr) return;
     if (text[0] == '\0' || delimiters[0] == '\0') return;
@@ -43,7 +45,7 @@ bool replay_input_readable(const char* program, const char* what, const char* pa
         close(fd);
     }
     if (reason == nullptr) return true;
-    fprintf(stderr, "%s: cannot read %s %s: %s\n", program, what, path, reason);
+    cam3a_output::say(program, "cannot read %s %s: %s", what, path, reason);
     return false;
 }
 

@@ -111,7 +111,11 @@ std::string replay_create_refusal(int error, int count, const char* const stems[
     }
     if (error == ENOENT) return name + ": the folder . does not exist";
     if (error == ENOMEM) return name + ": out of memory";
-    return name + ": the folder . refuses new files (" + strerror(error) + ")";
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        return name + ": the folder . refuses new files (" + strerror(error) + ")";
+    }
+    // Descriptors or disk space that ran out, a name too long: the system's own words.
+    return name + ": " + strerror(error);
 }
 
 void replay_remove_made(replay_made_file* file) {

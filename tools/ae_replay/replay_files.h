@@ -32,7 +32,9 @@ int replay_create_new(int count, const char* const stems[], const char* const su
                       int fds[]);
 
 // "NAME: why" for a replay_create_new that returned `error` with `made`: the name that failed (the
-// set's first for EEXIST) and the reason.
+// set's first for EEXIST) and the reason: the folder that does not exist, or refuses new files
+// (no permission, a read-only file system), or else the system's reason (descriptors that ran
+// out, a full disk).
 std::string replay_create_refusal(int error, int count, const char* const stems[], const char* const suffixes[],
                                   const replay_made_file made[]);
 

@@ -23,16 +23,20 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ae_text_args.h"
+#include "database_path.h"
 #include "main_guard.h"
+#include "one_line.h"
 #include "replay_files.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
@@ -144,14 +148,31 @@ std::string first_irregular_data_file(const char* list, const char* folder) {
     return found;
 }
 
-bool read_at(int folder, const std::string& name, std::string* text) {
+// Reads a file of the private folder whole; 0, or the errno of the open or read that failed.
+int read_at(int folder, const std::string& name, std::string* text) {
     const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     char chunk[65536];
     ssize_t n = 0;
     while ((n = read(fd, chunk, sizeof chunk)) > 0) text->append(chunk, static_cast<size_t>(n));
+    const int error = n < 0 ? errno : 0;
     close(fd);
-    return n == 0;
+    return error;
+}
+
+// Descriptors the harness may hold at once: its two logs, the list, a data file, and the
+// library's two databases, each with the log and index files SQLite keeps beside one in WAL mode.
+constexpr int kHarnessDescriptors = 10;
+
+// How many more descriptors the process may open, counted up to `enough`.
+int free_descriptors(int enough) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return enough;
+    int free = 0;
+    for (rlim_t fd = 0; fd < limit.rlim_cur && free < enough; ++fd) {
+        if (fcntl(static_cast<int>(fd), F_GETFD) == -1 && errno == EBADF) ++free;
+    }
+    return free;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -177,39 +198,51 @@ struct replay_results {
     bool whole = false;    // every line there, and the summary agrees with them
 };
 
-replay_results read_results(const std::string& text, const std::string& name) {
+// The test log as the harness writes it: a "Test #N API WORD" line per call, then a blank line,
+// the summary, which names the csv list by the path the harness was given (any text, line breaks
+// included: the summary is found by that path, not read as a line), and the line naming the log.
+replay_results read_results(const std::string& text, const std::string& list, const std::string& name) {
     replay_results r;
     int counted[5] = {};  // pass, fail, skip, error, unknown
     int next = 1;
     bool in_order = true, summary = false;
     int total = -1, sums[5] = {-1, -1, -1, -1, -1};
-    const std::vector<std::string> lines = lines_of(text);
+    // A call's line holds no line break (its API name is a field of one piece of the list), so the
+    // first "\n<dict>{" begins the summary.
+    const std::string head = "\n<dict>{ 'test data':r'" + list + "', 'time':";
+    const size_t at = text.find(head);
+    const std::vector<std::string> lines = lines_of(text.substr(0, at == std::string::npos ? text.size() : at));
     for (const std::string& line : lines) {
-        if (line.rfind("Test #", 0) == 0) {
-            const size_t blank = line.find(' ', 6), last = line.rfind(' ');
-            if (atoi(line.c_str() + 6) != next++ || blank == std::string::npos || last <= blank) {
-                in_order = false;
-                continue;
-            }
-            const std::string api = line.substr(blank + 1, last - blank - 1), word = line.substr(last + 1);
-            static const char* const kWords[5] = {"Pass", "Fail", "Skip", "Error", "Unknown"};
-            int k = 0;
-            while (k < 4 && word != kWords[k]) ++k;
-            ++counted[k];
-            for (const char* known : kNotReplayed) {
-                if (k == 4 && api.compare(0, strlen(known), known) == 0) {
-                    ++r.not_replayed;
-                    break;
-                }
-            }
-        } else if (line.rfind("<dict>{", 0) == 0) {
-            // The csv list's path stands before the counts and may hold any text: the last match.
-            const size_t at = line.rfind("'total test api':");
-            summary = at != std::string::npos &&
-                      sscanf(line.c_str() + at,
-                             "'total test api':%d, 'pass':%d, 'fail':%d, 'skip':%d, 'error':%d, 'unknown':%d", &total,
-                             &sums[0], &sums[1], &sums[2], &sums[3], &sums[4]) == 6;
+        if (line.rfind("Test #", 0) != 0) {
+            in_order = false;
+            continue;
         }
+        const size_t blank = line.find(' ', 6), last = line.rfind(' ');
+        if (atoi(line.c_str() + 6) != next++ || blank == std::string::npos || last <= blank) {
+            in_order = false;
+            continue;
+        }
+        const std::string api = line.substr(blank + 1, last - blank - 1), word = line.substr(last + 1);
+        static const char* const kWords[5] = {"Pass", "Fail", "Skip", "Error", "Unknown"};
+        int k = 0;
+        while (k < 4 && word != kWords[k]) ++k;
+        ++counted[k];
+        for (const char* known : kNotReplayed) {
+            if (k == 4 && api.compare(0, strlen(known), known) == 0) {
+                ++r.not_replayed;
+                break;
+            }
+        }
+    }
+    if (at != std::string::npos) {
+        int time = 0, used = -1;
+        summary = sscanf(text.c_str() + at + head.size(),
+                         "%d, 'total test api':%d, 'pass':%d, 'fail':%d, 'skip':%d, 'error':%d, 'unknown':%d, "
+                         "'log':r'%n",
+                         &time, &total, &sums[0], &sums[1], &sums[2], &sums[3], &sums[4], &used) == 7 &&
+                  used > 0 &&
+                  text.compare(at + head.size() + static_cast<size_t>(used), std::string::npos,
+                               name + "'}</dict>\nlog file " + name + "\n") == 0;
     }
     r.total = next - 1;
     r.pass = counted[0];
@@ -217,8 +250,7 @@ replay_results read_results(const std::string& text, const std::string& name) {
     r.skip = counted[2];
     r.error = counted[3];
     r.unknown = counted[4];
-    r.whole = in_order && summary && total == r.total && memcmp(sums, counted, sizeof sums) == 0 &&
-              !text.empty() && text.back() == '\n' && lines.back() == "log file " + name;
+    r.whole = in_order && summary && total == r.total && memcmp(sums, counted, sizeof sums) == 0;
     return r;
 }
 
@@ -241,6 +273,15 @@ bool replace_last(std::string* text, const std::string& from, const std::string&
 void rename_in_report(std::string* text, const std::string& from, const std::string& to) {
     replace_last(text, "'log':r'" + from + "'}</dict>", "'log':r'" + to + "'}</dict>");
     replace_last(text, "log file " + from + "\n", "log file " + to + "\n");
+}
+
+// The summary names the csv list by the path the harness was given, which may hold a line break:
+// written out, in the test log and the report, the summary is one line, the path's control
+// characters escaped (one_line).
+void list_in_one_line(std::string* text, const std::string& list) {
+    const std::string shown = cam3a_output::one_line(list);
+    if (shown == list) return;
+    replace_last(text, "<dict>{ 'test data':r'" + list + "', 'time':", "<dict>{ 'test data':r'" + shown + "', 'time':");
 }
 
 // Writes the whole text to the descriptor and closes it, flushed to the disk; 0 or errno.
@@ -324,27 +365,34 @@ static int replay_main(int argc, char** argv) {
                 !replay_input_readable("awb_replay", "the parameter database", param.c_str(), false)))) {
         return kExitCannotRun;
     }
+    // The database layer takes paths of a length, and says only that it cannot open a longer one.
+    for (const std::string& path : {map, param}) {
+        const std::string why = db ? cam3a_output::database_path_refusal(path) : std::string();
+        if (why.empty()) continue;
+        cam3a_output::say("awb_replay", "-db %s: %s", db, why.c_str());
+        return kExitCannotRun;
+    }
     // The list is read twice, here and by the harness: a FIFO or a device would give the harness
     // only what is left of it.
     struct stat list_file;
     if (stat(list, &list_file) == 0 && !S_ISREG(list_file.st_mode)) {
-        fprintf(stderr, "awb_replay: cannot read the csv list %s: not a regular file (it is read twice)\n", list);
+        cam3a_output::say("awb_replay", "cannot read the csv list %s: not a regular file (it is read twice)", list);
         return kExitCannotRun;
     }
     if (!holds_a_record(list)) {
-        fprintf(stderr, "awb_replay: the csv list %s holds no record (no line ends in a line break)\n", list);
+        cam3a_output::say("awb_replay", "the csv list %s holds no record (no line ends in a line break)", list);
         return kExitFailed;
     }
     const std::string irregular = first_irregular_data_file(list, folder);
     if (!irregular.empty()) {
-        fprintf(stderr, "awb_replay: cannot read the data file %s: not a regular file (the csv list names it)\n",
-                irregular.c_str());
+        cam3a_output::say("awb_replay", "cannot read the data file %s: not a regular file (the csv list names it)",
+                          irregular.c_str());
         return kExitCannotRun;
     }
 
     char cwd_text[4096];
     if (getcwd(cwd_text, sizeof cwd_text) == nullptr) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder: %s\n", strerror(errno));
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder: %s", strerror(errno));
         return kExitCannotRun;
     }
     const std::string cwd = cwd_text;
@@ -354,21 +402,26 @@ static int replay_main(int argc, char** argv) {
         !copy_text(open_arg.data_folder, from_folder(cwd, folder).c_str()) ||
         (db && (!copy_text(db_arg.map_path, from_folder(cwd, map).c_str()) ||
                 !copy_text(db_arg.param_path, from_folder(cwd, param).c_str())))) {
-        fprintf(stderr, "awb_replay: a path is too long for the harness (1,023 characters at most, from /)\n");
+        cam3a_output::say("awb_replay", "a path is too long for the harness (1,023 characters at most, from /)");
         return kExitUsage;
     }
     // The private folder, recorded (by its path from /) before it is made: the harness fills it
     // from within the program's own folder, which is then the private folder, and memory that
     // runs out after it is made must not leave it unrecorded.
     std::string staged_path = cwd + "/.awb_replay.XXXXXX";
+    // A run ended by a signal leaves neither its private folder nor its logs; nothing is made that
+    // the run might not remove: its cleanup's descriptors are held first.
+    cam3a_output::cleanup_on_signals();
+    if (!cam3a_output::cleanup_ready()) {
+        cam3a_output::say("awb_replay", "cannot hold back the descriptors its cleanup needs: %s", strerror(errno));
+        return kExitCannotRun;
+    }
     run_made made;
     made.here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A run ended by a signal leaves neither its private folder nor its logs.
-    cam3a_output::cleanup_on_signals();
     made.staged = made.here >= 0 ? cam3a_output::cleanup_make_temp(&staged_path, true, nullptr) : -1;
     if (made.staged < 0) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(errno));
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder %s: %s", cwd.c_str(),
+                          strerror(errno));
         return kExitCannotRun;
     }
     const char* staging = made.staging = &staged_path[cwd.size() + 1];
@@ -387,13 +440,25 @@ static int replay_main(int argc, char** argv) {
     struct Closed report_closed{report};
     if (there < 0 || report < 0 || fflush(stdout) != 0 || (made.saved_stdout = dup(1)) < 0 || dup2(report, 1) < 0 ||
         fchdir(there) != 0) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: %s\n", cwd.c_str(),
-                strerror(errno));
+        cam3a_output::say("awb_replay", "cannot write its logs in the current folder %s: %s", cwd.c_str(),
+                          strerror(errno));
         return kExitCannotRun;
     }
 
     // The library's default property reader takes its log switch from the environment.
     if (setenv("vendor.debug.awb.enable", log, 1) != 0) throw std::bad_alloc();
+    // The harness keeps to itself an open that fails: a run short of descriptors tells by its logs
+    // only, missing or cut short, which are then said to be short of them.
+    const int free_before = free_descriptors(kHarnessDescriptors);
+    const auto not_done = [&](const std::string& why) {
+        if (free_before < kHarnessDescriptors) {
+            cam3a_output::say("awb_replay", "the replay could not be done: %s (the harness had %d descriptors free, "
+                              "where it may need %d)", strerror(EMFILE), free_before, kHarnessDescriptors);
+        } else {
+            cam3a_output::say("awb_replay", "%s", why.c_str());
+        }
+        return kExitCannotRun;
+    };
     if (awb_algo_api_test_create(kHarness) == AWB_OK) {
         awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_OPEN, &open_arg, sizeof open_arg);
         if (db) awb_algo_api_test_ctrl(kHarness, AWB_API_TEST_CTRL_SET_DB_PATH, &db_arg, sizeof db_arg);
@@ -403,7 +468,7 @@ static int replay_main(int argc, char** argv) {
     }
     made.restore_stdout();
     if (fchdir(made.here) != 0) {
-        fprintf(stderr, "awb_replay: cannot return to the current folder %s: %s\n", cwd.c_str(), strerror(errno));
+        cam3a_output::say("awb_replay", "cannot return to the current folder %s: %s", cwd.c_str(), strerror(errno));
         return kExitCannotRun;
     }
 
@@ -412,8 +477,9 @@ static int replay_main(int argc, char** argv) {
     const int tests = replay_names_in(there, kTestLogPrefix, test_names, 2);
     const int mains = replay_names_in(there, kMainLogPrefix, main_names, 2);
     if (tests < 0 || mains < 0) {
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: its private folder %s cannot be "
-                "read: %s\n", cwd.c_str(), staging, strerror(errno));
+        cam3a_output::say("awb_replay",
+                          "cannot write its logs in the current folder %s: its private folder %s cannot be read: %s",
+                          cwd.c_str(), staging, strerror(errno));
         return kExitCannotRun;
     }
     if (tests != 1 || mains != 1) {
@@ -421,24 +487,25 @@ static int replay_main(int argc, char** argv) {
                            : tests == 0             ? "only its main log"
                            : mains == 0             ? "only its test log"
                                                     : "more than one log of a kind";
-        fprintf(stderr, "awb_replay: cannot write its logs in the current folder %s: the harness created %s\n",
-                cwd.c_str(), what);
-        return kExitCannotRun;
+        return not_done("cannot write its logs in the current folder " + cwd + ": the harness created " + what);
     }
     const std::string test_log = test_names[0], main_log = main_names[0];
     std::string test_text, main_text, report_text;
-    replay_results results;
-    if (read_at(there, test_log, &test_text)) results = read_results(test_text, test_log);
-    if (!results.whole) {
-        fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", test_log.c_str());
-        return kExitCannotRun;
+    for (const auto& [name, text] : {std::make_pair(&test_log, &test_text), std::make_pair(&main_log, &main_text)}) {
+        if (const int error = read_at(there, *name, text)) {
+            cam3a_output::say("awb_replay", "cannot read %s in its private folder %s: %s", name->c_str(), staging,
+                              strerror(error));
+            return kExitCannotRun;
+        }
     }
-    if (!read_at(there, main_log, &main_text) || !main_log_whole(main_text)) {
-        fprintf(stderr, "awb_replay: cannot write %s: a write failed, the file is cut short\n", main_log.c_str());
-        return kExitCannotRun;
+    const replay_results results = read_results(test_text, open_arg.csv_path, test_log);
+    if (!results.whole) return not_done("cannot write " + test_log + ": a write failed, the file is cut short");
+    if (!main_log_whole(main_text)) {
+        return not_done("cannot write " + main_log + ": a write failed, the file is cut short");
     }
-    if (!read_at(there, kReportName, &report_text)) {
-        fprintf(stderr, "awb_replay: cannot write standard output: its report in %s cannot be read\n", staging);
+    if (const int error = read_at(there, kReportName, &report_text)) {
+        cam3a_output::say("awb_replay", "cannot write standard output: its report in %s cannot be read: %s", staging,
+                          strerror(error));
         return kExitCannotRun;
     }
 
@@ -450,7 +517,8 @@ static int replay_main(int argc, char** argv) {
     int fds[2] = {-1, -1};
     int error = replay_create_new(2, stems, suffixes, made.logs, fds);
     if (error != 0) {
-        fprintf(stderr, "awb_replay: cannot write %s\n", replay_create_refusal(error, 2, stems, suffixes, made.logs).c_str());
+        cam3a_output::say("awb_replay", "cannot write %s",
+                          replay_create_refusal(error, 2, stems, suffixes, made.logs).c_str());
         return kExitCannotRun;
     }
     const std::string written_test_log = made.logs[0].name;
@@ -458,11 +526,13 @@ static int replay_main(int argc, char** argv) {
         rename_in_report(&test_text, test_log, written_test_log);
         rename_in_report(&report_text, test_log, written_test_log);
     }
+    list_in_one_line(&test_text, open_arg.csv_path);
+    list_in_one_line(&report_text, open_arg.csv_path);
     for (int k = 0; k < 2; ++k) {
         error = write_whole(fds[k], k == 0 ? test_text : main_text);
         fds[k] = -1;
         if (error != 0) {
-            fprintf(stderr, "awb_replay: cannot write %s: %s\n", made.logs[k].name, strerror(error));
+            cam3a_output::say("awb_replay", "cannot write %s: %s", made.logs[k].name, strerror(error));
             for (int j = k + 1; j < 2; ++j) close(fds[j]);
             return kExitCannotRun;
         }
@@ -475,10 +545,11 @@ static int replay_main(int argc, char** argv) {
 
     const int failing = results.fail + results.error + results.unknown - results.not_replayed;
     if (results.pass == 0 || failing > 0) {
-        fprintf(stderr,
-                "awb_replay: the replay did not pass: %d of %d calls passed, %d failed, %d erred, %d ended unknown "
-                "(%d of them not replayed by design)\n",
-                results.pass, results.total, results.fail, results.error, results.unknown, results.not_replayed);
+        cam3a_output::say("awb_replay",
+                          "the replay did not pass: %d of %d calls passed, %d failed, %d erred, %d ended unknown "
+                          "(%d of them not replayed by design)",
+                          results.pass, results.total, results.fail, results.error, results.unknown,
+                          results.not_replayed);
         return finish(kExitFailed);
     }
     return finish(kExitPassed);

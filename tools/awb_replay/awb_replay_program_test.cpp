@@ -150,6 +150,164 @@ TEST_F(AwbReplayProgram, ListWithoutARecordFails) {
     }
 }
 
+// A csv list's path may hold any text a folder's name takes, a line break and what looks like the
+// harness's own lines among them: the harness names the list in its summary, and the program,
+// which checks that summary before it keeps the logs, reads it as the harness wrote it. Each run
+// passes and keeps its two logs, whose summary, as the one on standard output, is one line: the
+// path's control characters escaped ("\n", "\t", "\r").
+TEST_F(AwbReplayProgram, ListPathOfAnyTextReplays) {
+    const struct {
+        std::string folder, shown;
+    } folders[] = {
+        {"my\nlists", "my\\nlists"},
+        {"line\nTest #1 AWB_ALGO_CTRL_SET_MODE Pass", "line\\nTest #1 AWB_ALGO_CTRL_SET_MODE Pass"},
+        {"line\n<dict>{ 'test data':r'x', 'time':0, 'total test api':9",
+         "line\\n<dict>{ 'test data':r'x', 'time':0, 'total test api':9"},
+        {"line\nlog file test_log_x\n", "line\\nlog file test_log_x\\n"},
+        {"with blanks, commas and a quote'", "with blanks, commas and a quote'"},
+        {"tab\tand\rreturn", "tab\\tand\\rreturn"},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        for (const std::string& name : listFolder(run_)) unlink((run_ + "/" + name).c_str());
+        const std::string lists = dir_.file(f.folder), list = lists + "/list_cd.csv";
+        ASSERT_EQ(mkdir(lists.c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(list, kModeSingle));
+        const cam3a_test::ProgramRun r =
+            cam3a_test::run_program(CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list},
+                                    dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> files = listFolder(run_);
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1].rfind("test_log_", 0), 0u);
+        const std::string summary = "<dict>{ 'test data':r'" + dir_.file(f.shown) + "/list_cd.csv', 'time':";
+        EXPECT_EQ(r.out.rfind("\n" + summary, 0), 0u) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+        const std::string log = readFile(run_ + "/" + files[1]);
+        EXPECT_EQ(log.rfind("Test #1 AWB_ALGO_CTRL_SET_MODE Pass\n\n" + summary, 0), 0u) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+        EXPECT_NE(log.find("'}</dict>\nlog file " + files[1] + "\n"), std::string::npos) << log;
+    }
+}
+
+// Each input the program refuses is named in one line on standard error, whatever its name holds:
+// a line break in it is written "\n".
+TEST_F(AwbReplayProgram, RefusalsNameTheirInputInOneLine) {
+    const std::string odd = dir_.file("line\nbreak"), shown = dir_.file("line\\nbreak");
+    ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((odd + "/data").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((odd + "/data/x.bin").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((odd + "/fifo_cd.csv").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFile(odd + "/empty_cd.csv", ""));
+    ASSERT_TRUE(writeFile(odd + "/list_cd.csv", record(1, "AWB_ALGO_CTRL_SET_MODE", 1001, 1, "in0,1,4,x.bin,")));
+    const std::string data = dir_.file("data");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string line;
+    } cases[] = {
+        {{"-d", odd + "/none_cd.csv", "-f", data}, 3,
+         "cannot read the csv list " + shown + "/none_cd.csv: No such file or directory"},
+        {{"-d", odd + "/empty_cd.csv", "-f", odd + "/none"}, 3,
+         "cannot read the data folder " + shown + "/none: No such file or directory"},
+        {{"-d", odd + "/empty_cd.csv", "-f", data, "-db", odd}, 3,
+         "cannot read the map database " + shown + "/ParameterDB.db: No such file or directory"},
+        {{"-d", odd + "/fifo_cd.csv", "-f", data}, 3,
+         "cannot read the csv list " + shown + "/fifo_cd.csv: not a regular file (it is read twice)"},
+        {{"-d", odd + "/empty_cd.csv", "-f", data}, 1,
+         "the csv list " + shown + "/empty_cd.csv holds no record (no line ends in a line break)"},
+        {{"-d", odd + "/list_cd.csv", "-f", odd + "/data"}, 3,
+         "cannot read the data file " + shown + "/data/x.bin: not a regular file (the csv list names it)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> args = {"-log", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const cam3a_test::ProgramRun r = cam3a_test::run_program(CAM3A_PROGRAM_awb_replay, args, dir_.file("out.txt"),
+                                                                 dir_.file("err.txt"), run_);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "awb_replay: " + c.line + "\n");
+        EXPECT_TRUE(listFolder(run_).empty());
+    }
+}
+
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the run says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), a replay with a database folder exits
+// 0 with its two logs, or exits 3 with one line naming that cause (never a log "cut short" or a
+// harness that "created neither" of them when its opens failed) and leaves nothing of its own. The
+// row marked leaves the program's private folder today: the cleanup needs a descriptor of its own
+// to remove it.
+TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
+    ASSERT_TRUE(writeFile(list_, kModeSingle));
+    const std::string db = dir_.file("db");
+    ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((db + "/awb").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
+    ASSERT_TRUE(writeFile(db + "/awb/ParameterDB_awb.db", ""));
+    const std::vector<rlim_t> cleanup_short = {4};
+    bool started = false;
+    for (rlim_t n = 20; n >= 3; --n) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(n));
+        const cam3a_test::ProgramRun r = cam3a_test::run_limited(
+            CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db},
+            dir_.file("out.txt"), dir_.file("err.txt"), RLIMIT_NOFILE, n, run_);
+        if (cam3a_test::short_of_descriptors_to_run(r)) break;
+        const int exit = r.status;
+        const std::string& err = r.err;
+        started = true;
+        const std::vector<std::string> files = listFolder(run_);
+        std::filesystem::remove_all(run_);
+        ASSERT_EQ(mkdir(run_.c_str(), 0700), 0);
+        if (exit == 0) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(files.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(exit, 3);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(": Too many open files"), std::string::npos) << err;
+        if (std::find(cleanup_short.begin(), cleanup_short.end(), n) == cleanup_short.end()) {
+            EXPECT_EQ(files, std::vector<std::string>());
+        }
+    }
+    EXPECT_TRUE(started);
+}
+
+// SQLite opens a database at a path of at most 504 characters from /: a -db folder whose parameter
+// database (the longer of the two, awb/ParameterDB_awb.db) lies at 504 is handed to the harness,
+// one a character longer is refused before the replay with one line naming the path, its length
+// and the limit, exit 3, no log written.
+TEST_F(AwbReplayProgram, DatabasePathLongerThanTheLayerTakesIsRefused) {
+    ASSERT_TRUE(writeFile(list_, kModeSingle));
+    for (const size_t length : {504, 505}) {
+        SCOPED_TRACE(length);
+        const std::string db =
+            cam3a_test::makeFolderOfLength(dir_.path(), length - sizeof "/db/awb/ParameterDB_awb.db" + 1) + "/db";
+        ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((db + "/awb").c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
+        ASSERT_TRUE(writeFile(db + "/awb/ParameterDB_awb.db", ""));
+        const cam3a_test::ProgramRun r = cam3a_test::run_program(
+            CAM3A_PROGRAM_awb_replay, {"-log", "0", "-f", dir_.file("data"), "-d", list_, "-db", db},
+            dir_.file("out.txt"), dir_.file("err.txt"), run_);
+        const std::vector<std::string> files = listFolder(run_);
+        for (const std::string& name : files) unlink((run_ + "/" + name).c_str());
+        if (length == 504) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(files.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "awb_replay: -db " + db + ": " + db + "/awb/ParameterDB_awb.db is 505 characters from / "
+                         "where it leads, longer than the database layer takes (504 at most)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(files.empty());
+    }
+}
+
 // A csv list that is no regular file (a FIFO) is refused before anything is read or written, exit
 // 3 and one line: the program reads the list, then the harness reads it again, which a FIFO
 // would hand it only in part. No writer is waited for.

@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -55,9 +57,10 @@ constexpr const char* kCameraPhotoFile = "af_scene_camera_128.pgm";
 // Reads a binary PGM (P5) with 8-bit levels, 1..4096 pixels a side. False, with the reason in
 // *why, for anything else, including a file whose pixels are cut short or run on.
 inline bool load_pgm(const std::string& path, Image* out, std::string* why) {
+    errno = 0;
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        *why = "cannot open " + path;
+        *why = "cannot open " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
         return false;
     }
     const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

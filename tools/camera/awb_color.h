@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,22 +142,28 @@ struct Photo {
 };
 
 // Reads an 8-bit binary PPM (P6) of sRGB values and undoes the sRGB transfer curve. An empty
-// photograph when the file cannot be read or is not such a PPM.
-inline Photo read_ppm(const std::string& path, const std::string& name) {
+// photograph when the file cannot be read or is not such a PPM, with why in *why when given.
+inline Photo read_ppm(const std::string& path, const std::string& name, std::string* why = nullptr) {
     Photo p;
     p.name = name;
+    const auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return p;
+    };
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return p;
+    if (f == nullptr) return fail(std::strerror(errno));
     int w = 0, h = 0, maxval = 0;
     if (std::fscanf(f, "P6 %d %d %d", &w, &h, &maxval) != 3 || maxval != 255 || w <= 0 || h <= 0 || w > 4096 ||
         h > 4096 || std::fgetc(f) == EOF) {
+        const int error = std::ferror(f) ? errno : 0;
         std::fclose(f);
-        return p;
+        return fail(error != 0 ? std::strerror(error) : "not an 8-bit binary PPM of at most 4096 x 4096 pixels");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    const int error = std::ferror(f) ? errno : 0;
     std::fclose(f);
-    if (got != bytes.size()) return p;
+    if (got != bytes.size()) return fail(error != 0 ? std::strerror(error) : "the file ends before its pixels do");
     auto linear = [](uint8_t v) {
         const double s = v / 255.0;
         return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);

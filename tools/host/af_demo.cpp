@@ -10,6 +10,7 @@
 
 #include "af_scenario.h"
 #include "frame_controls.h"
+#include "one_line.h"
 
 namespace cam3a_demo {
 
@@ -414,7 +415,7 @@ AfOutcome run_af_scenario(const AfScenarioOptions& o, const std::string& lib_pat
     sc::LayerCache cache;
     std::string why;
     if (!lib.load(lib_path, &why) || !photos.load(camera_dir, &why)) {
-        fprintf(stderr, "cam3a_host: %s\n", why.c_str());
+        cam3a_output::say("cam3a_host", "%s", why.c_str());
         return AfOutcome::kFailed;
     }
     if (verbose) sc::log_watch().forward = print_line;
@@ -457,8 +458,8 @@ AfOutcome run_af_scenario(const AfScenarioOptions& o, const std::string& lib_pat
                       o.step_to, o.step_frame >= 0}};
         for (const auto& p : scene) {
             if (p.given && (p.position < travel_min || p.position > travel_max)) {
-                fprintf(stderr, "cam3a_host: %s lies outside the lens travel %d..%d the library searches\n",
-                        p.option.c_str(), travel_min, travel_max);
+                cam3a_output::say("cam3a_host", "%s lies outside the lens travel %d..%d the library searches",
+                                  p.option.c_str(), travel_min, travel_max);
                 return AfOutcome::kBadOption;
             }
         }

@@ -13,6 +13,7 @@
 #include "awb_demo.h"
 #include "awb_photo_frames.h"
 #include "library_output.h"
+#include "one_line.h"
 
 namespace cam3a_demo {
 
@@ -44,7 +45,7 @@ struct Tindle {
 bool open_tindle(const std::string& path, Tindle* t) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        cam3a_output::say("cam3a_host", "cannot load %s: %s", path.c_str(), dlerror());
         return false;
     }
     t->create = reinterpret_cast<decltype(t->create)>(dlsym(handle, "awb_algo_create"));
@@ -53,7 +54,7 @@ bool open_tindle(const std::string& path, Tindle* t) {
     t->ctrl = reinterpret_cast<decltype(t->ctrl)>(dlsym(handle, "awb_algo_ctrl"));
     t->main = reinterpret_cast<decltype(t->main)>(dlsym(handle, "awb_algo_main"));
     if (!t->create || !t->destroy || !t->init || !t->ctrl || !t->main) {
-        fprintf(stderr, "cam3a_host: %s lacks a white-balance entry point\n", path.c_str());
+        cam3a_output::say("cam3a_host", "%s lacks a white-balance entry point", path.c_str());
         return false;
     }
     return true;
@@ -92,7 +93,7 @@ bool holds_awb_tuning(const std::string& root) {
            access((root + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db").c_str(), R_OK) == 0;
 }
 
-std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folder) {
+std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folder, std::string* why) {
     const size_t n = static_cast<size_t>(scene.w) * scene.h;
     if (scene.color.size() == n) {
         // A picture's channel means are sRGB-encoded (128 = 1.0); the camera takes linear
@@ -106,7 +107,7 @@ std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folde
         }
         return out;
     }
-    const Photo photo = read_ppm(photo_folder + "/" + kColourPhoto, "chelsea");
+    const Photo photo = read_ppm(photo_folder + "/" + kColourPhoto, "chelsea", why);
     if (photo.pixels.empty()) return {};
     std::vector<Rgb> out(n);
     for (uint32_t y = 0; y < scene.h; ++y) {
@@ -122,9 +123,11 @@ std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folde
 int run_awb(const AwbRunConfig& c) {
     Tindle lib;
     if (!open_tindle(c.library, &lib)) return 1;
-    const std::vector<Rgb> colors = scene_colors(*c.scene, c.photo_folder);
+    std::string why;
+    const std::vector<Rgb> colors = scene_colors(*c.scene, c.photo_folder, &why);
     if (colors.empty()) {
-        fprintf(stderr, "cam3a_host: cannot read the photograph %s/%s\n", c.photo_folder.c_str(), kColourPhoto);
+        cam3a_output::say("cam3a_host", "cannot read the photograph %s/%s: %s", c.photo_folder.c_str(), kColourPhoto,
+                          why.c_str());
         return 1;
     }
     Photo photo;
@@ -154,7 +157,7 @@ int run_awb(const AwbRunConfig& c) {
     int32_t loaded[3] = {};
     ScenarioKey key = kKey;
     if (lib.create(kSensor) != AWB_OK) {
-        fprintf(stderr, "cam3a_host: libtindle refused to create sensor %d\n", kSensor);
+        cam3a_output::say("cam3a_host", "libtindle refused to create sensor %d", kSensor);
         return 1;
     }
     int failures = 0;
@@ -163,27 +166,33 @@ int run_awb(const AwbRunConfig& c) {
     // databases) on: the host reports them in one line of its own, and a tuning it could not read
     // stops the run.
     LibraryOutput accessor;
+    const bool held = accessor.error() == 0;
     const bool started =
-        lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) == AWB_OK &&
+        held && lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) == AWB_OK &&
         lib.init(kSensor, init_in.get(), &init_out) == AWB_OK &&
         lib.ctrl(kSensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) == AWB_OK;
     const int32_t result =
         started ? lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded, sizeof loaded) : AWB_OK;
     const int errors = accessor.finish_quiet(c.verbose);
-    if (!started) {
-        fprintf(stderr, "cam3a_host: libtindle refused its init\n");
+    if (!held) {
+        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
+                          std::strerror(accessor.error()));
+        ++failures;
+    } else if (!started) {
+        cam3a_output::say("cam3a_host", "libtindle refused its init");
         ++failures;
     } else if (errors > 0 || result != AWB_OK || loaded[2] != 1) {
         const std::string why = errors > 0 ? accessor.summary() : "the databases hold no parameter set for the key";
-        fprintf(stderr, "cam3a_host: libtindle loaded no white-balance tuning from %s/DataSet/Vaultrix/db: %s\n",
-                c.install_root.c_str(), why.c_str());
+        cam3a_output::say("cam3a_host", "libtindle loaded no white-balance tuning from %s/DataSet/Vaultrix/db: %s",
+                          c.install_root.c_str(), why.c_str());
         ++failures;
     }
     if (failures == 0) {
         printf("\nauto white balance: scene %s, light %s, %d frames, streaming; sensor: 3x3 spectral response, "
                "black level %.0f, saturation %.0f (12-bit)\n",
-               c.scene->text.c_str(), c.light.text.c_str(), c.frames, sensor.black, sensor.saturation);
-        printf("tuning: %s\n", c.tuning_label.c_str());
+               cam3a_output::one_line(c.scene->text).c_str(), c.light.text.c_str(), c.frames, sensor.black,
+               sensor.saturation);
+        printf("tuning: %s\n", cam3a_output::one_line(c.tuning_label).c_str());
         printf("gains: 1.000 = 512 (Q9); error: degrees between the estimate and the true light; P: the final light "
                "probabilities (%%)\n");
         print_awb_row_header(stdout);
@@ -197,7 +206,7 @@ int run_awb(const AwbRunConfig& c) {
             if (control.frame != f) continue;
             printf("control at frame %d: %s\n", f, control.text.substr(control.text.find(':') + 1).c_str());
             if (!send_control(lib, control)) {
-                fprintf(stderr, "cam3a_host: frame %d: libtindle refused %s\n", f, control.name.c_str());
+                cam3a_output::say("cam3a_host", "frame %d: libtindle refused %s", f, control.name.c_str());
                 ++failures;
             }
         }
@@ -229,7 +238,7 @@ int run_awb(const AwbRunConfig& c) {
         if (lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0) != AWB_OK ||
             lib.main(kSensor, &in, out.get()) != AWB_OK ||
             lib.ctrl(kSensor, AWB_ALGO_CTRL_GET_LIGHT_PROB, nullptr, 0, prob, sizeof prob) != AWB_OK) {
-            fprintf(stderr, "cam3a_host: frame %d: libtindle refused the frame\n", f);
+            cam3a_output::say("cam3a_host", "frame %d: libtindle refused the frame", f);
             ++failures;
             break;
         }

@@ -32,8 +32,10 @@ struct AwbRunConfig {
 bool holds_awb_tuning(const std::string& root);
 
 // The colour of every block of the scene (linear RGB reflectance): a picture's own colours, or the
-// photograph in `photo_folder` times the scene's grey pattern. Empty when the photograph is missing.
-std::vector<cam3a_camera::awb_color::Rgb> scene_colors(const Scene& scene, const std::string& photo_folder);
+// photograph in `photo_folder` times the scene's grey pattern. Empty when the photograph cannot be
+// read, with why in *why when given.
+std::vector<cam3a_camera::awb_color::Rgb> scene_colors(const Scene& scene, const std::string& photo_folder,
+                                                       std::string* why = nullptr);
 
 // Runs the frames; returns 0 when the library took every call. Its refusals go to stderr.
 int run_awb(const AwbRunConfig& config);

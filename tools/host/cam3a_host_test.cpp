@@ -1934,6 +1934,153 @@ TEST(DemoHost, OutOfMemoryAnywhereLeavesNothing) {
 }
 #endif
 
+// A name with a line break in it, as any file name may hold: each line the host prints that names
+// a file stays one line, the name's control characters escaped ("\n"), in every message on
+// standard error that names a file the user gave (each of them below) and in the report's lines
+// that name the tuning and the picture.
+TEST(DemoHost, NamesWithALineBreakStayOnTheirLine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string odd = dir.file("line\nbreak");
+    const auto shown = [](std::string name) {
+        for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+        return name;
+    };
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    const HostRun kept = run_host(dir, {"--frames", "1", "--keep-tuning", odd + "/kept"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    if (kept.out.find("comes with the test suite") != std::string::npos) return;
+    ASSERT_EQ(kept.err, "");
+    // The tuning kept, as the host tells it.
+    EXPECT_NE(kept.out.find("\ntuning: the demo's own (AE target 512, touch metering on; AWB calibrated on the "
+                            "camera), kept in " + shown(odd) + "/kept;"),
+              std::string::npos)
+        << kept.out;
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/file", "mine"));
+    ASSERT_EQ(mkdir((odd + "/libs").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((odd + "/libs/libmerrow.so.0").c_str(), 0644), 0);
+    // A tuning whose auto-exposure map database is no database, and one without its focus map.
+    for (const char* folder : {"/garbage", "/garbage/ae", "/nomap"}) ASSERT_EQ(mkdir((odd + folder).c_str(), 0755), 0);
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/garbage/ParameterDB.db", std::string(4096, 'x')));
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/garbage/ae/ParameterDB_ae.db", std::string(4096, 'x')));
+    ASSERT_EQ(mkdir((odd + "/nomap/af").c_str(), 0755), 0);
+    ASSERT_TRUE(cam3a_test::writeFile(odd + "/nomap/af/ParameterDB_af.db", slurp(odd + "/kept/af/ParameterDB_af.db")));
+    const std::string tmp = odd + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string tmpdir;  // TMPDIR; empty: the test's scratch
+        int status;
+        std::string line;  // the first line on standard error, or how it begins (ending in ": ")
+    } cases[] = {
+        {"--tuning that is no folder", {"--tuning", odd + "/none"}, "", 1,
+         "cam3a_host: the tuning folder " + shown(odd) + "/none is not a folder"},
+        {"--tuning whose database is none", {"--tuning", odd + "/garbage"}, "", 1,
+         "cam3a_host: cannot read the auto-exposure tuning in " + shown(odd) + "/garbage: "},
+        {"--tuning without its focus map", {"--af", "--tuning", odd + "/nomap"}, "", 1,
+         "cam3a_host: " + shown(odd) + "/nomap/af/ParameterDB.db: No such file or directory; refused, as the "
+             "library would load no tuning from it"},
+        {"--keep-tuning that holds files", {"--keep-tuning", odd + "/kept"}, "", 1,
+         "cam3a_host: --keep-tuning " + shown(odd) + "/kept: the folder is not empty, and a tuning kept there would "
+             "be lost; name a new or empty folder (or remove this one first)"},
+        {"--keep-tuning that is a file", {"--keep-tuning", odd + "/file"}, "", 1,
+         "cam3a_host: --keep-tuning " + shown(odd) + "/file: that is not a folder"},
+        {"--keep-tuning that leads nowhere", {"--keep-tuning", odd + "/new/.."}, "", 1,
+         "cam3a_host: --keep-tuning " + shown(odd) + "/new/..: " + shown(odd) +
+             "/new does not exist, so the .. after it leads nowhere"},
+        {"a TMPDIR that does not exist", {}, odd + "/none", 1,
+         "cam3a_host: no scratch folder for the demo tuning in " + shown(odd) + "/none: No such file or directory"},
+        {"--csv in a folder that does not exist", {"--csv", odd + "/none/run.csv"}, "", 1,
+         "cam3a_host: cannot write " + shown(odd) + "/none/run.csv: the folder " + shown(odd) +
+             "/none does not exist"},
+        {"--picture that does not exist", {"--picture", odd + "/none.png"}, "", 1,
+         "cam3a_host: cannot read image " + shown(odd) + "/none.png: "},
+        {"--scene image: that does not exist", {"--scene", "image:" + odd + "/none.png"}, "", 1,
+         "cam3a_host: cannot read image " + shown(odd) + "/none.png: "},
+        {"a library that is no file", {"--libdir", odd + "/libs"}, "", 1,
+         "cam3a_host: cannot load " + shown(odd) + "/libs/libmerrow.so.0: not a regular file"},
+        {"libraries that are missing", {"--version", "--libdir", odd + "/none"}, "", 1,
+         "libmerrow.so.0 auto exposure        load failed: " + shown(odd) +
+             "/none/libmerrow.so.0: cannot open shared object file: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cam3a_test::EnvFor tmpdir("TMPDIR", c.tmpdir.empty() ? tmp : c.tmpdir);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "2"});
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, c.status);
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        if (c.line.back() == ' ') {
+            EXPECT_EQ(first.rfind(c.line, 0), 0u) << r.err;
+        } else {
+            EXPECT_EQ(first, c.line) << r.err;
+        }
+        // Every other line is one of its own: another library's, or the count of those that failed.
+        for (const std::string& line : split(r.err.substr(r.err.find('\n') + 1), '\n')) {
+            EXPECT_TRUE(line.rfind("lib", 0) == 0 || line == "cam3a_host: some libraries failed to load") << line;
+        }
+        EXPECT_EQ(listExistingFolder(tmp), std::vector<std::string>());
+    }
+}
+
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the run says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), the exposure, white-balance and focus
+// runs each exit 0, or exit non-zero with their lines on standard error naming that cause, never
+// another (a file "unreadable", a database "unable to open" without why); and a run that exits 0
+// leaves nothing in TMPDIR. The rows marked below leave their scratch tuning today: the cleanup
+// needs a descriptor of its own to remove it.
+TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string tmp = dir.file("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<rlim_t> cleanup_short;  // the limits at which the scratch tuning stays today
+    } runs[] = {
+        {"exposure", {"--frames", "5"}, {5, 6, 7, 8}},
+        {"white balance", {"--light", "A:D65@3", "--frames", "5"}, {5, 6}},
+        {"focus", {"--af"}, {5, 6, 7, 8}},
+    };
+    const std::string out = dir.file("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    for (const auto& run : runs) {
+        bool started = false;
+        for (rlim_t n = 20; n >= 3; --n) {
+            SCOPED_TRACE(std::string(run.what) + ", ulimit -n " + std::to_string(n));
+            std::vector<std::string> args = run.args;
+            args.insert(args.end(), {"--csv", out + "/run.csv"});
+            const HostRun r = cam3a_test::run_limited(host_path(), args, dir.file("stdout"), dir.file("stderr"),
+                                                      RLIMIT_NOFILE, n);
+            // Where the program cannot get to run (short_of_descriptors_to_run), the table ends.
+            if (cam3a_test::short_of_descriptors_to_run(r)) break;
+            started = true;
+            if (r.status != 0 || !r.err.empty()) {
+                EXPECT_NE(r.err.find("Too many open files"), std::string::npos) << r.status << "\n" << r.err;
+            }
+            // The CSV is the run's output, written whole when it exits 0; no temporary file beside it.
+            EXPECT_EQ(listExistingFolder(out),
+                      r.status == 0 ? std::vector<std::string>{"run.csv"} : std::vector<std::string>());
+            std::filesystem::remove(out + "/run.csv");
+            const std::vector<std::string> left = listExistingFolder(tmp);
+            const bool short_of_one =
+                std::find(run.cleanup_short.begin(), run.cleanup_short.end(), n) != run.cleanup_short.end();
+            EXPECT_TRUE(short_of_one || left.empty()) << left.front();
+            for (const std::string& name : left) std::filesystem::remove_all(tmp + "/" + name);
+        }
+        EXPECT_TRUE(started) << run.what;
+    }
+}
+
 // A library of --libdir that is there but is no regular file (a FIFO, which the loader would wait
 // on for ever without a word) is refused before anything loads or is made, with one line and exit
 // 1, whichever of the four it is and in --version too: no scratch tuning, no kept tuning, the CSV
@@ -2568,6 +2715,142 @@ TEST(DemoHost, FocusRunWithoutItsDatabasesSaysSoInOneLine) {
         EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
         EXPECT_EQ(r.out.find("summary: the search done by the library at frame") != std::string::npos, c.status == 0)
             << r.out;
+    }
+}
+
+// SQLite opens a database at a path of at most 504 characters from / (its limit of 512, less the
+// "-journal" it names beside it). Every path the host hands to the database layer is measured
+// first: at the limit the run runs; one character past it the run is refused before it starts
+// with one line naming the path, its length and the limit, exit 1, and nothing made. The scratch
+// tuning under TMPDIR and a kept tuning are judged by the longest database they write
+// (DataSet/Vaultrix/db/awb/ParameterDB_awb.db; a kept tuning's in the run's claim on its folder,
+// where it is written first), a --tuning folder by the databases of the run.
+TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    constexpr size_t kLimit = 504;
+    const std::string awb = "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db";
+    ScratchDir dir;
+    const HostRun made = run_host(dir, {"--frames", "1", "--keep-tuning", dir.file("kept")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    if (made.out.find("comes with the test suite") != std::string::npos) return;
+    const std::string tmp = cam3a_test::makeFolderOfLength(dir.path(), 200);
+    const std::string line = " characters from / where it leads, longer than the database layer takes (504 at most)";
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string tmpdir;
+        std::string line;  // empty: the run runs
+        std::string made;  // the folder the run must not leave, when it is refused
+    };
+    std::vector<Case> cases;
+    for (const size_t past : {0, 1}) {
+        const std::string n = std::to_string(kLimit + past);
+        // The scratch, cam3a_demo_XXXXXX under TMPDIR.
+        const std::string root = cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - 18);
+        cases.push_back({"TMPDIR, " + n, {}, root,
+                         past ? "cam3a_host: TMPDIR " + root + ": the scratch tuning cannot be written there: " +
+                                    root + "/cam3a_demo_XXXXXX" + awb + " is " + n + line
+                              : "",
+                         ""});
+        // A kept tuning, whose folder the run makes; the tuning is written in the run's claim on
+        // it first.
+        const std::string claim = "/.cam3a_host-writing";
+        const std::string keep =
+            cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - claim.size() - 5) + "/kept";
+        cases.push_back({"--keep-tuning, " + n, {"--keep-tuning", keep}, "",
+                         past ? "cam3a_host: --keep-tuning " + keep + ": the tuning cannot be kept there: " + keep +
+                                    claim + awb + " is " + n + line
+                              : "",
+                         keep});
+        // A --tuning folder, by the databases each run reads.
+        const struct {
+            std::vector<std::string> run;
+            std::string longest;
+        } runs[] = {{{}, "/ae/ParameterDB_ae.db"}, {{"--light", "D65"}, awb}, {{"--af"}, "/af/ParameterDB_af.db"}};
+        for (const auto& r : runs) {
+            // The demo's tuning is moved there for the run.
+            const std::string folder =
+                cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - r.longest.size() - 6) + "/tuned";
+            Case c{"--tuning, " + (r.run.empty() ? std::string("exposure") : r.run[0]) + ", " + n, r.run, "",
+                   past ? "cam3a_host: --tuning " + folder + ": " + folder + r.longest + " is " + n + line : "", ""};
+            c.args.insert(c.args.end(), {"--tuning", folder});
+            cases.push_back(c);
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cam3a_test::EnvFor tmpdir("TMPDIR", c.tmpdir.empty() ? tmp : c.tmpdir);
+        std::vector<std::string> args = c.args;
+        // A --tuning folder holds the demo's tuning for the run.
+        const auto at = std::find(args.begin(), args.end(), "--tuning");
+        const std::string tuning = at == args.end() ? "" : at[1];
+        if (!tuning.empty()) {
+            ASSERT_EQ(rename(dir.file("kept").c_str(), tuning.c_str()), 0);
+        }
+        // The focus run runs until its search ends.
+        if (std::find(args.begin(), args.end(), "--af") == args.end()) args.insert(args.end(), {"--frames", "3"});
+        const HostRun r = run_host(dir, args);
+        if (!tuning.empty()) {
+            ASSERT_EQ(rename(tuning.c_str(), dir.file("kept").c_str()), 0);
+        }
+        if (c.line.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, c.line + "\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(c.made.empty() || access(c.made.c_str(), F_OK) != 0) << c.made;
+        }
+        EXPECT_EQ(listExistingFolder(c.tmpdir.empty() ? tmp : c.tmpdir), std::vector<std::string>());
+    }
+}
+
+// A --tuning folder whose databases are in WAL mode, as a program that writes with SQLite's
+// write-ahead log leaves them (its last connection copied the log back and removed it), runs each
+// run as the same tuning in the rollback journal's mode, and is left as the run found it: nothing
+// made beside a database, where SQLite read-only made a "-wal" and a "-shm" and left them.
+TEST(DemoHost, WalTuningRunsAndIsLeftAsItWas) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string kept = dir.file("kept");
+    const HostRun made = run_host(dir, {"--frames", "1", "--keep-tuning", kept});
+    ASSERT_EQ(made.status, 0) << made.err;
+    if (made.out.find("comes with the test suite") != std::string::npos) return;
+    const std::vector<std::vector<std::string>> runs = {{"--frames", "20"}, {"--light", "A:D65@3", "--frames", "20"},
+                                                        {"--af"}};
+    std::vector<std::string> journal;
+    for (const auto& args : runs) {
+        std::vector<std::string> with = args;
+        with.insert(with.end(), {"--tuning", kept});
+        const HostRun r = run_host(dir, with);
+        ASSERT_EQ(r.status, 0) << r.err;
+        journal.push_back(r.out);
+    }
+    const auto listing = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(kept)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const std::string& file : listing()) {
+        if (file.size() > 3 && file.compare(file.size() - 3, 3, ".db") == 0) {
+            ASSERT_TRUE(cam3a_test::runSql(file, "PRAGMA journal_mode = WAL"));
+        }
+    }
+    const std::vector<std::string> before = listing();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i][0]);
+        std::vector<std::string> with = runs[i];
+        with.insert(with.end(), {"--tuning", kept});
+        const HostRun r = run_host(dir, with);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, journal[i]);
+        EXPECT_EQ(listing(), before);
     }
 }
 

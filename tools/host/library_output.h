@@ -3,7 +3,9 @@
 // one line of its own and refuse a tuning the accessor could not read.
 #pragma once
 
+#include <errno.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,14 +14,22 @@ namespace cam3a_demo {
 
 class LibraryOutput {
 public:
-    // Standard output goes to a scratch file until finish_quiet(); nothing is caught when that
-    // fails.
+    // Standard output goes to a file in memory until finish_quiet(), standard output itself being
+    // that file meanwhile (one descriptor more, no other). When that fails (descriptors that ran
+    // out), nothing is caught and error() says why: the caller then does not call the library,
+    // whose lines would go into the report.
     LibraryOutput() {
         fflush(stdout);
-        file_ = tmpfile();
-        saved_ = file_ ? dup(1) : -1;
-        if (saved_ < 0 || dup2(fileno(file_), 1) < 0) restore();
+        const int held = memfd_create("cam3a_host library output", MFD_CLOEXEC);
+        saved_ = held >= 0 ? dup(1) : -1;
+        if (saved_ < 0 || dup2(held, 1) < 0) {
+            error_ = errno;
+            restore();
+        }
+        if (held >= 0) close(held);
     }
+    // 0 while the library's lines are caught, else the errno that stopped it.
+    int error() const { return error_; }
     // Restores standard output; the error lines of a caller that never finished go to standard
     // error as "library: LINE".
     ~LibraryOutput() {
@@ -78,28 +88,34 @@ private:
     // error line ("[ERROR]..." or a line naming an error); once only.
     template <typename OnLine>
     void each_line(OnLine on_line) {
-        if (!file_) return;
+        if (saved_ < 0) return;
         fflush(stdout);
+        std::string caught;
+        char chunk[4096];
+        ssize_t n = 0;
+        for (off_t at = 0; (n = pread(1, chunk, sizeof chunk, at)) > 0; at += n) {
+            caught.append(chunk, static_cast<size_t>(n));
+        }
         restore();
-        rewind(file_);
-        char line[1024];
-        while (fgets(line, sizeof line, file_)) {
-            const std::string text = line;
+        for (size_t at = 0; at < caught.size();) {
+            const size_t end = caught.find('\n', at);
+            const size_t next = end == std::string::npos ? caught.size() : end + 1;
+            const std::string text = caught.substr(at, next - at);
+            at = next;
             on_line(text, text.rfind("[ERROR]", 0) == 0 || text.find("rror") != std::string::npos);
         }
-        fclose(file_);
-        file_ = nullptr;
     }
 
     void restore() {
         if (saved_ >= 0) {
+            fflush(stdout);
             dup2(saved_, 1);
             close(saved_);
             saved_ = -1;
         }
     }
-    FILE* file_ = nullptr;
-    int saved_ = -1;
+    int saved_ = -1;  // standard output while the library's lines are caught
+    int error_ = 0;
     int errors_ = 0;
     std::string first_;
     bool first_is_precondition_ = false;

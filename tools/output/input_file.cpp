@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "one_line.h"
+
 namespace cam3a_output {
 
 namespace {
@@ -33,8 +35,8 @@ FILE* open_input(const std::string& path, const std::string& what) {
     if (fd < 0) return nullptr;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && !wait_for(fd, kWriterGraceMs)) {
-        std::fprintf(stderr, "%s: waiting for a program to write the FIFO %s (%s)\n", program_invocation_short_name,
-                     path.c_str(), what.c_str());
+        say(program_invocation_short_name, "waiting for a program to write the FIFO %s (%s)", path.c_str(),
+            what.c_str());
         wait_for(fd, -1);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

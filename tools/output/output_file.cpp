@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "one_line.h"
 #include "signal_cleanup.h"
 #include "standard_streams.h"
 
@@ -91,8 +92,7 @@ int open_in_place(const std::string& target, const std::string& shown, bool fifo
             return fd;
         }
         if (errno != ENXIO) return -1;
-        std::fprintf(stderr, "%s: waiting for a program to read the FIFO %s\n", program_invocation_short_name,
-                     shown.c_str());
+        say(program_invocation_short_name, "waiting for a program to read the FIFO %s", shown.c_str());
     }
     do {
         fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -269,10 +269,13 @@ std::string OutputFile::refusal(const std::string& reason) const {
     return "cannot write " + shown() + ": " + reason;
 }
 
-// Why the folder refused the temporary file or the rename, from errno.
+// Why the temporary file or the rename failed, from errno: the folder, when it is the folder's
+// doing (missing, no folder, no permission, a read-only or full file system); else the system's
+// own reason (descriptors or memory that ran out), which is no fault of the folder.
 std::string OutputFile::folder_refusal(int error) const {
     if (error == ENOENT) return refusal("the folder " + folder_ + " does not exist");
     if (error == ENOTDIR) return refusal(folder_ + " is not a folder");
+    if (error == EMFILE || error == ENFILE || error == ENOMEM) return refusal(std::strerror(error));
     return refusal("the folder " + folder_ + " refuses new files (" + std::strerror(error) +
                    "; the output is written to a new file there first)");
 }

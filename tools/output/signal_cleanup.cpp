@@ -73,20 +73,26 @@ bool g_reserving = false;  // set once the handler is installed
 // Held at the top of the numbers the process may use (below 1024, where the system's table of
 // descriptors stays small): the low numbers stay free for the program and its libraries, and a
 // stream the user names by its number (/dev/fd/3) is never one of these.
-void take_reserve() {
-    if (!g_reserving) return;
+int take_reserve() {
+    if (!g_reserving) return 0;
     struct rlimit limit;
     rlim_t top = 1024;
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < top) top = limit.rlim_cur;
+    int failed = 0;
     for (int& fd : g_reserve) {
         if (fd >= 0) continue;
         fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (failed == 0) failed = errno;
+            continue;
+        }
         const int high = top > 2 ? fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(top) - 2) : -1;
-        if (fd >= 0 && high >= 0) {
+        if (high >= 0) {
             close(fd);
             fd = high;
         }
     }
+    return failed;
 }
 
 void release_reserve() {
@@ -530,6 +536,14 @@ void cleanup_on_signals() {
         act.sa_flags = SA_SIGINFO;
         sigaction(s, &act, nullptr);
     }
+}
+
+bool cleanup_ready() {
+    SignalsHeld held;
+    const int failed = take_reserve();
+    if (failed == 0) return true;
+    errno = failed;
+    return false;
 }
 
 SignalsHeld::SignalsHeld() {

@@ -42,6 +42,11 @@ namespace cam3a_output {
 // needs. Call it before the run makes anything.
 void cleanup_on_signals();
 
+// Whether the descriptors a removal needs are held back (taken again now if they were not): a run
+// that cannot hold them, its descriptors used up from the start (`ulimit -n`), is not to make
+// anything it might not remove. False with errno (EMFILE).
+bool cleanup_ready();
+
 // The signals the handler takes: every signal whose default action ends a process, less SIGKILL
 // and SIGSTOP. (Whether the handler is installed for one depends on the disposition the program
 // had: see above.)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main_guard.h"
+#include "one_line.h"
 #include "standard_streams.h"
 #include "tuning_check.h"
 #include "tuning_dump.h"
@@ -47,7 +48,8 @@ void help() {
 }
 
 int usage_error(const std::string& why) {
-    std::fprintf(stderr, "cam3a_tuning: %s\n%s", why.c_str(), kUsage);
+    cam3a_output::say("cam3a_tuning", "%s", why.c_str());
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -88,12 +90,12 @@ static int tuning_main(int argc, char** argv) {
 
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {
-        std::fprintf(stderr, "cam3a_tuning: %s: %s\n", dir.c_str(),
-                     errno == ENOENT ? "no such folder" : std::strerror(errno));
+        cam3a_output::say("cam3a_tuning", "%s: %s", dir.c_str(),
+                          errno == ENOENT ? "no such folder" : std::strerror(errno));
         return 1;
     }
     if (!S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "cam3a_tuning: %s: not a folder\n", dir.c_str());
+        cam3a_output::say("cam3a_tuning", "%s: not a folder", dir.c_str());
         return 1;
     }
     const tuning_Module* modules[] = {&tuning_k_ae, &tuning_k_awb, &tuning_k_af};
@@ -106,14 +108,14 @@ static int tuning_main(int argc, char** argv) {
         std::string why;
         const tuning_LoadResult r = tuning_load(dir, *modules[i], key, &loaded, &why);
         if (r == tuning_kRefused) {
-            std::fprintf(stderr, "cam3a_tuning: %s\n", why.c_str());
+            cam3a_output::say("cam3a_tuning", "%s", why.c_str());
             return 1;
         }
         if (r == tuning_kLoaded) {
             const std::string param = tuning_filesOf(dir, *modules[i]).param;
             std::vector<tuning_SizeFault> faults;
             if (!tuning_checkSizes(param, modules[i]->name, &faults, &why)) {
-                std::fprintf(stderr, "cam3a_tuning: %s\n", why.c_str());
+                cam3a_output::say("cam3a_tuning", "%s", why.c_str());
                 return 1;
             }
             for (const tuning_SizeFault& f : faults) sizes += f.line() + "\n";
@@ -125,11 +127,11 @@ static int tuning_main(int argc, char** argv) {
         text += i + 1 < 3 ? ",\n" : "\n";
     }
     if (found == 0) {
-        std::fprintf(stderr,
-                     "cam3a_tuning: %s holds no tuning database (ae/ParameterDB_ae.db or ParameterDB_ae.db, "
-                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
-                     "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n",
-                     dir.c_str());
+        cam3a_output::say("cam3a_tuning",
+                          "%s holds no tuning database (ae/ParameterDB_ae.db or ParameterDB_ae.db, "
+                          "DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
+                          "DataSet/Vaultrix/db/af/ParameterDB_af.db)",
+                          dir.c_str());
         return 1;
     }
     text += "}\n";

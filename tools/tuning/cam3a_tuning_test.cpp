@@ -300,33 +300,149 @@ TEST_F(TuningDump, RefusesWhatItCannotRead) {
          },
          "/ae/ParameterDB_ae.db"},
     };
-    for (const Case& c : cases) {
-        ScratchDir dir;
-        write_ae(dir.path());
-        c.spoil(dir.path());
-        const Outcome r = dump(dir.path());
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.out, "") << c.name;
-        const std::vector<std::string> err = lines(r.err);
-        ASSERT_EQ(err.size(), 1u) << c.name << ": " << r.err;
-        EXPECT_EQ(err[0].rfind("cam3a_tuning: " + dir.path() + c.file + ": ", 0), 0u) << c.name << ": " << r.err;
+    // Each line names the file whatever its name holds, in one line: a line break is "\n" there.
+    const auto shown = [](std::string name) {
+        for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+        return name;
+    };
+    for (const std::string& folder : {std::string(), std::string("/line\nbreak")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + folder);
+            ScratchDir scratch;
+            const std::string dir = scratch.path() + folder;
+            write_ae(dir);
+            c.spoil(dir);
+            const Outcome r = dump(dir);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            const std::vector<std::string> err = lines(r.err);
+            ASSERT_EQ(err.size(), 1u) << r.err;
+            EXPECT_EQ(err[0].rfind("cam3a_tuning: " + shown(dir) + c.file + ": ", 0), 0u) << r.err;
+        }
+        ScratchDir scratch;
+        const std::string empty = scratch.path() + folder;
+        std::filesystem::create_directories(empty);
+        const Outcome none = dump(empty);
+        EXPECT_EQ(none.status, 1);
+        // Every place the dump looks is named, the focus folder's first.
+        EXPECT_EQ(none.err, "cam3a_tuning: " + shown(empty) + " holds no tuning database (ae/ParameterDB_ae.db or "
+                            "ParameterDB_ae.db, DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
+                            "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n");
+        // A path that is not there is missing, one that is a file no folder.
+        const std::string absent = empty + "/absent";
+        const Outcome missing = dump(absent);
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.err, "cam3a_tuning: " + shown(absent) + ": no such folder\n");
+        std::ofstream(empty + "/file") << "x\n";
+        const Outcome file = dump(empty + "/file");
+        EXPECT_EQ(file.status, 1);
+        EXPECT_EQ(file.err, "cam3a_tuning: " + shown(empty) + "/file: not a folder\n");
     }
-    ScratchDir empty;
-    const Outcome none = dump(empty.path());
-    EXPECT_EQ(none.status, 1);
-    // Every place the dump looks is named, the focus folder's first.
-    EXPECT_EQ(none.err, "cam3a_tuning: " + empty.path() + " holds no tuning database (ae/ParameterDB_ae.db or "
-                        "ParameterDB_ae.db, DataSet/Vaultrix/db/awb/ParameterDB_awb.db, af/ParameterDB_af.db or "
-                        "DataSet/Vaultrix/db/af/ParameterDB_af.db)\n");
-    // A path that is not there is missing, one that is a file no folder.
-    const std::string absent = empty.file("absent");
-    const Outcome missing = dump(absent);
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "cam3a_tuning: " + absent + ": no such folder\n");
-    std::ofstream(empty.file("file")) << "x\n";
-    const Outcome file = dump(empty.file("file"));
-    EXPECT_EQ(file.status, 1);
-    EXPECT_EQ(file.err, "cam3a_tuning: " + empty.file("file") + ": not a folder\n");
+}
+
+// A tuning in WAL mode, as a program that writes with SQLite's write-ahead log leaves it, is dumped
+// as its writer committed it, and the folder is left as the dump found it. A database without a
+// "-wal" beside it (its writer closed, which copies the log back into the database and removes
+// it) is read as the file it is: nothing is made beside it, where SQLite read-only made a "-wal"
+// and a "-shm" and left them. One whose writer holds it open is read with the "-wal" it has, its
+// change in the log included.
+TEST_F(TuningDump, WalTuningIsReadWholeAndNothingIsMade) {
+    ScratchDir io, t;
+    ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", t.path(), "--frames", "1"}).status, 0);
+    const Outcome before = dump(t.path());
+    ASSERT_EQ(before.status, 0) << before.err;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(t.path())) {
+        if (e.path().extension() == ".db") {
+            ASSERT_TRUE(cam3a_test::runSql(e.path().string(), "PRAGMA journal_mode = WAL"));
+        }
+    }
+    const auto names = [](const std::map<std::string, std::string>& files) {
+        std::vector<std::string> list;
+        for (const auto& f : files) list.push_back(f.first);
+        return list;
+    };
+    const std::map<std::string, std::string> files = snapshot(t.path());
+    const Outcome wal = dump(t.path());
+    EXPECT_EQ(wal.status, 0) << wal.err;
+    EXPECT_EQ(wal.out, before.out);
+    EXPECT_EQ(snapshot(t.path()), files);
+    std::string changed;
+    {
+        cam3a_test::WalWriter writer(t.path() + "/ae/ParameterDB_ae.db");
+        ASSERT_TRUE(writer.run("UPDATE ae_group_Param SET meter = "
+                               "CAST(substr(meter, 1, 8) || x'07000000' || substr(meter, 13) AS BLOB)"));
+        const std::vector<std::string> held = names(snapshot(t.path()));  // with the writer's "-wal" and "-shm"
+        EXPECT_EQ(held.size(), files.size() + 2);
+        const Outcome r = dump(t.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out, before.out);
+        changed = r.out;
+        EXPECT_EQ(names(snapshot(t.path())), held);
+    }
+    // The writer closed, its change is in the database itself.
+    EXPECT_EQ(names(snapshot(t.path())), names(files));
+    const std::map<std::string, std::string> closed = snapshot(t.path());
+    const Outcome after = dump(t.path());
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.out, changed);
+    EXPECT_EQ(snapshot(t.path()), closed);
+}
+
+// Descriptors that run out (`ulimit -n`) fail an open with "Too many open files", and that is what
+// the dump says: at each limit from 20 down to the one at which the program cannot get to run (the
+// system's loader, or a sanitizer's runtime, short of them), the dump of the demo's tuning exits 0
+// with the whole JSON, or exits 1 with one line naming that cause (never an accessor that "could
+// not open" a database without why) and nothing on standard output, where the accessor's own lines
+// went when they could not be held aside.
+TEST_F(TuningDump, DescriptorsThatRunOutAreNamedAsTheCause) {
+    ScratchDir io, t;
+    ASSERT_EQ(run(io, "cam3a_host", {"--keep-tuning", t.path(), "--frames", "1"}).status, 0);
+    const Outcome whole = dump(t.path());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    bool started = false;
+    for (rlim_t n = 20; n >= 3; --n) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(n));
+        const Outcome r = cam3a_test::run_limited(cam3a_demo::program_folder() + "/cam3a_tuning", {"dump", t.path()},
+                                                  io.file("out"), io.file("err"), RLIMIT_NOFILE, n);
+        if (cam3a_test::short_of_descriptors_to_run(r)) break;
+        started = true;
+        if (r.status == 0) {
+            EXPECT_EQ(r.out, whole.out);
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("Too many open files"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(started);
+}
+
+// SQLite opens a database at a path of at most 504 characters from /: a tuning folder whose
+// longest database (ae/ParameterDB_ae.db here) lies at 504 is dumped, one a character longer is
+// refused with one line naming the path, its length and the limit, exit 1, where the database
+// layer would say only "unable to open database file".
+TEST_F(TuningDump, DatabasePathLongerThanTheLayerTakesIsRefused) {
+    ScratchDir scratch;
+    for (const size_t length : {504, 505}) {
+        SCOPED_TRACE(length);
+        const std::string dir =
+            cam3a_test::makeFolderOfLength(scratch.path(), length - sizeof "/t/ae/ParameterDB_ae.db" + 1) + "/t";
+        // Written where SQLite takes it, then moved.
+        write_ae(scratch.file(std::to_string(length)));
+        ASSERT_EQ(rename(scratch.file(std::to_string(length)).c_str(), dir.c_str()), 0);
+        const Outcome r = dump(dir);
+        if (length == 504) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(Json(r.out).ok());
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_tuning: " + dir + "/ae/ParameterDB_ae.db is 505 characters from / where it leads, "
+                         "longer than the database layer takes (504 at most)\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // The demo's own tuning: every record of every set is stored at its record's size, and the three

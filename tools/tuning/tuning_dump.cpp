@@ -1,9 +1,11 @@
 #include "tuning_dump.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,33 +17,72 @@
 #include "ae_db_DBHandle.h"
 #include "af_db_DBHandle.h"
 #include "awb_db_DBHandle.h"
+#include "database_path.h"
 #include "tuning_check.h"
 #include "vaultrix/vaultrix.h"
 
 namespace {
 
 // The accessor reports on standard output, where the dump writes its JSON. While it runs, standard
-// output goes to /dev/null; each step's outcome is judged here and a failure said in one line.
-class QuietStdout {
+// output goes to a file in memory of its own: the JSON holds none of its lines, and a step that
+// fails quotes the line in which the accessor says why (a database it could not open, and the
+// system's reason). When its lines cannot be held aside (descriptors that ran out), the accessor
+// is not run: its lines would land in the JSON.
+class AccessorOutput {
 public:
-    QuietStdout() {
+    // Standard output itself is the file while the lines are held: one descriptor more, no other.
+    AccessorOutput() {
         std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
-        if (null >= 0) close(null);
+        const int held = memfd_create("cam3a_tuning accessor", MFD_CLOEXEC);
+        saved_ = held >= 0 ? dup(STDOUT_FILENO) : -1;
+        if (saved_ < 0 || dup2(held, STDOUT_FILENO) < 0) {
+            error_ = errno;
+            restore();
+        }
+        if (held >= 0) close(held);
     }
-    ~QuietStdout() {
+    ~AccessorOutput() { restore(); }
+    AccessorOutput(const AccessorOutput&) = delete;
+    AccessorOutput& operator=(const AccessorOutput&) = delete;
+
+    // 0 while the accessor's lines are held aside, else the errno that stopped it.
+    int error() const { return error_; }
+
+    // Standard output restored: the accessor's first error line, without its tags ("[ERROR]...")
+    // and the name of its handle; empty when it printed none.
+    std::string first_error() {
+        std::fflush(stdout);
+        std::string text;
+        char chunk[4096];
+        ssize_t n = 0;
+        for (off_t at = 0; saved_ >= 0 && (n = pread(STDOUT_FILENO, chunk, sizeof chunk, at)) > 0; at += n) {
+            text.append(chunk, static_cast<size_t>(n));
+        }
+        restore();
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("[ERROR]", 0) != 0) continue;
+            while (!line.empty() && line[0] == '[') line.erase(0, std::min(line.find("] "), line.size() - 2) + 2);
+            const size_t colon = line.find(": ");
+            if (colon != std::string::npos && line.find(' ') > colon) line.erase(0, colon + 2);
+            return line;
+        }
+        return "";
+    }
+
+private:
+    void restore() {
         std::fflush(stdout);
         if (saved_ < 0) return;
         dup2(saved_, STDOUT_FILENO);
         close(saved_);
+        saved_ = -1;
     }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
 
-private:
-    int saved_ = -1;
+    int saved_ = -1;  // standard output while the accessor's lines are held
+    int error_ = 0;
 };
 
 // A database opened read-only beside the accessor's, to check what the accessor cannot report:
@@ -187,12 +228,18 @@ tuning_LoadResult load_module(const tuning_Files& files, const tuning_Module& mo
     std::string fault;
     typename A::ParamMap chosen = {};
     {
-        QuietStdout quiet;
+        AccessorOutput accessor;
+        if (accessor.error() != 0) {
+            *why = files.param + ": the accessor's lines cannot be held aside: " + std::strerror(accessor.error());
+            return tuning_kRefused;
+        }
         // Lazy, as the libraries open it: both databases stay open and only the rules are read.
         const dbHandleConfig config = {files.map.c_str(), files.param.c_str(), dbLoad_Lazy};
         const int32_t made = A::allocate(&handle, &config);
         if (made != 0 || !handle) {
-            fault = "the accessor could not open it (error " + std::to_string(made) + ")";
+            const std::string said = accessor.first_error();
+            fault = "the accessor could not open it (error " + std::to_string(made) + ")" +
+                    (said.empty() ? std::string() : ": " + said);
         } else {
             for (const void* r : A::load(handle, request, &fault)) {
                 const uint8_t* bytes = static_cast<const uint8_t*>(r);
@@ -285,6 +332,11 @@ tuning_LoadResult tuning_load(const std::string& dir, const tuning_Module& modul
                               tuning_Loaded* out, std::string* why) {
     const tuning_Files files = tuning_filesOf(dir, module);
     if (!exists(files.param)) return tuning_kAbsent;
+    // The database layer takes paths of a length, and says only that it cannot open a longer one.
+    for (const std::string& path : {files.map, files.param}) {
+        *why = cam3a_output::database_path_refusal(path);
+        if (!why->empty()) return tuning_kRefused;
+    }
     if (&module == &tuning_k_ae) return load_module<AeAccessor>(files, module, key, out, why);
     if (&module == &tuning_k_awb) return load_module<AwbAccessor>(files, module, key, out, why);
     return load_module<AfAccessor>(files, module, key, out, why);

@@ -2,10 +2,13 @@
 // closing it, and the handle's error state.
 #include "sql_handle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace vaultrix {
 
@@ -41,6 +44,56 @@ const char* const kMsgInternal = "internal error";
 std::string sqliteFileName(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     return "./" + path;
+}
+
+// The first 100 bytes of a database file, its header; all zero when the file is shorter.
+struct FileHeader {
+    unsigned char bytes[100] = {};
+    uint32_t word(size_t at) const {
+        return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    }
+};
+
+FileHeader readHeader(const std::string& path) {
+    FileHeader h;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return h;
+    if (pread(fd, h.bytes, sizeof h.bytes, 0) != static_cast<ssize_t>(sizeof h.bytes)) h = FileHeader{};
+    close(fd);
+    return h;
+}
+
+// A database in WAL mode (its header's read version, byte 19, at 2) keeps the transactions its
+// last writer has not yet copied back in a "-wal" file beside it, indexed in a "-shm" file. A
+// writer's last connection copies them back and removes both, so that a database without its
+// "-wal" holds every transaction in its own file. Read-only, SQLite would still make both files
+// beside such a database, and leave them, as a reader may not remove them: the database is read
+// as the immutable file it is then, which makes nothing. One with its "-wal" is read with it, as
+// SQLite reads it.
+bool walWithoutItsLog(const std::string& path, const FileHeader& header) {
+    if (header.bytes[19] != 2) return false;
+    struct stat st {};
+    return lstat((path + "-wal").c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The name SQLite opens an immutable database by: a URI, every character but the plain ones
+// written as %XX.
+std::string immutableUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '/' || c == '.' ||
+            c == '_' || c == '-' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 15];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 // Statements run on a handle may only read: anything but selecting, reading a table and calling
@@ -153,8 +206,19 @@ int readSchema(sqlite3* db, SQLHandle* handle) {
 }
 
 // A file cut short still opens, and SQLite reads the pages it lacks as zeros: tuning that no
-// tool wrote. Every page the database counts must lie in the file.
-int checkAllPagesPresent(sqlite3* db, int64_t fileSize) {
+// tool wrote. Every page the file's header counts must lie in the file. The header's count (the
+// "in-header database size", valid while the change counter at byte 24 equals the number at byte
+// 92, as every SQLite since 3.7.0 keeps it) is the file's own, where a database in WAL mode counts
+// the pages of its "-wal" too (PRAGMA page_count), which the file need not hold yet; a header
+// without a valid count is measured by the database's page count.
+int checkAllPagesPresent(sqlite3* db, const FileHeader& header, int64_t fileSize) {
+    static const char kMagic[] = "SQLite format 3";
+    const uint32_t pageSize = static_cast<uint32_t>(header.bytes[16]) << 8 | header.bytes[17];
+    if (std::memcmp(header.bytes, kMagic, sizeof kMagic) == 0 && header.word(28) != 0 &&
+        header.word(24) == header.word(92)) {
+        const int64_t pages = header.word(28);
+        return pages * (pageSize == 1 ? 65536 : pageSize) > fileSize ? SQLITE_CORRUPT : SQLITE_OK;
+    }
     int64_t values[2] = {0, 0};
     const char* const pragmas[2] = {"PRAGMA page_count", "PRAGMA page_size"};
     for (int i = 0; i < 2; ++i) {
@@ -198,14 +262,24 @@ int32_t openDatabase(SQLHandle* handle) {
 
     sqlite3* db = nullptr;
     // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
-    int rc = sqlite3_open_v2(sqliteFileName(handle->filePath).c_str(), &db, SQLITE_OPEN_READONLY,
-                             nullptr);
+    const FileHeader header = readHeader(handle->filePath);
+    int rc = walWithoutItsLog(handle->filePath, header)
+                 ? sqlite3_open_v2(immutableUri(handle->filePath).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                 : sqlite3_open_v2(sqliteFileName(handle->filePath).c_str(), &db, SQLITE_OPEN_READONLY,
+                                   nullptr);
     if (rc == SQLITE_OK) rc = configureConnection(db);
     if (rc == SQLITE_OK) rc = readSchema(db, handle);
-    if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, static_cast<int64_t>(st.st_size));
+    if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, header, static_cast<int64_t>(st.st_size));
     if (rc != SQLITE_OK) {
-        // A refusal of our own leaves no message in the connection.
-        const std::string reason = db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // A refusal of our own leaves no message in the connection. SQLite's words for a file the
+        // system would not open or read ("unable to open database file", "disk I/O error") do not
+        // say why: the system's reason follows them (descriptors run out, no permission, ...).
+        std::string reason = db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int system = db ? sqlite3_system_errno(db) : 0;
+        if (system != 0 && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR)) {
+            reason += std::string(" (") + std::strerror(system) + ")";
+        }
         sqlite3_close_v2(db);
         handle->tables.clear();
         handle->tableIndex.clear();
@@ -265,6 +339,16 @@ int32_t setError(SQLHandle* handle, int32_t code, const std::string& message) no
 
 int32_t setSqliteError(SQLHandle* handle, int rc) noexcept {
     const char* message = handle && handle->db ? sqlite3_errmsg(handle->db) : sqlite3_errstr(rc);
+    // A file the system would not open or read mid-statement (a journal, a temporary file): the
+    // system's reason follows SQLite's words, as at the open.
+    const int system = handle && handle->db ? sqlite3_system_errno(handle->db) : 0;
+    if (system != 0 && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR)) {
+        try {
+            return setError(handle, kErrSqliteBase + (rc & 0xff),
+                            std::string(message) + " (" + std::strerror(system) + ")");
+        } catch (...) {
+        }
+    }
     return setError(handle, kErrSqliteBase + (rc & 0xff), message);
 }
 

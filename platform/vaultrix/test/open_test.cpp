@@ -1,6 +1,8 @@
 // Opening, closing and telling about a database file.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -64,12 +66,21 @@ TEST(Open, RefusesAFileShorterThanItsPages) {
     ASSERT_TRUE(vaultrix_test::makeTuningDb(whole));
     const std::string bytes = cam3a_test::readFile(whole);
     ASSERT_GT(bytes.size(), 8192u);
-    for (const size_t cut : {size_t{1}, size_t{4096}}) {
-        const std::string path = dir.file("cut" + std::to_string(cut) + ".db");
-        ASSERT_TRUE(cam3a_test::writeFile(path, bytes.substr(0, bytes.size() - cut)));
-        OpenHandle db(path);
-        EXPECT_EQ(db.code, vaultrix::kErrSqliteBase + 11) << cut;  // SQLITE_CORRUPT
-        EXPECT_EQ(sqlhandle::getErrMsg(db.handle), "cannot open \"" + path + "\": database disk image is malformed");
+    // The same in WAL mode, read without its "-wal".
+    const std::string wal = dir.file("wal.db");
+    ASSERT_TRUE(vaultrix_test::makeTuningDb(wal));
+    ASSERT_TRUE(cam3a_test::runSql(wal, "PRAGMA journal_mode = WAL"));
+    const std::string wal_bytes = cam3a_test::readFile(wal);
+    for (const std::string kind : {"", "wal"}) {
+        const std::string& of = kind.empty() ? bytes : wal_bytes;
+        for (const size_t cut : {size_t{1}, size_t{4096}}) {
+            const std::string path = dir.file("cut" + kind + std::to_string(cut) + ".db");
+            ASSERT_TRUE(cam3a_test::writeFile(path, of.substr(0, of.size() - cut)));
+            OpenHandle db(path);
+            EXPECT_EQ(db.code, vaultrix::kErrSqliteBase + 11) << kind << cut;  // SQLITE_CORRUPT
+            EXPECT_EQ(sqlhandle::getErrMsg(db.handle),
+                      "cannot open \"" + path + "\": database disk image is malformed");
+        }
     }
     OpenHandle db(whole);
     EXPECT_EQ(db.code, vaultrix::kErrNone);
@@ -113,6 +124,46 @@ TEST(Open, FilePrefixIsNotReadAsUri) {
     EXPECT_EQ(db.code, vaultrix::kErrNone) << sqlhandle::getErrMsg(db.handle);
     EXPECT_EQ(sqlhandle::getTableNames(db.handle), std::vector<std::string>{"from_literal"});
     EXPECT_EQ(cam3a_test::listFolder(dir.path()), (std::vector<std::string>{"file:x?mode=rwc", "x"}));
+}
+
+// A database in WAL mode is read as its writers committed it, and nothing is made beside it:
+// without its "-wal" (a writer's last connection copies the log back and removes it) the file is
+// read as it is, where SQLite read-only would make a "-wal" and a "-shm" and leave them; with the
+// "-wal" of a writer that holds it open, the log is read too, the writer's change included, and
+// the pages its log adds beyond the file's end (which are no file cut short). In folders whose
+// names a URI would read otherwise.
+TEST(Open, WalDatabaseIsReadAsCommittedAndNothingIsMade) {
+    const char* const folders[] = {"plain", "with blank", "per%cent", "what?mode=rwc", "hash#x", "line\nbreak",
+                                   "file:x"};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        ScratchDir dir;
+        ASSERT_EQ(mkdir(dir.file(folder).c_str(), 0700), 0);
+        const std::string path = dir.file(folder) + "/ParameterDB.db";
+        ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
+        ASSERT_TRUE(cam3a_test::runSql(path, "PRAGMA journal_mode = WAL"));
+        const std::vector<std::string> files = cam3a_test::listFolder(dir.file(folder));
+        // The row db_Sensor 1's value, and whether the table the writer adds is there.
+        const auto read = [&] {
+            OpenHandle db(path);
+            EXPECT_EQ(db.code, vaultrix::kErrNone) << sqlhandle::getErrMsg(db.handle);
+            vaultrix::TextMap values{{"db_SensorIDAE", ""}};
+            EXPECT_EQ(sqlhandle::select(db.handle, "db_Sensor", {{"db_SensorID", "1"}}, values, {}), 0);
+            const std::vector<std::string> tables = sqlhandle::getTableNames(db.handle);
+            return values["db_SensorIDAE"] + (std::count(tables.begin(), tables.end(), "grown") ? " grown" : "");
+        };
+        EXPECT_EQ(read(), "10");
+        EXPECT_EQ(cam3a_test::listFolder(dir.file(folder)), files);
+        {
+            cam3a_test::WalWriter writer(path);
+            ASSERT_TRUE(writer.run("UPDATE db_Sensor SET db_SensorIDAE = 11 WHERE db_SensorID = 1; "
+                                   "CREATE TABLE grown (b); INSERT INTO grown VALUES (zeroblob(100000))"));
+            EXPECT_EQ(cam3a_test::listFolder(dir.file(folder)).size(), files.size() + 2);
+            EXPECT_EQ(read(), "11 grown");
+        }
+        EXPECT_EQ(read(), "11 grown");
+        EXPECT_EQ(cam3a_test::listFolder(dir.file(folder)), files);
+    }
 }
 
 // Table names come in schema order; SQLite's own tables are not tuning tables.

@@ -199,6 +199,81 @@ static void auto_focus_reported(const char* tuning, uint32_t mode, int32_t off, 
     af_Finalize(SENSOR, NULL, 0, NULL, NULL);
 }
 
+/* One temperature calibration (AF mode 10, then the trigger after the first frame) lasting
+ * `seconds` ("vendor.debug.af.LTC.CaliTime"), the frames 30 a second from the camera's start
+ * (time stamps, input words 112 and 116), on a lens that acts on each command `lag` frames late
+ * (0: it is there by the next frame) and moves at most `speed` DAC a frame, reported `off` codes
+ * from where it is, the not-ready word raised on the frames it is still on its way to the last
+ * command when `ready` (never otherwise). The frame the run ended (word 120 back at 0 once it had
+ * risen), 0 when it did not within `frames`; *moves the frames of the last 30 in which the lens
+ * moved, *searching word 120 at the last frame, *lens where the lens is. */
+static int calibration_run(const char* tuning, const char* seconds, int32_t off, int lag, int32_t speed, int ready,
+                           int frames, int* moves, int* searching, int32_t* lens) {
+    int32_t sent[4], at = 300;
+    int frame, k, rose = 0, ended = 0;
+    const af_HandleOutput* out = NULL;
+    setenv("vendor.debug.af.LTC.CaliTime", seconds, 1);
+    focus_open(tuning, at);
+    focus_mode(10);
+    for (k = 0; k < 4; ++k) sent[k] = at;
+    *moves = 0;
+    for (frame = 1; frame <= frames; ++frame) {
+        const long us = (long)(frame - 1) * 1000000L / 30;
+        int32_t step;
+        focus.in.ts_sec = (int32_t)(us / 1000000L), focus.in.ts_usec = (int32_t)(us % 1000000L);
+        focus.in.focus_not_ready = ready && at != sent[0] ? 1 : 0;
+        out = focus_frame_as(at, at + off);
+        if (frame == 1) af_Process(SENSOR, AF_TRIGGER, NULL, 0);
+        if (out->focus_pos >= 0 && out->focus_pos <= 1023) sent[0] = out->focus_pos;
+        rose |= out->is_af_search != 0;
+        if (rose && !ended && !out->is_af_search) ended = frame;
+        /* The lens heads for the command of `lag` frames before. */
+        step = sent[lag] - at;
+        step = step > speed ? speed : step < -speed ? -speed : step;
+        at += step;
+        *moves += step != 0 && frame > frames - 30 ? 1 : 0;
+        for (k = 3; k > 0; --k) sent[k] = sent[k - 1];
+    }
+    *searching = out ? out->is_af_search : -1;
+    *lens = at;
+    af_Finalize(SENSOR, NULL, 0, NULL, NULL);
+    unsetenv("vendor.debug.af.LTC.CaliTime");
+    return ended;
+}
+
+/* One calibration of 1 s on a lens `lag` frames late at `speed` DAC a frame, as calibration_run. */
+static void auto_focus_calibration(const char* tuning, int32_t off, int lag, int32_t speed, int ready,
+                                   const char* name) {
+    int moves = 0, searching = 0;
+    int32_t lens = 0;
+    const int ended = calibration_run(tuning, "1", off, lag, speed, ready, 300, &moves, &searching, &lens);
+    if (ended) {
+        printf("contract: %s: ended at frame %d, the lens at %d\n", name, ended, lens);
+    } else {
+        printf("contract: %s: not ended in 300 frames, searching %d, the lens moved in %d of the last 30 frames\n",
+               name, searching, moves);
+    }
+}
+
+/* The same calibration over lenses one frame late at 20, 60 and 1023 DAC a frame and durations of
+ * 1, 2 and 3 s: how many of the 9 runs ended, and in how many the lens moved in every one of the
+ * last 30 frames. */
+static void auto_focus_calibrations(const char* tuning, int32_t off, int ready, const char* name) {
+    static const int32_t speeds[] = {20, 60, 1023};
+    static const char* const seconds[] = {"1", "2", "3"};
+    int s, d, ended = 0, restless = 0;
+    for (s = 0; s < 3; ++s) {
+        for (d = 0; d < 3; ++d) {
+            int moves = 0, searching = 0;
+            int32_t lens = 0;
+            if (calibration_run(tuning, seconds[d], off, 1, speeds[s], ready, 300, &moves, &searching, &lens)) ++ended;
+            restless += moves == 30 ? 1 : 0;
+        }
+    }
+    printf("contract: %s: ended in %d of 9 runs, the lens moving on each of the last 30 frames in %d\n", name, ended,
+           restless);
+}
+
 /* Continuous AF (mode 2) from the first frame on the still scene, the lens from 300 and at each
  * command by the next frame, every frame with its statistics: whether a search ran within
  * `frames`, and where the lens ends. */
@@ -372,6 +447,13 @@ int main(int argc, char** argv) {
     auto_focus_reported(argv[1], 8, 1, 0, 600, "af full scan, the lens reported one code off");
     auto_focus_reported(argv[1], 8, 0, 1, 600, "af full scan, not ready in the frame of arrival");
     auto_focus_reported(argv[1], 8, 0, 2, 600, "af full scan, not ready two frames from arrival");
+    auto_focus_calibration(argv[1], 0, 0, 1023, 1, "af calibration, the lens reported where it is");
+    auto_focus_calibration(argv[1], 1, 0, 1023, 1, "af calibration, the lens reported one code off");
+    auto_focus_calibration(argv[1], 0, 1, 60, 1, "af calibration, a frame late, not ready while on its way");
+    auto_focus_calibration(argv[1], 0, 1, 60, 0, "af calibration, a frame late, never not ready");
+    auto_focus_calibrations(argv[1], 0, 1, "af calibrations, a frame late, not ready while on its way");
+    auto_focus_calibrations(argv[1], 1, 1, "af calibrations, a frame late, reported one code off");
+    auto_focus_calibrations(argv[1], 0, 0, "af calibrations, a frame late, never not ready");
     auto_focus_continuous(argv[1], 200, "af continuous, statistics from the first frame");
     return 0;
 }
