@@ -899,7 +899,10 @@ std::string make_keep_folder(const std::string& name, Tuning* t, std::string* ke
             cam3a_output::SignalsHeld held;
             cam3a_output::cleanup_drop(t->kept[--t->kept_count]);
         }
-        return not_empty();
+        if (!error) return not_empty();
+        cam3a_output::say("cam3a_host", "--keep-tuning %s: the folder cannot be read: %s", shown.c_str(),
+                          error.message().c_str());
+        return "";
     }
     *kept_dir = dir;
     return claim;

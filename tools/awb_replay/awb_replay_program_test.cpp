@@ -236,9 +236,8 @@ TEST_F(AwbReplayProgram, RefusalsNameTheirInputInOneLine) {
 // the run says: at each limit from 20 down to the one at which the program cannot get to run (the
 // system's loader, or a sanitizer's runtime, short of them), a replay with a database folder exits
 // 0 with its two logs, or exits 3 with one line naming that cause (never a log "cut short" or a
-// harness that "created neither" of them when its opens failed) and leaves nothing of its own. The
-// row marked leaves the program's private folder today: the cleanup needs a descriptor of its own
-// to remove it.
+// harness that "created neither" of them when its opens failed) and leaves nothing of its own (the
+// cleanup holds back its descriptors from the start: a run that cannot hold them makes nothing).
 TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
     ASSERT_TRUE(writeFile(list_, kModeSingle));
     const std::string db = dir_.file("db");
@@ -246,7 +245,6 @@ TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
     ASSERT_EQ(mkdir((db + "/awb").c_str(), 0700), 0);
     ASSERT_TRUE(writeFile(db + "/ParameterDB.db", ""));
     ASSERT_TRUE(writeFile(db + "/awb/ParameterDB_awb.db", ""));
-    const std::vector<rlim_t> cleanup_short = {4};
     bool started = false;
     for (rlim_t n = 20; n >= 3; --n) {
         SCOPED_TRACE("ulimit -n " + std::to_string(n));
@@ -268,9 +266,7 @@ TEST_F(AwbReplayProgram, DescriptorsThatRunOutAreNamedAsTheCause) {
         EXPECT_EQ(exit, 3);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(": Too many open files"), std::string::npos) << err;
-        if (std::find(cleanup_short.begin(), cleanup_short.end(), n) == cleanup_short.end()) {
-            EXPECT_EQ(files, std::vector<std::string>());
-        }
+        EXPECT_EQ(files, std::vector<std::string>());
     }
     EXPECT_TRUE(started);
 }

@@ -2031,9 +2031,9 @@ TEST(DemoHost, NamesWithALineBreakStayOnTheirLine) {
 // the run says: at each limit from 20 down to the one at which the program cannot get to run (the
 // system's loader, or a sanitizer's runtime, short of them), the exposure, white-balance and focus
 // runs each exit 0, or exit non-zero with their lines on standard error naming that cause, never
-// another (a file "unreadable", a database "unable to open" without why); and a run that exits 0
-// leaves nothing in TMPDIR. The rows marked below leave their scratch tuning today: the cleanup
-// needs a descriptor of its own to remove it.
+// another (a file "unreadable", a database "unable to open" without why); and, exit 0 or not, a
+// run leaves nothing of its own: no scratch tuning in TMPDIR, no temporary CSV, and a tuning it
+// was to keep only when it exits 0, whole (the cleanup holds back its descriptors from the start).
 TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -2042,14 +2042,15 @@ TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
     const std::string tmp = dir.file("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
     const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
+    const std::string kept = dir.file("kept");
     const struct {
         const char* what;
         std::vector<std::string> args;
-        std::vector<rlim_t> cleanup_short;  // the limits at which the scratch tuning stays today
     } runs[] = {
-        {"exposure", {"--frames", "5"}, {5, 6, 7, 8}},
-        {"white balance", {"--light", "A:D65@3", "--frames", "5"}, {5, 6}},
-        {"focus", {"--af"}, {5, 6, 7, 8}},
+        {"exposure", {"--frames", "5"}},
+        {"white balance", {"--light", "A:D65@3", "--frames", "5"}},
+        {"focus", {"--af"}},
+        {"exposure, its tuning kept", {"--frames", "5", "--keep-tuning", kept}},
     };
     const std::string out = dir.file("out");
     ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
@@ -2072,10 +2073,18 @@ TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
                       r.status == 0 ? std::vector<std::string>{"run.csv"} : std::vector<std::string>());
             std::filesystem::remove(out + "/run.csv");
             const std::vector<std::string> left = listExistingFolder(tmp);
-            const bool short_of_one =
-                std::find(run.cleanup_short.begin(), run.cleanup_short.end(), n) != run.cleanup_short.end();
-            EXPECT_TRUE(short_of_one || left.empty()) << left.front();
+            EXPECT_TRUE(left.empty()) << left.front();
             for (const std::string& name : left) std::filesystem::remove_all(tmp + "/" + name);
+            // The kept tuning, its seven files, only with a run that exits 0.
+            size_t files = 0;
+            std::error_code error;
+            for (std::filesystem::recursive_directory_iterator it(kept, error), end; !error && it != end;
+                 it.increment(error)) {
+                files += it->is_regular_file();
+            }
+            EXPECT_EQ(files, run.args.back() == kept && r.status == 0 ? 7u : 0u);
+            EXPECT_TRUE(r.status == 0 || access(kept.c_str(), F_OK) != 0) << kept;
+            std::filesystem::remove_all(kept);
         }
         EXPECT_TRUE(started) << run.what;
     }
