@@ -808,8 +808,10 @@ TEST_F(ReplayTest, ProgramNamesWithALineBreakStayOnTheirLine) {
 }
 
 // A run ended by a signal leaves nothing behind: none of its four files, nor a file being
-// written. The run is held in the read of a record file that is a FIFO whose writer has written
-// half a line and keeps it open.
+// written; every signal whose default action ends a process and that a program can catch, as the
+// system lists them, ends it so (SIGPIPE and SIGXFSZ, which the program ignores so that a failed
+// write fails as a write, leave it going: SIGTERM ends it then). The run is held in the read of a
+// record file that is a FIFO whose writer has written half a line and keeps it open.
 TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the replay program";
@@ -821,18 +823,20 @@ TEST_F(ReplayTest, ProgramEndedBySignalLeavesNothing) {
     ASSERT_GE(writer, 0);
     const std::string half = "1,7,ae_algo_ext,4,NAME,0,in,1,";
     cam3a_test::no_core_files();
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    for (const int signal_number : cam3a_test::signals_that_end_a_process()) {
         ASSERT_EQ(write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
-        SCOPED_TRACE(signal_number);
+        SCOPED_TRACE(std::to_string(signal_number) + " " + strsignal(signal_number));
+        const bool ignored = signal_number == SIGPIPE || signal_number == SIGXFSZ;
         const pid_t pid = cam3a_test::start_program(CAM3A_PROGRAM_ae_replay,
                                                     {"-log", "0", "-f", dump_, "-d", record_, "-db", db_},
                                                     dir_.file("out.txt"), dir_.file("err.txt"), run_);
         ASSERT_GT(pid, 0);
         // Held once its four files are being written.
         const bool held = cam3a_test::wait_for([&] { return cam3a_test::listFolder(run_).size() == 4; });
-        const int status = cam3a_test::end_program(pid, held ? signal_number : SIGKILL);
+        if (held && ignored) kill(pid, signal_number);
+        const int status = cam3a_test::end_program(pid, !held ? SIGKILL : ignored ? SIGTERM : signal_number);
         ASSERT_TRUE(held) << readFile(dir_.file("err.txt"));
-        EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
+        EXPECT_TRUE(cam3a_test::ended_by(status, ignored ? SIGTERM : signal_number)) << status;
         EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
     }
     close(writer);

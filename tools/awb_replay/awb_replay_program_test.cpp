@@ -479,16 +479,20 @@ TEST_F(AwbReplayProgram, LogsThatCannotBeWrittenFailTheRun) {
     }
 }
 
-// A run ended by a signal leaves nothing behind: neither its private folder nor a log. The run is
-// held once both logs are written in the current folder, where it prints its report: its standard
-// output is a FIFO already full, which the test does not read.
+// A run ended by a signal leaves nothing behind: neither its private folder nor a log; every
+// signal whose default action ends a process and that a program can catch, as the system lists
+// them, ends it so (SIGPIPE and SIGXFSZ, which the program ignores so that a failed write fails as
+// a write, leave it going: SIGTERM ends it then). The run is held once both logs are written in
+// the current folder, where it prints its report: its standard output is a FIFO already full,
+// which the test does not read.
 TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
     ASSERT_TRUE(writeFile(list_, kModeSingle));
     cam3a_test::no_core_files();
     const std::string out = dir_.file("full");
     ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(signal_number);
+    for (const int signal_number : cam3a_test::signals_that_end_a_process()) {
+        SCOPED_TRACE(std::to_string(signal_number) + " " + strsignal(signal_number));
+        const bool ignored = signal_number == SIGPIPE || signal_number == SIGXFSZ;
         // Open at both ends here, and filled, so that the program's first write waits.
         const int held_open = open(out.c_str(), O_RDWR | O_NONBLOCK);
         ASSERT_GE(held_open, 0);
@@ -502,10 +506,11 @@ TEST_F(AwbReplayProgram, RunEndedBySignalLeavesNothing) {
         // Held once both logs stand in the current folder beside the private one.
         const bool held = cam3a_test::wait_for([&] { return listFolder(run_).size() == 3; });
         usleep(100000);  // the report's write under way
-        const int status = cam3a_test::end_program(pid, held ? signal_number : SIGKILL);
+        if (held && ignored) kill(pid, signal_number);
+        const int status = cam3a_test::end_program(pid, !held ? SIGKILL : ignored ? SIGTERM : signal_number);
         close(held_open);
         ASSERT_TRUE(held) << readFile(dir_.file("err.txt"));
-        EXPECT_TRUE(cam3a_test::ended_by(status, signal_number)) << status;
+        EXPECT_TRUE(cam3a_test::ended_by(status, ignored ? SIGTERM : signal_number)) << status;
         EXPECT_EQ(readFile(dir_.file("err.txt")), "");
         EXPECT_TRUE(listFolder(run_).empty());
     }
