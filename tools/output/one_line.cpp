@@ -1,29 +1,33 @@
 #include "one_line.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 namespace cam3a_output {
 
+size_t one_line_byte(unsigned char c, char out[4]) {
+    if (c >= 32 && c != 127) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    out[0] = '\\';
+    if (c == '\n' || c == '\r' || c == '\t') {
+        out[1] = c == '\n' ? 'n' : c == '\r' ? 'r' : 't';
+        return 2;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    out[1] = 'x';
+    out[2] = kHex[c >> 4];
+    out[3] = kHex[c & 15];
+    return 4;
+}
+
 std::string one_line(const std::string& text) {
     std::string shown;
     shown.reserve(text.size());
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 32 && u != 127) {
-            shown += c;
-        } else if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02x", u);
-            shown += code;
-        }
-    }
+    char code[4];
+    for (const char c : text) shown.append(code, one_line_byte(static_cast<unsigned char>(c), code));
     return shown;
 }
 

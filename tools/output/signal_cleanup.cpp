@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "one_line.h"
+
 namespace cam3a_output {
 
 namespace {
@@ -111,15 +113,15 @@ void line_add(const char* text) {
     for (; *text && g_line_length + 1 < sizeof g_line; ++text) g_line[g_line_length++] = *text;
 }
 
-// A name as it stands, but a line end in it shown as \n: the line stays one line.
+// A name as the programs' other lines show it (one_line.h): a line break in it, or any other
+// control character, written as its C escape, so that the line stays one line.
 void line_add_name(const char* name) {
-    for (; *name && g_line_length + 3 < sizeof g_line; ++name) {
-        if (*name == '\n') {
-            g_line[g_line_length++] = '\\';
-            g_line[g_line_length++] = 'n';
-        } else {
-            g_line[g_line_length++] = *name;
-        }
+    char code[4];
+    for (; *name; ++name) {
+        const size_t n = one_line_byte(static_cast<unsigned char>(*name), code);
+        if (g_line_length + n + 1 >= sizeof g_line) break;
+        memcpy(g_line + g_line_length, code, n);
+        g_line_length += n;
     }
 }
 
