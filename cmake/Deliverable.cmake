@@ -1,5 +1,5 @@
 # cam3a_version_library(<target>): the project version names a shared library's file
-# (lib<name>.so.0.2.3), its SONAME carries the major version (lib<name>.so.0: what a program
+# (lib<name>.so.0.2.4), its SONAME carries the major version (lib<name>.so.0: what a program
 # records and loads at run time) and lib<name>.so is the development link that -l<name> finds.
 # A program built against one major version never loads an incompatible next one.
 function(cam3a_version_library target)
