@@ -196,8 +196,8 @@ TEST(DemoHostEndings, FailedRunRemovesExactlyWhatItMade) {
 }
 
 // Two or three runs started together, given one empty folder to keep their tuning in: in each of
-// 50 rounds (10 under the sanitizers) exactly one writes it, whole, and the others are refused before they write, with
-// exit 1 and one line; none removes a file of the one that wrote.
+// 50 rounds (10 under the sanitizers) exactly one writes it, whole, and the others are refused
+// before they write, with exit 1 and one line; none removes a file of the one that wrote.
 TEST(DemoHostEndings, RunsGivenOneFolderTogetherWriteItOnce) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";

@@ -430,6 +430,18 @@ bool remove_tree(const char* path, bool keep_folder) {
     return true;
 }
 
+// Removes a folder that should be empty by now; one that holds something stays, named in a line.
+// False when it stays.
+bool remove_folder(const char* path) {
+    if (rmdir(path) == 0 || errno == ENOENT) return true;
+    if (errno == ENOTEMPTY || errno == EEXIST) {
+        say_what_stays(path);
+    } else {
+        say_not_removed(path, nullptr, errno);
+    }
+    return false;
+}
+
 // Removes an entry's path as it was registered; false when something stays (told).
 bool remove_entry(const Entry& e) {
     switch (e.kind) {
@@ -444,13 +456,7 @@ bool remove_entry(const Entry& e) {
             return false;
         }
         case Kind::kFolder:
-            if (rmdir(e.path) == 0 || errno == ENOENT) return true;
-            if (errno == ENOTEMPTY || errno == EEXIST) {
-                say_what_stays(e.path);
-            } else {
-                say_not_removed(e.path, nullptr, errno);
-            }
-            return false;
+            return remove_folder(e.path);
         case Kind::kFound:
             return !say_what_stays(e.path);
         case Kind::kFilled: {
@@ -469,13 +475,7 @@ bool remove_entry(const Entry& e) {
             } else if (errno == ENOENT) {
                 return true;
             }
-            if (rmdir(e.path) == 0 || errno == ENOENT) return true;
-            if (errno == ENOTEMPTY || errno == EEXIST) {
-                say_what_stays(e.path);
-            } else {
-                say_not_removed(e.path, nullptr, errno);
-            }
-            return false;
+            return remove_folder(e.path);
         }
         case Kind::kTree:
             return remove_tree(e.path, false);
