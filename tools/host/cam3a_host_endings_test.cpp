@@ -97,8 +97,8 @@ TEST(DemoHostEndings, RunEndedByAnySignalRemovesExactlyWhatItMade) {
     for (size_t i = 0; i < signals.size(); ++i) {
         const int sig = signals[i];
         enum { kNewFolder, kEmptyFolder, kScratch } kind = static_cast<decltype(kind)>(i % 3);
-        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig) +
-                     (kind == kNewFolder ? ", a new folder kept" : kind == kEmptyFolder ? ", an empty folder kept" : ""));
+        const char* const kinds[] = {", a new folder kept", ", an empty folder kept", ""};
+        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig) + kinds[kind]);
         const std::string kept = keep + "/" + std::to_string(sig);
         if (kind == kEmptyFolder) mkdir(kept.c_str(), 0755);
         std::vector<std::string> args = {"--frames", "100000", "--csv", csv};
@@ -153,8 +153,8 @@ TEST(DemoHostEndings, FailedRunRemovesExactlyWhatItMade) {
                 dir.file("stderr"));
             ASSERT_GT(pid, 0);
             // Waiting for the FIFO's reader: the tuning is in place.
-            const bool waiting =
-                wait_for([&] { return slurp(dir.file("stderr")).find("waiting for a program to read") != std::string::npos; });
+            const bool waiting = wait_for(
+                [&] { return slurp(dir.file("stderr")).find("waiting for a program to read") != std::string::npos; });
             ASSERT_TRUE(waiting) << slurp(dir.file("stderr"));
             EXPECT_EQ(files_below(kept).size(), 7u);
             put_anothers_files(kept);
