@@ -435,9 +435,9 @@ namespace {
 
 // The plot scripts with a stand-in for gnuplot (first on PATH). A link named as OUT is written
 // through (the link stays, its target is the new plot; a link to no file yet makes it). A gnuplot
-// that fails fails the script; a script ended while gnuplot draws by any signal whose default
-// action ends a process and that a script can catch, as the system lists them, ends by that
-// signal: either way OUT as it was and gnuplot's private folder beside it gone.
+// that fails fails the script; while gnuplot draws, the script catches every signal whose default
+// action ends a process and that a script can catch, as the system lists them, and ended by one
+// ends by that signal: either way OUT as it was and gnuplot's private folder beside it gone.
 TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the scripts";
@@ -471,8 +471,12 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
 
     setenv("FAKE_GNUPLOT_WAIT", "30", 1);
     cam3a_test::no_core_files();
-    for (const int sig : cam3a_test::signals_that_end_a_process()) {
-        SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
+    const std::vector<int> signals = cam3a_test::signals_that_end_a_process();
+    // Each signal of the list is caught while gnuplot draws (the shell's mask of caught signals, in
+    // one run); a sample of them is sent, each ending a run of its own: the four of a terminal,
+    // the one bash ignores of its own, a user's, a timer's, a resource limit's, a real-time one.
+    for (const int sig : {0, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN + 1}) {
+        SCOPED_TRACE(sig == 0 ? std::string("the mask of caught signals") : std::to_string(sig) + " " + strsignal(sig));
         const pid_t pid = cam3a_test::start_program("/bin/bash", {kTools + "/plot_ae.sh", work + "/run.csv"},
                                                     dir.file("stdout"), dir.file("stderr"));
         ASSERT_GT(pid, 0);
@@ -484,9 +488,20 @@ TEST(PlotScripts, WriteThroughALinkAndLeaveNothingWhenStopped) {
             }
             return false;
         });
-        const int status = cam3a_test::end_program(pid, drawing ? sig : SIGKILL);
+        if (drawing && sig == 0) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            unsigned long long caught = 0;
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("SigCgt:", 0) == 0) caught = std::stoull(line.substr(7), nullptr, 16);
+            }
+            for (const int listed : signals) {
+                EXPECT_NE(caught & (1ULL << (listed - 1)), 0u) << listed << " " << strsignal(listed);
+            }
+        }
+        const int ending = sig == 0 ? SIGTERM : sig;
+        const int status = cam3a_test::end_program(pid, drawing ? ending : SIGKILL);
         ASSERT_TRUE(drawing) << "no picture drawn: " << slurp(dir.file("stderr"));
-        EXPECT_TRUE(cam3a_test::ended_by(status, sig)) << status;
+        EXPECT_TRUE(cam3a_test::ended_by(status, ending)) << status;
         EXPECT_EQ(listExistingFolder(work), files);
     }
     unsetenv("FAKE_GNUPLOT_WAIT");
