@@ -2062,8 +2062,18 @@ TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
             args.insert(args.end(), {"--csv", out + "/run.csv"});
             const HostRun r = cam3a_test::run_limited(host_path(), args, dir.file("stdout"), dir.file("stderr"),
                                                       RLIMIT_NOFILE, n);
-            // Where the program cannot get to run (short_of_descriptors_to_run), the table ends.
-            if (cam3a_test::short_of_descriptors_to_run(r)) break;
+            // Where the program cannot get to run (short_of_descriptors_to_run), the table ends; a
+            // sanitizer's runtime that ends it so mid-run, by an exit of its own, leaves what the
+            // run had made, which the next run kind must not find.
+            if (cam3a_test::short_of_descriptors_to_run(r)) {
+                for (const std::string& folder : {tmp, out}) {
+                    for (const std::string& name : listExistingFolder(folder)) {
+                        std::filesystem::remove_all(folder + "/" + name);
+                    }
+                }
+                std::filesystem::remove_all(kept);
+                break;
+            }
             started = true;
             if (r.status != 0 || !r.err.empty()) {
                 EXPECT_NE(r.err.find("Too many open files"), std::string::npos) << r.status << "\n" << r.err;

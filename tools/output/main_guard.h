@@ -23,6 +23,10 @@ namespace cam3a_output {
 // when the run's cleanup left something.
 template <typename Run>
 int run_main(const char* program, int failure, Run&& run) noexcept {
+    // Whichever way the run ended, what it made is removed by now (by the objects that own it).
+    struct Finished {
+        ~Finished() { cleanup_finished(); }
+    } finished;
     try {
         const int status = run();
         return status == 0 && cleanup_left_something() ? failure : status;

@@ -650,6 +650,12 @@ void cleanup_drop(int entry) {
     g_count = count;
 }
 
+void cleanup_finished() {
+    SignalsHeld held;
+    g_reserving = false;
+    release_reserve();
+}
+
 bool cleanup_left_something() { return g_left != 0; }
 
 }  // namespace cam3a_output

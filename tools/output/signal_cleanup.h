@@ -121,6 +121,10 @@ bool cleanup_remove(int entry);
 // or removed already). Call with the signals held.
 void cleanup_drop(int entry);
 
+// The run is over, its removals done: the descriptors held back for them are given back, for
+// what runs as the program exits (a sanitizer's leak check reads /proc through one).
+void cleanup_finished();
+
 // Whether a removal so far left something it should have removed, or a folder holding what the
 // run did not make; each told on standard error as it happened.
 bool cleanup_left_something();
