@@ -272,6 +272,34 @@ TEST(SignalCleanup, TreeOfAnyDepthGoesWithEveryDescriptorInUse) {
     }
 }
 
+// A removal that cannot finish is told and fails the program's exit, whatever its work returned:
+// here a program that never held back the cleanup's descriptors (cleanup_on_signals) has used up
+// every one, so that the folder it made cannot be opened to be emptied. The line names the folder
+// and the reason, and the folder stays.
+TEST(SignalCleanup, RemovalThatCannotFinishIsToldAndFailsTheExit) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "a child forked under the emulator hangs before its first call";
+#endif
+    cam3a_test::ScratchDir dir;
+    const std::string made = dir.file("made"), err = dir.file("stderr");
+    const int status = in_child([&] {
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (e < 0 || dup2(e, 2) < 0) return 90;
+        return cam3a_output::run_main("cleanup_test", 3, [&] {
+            const int entry = cam3a_output::cleanup_make_folder(made, 0755);
+            if (entry < 0 || !writeFile(made + "/f", "x")) return 91;
+            const std::vector<int> held = use_up_descriptors();
+            const bool whole = cam3a_output::cleanup_remove(entry);
+            for (const int fd : held) close(fd);
+            return whole ? 92 : 0;
+        });
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(readFile(err),
+              std::string(program_invocation_short_name) + ": cannot remove " + made + ": Too many open files\n");
+    EXPECT_EQ(listFolder(made), std::vector<std::string>{"f"});
+}
+
 // A folder of the user's that the run made or found, holding what another program put there,
 // stays with that; what the run recorded goes, a file of its own only while the name still leads
 // to it. The line names what stays, and the program's exit fails (main_guard.h), whatever its

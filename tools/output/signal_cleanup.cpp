@@ -186,23 +186,47 @@ bool each_entry(int fd, Each each) {
     return n == 0;
 }
 
+// Files and folders known by device and inode, in a fixed table (a signal's handler fills it).
+struct Identities {
+    static constexpr int kMax = 128;
+    struct {
+        dev_t dev;
+        ino_t ino;
+    } item[kMax];
+    int count = 0;
+    bool full = false;  // one could not be added
+
+    bool has(const struct stat& st) const {
+        for (int i = 0; i < count; ++i) {
+            if (item[i].dev == st.st_dev && item[i].ino == st.st_ino) return true;
+        }
+        return false;
+    }
+    // False when the table is full. (By value: GCC takes a reference's fields for a pointer that
+    // may dangle.)
+    bool add(dev_t dev, ino_t ino) {
+        if (count == kMax) {
+            full = true;
+            return false;
+        }
+        item[count].dev = dev;
+        item[count].ino = ino;
+        ++count;
+        return true;
+    }
+    void clear() {
+        count = 0;
+        full = false;
+    }
+};
+
 // The folders told as left so far: one that holds only such folders goes without a line of its
 // own (the line of the folder below names what stays).
-struct Told {
-    dev_t dev;
-    ino_t ino;
-};
-constexpr int kTold = 32;
-Told g_told[kTold];
-int g_told_count = 0;
+Identities g_told;
 
 bool was_told(int dir, const char* name) {
     struct stat st;
-    if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return false;
-    for (int i = 0; i < g_told_count; ++i) {
-        if (g_told[i].dev == st.st_dev && g_told[i].ino == st.st_ino) return true;
-    }
-    return false;
+    return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && g_told.has(st);
 }
 
 // "PROGRAM: left FOLDER: it holds NAME, NAME, ..." for a folder that is not empty, which the run
@@ -231,12 +255,9 @@ bool say_what_stays(const char* path) {
         told += was_told(fd, name);
         return true;
     });
+    const int error = errno;
     struct stat st;
-    if (found > 0 && g_told_count < kTold && fstat(fd, &st) == 0) {
-        g_told[g_told_count].dev = st.st_dev;
-        g_told[g_told_count].ino = st.st_ino;
-        ++g_told_count;
-    }
+    if (found > 0 && fstat(fd, &st) == 0) g_told.add(st.st_dev, st.st_ino);
     close(fd);
     if (found > kShown) line_add(", ...");
     if (found > 0) {
@@ -245,46 +266,31 @@ bool say_what_stays(const char* path) {
         return true;
     }
     if (read) return false;
-    say_not_removed(path, nullptr, errno);
+    say_not_removed(path, nullptr, error);
     return true;
 }
 
 // --- A tree removed with two descriptors at most, at any depth. ---
 
-// What a walk could not remove, by device and inode: told once, never entered again.
-struct Kept {
-    dev_t dev;
-    ino_t ino;
-};
-constexpr int kKept = 128;
-Kept g_kept[kKept];
-int g_kept_count = 0;
-bool g_kept_full = false;
-
-bool is_kept(const struct stat& st) {
-    for (int i = 0; i < g_kept_count; ++i) {
-        if (g_kept[i].dev == st.st_dev && g_kept[i].ino == st.st_ino) return true;
-    }
-    return false;
-}
-
-// Records what stays; false when the table is full (the walk then stops, said once).
-bool keep(dev_t dev, ino_t ino) {
-    if (g_kept_count < kKept) {
-        g_kept[g_kept_count].dev = dev;
-        g_kept[g_kept_count].ino = ino;
-        ++g_kept_count;
-        return true;
-    }
-    g_kept_full = true;
-    return false;
-}
+// What a walk could not remove: told once, never entered again. A full table stops the walk.
+Identities g_kept;
 
 // The folder the walk stands in, for its lines: the top's path and the names entered below it.
 // Names beyond the buffer are counted, not kept.
 char g_walk_path[PATH_MAX + NAME_MAX + 2];
 size_t g_walk_length = 0;
 int g_walk_unnamed = 0;
+
+// A walk begins at `path`, nothing yet left; false when the path is too long to be told.
+bool walk_start(const char* path) {
+    g_kept.clear();
+    const size_t length = strlen(path);
+    if (length + 1 > sizeof g_walk_path) return false;
+    memcpy(g_walk_path, path, length + 1);
+    g_walk_length = length;
+    g_walk_unnamed = 0;
+    return true;
+}
 
 void walk_enter(const char* name) {
     const size_t length = strlen(name);
@@ -310,10 +316,8 @@ void walk_leave() {
 // An entry of the folder `fd` that could not be removed: told once.
 void not_removed_here(int fd, const char* name, int error) {
     struct stat st;
-    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (is_kept(st)) return;
-        if (!keep(st.st_dev, st.st_ino)) return;
-    }
+    const bool known = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (known && (g_kept.has(st) || !g_kept.add(st.st_dev, st.st_ino))) return;
     say_not_removed(g_walk_path, name, error);
 }
 
@@ -334,7 +338,7 @@ int empty_level(int fd, bool enter, bool* left) {
         const int error = errno;
         struct stat st;
         const bool known = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (known && is_kept(st)) {
+        if (known && g_kept.has(st)) {
             *left = true;
             return true;
         }
@@ -371,33 +375,27 @@ bool remove_tree(const char* path, bool keep_folder) {
         say_not_removed(path, nullptr, errno);
         return false;
     }
-    const size_t length = strlen(path);
-    if (length + 1 > sizeof g_walk_path) {
+    if (!walk_start(path)) {
         close(fd);
         say_not_removed(path, nullptr, ENAMETOOLONG);
         return false;
     }
-    memcpy(g_walk_path, path, length + 1);
-    g_walk_length = length;
-    g_walk_unnamed = 0;
-    g_kept_count = 0;
-    g_kept_full = false;
     bool whole = true;
     int depth = 0;
     for (;;) {
         bool left = false;
-        const int sub = g_kept_full ? -1 : empty_level(fd, true, &left);
+        const int sub = g_kept.full ? -1 : empty_level(fd, true, &left);
         if (sub >= 0) {
             close(fd);
             fd = sub;
             ++depth;
             continue;
         }
-        if (left || g_kept_full) {
+        if (left || g_kept.full) {
             whole = false;
             // Not entered again from the folder above.
             struct stat st;
-            if (depth > 0 && fstat(fd, &st) == 0 && !is_kept(st)) keep(st.st_dev, st.st_ino);
+            if (depth > 0 && fstat(fd, &st) == 0 && !g_kept.has(st)) g_kept.add(st.st_dev, st.st_ino);
         }
         if (depth == 0) break;
         const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -412,7 +410,7 @@ bool remove_tree(const char* path, bool keep_folder) {
         walk_leave();
     }
     close(fd);
-    if (g_kept_full) {
+    if (g_kept.full) {
         line_start();
         line_add("cannot remove everything in ");
         line_add_name(path);
@@ -463,13 +461,7 @@ bool remove_entry(const Entry& e) {
             const int fd = open(e.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0) {
                 bool left = false;
-                const size_t length = strlen(e.path);
-                if (length + 1 <= sizeof g_walk_path) {
-                    memcpy(g_walk_path, e.path, length + 1);
-                    g_walk_length = length;
-                    g_walk_unnamed = 0;
-                }
-                g_kept_count = 0;
+                walk_start(e.path);
                 empty_level(fd, false, &left);
                 close(fd);
             } else if (errno == ENOENT) {
