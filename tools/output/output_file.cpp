@@ -269,6 +269,16 @@ std::string OutputFile::refusal(const std::string& reason) const {
     return "cannot write " + shown() + ": " + reason;
 }
 
+// The refusal of an existing file that is one of the run's inputs ("cannot write FILE: it is the
+// run's picture PATH"), or an empty text. The inputs the caller names come first: what they are
+// to the user says more than "a library the program has loaded".
+std::string OutputFile::input_refusal(const struct stat& st, const std::vector<RunInput>& inputs) const {
+    const RunInput* input = input_at(st, inputs);
+    const std::vector<RunInput> loaded = input ? std::vector<RunInput>() : loaded_inputs();
+    if (!input) input = input_at(st, loaded);
+    return input ? refusal("it is " + input->what + " " + input->path) : "";
+}
+
 // Why the temporary file or the rename failed, from errno: the folder, when it is the folder's
 // doing (missing, no folder, no permission, a read-only or full file system); else the system's
 // own reason (descriptors or memory that ran out), which is no fault of the folder.
@@ -308,14 +318,10 @@ bool OutputFile::open_stream(int fd, const std::vector<RunInput>& inputs, std::s
     }
     // One of the run's inputs is refused whatever reaches it, a stream too (`3>>picture.pgm`).
     struct stat st;
-    if (fstat(fd, &st) == 0) {
-        const std::vector<RunInput> loaded = loaded_inputs();
-        const RunInput* input = input_at(st, inputs);
-        if (!input) input = input_at(st, loaded);
-        if (input) {
-            *why = refusal("it is " + input->what + " " + input->path);
-            return false;
-        }
+    const std::string input = fstat(fd, &st) == 0 ? input_refusal(st, inputs) : "";
+    if (!input.empty()) {
+        *why = input;
+        return false;
     }
     if (!(file_ = stream_copy(fd, &stream_error_))) {
         *why = refusal(std::strerror(errno));
@@ -357,12 +363,9 @@ bool OutputFile::open(const std::string& path, const std::vector<RunInput>& inpu
             *why = refusal("it is a folder");
             return false;
         }
-        // The inputs the caller names first: what they are to the user says more.
-        const std::vector<RunInput> loaded = loaded_inputs();
-        const RunInput* input = input_at(st, inputs);
-        if (!input) input = input_at(st, loaded);
-        if (input) {
-            *why = refusal("it is " + input->what + " " + input->path);
+        const std::string input = input_refusal(st, inputs);
+        if (!input.empty()) {
+            *why = input;
             return false;
         }
         const std::string reason = kind_refusal(st, &in_place);

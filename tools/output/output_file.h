@@ -29,6 +29,8 @@
 // SIGQUIT ends the program (signal_cleanup.h; the program calls cleanup_on_signals()).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -83,6 +85,7 @@ public:
 private:
     std::string shown() const;
     std::string refusal(const std::string& reason) const;
+    std::string input_refusal(const struct stat& st, const std::vector<RunInput>& inputs) const;
     std::string folder_refusal(int error) const;
     bool open_stream(int fd, const std::vector<RunInput>& inputs, std::string* why);
 
