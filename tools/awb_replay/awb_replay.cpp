@@ -405,10 +405,6 @@ static int replay_main(int argc, char** argv) {
         cam3a_output::say("awb_replay", "a path is too long for the harness (1,023 characters at most, from /)");
         return kExitUsage;
     }
-    // The private folder, recorded (by its path from /) before it is made: the harness fills it
-    // from within the program's own folder, which is then the private folder, and memory that
-    // runs out after it is made must not leave it unrecorded.
-    std::string staged_path = cwd + "/.awb_replay.XXXXXX";
     // A run ended by a signal leaves neither its private folder nor its logs; nothing is made that
     // the run might not remove: its cleanup's descriptors are held first.
     cam3a_output::cleanup_on_signals();
@@ -416,6 +412,10 @@ static int replay_main(int argc, char** argv) {
         cam3a_output::say("awb_replay", "cannot hold back the descriptors its cleanup needs: %s", strerror(errno));
         return kExitCannotRun;
     }
+    // The private folder, recorded (by its path from /) before it is made: the harness fills it
+    // from within the program's own folder, which is then the private folder, and memory that
+    // runs out after it is made must not leave it unrecorded.
+    std::string staged_path = cwd + "/.awb_replay.XXXXXX";
     run_made made;
     made.here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     made.staged = made.here >= 0 ? cam3a_output::cleanup_make_temp(&staged_path, true, nullptr) : -1;
