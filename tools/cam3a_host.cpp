@@ -1778,10 +1778,7 @@ static int host_main(int argc, char** argv) {
         return 2;
     }
     // Nothing is made that the run might not remove: its cleanup's descriptors are held first.
-    if (!cam3a_output::cleanup_ready()) {
-        cam3a_output::say("cam3a_host", "cannot hold back the descriptors its cleanup needs: %s", std::strerror(errno));
-        return 1;
-    }
+    if (!cam3a_output::cleanup_ready("cam3a_host")) return 1;
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;

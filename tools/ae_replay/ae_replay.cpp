@@ -81,10 +81,7 @@ static int replay_main(int argc, char** argv) {
     // A run ended by a signal leaves none of its files; nothing is made that the run might not
     // remove: its cleanup's descriptors are held first.
     cam3a_output::cleanup_on_signals();
-    if (!cam3a_output::cleanup_ready()) {
-        cam3a_output::say("ae_replay", "cannot hold back the descriptors its cleanup needs: %s", std::strerror(errno));
-        return kExitCannotRun;
-    }
+    if (!cam3a_output::cleanup_ready("ae_replay")) return kExitCannotRun;
     ae_replay_outcome outcome = {};
     const int result = ae_replay_main(argc, argv, &outcome);
     if (outcome.output_error[0] != '\0') {

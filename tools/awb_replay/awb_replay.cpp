@@ -408,10 +408,7 @@ static int replay_main(int argc, char** argv) {
     // A run ended by a signal leaves neither its private folder nor its logs; nothing is made that
     // the run might not remove: its cleanup's descriptors are held first.
     cam3a_output::cleanup_on_signals();
-    if (!cam3a_output::cleanup_ready()) {
-        cam3a_output::say("awb_replay", "cannot hold back the descriptors its cleanup needs: %s", strerror(errno));
-        return kExitCannotRun;
-    }
+    if (!cam3a_output::cleanup_ready("awb_replay")) return kExitCannotRun;
     // The private folder, recorded (by its path from /) before it is made: the harness fills it
     // from within the program's own folder, which is then the private folder, and memory that
     // runs out after it is made must not leave it unrecorded.

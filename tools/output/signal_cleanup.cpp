@@ -532,11 +532,14 @@ void cleanup_on_signals() {
     }
 }
 
-bool cleanup_ready() {
-    SignalsHeld held;
-    const int failed = take_reserve();
+bool cleanup_ready(const char* program) {
+    int failed = 0;
+    {
+        SignalsHeld held;
+        failed = take_reserve();
+    }
     if (failed == 0) return true;
-    errno = failed;
+    say(program, "cannot hold back the descriptors its cleanup needs: %s", strerror(failed));
     return false;
 }
 

@@ -44,8 +44,9 @@ void cleanup_on_signals();
 
 // Whether the descriptors a removal needs are held back (taken again now if they were not): a run
 // that cannot hold them, its descriptors used up from the start (`ulimit -n`), is not to make
-// anything it might not remove. False with errno (EMFILE).
-bool cleanup_ready();
+// anything it might not remove. False after one line on standard error, "PROGRAM: cannot hold
+// back the descriptors its cleanup needs: Too many open files".
+bool cleanup_ready(const char* program);
 
 // The signals the handler takes: every signal whose default action ends a process, less SIGKILL
 // and SIGSTOP. (Whether the handler is installed for one depends on the disposition the program
