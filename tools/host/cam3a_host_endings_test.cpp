@@ -89,11 +89,18 @@ TEST(DemoHostEndings, RunEndedByAnySignalRemovesExactlyWhatItMade) {
     std::ofstream(csv) << "mine";
     const cam3a_test::EnvFor tmpdir("TMPDIR", tmp);
     cam3a_test::no_core_files();
-    const std::vector<int> signals = cam3a_test::signals_that_end_a_process();
-    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
-                          SIGPIPE, SIGXFSZ, SIGSEGV, SIGABRT, SIGRTMIN, SIGRTMAX}) {
+    std::vector<int> signals = cam3a_test::signals_that_end_a_process();
+    const std::vector<int> sample = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1,  SIGUSR2,  SIGXCPU,
+                                     SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGSEGV, SIGABRT, SIGRTMIN, SIGRTMAX};
+    for (const int sig : sample) {
         EXPECT_NE(std::find(signals.begin(), signals.end(), sig), signals.end()) << strsignal(sig);
     }
+#ifdef CAM3A_ENDINGS_ASAN
+    // The handler is the same for every signal, and which ones reach it the native build tries in
+    // full; under the sanitizers, which look at the handler's memory, a run takes several times as
+    // long: the sample, each folder kind in turn all the same.
+    signals = sample;
+#endif
     for (size_t i = 0; i < signals.size(); ++i) {
         const int sig = signals[i];
         enum { kNewFolder, kEmptyFolder, kScratch } kind = static_cast<decltype(kind)>(i % 3);

@@ -2056,7 +2056,14 @@ TEST(DemoHost, DescriptorsThatRunOutAreNamedAsTheCause) {
     ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
     for (const auto& run : runs) {
         bool started = false;
-        for (rlim_t n = 20; n >= 3; --n) {
+#ifdef CAM3A_HOST_TEST_SANITIZED
+        // Each run takes several times as long under the sanitizers; every run kind completes at
+        // 12 descriptors and more in every build, so the sanitized table starts there.
+        constexpr rlim_t kTop = 12;
+#else
+        constexpr rlim_t kTop = 20;
+#endif
+        for (rlim_t n = kTop; n >= 3; --n) {
             SCOPED_TRACE(std::string(run.what) + ", ulimit -n " + std::to_string(n));
             std::vector<std::string> args = run.args;
             args.insert(args.end(), {"--csv", out + "/run.csv"});
