@@ -2761,7 +2761,16 @@ TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
     const HostRun made = run_host(dir, {"--frames", "1", "--keep-tuning", dir.file("kept")});
     ASSERT_EQ(made.status, 0) << made.err;
     if (made.out.find("comes with the test suite") != std::string::npos) return;
-    const std::string tmp = cam3a_test::makeFolderOfLength(dir.path(), 200);
+    // The scratch of the runs not measured by TMPDIR, and each long folder, in a folder of its own:
+    // two long folders made in one folder may be one the other's path continued.
+    const std::string tmp = dir.file("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    int folders = 0;
+    const auto longFolder = [&](size_t length) {
+        const std::string base = dir.file("long" + std::to_string(folders++));
+        EXPECT_EQ(mkdir(base.c_str(), 0700), 0) << base;
+        return cam3a_test::makeFolderOfLength(base, length);
+    };
     const std::string line = " characters from / where it leads, longer than the database layer takes (504 at most)";
     struct Case {
         std::string what;
@@ -2774,7 +2783,7 @@ TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
     for (const size_t past : {0, 1}) {
         const std::string n = std::to_string(kLimit + past);
         // The scratch, cam3a_demo_XXXXXX under TMPDIR.
-        const std::string root = cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - 18);
+        const std::string root = longFolder(kLimit + past - awb.size() - 18);
         cases.push_back({"TMPDIR, " + n, {}, root,
                          past ? "cam3a_host: TMPDIR " + root + ": the scratch tuning cannot be written there: " +
                                     root + "/cam3a_demo_XXXXXX" + awb + " is " + n + line
@@ -2783,8 +2792,7 @@ TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
         // A kept tuning, whose folder the run makes; the tuning is written in the run's claim on
         // it first.
         const std::string claim = "/.cam3a_host-writing";
-        const std::string keep =
-            cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - awb.size() - claim.size() - 5) + "/kept";
+        const std::string keep = longFolder(kLimit + past - awb.size() - claim.size() - 5) + "/kept";
         cases.push_back({"--keep-tuning, " + n, {"--keep-tuning", keep}, "",
                          past ? "cam3a_host: --keep-tuning " + keep + ": the tuning cannot be kept there: " + keep +
                                     claim + awb + " is " + n + line
@@ -2797,8 +2805,7 @@ TEST(DemoHost, DatabasePathsLongerThanTheLayerTakesAreRefused) {
         } runs[] = {{{}, "/ae/ParameterDB_ae.db"}, {{"--light", "D65"}, awb}, {{"--af"}, "/af/ParameterDB_af.db"}};
         for (const auto& r : runs) {
             // The demo's tuning is moved there for the run.
-            const std::string folder =
-                cam3a_test::makeFolderOfLength(dir.path(), kLimit + past - r.longest.size() - 6) + "/tuned";
+            const std::string folder = longFolder(kLimit + past - r.longest.size() - 6) + "/tuned";
             Case c{"--tuning, " + (r.run.empty() ? std::string("exposure") : r.run[0]) + ", " + n, r.run, "",
                    past ? "cam3a_host: --tuning " + folder + ": " + folder + r.longest + " is " + n + line : "", ""};
             c.args.insert(c.args.end(), {"--tuning", folder});
