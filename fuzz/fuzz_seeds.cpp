@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets into <fuzz folder>/corpus:
 //   ae_db/       small tuning databases built with the test fixtures (map and parameter tables in
-//                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB), and one
-//                whose set 1 holds records of their own sizes (set 2 cut short), some 80 KB
+//                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB), one
+//                whose set 1 holds records of their own sizes (set 2 cut short), some 80 KB, and
+//                one in WAL mode
 //   ae_exports/  call programs in the encoding of fuzz_ae_exports_program.h
 //   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
 //   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
@@ -11,7 +12,7 @@
 //   awb_replay/  csv lists and data files for the replay harness (fuzz_awb_replay_program.h): a
 //                session recorded from libtindle's own calls, and small or damaged records
 //   awb_db/      white-balance tuning databases from the test fixtures, map and parameter tables in
-//                one file (the neutral tuning as set 1)
+//                one file (the neutral tuning as set 1), one in WAL mode
 //   af_exports/  auto-focus call programs in the encoding of fuzz_af_exports_program.h: every
 //                device initialised and finalised twice, the disable property against create
 //                records of every size, the framing (callbacks, batches, item lists), and every
@@ -84,27 +85,33 @@ bool addGroupTables(const std::string& path, bool whole = false) {
 }
 
 // Small pages keep a file of twenty tables at a few KB.
-bool compact(const std::string& path) {
+// With `wal` the file is left in WAL mode as a writer's last connection leaves it: every commit in
+// the file, no "-wal" beside it, which the database layer reads as an immutable file.
+bool compact(const std::string& path, bool wal = false) {
     sqlite3* db = nullptr;
-    const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && wal) ok = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
-    return ok;
+    return ok && !fs::exists(path + "-wal") && !fs::exists(path + "-shm");
 }
 
-// The three database seeds of a module: "tuning.db" (map and group tables), "map_only.db" and
-// "short_blobs.db" (group BLOBs cut short). `map(path)` makes the file with its map tables,
+// The four database seeds of a module: "tuning.db" (map and group tables), "map_only.db",
+// "short_blobs.db" (group BLOBs cut short) and the same in WAL mode, "short_blobs_wal.db". `map(path)` makes the file with its map tables,
 // `groups(path, cut)` adds the group tables.
 template <typename Map, typename Groups>
 bool writeMapGroupSeeds(const fs::path& dir, Map map, Groups groups) {
     struct Seed {
         const char* name;
-        bool groups, cut;
-    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
+        bool groups, cut, wal;
+    } seeds[] = {{"tuning.db", true, false, false},
+                 {"map_only.db", false, false, false},
+                 {"short_blobs.db", true, true, false},
+                 {"short_blobs_wal.db", true, true, true}};
     for (const Seed& seed : seeds) {
         const std::string path = (dir / seed.name).string();
         fs::remove(path);
-        const bool ok = map(path) && (!seed.groups || groups(path, seed.cut)) && compact(path);
+        const bool ok = map(path) && (!seed.groups || groups(path, seed.cut)) && compact(path, seed.wal);
         if (!ok) {
             std::fprintf(stderr, "cannot build %s\n", path.c_str());
             return false;
@@ -119,13 +126,14 @@ bool writeDatabaseSeeds(const fs::path& dir) {
     const std::vector<ae_db_test::Rule> rules = {{1, {{0, "20 30"}}, 2, 1}, {2, {}, 1, 2}};
     struct Seed {
         const char* name;
-        bool map, rules, groups, whole;
+        bool map, rules, groups, whole, wal;
     } seeds[] = {
-        {"map_rules_groups.db", true, true, true, false},
-        {"map_rows_groups.db", true, false, true, false},
-        {"map_rules.db", true, true, false, false},
-        {"groups.db", false, false, true, false},
-        {"map_rows_whole_groups.db", true, false, true, true},
+        {"map_rules_groups.db", true, true, true, false, false},
+        {"map_rows_groups.db", true, false, true, false, false},
+        {"map_rules.db", true, true, false, false, false},
+        {"groups.db", false, false, true, false, false},
+        {"map_rows_whole_groups.db", true, false, true, true, false},
+        {"map_rules_groups_wal.db", true, true, true, false, true},
     };
     for (const Seed& seed : seeds) {
         const std::string path = (dir / seed.name).string();
@@ -134,7 +142,7 @@ bool writeDatabaseSeeds(const fs::path& dir) {
         if (seed.map) ok = ae_db_test::createMap(path, rows, seed.rules ? &rules : nullptr);
         if (ok && seed.groups && !seed.map) ok = cam3a_test::createDatabase(path, {});
         if (ok && seed.groups) ok = addGroupTables(path, seed.whole);
-        if (!ok || !compact(path)) {
+        if (!ok || !compact(path, seed.wal)) {
             std::fprintf(stderr, "cannot build %s\n", path.c_str());
             return false;
         }
