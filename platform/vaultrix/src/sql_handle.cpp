@@ -96,6 +96,15 @@ std::string immutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// SQLite's words for a file the system would not open or read ("unable to open database file",
+// "disk I/O error") do not say why: the system's reason follows them (descriptors run out, no
+// permission, ...). Other messages stay as they are.
+std::string withSystemReason(sqlite3* db, int rc, const char* message) {
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if (system == 0 || ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_IOERR)) return message;
+    return std::string(message) + " (" + std::strerror(system) + ")";
+}
+
 // Statements run on a handle may only read: anything but selecting, reading a table and calling
 // a function is refused while the statement is prepared. This keeps out ATTACH, DETACH, PRAGMA,
 // BEGIN and SAVEPOINT (which sqlite3_stmt_readonly lets pass) as well as every write.
@@ -272,14 +281,9 @@ int32_t openDatabase(SQLHandle* handle) {
     if (rc == SQLITE_OK) rc = readSchema(db, handle);
     if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, header, static_cast<int64_t>(st.st_size));
     if (rc != SQLITE_OK) {
-        // A refusal of our own leaves no message in the connection. SQLite's words for a file the
-        // system would not open or read ("unable to open database file", "disk I/O error") do not
-        // say why: the system's reason follows them (descriptors run out, no permission, ...).
-        std::string reason = db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        const int system = db ? sqlite3_system_errno(db) : 0;
-        if (system != 0 && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR)) {
-            reason += std::string(" (") + std::strerror(system) + ")";
-        }
+        // A refusal of our own leaves no message in the connection.
+        const std::string reason =
+            withSystemReason(db, rc, db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         handle->tables.clear();
         handle->tableIndex.clear();
@@ -338,16 +342,13 @@ int32_t setError(SQLHandle* handle, int32_t code, const std::string& message) no
 }
 
 int32_t setSqliteError(SQLHandle* handle, int rc) noexcept {
-    const char* message = handle && handle->db ? sqlite3_errmsg(handle->db) : sqlite3_errstr(rc);
-    // A file the system would not open or read mid-statement (a journal, a temporary file): the
-    // system's reason follows SQLite's words, as at the open.
-    const int system = handle && handle->db ? sqlite3_system_errno(handle->db) : 0;
-    if (system != 0 && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR)) {
-        try {
-            return setError(handle, kErrSqliteBase + (rc & 0xff),
-                            std::string(message) + " (" + std::strerror(system) + ")");
-        } catch (...) {
-        }
+    sqlite3* db = handle ? handle->db : nullptr;
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // A file the system would not open or read mid-statement (a journal, a temporary file) is told
+    // with the system's reason, as at the open.
+    try {
+        return setError(handle, kErrSqliteBase + (rc & 0xff), withSystemReason(db, rc, message));
+    } catch (...) {
     }
     return setError(handle, kErrSqliteBase + (rc & 0xff), message);
 }
