@@ -1006,12 +1006,13 @@ std::vector<std::string> databases_handed(const Options& o, const Tuning& t) {
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         struct stat st;
-        if (stat(o.tuning.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        const bool found = stat(o.tuning.c_str(), &st) == 0;
+        if (!found && errno != ENOENT && errno != ENOTDIR) {
             cam3a_output::say("cam3a_host", "the tuning folder %s cannot be read: %s", o.tuning.c_str(),
                               std::strerror(errno));
             return false;
         }
-        if (stat(o.tuning.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (!found || !S_ISDIR(st.st_mode)) {
             cam3a_output::say("cam3a_host", "the tuning folder %s is not a folder", o.tuning.c_str());
             return false;
         }
@@ -1164,11 +1165,7 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
     // Its init still opens the accessor's databases in their default place, which the run does
     // not read: what the accessor prints of them is told in one line.
     cam3a_demo::LibraryOutput accessor;
-    if (accessor.error() != 0) {
-        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
-                          std::strerror(accessor.error()));
-        return 1;
-    }
+    if (!accessor.held()) return 1;
     const int32_t init = host.init();
     if (accessor.finish_quiet(g_log.shows("db")) > 0) {
         cam3a_output::say("cam3a_host", "platform v6_s takes its tuning from the host and reads no database; the "
@@ -1267,11 +1264,10 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         // The database accessor prints its errors itself: a tuning it could not open or read
         // stops the run rather than running on whatever the library falls back to.
         cam3a_demo::LibraryOutput accessor;
-        const int32_t init = accessor.error() != 0 ? 0 : host.init(tuning.map.c_str(), tuning.param.c_str());
+        const bool held = accessor.held();
+        const int32_t init = held ? host.init(tuning.map.c_str(), tuning.param.c_str()) : 0;
         const int errors = accessor.finish_quiet(g_log.shows("db"));
-        if (accessor.error() != 0) {
-            cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
-                              std::strerror(accessor.error()));
+        if (!held) {
             ++failures;
         } else if (init != 1) {
             cam3a_output::say("cam3a_host", "init refused");
@@ -1474,11 +1470,7 @@ cam3a_demo::AfOutcome run_af(const Options& o, const Tuning& tuning, const cam3a
         // The init opens the databases; the accessor prints what it cannot read on standard
         // output itself, which the host tells in one line of its own.
         cam3a_demo::LibraryOutput accessor;
-        if (accessor.error() != 0) {
-            cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
-                              std::strerror(accessor.error()));
-            return AfOutcome::kFailed;
-        }
+        if (!accessor.held()) return AfOutcome::kFailed;
         init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
         if (accessor.finish_quiet(g_log.shows("db")) > 0) {
             cam3a_output::say("cam3a_host", "the focus run goes on with the tuning block it hands over at init; the "

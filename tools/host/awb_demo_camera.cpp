@@ -166,7 +166,7 @@ int run_awb(const AwbRunConfig& c) {
     // databases) on: the host reports them in one line of its own, and a tuning it could not read
     // stops the run.
     LibraryOutput accessor;
-    const bool held = accessor.error() == 0;
+    const bool held = accessor.held();
     const bool started =
         held && lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &log, sizeof log, nullptr, 0) == AWB_OK &&
         lib.init(kSensor, init_in.get(), &init_out) == AWB_OK &&
@@ -175,8 +175,6 @@ int run_awb(const AwbRunConfig& c) {
         started ? lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded, sizeof loaded) : AWB_OK;
     const int errors = accessor.finish_quiet(c.verbose);
     if (!held) {
-        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s",
-                          std::strerror(accessor.error()));
         ++failures;
     } else if (!started) {
         cam3a_output::say("cam3a_host", "libtindle refused its init");

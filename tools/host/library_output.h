@@ -3,33 +3,31 @@
 // one line of its own and refuse a tuning the accessor could not read.
 #pragma once
 
-#include <errno.h>
 #include <stdio.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <string.h>
 
 #include <string>
+
+#include "held_stdout.h"
+#include "one_line.h"
 
 namespace cam3a_demo {
 
 class LibraryOutput {
 public:
-    // Standard output goes to a file in memory until finish_quiet(), standard output itself being
-    // that file meanwhile (one descriptor more, no other). When that fails (descriptors that ran
-    // out), nothing is caught and error() says why: the caller then does not call the library,
-    // whose lines would go into the report.
-    LibraryOutput() {
-        fflush(stdout);
-        const int held = memfd_create("cam3a_host library output", MFD_CLOEXEC);
-        saved_ = held >= 0 ? dup(1) : -1;
-        if (saved_ < 0 || dup2(held, 1) < 0) {
-            error_ = errno;
-            restore();
-        }
-        if (held >= 0) close(held);
-    }
+    // Standard output is held aside until finish_quiet() (cam3a_output::HeldStdout); when it
+    // cannot be, error() says why and the caller does not call the library.
+    LibraryOutput() = default;
     // 0 while the library's lines are caught, else the errno that stopped it.
-    int error() const { return error_; }
+    int error() const { return held_.error(); }
+    // Whether the lines are caught, for the run to tell them; else says why (descriptors that ran
+    // out) on standard error, and the library, whose lines would go into the report, is not to be
+    // called.
+    bool held() const {
+        if (error() == 0) return true;
+        cam3a_output::say("cam3a_host", "cannot hold the database accessor's lines aside: %s", strerror(error()));
+        return false;
+    }
     // Restores standard output; the error lines of a caller that never finished go to standard
     // error as "library: LINE".
     ~LibraryOutput() {
@@ -88,15 +86,8 @@ private:
     // error line ("[ERROR]..." or a line naming an error); once only.
     template <typename OnLine>
     void each_line(OnLine on_line) {
-        if (saved_ < 0) return;
-        fflush(stdout);
-        std::string caught;
-        char chunk[4096];
-        ssize_t n = 0;
-        for (off_t at = 0; (n = pread(1, chunk, sizeof chunk, at)) > 0; at += n) {
-            caught.append(chunk, static_cast<size_t>(n));
-        }
-        restore();
+        if (!held_.holding()) return;
+        const std::string caught = held_.take();
         for (size_t at = 0; at < caught.size();) {
             const size_t end = caught.find('\n', at);
             const size_t next = end == std::string::npos ? caught.size() : end + 1;
@@ -106,16 +97,7 @@ private:
         }
     }
 
-    void restore() {
-        if (saved_ >= 0) {
-            fflush(stdout);
-            dup2(saved_, 1);
-            close(saved_);
-            saved_ = -1;
-        }
-    }
-    int saved_ = -1;  // standard output while the library's lines are caught
-    int error_ = 0;
+    cam3a_output::HeldStdout held_;
     int errors_ = 0;
     std::string first_;
     bool first_is_precondition_ = false;

@@ -1,7 +1,6 @@
 #include "tuning_dump.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,47 +17,26 @@
 #include "af_db_DBHandle.h"
 #include "awb_db_DBHandle.h"
 #include "database_path.h"
+#include "held_stdout.h"
 #include "tuning_check.h"
 #include "vaultrix/vaultrix.h"
 
 namespace {
 
 // The accessor reports on standard output, where the dump writes its JSON. While it runs, standard
-// output goes to a file in memory of its own: the JSON holds none of its lines, and a step that
+// output is held aside (cam3a_output::HeldStdout): the JSON holds none of its lines, and a step that
 // fails quotes the line in which the accessor says why (a database it could not open, and the
 // system's reason). When its lines cannot be held aside (descriptors that ran out), the accessor
 // is not run: its lines would land in the JSON.
 class AccessorOutput {
 public:
-    // Standard output itself is the file while the lines are held: one descriptor more, no other.
-    AccessorOutput() {
-        std::fflush(stdout);
-        const int held = memfd_create("cam3a_tuning accessor", MFD_CLOEXEC);
-        saved_ = held >= 0 ? dup(STDOUT_FILENO) : -1;
-        if (saved_ < 0 || dup2(held, STDOUT_FILENO) < 0) {
-            error_ = errno;
-            restore();
-        }
-        if (held >= 0) close(held);
-    }
-    ~AccessorOutput() { restore(); }
-    AccessorOutput(const AccessorOutput&) = delete;
-    AccessorOutput& operator=(const AccessorOutput&) = delete;
-
     // 0 while the accessor's lines are held aside, else the errno that stopped it.
-    int error() const { return error_; }
+    int error() const { return held_.error(); }
 
     // Standard output restored: the accessor's first error line, without its tags ("[ERROR]...")
     // and the name of its handle; empty when it printed none.
     std::string first_error() {
-        std::fflush(stdout);
-        std::string text;
-        char chunk[4096];
-        ssize_t n = 0;
-        for (off_t at = 0; saved_ >= 0 && (n = pread(STDOUT_FILENO, chunk, sizeof chunk, at)) > 0; at += n) {
-            text.append(chunk, static_cast<size_t>(n));
-        }
-        restore();
+        const std::string text = held_.take();
         for (size_t at = 0; at < text.size();) {
             const size_t end = std::min(text.find('\n', at), text.size());
             std::string line = text.substr(at, end - at);
@@ -73,16 +51,7 @@ public:
     }
 
 private:
-    void restore() {
-        std::fflush(stdout);
-        if (saved_ < 0) return;
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-        saved_ = -1;
-    }
-
-    int saved_ = -1;  // standard output while the accessor's lines are held
-    int error_ = 0;
+    cam3a_output::HeldStdout held_;
 };
 
 // A database opened read-only beside the accessor's, to check what the accessor cannot report:
