@@ -16,10 +16,6 @@ std::string one_line(const std::string& text);
 // Takes no memory and calls nothing: a signal's handler may use it.
 size_t one_line_byte(unsigned char c, char out[4]);
 
-}  // namespace cam3a_output
-
-namespace cam3a_output {
-
 // Writes "PROGRAM: " and the text of `format` on standard error, as one line (one_line), then a
 // line break: a message that names a file, whatever the name holds.
 void say(const char* program, const char* format, ...) __attribute__((format(printf, 2, 3)));
