@@ -269,14 +269,18 @@ std::string makeFolderOfLength(const std::string& base, size_t length) {
         ADD_FAILURE() << "no room below " << path << " for a path of " << length << " characters";
         return "";
     }
-    while (path.size() < length) {
+    for (bool first = true; path.size() < length; first = false) {
         const size_t part = std::min<size_t>(length - path.size() - 1, 100);
         // A part of one character would leave the next without room: the last two share it.
         const size_t take = length - path.size() - 1 - part == 1 ? part - 1 : part;
-        path += "/" + std::string(take, 'd');
-        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-            ADD_FAILURE() << "cannot make " << path << ": " << std::strerror(errno);
-            return "";
+        const std::string parent = path;
+        for (char letter = 'd';; ++letter) {
+            path = parent + "/" + std::string(take, letter);
+            if (mkdir(path.c_str(), 0755) == 0) break;
+            if (!first || errno != EEXIST || letter == 'z') {
+                ADD_FAILURE() << "cannot make " << path << ": " << std::strerror(errno);
+                return "";
+            }
         }
     }
     return path;

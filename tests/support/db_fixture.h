@@ -110,8 +110,10 @@ std::vector<std::string> listExistingFolder(const std::string& path);
 std::string shellWord(const std::string& text);
 
 // A folder made below the folder `base` whose path, from / with no link in it, is exactly `length`
-// characters, in parts of at most 100: for the tests of how long a path a program takes. Empty
-// (the test fails) when `base` cannot be resolved or `length` leaves no room for a part below it.
+// characters, in parts of at most 100: for the tests of how long a path a program takes. Each call
+// makes a tree of its own (its first part named with the first letter from d on that `base` does
+// not hold yet), so that no folder continues another call's path. Empty (the test fails) when
+// `base` cannot be resolved or `length` leaves no room for a part below it.
 std::string makeFolderOfLength(const std::string& base, size_t length);
 
 // A file as it was: its bytes and modification time, and what its folder held. A file that
